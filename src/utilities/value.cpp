@@ -1,0 +1,394 @@
+#include "utilities/value.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <functional>
+#include <stdexcept>
+
+namespace qv {
+
+namespace {
+
+const std::vector<Value> kNoItems;
+
+std::size_t hash_combine(std::size_t seed, std::size_t h) {
+  return seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
+std::string repr_float(double d) {
+  if (std::isnan(d)) return "nan";
+  if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+  // Shortest text that reads back to the same double, always with a point
+  // or exponent so it cannot be mistaken for a whole number.
+  std::string s = fmt::format("{}", d);
+  if (s.find_first_of(".en") == std::string::npos) s += ".0";
+  return s;
+}
+
+std::string repr_string(const std::string& s) {
+  const bool has_single = s.find('\'') != std::string::npos;
+  const bool has_double = s.find('"') != std::string::npos;
+  const char quote = (has_single && !has_double) ? '"' : '\'';
+  std::string out(1, quote);
+  for (char c : s) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c == quote) out += '\\';
+        out += c;
+    }
+  }
+  out += quote;
+  return out;
+}
+
+std::string join_repr(const std::vector<Value>& items) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) out += ", ";
+    out += items[i].repr();
+  }
+  return out;
+}
+
+template <typename T>
+std::strong_ordering compare_items(const std::vector<T>& a, const std::vector<T>& b) {
+  return std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end());
+}
+
+}  // namespace
+
+std::string_view kind_name(ValueKind kind) {
+  static constexpr std::string_view names[] = {"NoneType", "bool",  "int",     "float",  "str",
+                                               "list",     "tuple", "set",     "dict",   "enum",
+                                               "datetime", "record", "object"};
+  return names[static_cast<std::size_t>(kind)];
+}
+
+DateTime DateTime::now() {
+  using namespace std::chrono;
+  const auto tp = system_clock::now();
+  const std::time_t t = system_clock::to_time_t(tp);
+  std::tm local{};
+  localtime_r(&t, &local);
+  DateTime d;
+  d.year = local.tm_year + 1900;
+  d.month = local.tm_mon + 1;
+  d.day = local.tm_mday;
+  d.hour = local.tm_hour;
+  d.minute = local.tm_min;
+  d.second = local.tm_sec;
+  d.microsecond =
+      static_cast<int>(duration_cast<microseconds>(tp.time_since_epoch()).count() % 1000000);
+  return d;
+}
+
+bool operator==(const EnumMember& a, const EnumMember& b) {
+  return a.type == b.type && a.name == b.name;
+}
+
+bool operator==(const DateTime& a, const DateTime& b) {
+  return std::tie(a.year, a.month, a.day, a.hour, a.minute, a.second, a.microsecond) ==
+         std::tie(b.year, b.month, b.day, b.hour, b.minute, b.second, b.microsecond);
+}
+
+Value Value::list(std::initializer_list<Value> items) { return Value(ValueList{items}); }
+Value Value::list(std::vector<Value> items) { return Value(ValueList{std::move(items)}); }
+Value Value::tuple(std::initializer_list<Value> items) { return Value(ValueTuple{items}); }
+Value Value::tuple(std::vector<Value> items) { return Value(ValueTuple{std::move(items)}); }
+
+Value Value::set(std::initializer_list<Value> items) {
+  Value v{ValueSet{}};
+  for (const Value& item : items) v.push_back(item);
+  return v;
+}
+
+Value Value::dict(std::initializer_list<std::pair<Value, Value>> entries) {
+  Value v{ValueDict{}};
+  for (const auto& [key, value] : entries) v.set_item(key, value);
+  return v;
+}
+
+Value Value::enum_member(std::string type, std::string name) {
+  return Value(EnumMember{std::move(type), std::move(name)});
+}
+
+Value Value::make_record(std::string type, Value payload) {
+  return Value(Record{std::move(type), std::make_shared<const Value>(std::move(payload))});
+}
+
+Value Value::make_object(std::string type, Value key) {
+  return Value(ObjectRef{std::move(type), std::make_shared<const Value>(std::move(key))});
+}
+
+double Value::as_number() const {
+  if (is_int()) return static_cast<double>(as_int());
+  if (is_bool()) return as_bool() ? 1.0 : 0.0;
+  return as_float();
+}
+
+const std::vector<Value>& Value::items() const {
+  switch (kind()) {
+    case ValueKind::List: return std::get<ValueList>(v_).items;
+    case ValueKind::Tuple: return std::get<ValueTuple>(v_).items;
+    case ValueKind::Set: return std::get<ValueSet>(v_).items;
+    default: throw std::bad_variant_access();
+  }
+}
+
+std::vector<Value>& Value::items() {
+  return const_cast<std::vector<Value>&>(std::as_const(*this).items());
+}
+
+bool Value::truthy() const {
+  switch (kind()) {
+    case ValueKind::None: return false;
+    case ValueKind::Bool: return as_bool();
+    case ValueKind::Int: return as_int() != 0;
+    case ValueKind::Float: return as_float() != 0.0;
+    case ValueKind::String:
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Set:
+    case ValueKind::Dict: return size() != 0;
+    default: return true;
+  }
+}
+
+std::size_t Value::size() const {
+  switch (kind()) {
+    case ValueKind::String: return as_string().size();
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Set: return items().size();
+    case ValueKind::Dict: return as_dict().entries.size();
+    default: return 0;
+  }
+}
+
+const Value* Value::find(const Value& key) const {
+  if (!is_dict()) return nullptr;
+  for (const auto& entry : as_dict().entries)
+    if (entry.first == key) return &entry.second;
+  return nullptr;
+}
+
+Value* Value::find(const Value& key) {
+  return const_cast<Value*>(std::as_const(*this).find(key));
+}
+
+bool Value::contains(const Value& key) const {
+  if (is_dict()) return find(key) != nullptr;
+  if (is_sequence()) {
+    const auto& xs = items();
+    return std::find(xs.begin(), xs.end(), key) != xs.end();
+  }
+  return false;
+}
+
+Value Value::get(const Value& key, const Value& fallback) const {
+  const Value* found = find(key);
+  return found ? *found : fallback;
+}
+
+void Value::set_item(Value key, Value value) {
+  if (is_none()) v_ = ValueDict{};
+  if (Value* existing = find(key)) {
+    *existing = std::move(value);
+    return;
+  }
+  as_dict().entries.emplace_back(std::move(key), std::move(value));
+}
+
+bool Value::erase(const Value& key) {
+  if (!is_dict()) return false;
+  auto& entries = as_dict().entries;
+  auto it = std::find_if(entries.begin(), entries.end(),
+                         [&](const auto& entry) { return entry.first == key; });
+  if (it == entries.end()) return false;
+  entries.erase(it);
+  return true;
+}
+
+void Value::push_back(Value item) {
+  if (is_none()) v_ = ValueList{};
+  if (is_set() && contains(item)) return;
+  items().push_back(std::move(item));
+}
+
+std::string Value::type_name() const {
+  switch (kind()) {
+    case ValueKind::Enum: return as_enum().type;
+    case ValueKind::Record: return as_record().type;
+    case ValueKind::Object: return as_object().type;
+    default: return std::string(kind_name(kind()));
+  }
+}
+
+std::string Value::repr() const {
+  switch (kind()) {
+    case ValueKind::None: return "None";
+    case ValueKind::Bool: return as_bool() ? "True" : "False";
+    case ValueKind::Int: return std::to_string(as_int());
+    case ValueKind::Float: return repr_float(as_float());
+    case ValueKind::String: return repr_string(as_string());
+    case ValueKind::List: return "[" + join_repr(items()) + "]";
+    case ValueKind::Tuple:
+      return "(" + join_repr(items()) + (items().size() == 1 ? ",)" : ")");
+    case ValueKind::Set: return items().empty() ? "set()" : "{" + join_repr(items()) + "}";
+    case ValueKind::Dict: {
+      std::string out = "{";
+      bool first = true;
+      for (const auto& [key, value] : as_dict().entries) {
+        if (!first) out += ", ";
+        first = false;
+        out += key.repr() + ": " + value.repr();
+      }
+      return out + "}";
+    }
+    case ValueKind::Enum: return as_enum().type + "." + as_enum().name;
+    case ValueKind::DateTime: {
+      const DateTime& d = as_datetime();
+      return fmt::format("datetime({}, {}, {}, {}, {}, {}, {})", d.year, d.month, d.day, d.hour,
+                         d.minute, d.second, d.microsecond);
+    }
+    case ValueKind::Record:
+      return as_record().type + "(" + as_record().payload->repr() + ")";
+    case ValueKind::Object: return "<" + as_object().type + " " + as_object().key->str() + ">";
+  }
+  return "?";
+}
+
+std::string Value::str() const { return is_string() ? as_string() : repr(); }
+
+std::size_t Value::hash() const {
+  std::size_t h = static_cast<std::size_t>(kind()) * 0x100000001b3ULL;
+  switch (kind()) {
+    case ValueKind::None: return h;
+    case ValueKind::Bool: return hash_combine(h, as_bool());
+    case ValueKind::Int: return hash_combine(h, std::hash<std::int64_t>{}(as_int()));
+    case ValueKind::Float: return hash_combine(h, std::hash<double>{}(as_float()));
+    case ValueKind::String: return hash_combine(h, std::hash<std::string>{}(as_string()));
+    case ValueKind::List:
+    case ValueKind::Tuple:
+      for (const Value& item : items()) h = hash_combine(h, item.hash());
+      return h;
+    case ValueKind::Set: {
+      // Order-independent, as two sets with the same members are equal.
+      std::size_t acc = 0;
+      for (const Value& item : items()) acc += item.hash() * 0x9e3779b97f4a7c15ULL;
+      return hash_combine(h, acc);
+    }
+    case ValueKind::Dict:
+      for (const auto& [key, value] : as_dict().entries)
+        h = hash_combine(hash_combine(h, key.hash()), value.hash());
+      return h;
+    case ValueKind::Enum:
+      return hash_combine(hash_combine(h, std::hash<std::string>{}(as_enum().type)),
+                          std::hash<std::string>{}(as_enum().name));
+    case ValueKind::DateTime: {
+      const DateTime& d = as_datetime();
+      for (int part : {d.year, d.month, d.day, d.hour, d.minute, d.second, d.microsecond})
+        h = hash_combine(h, std::hash<int>{}(part));
+      return h;
+    }
+    case ValueKind::Record:
+      return hash_combine(hash_combine(h, std::hash<std::string>{}(as_record().type)),
+                          as_record().payload->hash());
+    case ValueKind::Object:
+      return hash_combine(hash_combine(h, std::hash<std::string>{}(as_object().type)),
+                          as_object().key->hash());
+  }
+  return h;
+}
+
+bool operator==(const Value& a, const Value& b) {
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case ValueKind::None: return true;
+    case ValueKind::Bool: return a.as_bool() == b.as_bool();
+    case ValueKind::Int: return a.as_int() == b.as_int();
+    case ValueKind::Float: return a.as_float() == b.as_float();
+    case ValueKind::String: return a.as_string() == b.as_string();
+    case ValueKind::List:
+    case ValueKind::Tuple: return a.items() == b.items();
+    case ValueKind::Set: {
+      if (a.items().size() != b.items().size()) return false;
+      for (const Value& item : a.items())
+        if (!b.contains(item)) return false;
+      return true;
+    }
+    case ValueKind::Dict: {
+      const auto& ea = a.as_dict().entries;
+      if (ea.size() != b.as_dict().entries.size()) return false;
+      for (const auto& [key, value] : ea) {
+        const Value* other = b.find(key);
+        if (!other || !(*other == value)) return false;
+      }
+      return true;
+    }
+    case ValueKind::Enum: return a.as_enum() == b.as_enum();
+    case ValueKind::DateTime: return a.as_datetime() == b.as_datetime();
+    case ValueKind::Record:
+      return a.as_record().type == b.as_record().type &&
+             *a.as_record().payload == *b.as_record().payload;
+    case ValueKind::Object:
+      return a.as_object().type == b.as_object().type && *a.as_object().key == *b.as_object().key;
+  }
+  return false;
+}
+
+std::strong_ordering operator<=>(const Value& a, const Value& b) {
+  if (a.kind() != b.kind()) return a.kind() <=> b.kind();
+  switch (a.kind()) {
+    case ValueKind::None: return std::strong_ordering::equal;
+    case ValueKind::Bool: return a.as_bool() <=> b.as_bool();
+    case ValueKind::Int: return a.as_int() <=> b.as_int();
+    case ValueKind::Float: {
+      const double x = a.as_float(), y = b.as_float();
+      if (x < y) return std::strong_ordering::less;
+      if (y < x) return std::strong_ordering::greater;
+      return std::strong_ordering::equal;
+    }
+    case ValueKind::String: return a.as_string() <=> b.as_string();
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Set: return compare_items(a.items(), b.items());
+    case ValueKind::Dict: {
+      const auto& ea = a.as_dict().entries;
+      const auto& eb = b.as_dict().entries;
+      for (std::size_t i = 0; i < std::min(ea.size(), eb.size()); ++i) {
+        if (auto c = ea[i].first <=> eb[i].first; c != 0) return c;
+        if (auto c = ea[i].second <=> eb[i].second; c != 0) return c;
+      }
+      return ea.size() <=> eb.size();
+    }
+    case ValueKind::Enum: {
+      if (auto c = a.as_enum().type <=> b.as_enum().type; c != 0) return c;
+      return a.as_enum().name <=> b.as_enum().name;
+    }
+    case ValueKind::DateTime: {
+      const DateTime &x = a.as_datetime(), &y = b.as_datetime();
+      return std::tie(x.year, x.month, x.day, x.hour, x.minute, x.second, x.microsecond) <=>
+             std::tie(y.year, y.month, y.day, y.hour, y.minute, y.second, y.microsecond);
+    }
+    case ValueKind::Record: {
+      if (auto c = a.as_record().type <=> b.as_record().type; c != 0) return c;
+      return *a.as_record().payload <=> *b.as_record().payload;
+    }
+    case ValueKind::Object: {
+      if (auto c = a.as_object().type <=> b.as_object().type; c != 0) return c;
+      return *a.as_object().key <=> *b.as_object().key;
+    }
+  }
+  return std::strong_ordering::equal;
+}
+
+}  // namespace qv

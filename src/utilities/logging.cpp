@@ -1,0 +1,50 @@
+#include "utilities/logging.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace qv {
+
+namespace {
+std::mutex& sink_mutex() {
+  static std::mutex m;
+  return m;
+}
+LogSink& current_sink() {
+  static LogSink sink;
+  return sink;
+}
+}  // namespace
+
+std::string_view log_level_name(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return "DEBUG";
+    case LogLevel::Info: return "INFO";
+    case LogLevel::Warning: return "WARNING";
+    case LogLevel::Error: return "ERROR";
+    case LogLevel::Critical: return "CRITICAL";
+  }
+  return "NOTSET";
+}
+
+LogSink set_log_sink(LogSink sink) {
+  std::lock_guard lock(sink_mutex());
+  std::swap(current_sink(), sink);
+  return sink;
+}
+
+void log_message(LogLevel level, std::string_view module, std::string_view message,
+                 std::string_view traceback) {
+  std::lock_guard lock(sink_mutex());
+  const LogRecord record{level, module, message, traceback};
+  if (current_sink()) {
+    current_sink()(record);
+    return;
+  }
+  if (level < LogLevel::Warning) return;
+  std::string line = fmt::format("{:>7}:{:>16}: {}\n", log_level_name(level), module, message);
+  if (!traceback.empty()) line += fmt::format("{}\n", traceback);
+  std::fputs(line.c_str(), stderr);
+}
+
+}  // namespace qv

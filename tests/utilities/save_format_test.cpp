@@ -1,0 +1,211 @@
+#include "utilities/save_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "harness/test_support.h"
+#include "utilities/errors.h"
+#include "utilities/static_random.h"
+
+namespace qv {
+namespace {
+
+class SaveFormatTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clear_save_types();
+    register_save_enum_type("Direction", {"UP", "DOWN"});
+    register_save_record_type("TestCounter", [](const Value& payload) {
+      return payload.is_dict() ? std::string() : "expected a dict, got " + payload.type_name();
+    });
+  }
+  void TearDown() override { clear_save_types(); }
+
+  static Value every_kind() {
+    Value counter = Value::make_record("TestCounter", Value::dict({{"_random_seed", 3}, {"gold", 2.5}}));
+    return Value::dict({
+        {"none", Value()},
+        {"flags", Value::list({true, false})},
+        {"whole", 1},
+        {"fraction", 1.0},
+        {"negative zero", -0.0},
+        {"big", Value(std::int64_t{-9007199254740993})},
+        {"tiny", 1e-300},
+        {"text", "Ünïcödé ✓ \"quoted\" \\ \n tab\t"},
+        {"nested", Value::list({Value::list({1, Value::list({2.0, Value::list()})}), Value::tuple()})},
+        {Value::tuple({3, 4}), "tuple key"},
+        {7, "int key"},
+        {7.0, "float key"},
+        {"set", Value::set({Value::tuple({1, 2}), "b", 3})},
+        {"empty dict", Value::dict()},
+        {"enum", Value::enum_member("Direction", "DOWN")},
+        {"when", DateTime{2026, 2, 28, 23, 5, 9, 120}},
+        {"counter", counter},
+        {"$t", Value::dict({{"items", "looks like a tag but is a plain key"}})},
+        {"specials", Value::list({HUGE_VAL, -HUGE_VAL})},
+    });
+  }
+};
+
+TEST_F(SaveFormatTest, EveryKindRoundTripsWithOrderAndNumberKinds) {
+  const Value tree = every_kind();
+  const std::string bytes = write_save_bytes(tree);
+  const Value back = read_save_bytes(bytes);
+  EXPECT_EQ(back, tree);
+  EXPECT_EQ(back.repr(), tree.repr());  // same order of keys and set members
+  EXPECT_TRUE(back.get("whole").is_int());
+  EXPECT_TRUE(back.get("fraction").is_float());
+  EXPECT_TRUE(std::signbit(back.get("negative zero").as_float()));
+  EXPECT_TRUE(back.contains(7));
+  EXPECT_TRUE(back.contains(7.0));
+  EXPECT_EQ(back.get(Value::tuple({3, 4})), Value("tuple key"));
+  EXPECT_EQ(back.get("counter").as_record().type, "TestCounter");
+
+  // Byte-stable: the same tree twice, and a read tree written again.
+  EXPECT_EQ(write_save_bytes(tree), bytes);
+  EXPECT_EQ(write_save_bytes(back), bytes);
+
+  const Value nan_back = read_save_bytes(write_save_bytes(Value::list({std::nan("")})));
+  EXPECT_TRUE(std::isnan(nan_back.items()[0].as_float()));
+}
+
+TEST_F(SaveFormatTest, DocumentShape) {
+  const Value tree = Value::dict({{"a", 1}, {"b", Value::list({1.0, Value::tuple({"x"})})}});
+  EXPECT_EQ(write_save_bytes(tree),
+            R"({"format":"quorvane-save","version":1,"data":{"$t":"dict","items":[["a",1],)"
+            R"(["b",[1.0,{"$t":"tuple","items":["x"]}]]]}})");
+  EXPECT_EQ(write_save_bytes(DateTime{2026, 12, 14, 13, 5, 9, 0}),
+            R"({"format":"quorvane-save","version":1,"data":{"$t":"datetime","value":"2026-12-14T13:05:09.000000"}})");
+}
+
+TEST_F(SaveFormatTest, RefusesBadDocumentsWithAMessage) {
+  auto save = [](const std::string& data) {
+    return R"({"format":"quorvane-save","version":1,"data":)" + data + "}";
+  };
+  struct Case {
+    std::string bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", "damaged or truncated"},
+      {"\xff\xfe", "damaged or truncated"},
+      {"[1, 2]", "Not a Quorvane save"},
+      {R"({"format":"other","version":1,"data":1})", "Not a Quorvane save"},
+      {R"({"format":"quorvane-save","data":1})", "no version"},
+      {R"({"format":"quorvane-save","version":"1","data":1})", "no version"},
+      {R"({"format":"quorvane-save","version":2,"data":1})", "Unsupported save version 2"},
+      {R"({"format":"quorvane-save","version":1})", "no \"data\""},
+      {R"({"format":"quorvane-save","version":1,"data":1,"x":0})", "unexpected key \"x\""},
+      {save(R"({"a":1})"), "without a \"$t\" tag"},
+      {save(R"([1,{"$t":"frozenset","items":[]}])"), "at [1]: unknown tag \"frozenset\""},
+      {save(R"({"$t":"record","type":"os.system","data":1})"), "unknown record type os.system"},
+      {save(R"({"$t":"record","type":"TestCounter","data":[1]})"), "bad TestCounter record: expected a dict"},
+      {save(R"({"$t":"enum","type":"Direction","name":"LEFT"})"), "unknown enumeration member Direction.LEFT"},
+      {save(R"({"$t":"enum","type":"Direction"})"), "lacks \"name\""},
+      {save(R"({"$t":"tuple","items":[],"extra":1})"), "unexpected key \"extra\""},
+      {save(R"({"$t":"tuple","items":{"a":1}})"), "not a list"},
+      {save(R"({"$t":"dict","items":[["a",1,2]]})"), "not a [key, value] pair"},
+      {save(R"({"$t":"dict","items":[["a",1],["a",2]]})"), "key 'a' twice"},
+      {save(R"({"$t":"dict","items":[["k",{"$t":"set","items":[1,1]}]]})"), "at ['k']: set holds 1 twice"},
+      {save(R"({"$t":"datetime","value":"2026-02-30T00:00:00.000000"})"), "not a date-time"},
+      {save(R"({"$t":"datetime","value":20260101})"), "not text"},
+      {save(R"({"$t":"float","value":"1.5"})"), "not a special fraction"},
+      {save("18446744073709551615"), "out of range"},
+      {save(std::string(300, '[') + std::string(300, ']')), "nested deeper"},
+  };
+  for (const Case& c : cases) {
+    try {
+      read_save_bytes(c.bytes);
+      ADD_FAILURE() << "accepted: " << c.bytes;
+    } catch (const SaveFormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+          << "bytes: " << c.bytes << "\nmessage: " << e.what();
+    }
+  }
+}
+
+TEST_F(SaveFormatTest, TruncatedAndCorruptedBytesNeverCrash) {
+  const std::string bytes = write_save_bytes(every_kind());
+  for (std::size_t length = 0; length < bytes.size(); ++length)
+    EXPECT_THROW(read_save_bytes(bytes.substr(0, length)), SaveFormatError) << length;
+
+  // Random single-byte changes either read as some value or are refused.
+  LCG g(99);
+  for (int i = 0; i < 2000; ++i) {
+    std::string damaged = bytes;
+    damaged[static_cast<std::size_t>(g.randrange(static_cast<std::int64_t>(bytes.size())))] =
+        static_cast<char>(g.randint(0, 255));
+    try {
+      read_save_bytes(damaged);
+    } catch (const SaveFormatError&) {
+    }
+  }
+}
+
+TEST_F(SaveFormatTest, CanSerializeNamesTheFirstBadValue) {
+  const Value unit = Value::make_object("UnitObject", "Eirika");
+  struct Case {
+    Value tree;
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {Value::dict({{"units", Value::list({Value::dict({{"owner", "a"}}), 1, 2,
+                                            Value::dict({{"nid", "x"}, {"owner", unit}})})},
+                    {"later", Value::make_object("ItemObject", 100)}}),
+       "['units'][3]['owner']", "object references cannot be written"},
+      {Value::dict({{unit, 1}}), ".keys()[0]", "object references"},
+      {Value::tuple({Value::set({1, Value::tuple({unit})})}), "[0][1][0]", "object references"},
+      {unit, "", "object references"},
+      {Value::make_record("TestCounter", Value::dict({{"who", unit}})), ".data['who']", "object references"},
+      {Value::make_record("PrimitiveCounter", Value::dict()), "", "not registered"},
+      {Value::list({Value::enum_member("Direction", "LEFT")}), "[0]", "Direction.LEFT is not registered"},
+      {Value::list({"ok", std::string("\xc3")}), "[1]", "not valid UTF-8"},
+      {Value::list({DateTime{2026, 13, 1}}), "[0]", "not a valid one"},
+  };
+  for (const Case& c : cases) {
+    const SerializeCheck check = can_serialize(c.tree);
+    EXPECT_FALSE(check) << c.tree.repr();
+    EXPECT_EQ(check.path, c.path) << c.tree.repr();
+    EXPECT_NE(check.reason.find(c.reason), std::string::npos) << check.reason;
+    try {
+      write_save_bytes(c.tree);
+      ADD_FAILURE() << "wrote " << c.tree.repr();
+    } catch (const SaveFormatError& e) {
+      EXPECT_EQ(e.what(), check.message());
+    }
+  }
+  EXPECT_EQ(can_serialize(cases[0].tree).message(),
+            "Cannot serialize UnitObject at ['units'][3]['owner']: object references cannot be written");
+  EXPECT_TRUE(can_serialize(every_kind()));
+
+  Value deep = Value::list();
+  for (int i = 0; i < kSaveMaxDepth + 5; ++i) deep = Value::list({deep});
+  EXPECT_FALSE(can_serialize(deep));
+}
+
+TEST_F(SaveFormatTest, FilesAreReplacedWhole) {
+  test::ScratchDir dir;
+  const auto path = dir / "save0.json";
+  write_save_file(path, every_kind());
+  write_save_file(path, Value::list({1}));
+  EXPECT_EQ(read_save_file(path), Value::list({1}));
+  EXPECT_FALSE(std::filesystem::exists(dir / "save0.json.tmp"));
+
+  // A tree that cannot be written leaves the old file alone.
+  EXPECT_THROW(write_save_file(path, Value::make_object("UnitObject", "x")), SaveFormatError);
+  EXPECT_EQ(read_save_file(path), Value::list({1}));
+
+  EXPECT_THROW(read_save_file(dir / "missing.json"), FileNotFoundError);
+  test::write_file(dir / "bad.json", "{\"format\":");
+  try {
+    read_save_file(dir / "bad.json");
+    ADD_FAILURE();
+  } catch (const SaveFormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,5 +1,6 @@
 #include "utilities/logging.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -14,7 +15,11 @@ LogSink& current_sink() {
   static LogSink sink;
   return sink;
 }
+std::atomic<bool> muted{false};
 }  // namespace
+
+void set_log_muted(bool on) { muted.store(on); }
+bool log_muted() { return muted.load(); }
 
 std::string_view log_level_name(LogLevel level) {
   switch (level) {
@@ -35,6 +40,7 @@ LogSink set_log_sink(LogSink sink) {
 
 void log_message(LogLevel level, std::string_view module, std::string_view message,
                  std::string_view traceback) {
+  if (level <= LogLevel::Warning && muted.load()) return;
   std::lock_guard lock(sink_mutex());
   const LogRecord record{level, module, message, traceback};
   if (current_sink()) {

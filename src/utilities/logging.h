@@ -35,6 +35,12 @@ LogSink set_log_sink(LogSink sink);
 void log_message(LogLevel level, std::string_view module, std::string_view message,
                  std::string_view traceback = {});
 
+// Program-wide switch: while on, lines of WARNING level and below are
+// dropped before they reach any sink (the "no_warn" flag of event commands
+// turns it on while its command runs). ERROR and CRITICAL still pass.
+void set_log_muted(bool muted);
+bool log_muted();
+
 namespace detail {
 constexpr std::string_view file_stem(std::string_view path) {
   const auto slash = path.find_last_of("/\\");

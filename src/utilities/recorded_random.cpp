@@ -41,6 +41,10 @@ double RecordedRandom::get_random_float() {
 
 Value RecordedRandom::get_random_choice(const Value& choices, std::optional<std::int64_t> seed) {
   if (!seed) return recorded([&] { return static_random::get_random_choice(choices); });
+  if (!choices.is_sequence() && !choices.is_dict()) {
+    QV_ERROR("get_random_choice: {} is not a collection; answering None", choices.type_name());
+    return Value();
+  }
   const std::vector<Value> elements = elements_of(choices);
   if (elements.empty()) {
     QV_ERROR("get_random_choice from an empty collection; answering None");

@@ -32,7 +32,8 @@ class RecordedRandom {
   // With a seed: the element at randint(0, length - 1) of a fresh
   // get_generator(seed); neither recorded nor touching the streams.
   // Without: the element at get_other(0, length - 1), recorded.
-  // An empty collection logs an error and answers nothing.
+  // An empty collection, or a value that is no collection, logs an error
+  // and answers nothing.
   Value get_random_choice(const Value& choices, std::optional<std::int64_t> seed = std::nullopt);
   // The element of `choices` at weighted_choice(weights, other stream),
   // recorded. An index past the end of `choices` logs an error and answers

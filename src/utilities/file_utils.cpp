@@ -1,0 +1,195 @@
+#include "utilities/file_utils.h"
+
+#include <nlohmann/json.hpp>
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <thread>
+
+#include "utilities/app_dirs.h"
+#include "utilities/errors.h"
+#include "utilities/logging.h"
+
+extern char** environ;
+
+namespace qv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void throw_io_error(const std::string& what, const fs::path& path) {
+  const int err = errno ? errno : EIO;
+  throw fs::filesystem_error(what, path, std::error_code(err, std::generic_category()));
+}
+
+std::string read_whole_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw_io_error("Could not open file", path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw_io_error("Could not read file", path);
+  return text;
+}
+
+nlohmann::ordered_json parse_json(const std::string& text, const fs::path& path) {
+  try {
+    return nlohmann::ordered_json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw JsonReadError("Could not read " + path.string(), e.what());
+  }
+}
+
+fs::path temporary_sibling(const fs::path& path) {
+  return path.parent_path() / (path.filename().string() + ".tmp");
+}
+
+}  // namespace
+
+nlohmann::ordered_json load_json(const fs::path& path) {
+  if (!fs::exists(path)) throw FileNotFoundError("Path " + path.string() + " does not exist");
+  return parse_json(read_whole_file(path), path);
+}
+
+std::string dump_json(const nlohmann::ordered_json& value) { return value.dump(4, ' ', true); }
+
+void write_file_atomically(const fs::path& path, std::string_view content) {
+  const fs::path tmp = temporary_sibling(path);
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) throw_io_error("Could not open file for writing", tmp);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.close();
+    if (out.fail()) throw_io_error("Could not write file", tmp);
+  }
+  fs::rename(tmp, path);
+}
+
+void save_json(const fs::path& path, const nlohmann::ordered_json& value) {
+  // The text is made before any file is touched, so a value that cannot be
+  // written (text that is not UTF-8) leaves no trace.
+  write_file_atomically(path, dump_json(value));
+}
+
+bool FileManager::exists(const fs::path& relative_path_to_file) const {
+  return fs::exists(get_path(relative_path_to_file));
+}
+
+fs::path FileManager::get_path(const fs::path& relative_path_to_file) const {
+  return root_ / relative_path_to_file;
+}
+
+std::string FileManager::load(const fs::path& relative_path_to_file) const {
+  const fs::path full_path = get_path(relative_path_to_file);
+  if (!fs::exists(full_path)) throw FileNotFoundError("File " + full_path.string() + " not found");
+  return read_whole_file(full_path);
+}
+
+nlohmann::ordered_json FileManager::load_json(const fs::path& relative_path_to_file) const {
+  return parse_json(load(relative_path_to_file), get_path(relative_path_to_file));
+}
+
+void FileManager::save(const fs::path& relative_path_to_file, std::string_view content, bool overwrite) const {
+  const fs::path full_path = get_path(relative_path_to_file);
+  if (!overwrite && fs::exists(full_path))
+    throw FileExistsError("File " + full_path.string() + " already exists");
+  if (full_path.has_parent_path()) fs::create_directories(full_path.parent_path());
+  write_file_atomically(full_path, content);
+}
+
+void FileManager::copy(const fs::path& relative_path_to_file, const fs::path& new_root, bool overwrite) const {
+  const fs::path current_path = get_path(relative_path_to_file);
+  const fs::path new_path = new_root / relative_path_to_file;
+  if (!fs::exists(current_path)) throw FileNotFoundError("File " + current_path.string() + " not found");
+  if (!overwrite && fs::exists(new_path))
+    throw FileExistsError("File " + new_path.string() + " already exists");
+  if (new_path.has_parent_path()) fs::create_directories(new_path.parent_path());
+  fs::copy_file(current_path, new_path, fs::copy_options::overwrite_existing);
+  // Keep the source's permission bits whatever the copy left.
+  fs::permissions(new_path, fs::status(current_path).permissions(), fs::perm_options::replace);
+}
+
+void FileManager::copy_to(const fs::path& relative_path_to_file, const FileManager& other_fman,
+                          bool overwrite) const {
+  copy(relative_path_to_file, other_fman.root(), overwrite);
+}
+
+Pltfm current_platform() {
+#if defined(_WIN32)
+  return Pltfm::WINDOWS;
+#else
+  utsname names{};
+  if (uname(&names) != 0) return Pltfm::UNKNOWN;
+  const std::string_view system = names.sysname;
+  if (system == "Darwin") return Pltfm::MAC;
+  if (system == "Linux") return Pltfm::LINUX;
+  if (system == "Windows") return Pltfm::WINDOWS;
+  return Pltfm::UNKNOWN;
+#endif
+}
+
+bool is_windows(Pltfm platform) { return to_text(platform).find("windows") != std::string_view::npos; }
+bool is_mac(Pltfm platform) { return to_text(platform).find("mac") != std::string_view::npos; }
+bool is_linux(Pltfm platform) { return to_text(platform).find("linux") != std::string_view::npos; }
+
+bool is_windows() {
+#if defined(_WIN32)
+  return true;
+#else
+  return false;
+#endif
+}
+
+FileManager get_app_data_fman() {
+  const fs::path dir = user_log_dir();
+  fs::create_directories(dir);
+  return FileManager(dir);
+}
+
+FileManager get_qv_root_fman() { return FileManager("."); }
+
+bool spawn_detached(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> words;
+  words.reserve(args.size() + 1);
+  words.push_back(program);
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) {
+    QV_WARNING("Could not start {}: {}", program, std::strerror(rc));
+    return false;
+  }
+  // The caller (a frame of the game) must not wait for the program; a
+  // background thread collects its exit so it leaves no zombie behind.
+  try {
+    std::thread([pid] {
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error& e) {
+    QV_WARNING("Started {} but cannot wait for it: {}", program, e.what());
+  }
+  return true;
+}
+
+bool startfile(const fs::path& path) {
+#if defined(__APPLE__)
+  const std::string opener = "open";
+#else
+  const std::string opener = "xdg-open";
+#endif
+  return spawn_detached(opener, {path.string()});
+}
+
+}  // namespace qv

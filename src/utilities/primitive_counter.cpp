@@ -1,0 +1,142 @@
+#include "utilities/primitive_counter.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+#include "utilities/errors.h"
+#include "utilities/logging.h"
+
+namespace qv {
+
+namespace {
+constexpr std::string_view kRecordType = "PrimitiveCounter";
+}
+
+bool is_primitive_or_primitive_collection(const Value& value) {
+  switch (value.kind()) {
+    case ValueKind::None:
+    case ValueKind::Bool:
+    case ValueKind::Int:
+    case ValueKind::Float:
+    case ValueKind::String:
+    case ValueKind::Enum:
+      return true;
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Set:
+      for (const Value& item : value.items())
+        if (!is_primitive_or_primitive_collection(item)) return false;
+      return true;
+    case ValueKind::Dict:
+      for (const auto& [key, item] : value.as_dict().entries)
+        if (!is_primitive_or_primitive_collection(key) || !is_primitive_or_primitive_collection(item))
+          return false;
+      return true;
+    case ValueKind::Record: {
+      const Value& payload = *value.as_record().payload;
+      return payload.is_dict() && is_primitive_or_primitive_collection(payload);
+    }
+    case ValueKind::DateTime:
+    case ValueKind::Object:
+      return false;
+  }
+  return false;
+}
+
+PrimitiveCounter PrimitiveCounter::from_stored(const ValueDict& stored) {
+  PrimitiveCounter counter;
+  for (const auto& [key, value] : stored.entries) {
+    if (!key.is_string()) {
+      QV_WARNING("Skipping stored variable with a key that is not text: {}", key.repr());
+      continue;
+    }
+    counter.put(key.as_string(), value);
+  }
+  return counter;
+}
+
+const Value* PrimitiveCounter::find(std::string_view key) const {
+  const auto it = index_.find(std::string(key));
+  return it == index_.end() ? nullptr : &entries_[it->second].second;
+}
+
+Value PrimitiveCounter::operator[](std::string_view key) const {
+  const Value* found = find(key);
+  return found ? *found : Value(0);
+}
+
+Value PrimitiveCounter::get(std::string_view key, const Value& fallback) const {
+  const Value* found = find(key);
+  return found ? *found : fallback;
+}
+
+bool PrimitiveCounter::contains(std::string_view key) const { return find(key) != nullptr; }
+
+void PrimitiveCounter::set(std::string_view key, Value value) {
+  if (!is_primitive_or_primitive_collection(value))
+    throw ValueError(fmt::format("Cannot put object of type {} in game or level vars: {}",
+                                 value.type_name(), value.repr()));
+  put(std::string(key), std::move(value));
+}
+
+void PrimitiveCounter::put(std::string key, Value value) {
+  if (const auto it = index_.find(key); it != index_.end()) {
+    entries_[it->second].second = std::move(value);
+    return;
+  }
+  index_.emplace(key, entries_.size());
+  entries_.emplace_back(std::move(key), std::move(value));
+}
+
+Value PrimitiveCounter::pop(std::string_view key) {
+  const auto it = index_.find(std::string(key));
+  if (it == index_.end()) throw std::out_of_range(fmt::format("No variable {}", key));
+  const std::size_t position = it->second;
+  Value value = std::move(entries_[position].second);
+  index_.erase(it);
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+  for (std::size_t i = position; i < entries_.size(); ++i) index_[entries_[i].first] = i;
+  return value;
+}
+
+Value PrimitiveCounter::pop(std::string_view key, const Value& fallback) {
+  return contains(key) ? pop(key) : fallback;
+}
+
+void PrimitiveCounter::clear() {
+  entries_.clear();
+  index_.clear();
+}
+
+std::vector<std::string> PrimitiveCounter::keys() const {
+  std::vector<std::string> out;
+  out.reserve(entries_.size());
+  for (const auto& entry : entries_) out.push_back(entry.first);
+  return out;
+}
+
+Value PrimitiveCounter::to_value() const {
+  ValueDict dict;
+  dict.entries.reserve(entries_.size());
+  for (const auto& [key, value] : entries_) dict.entries.emplace_back(Value(key), value);
+  return Value::make_record(std::string(kRecordType), Value(std::move(dict)));
+}
+
+PrimitiveCounter PrimitiveCounter::from_value(const Value& value) {
+  if (value.is_dict()) return from_stored(value.as_dict());
+  if (value.is_record() && value.as_record().type == kRecordType && value.as_record().payload->is_dict())
+    return from_stored(value.as_record().payload->as_dict());
+  throw ValueError(fmt::format("Cannot read a {} from {}", kRecordType, value.repr()));
+}
+
+bool operator==(const PrimitiveCounter& a, const PrimitiveCounter& b) {
+  if (a.size() != b.size()) return false;
+  for (const auto& [key, value] : a.entries_) {
+    const Value* other = b.find(key);
+    if (!other || !(*other == value)) return false;
+  }
+  return true;
+}
+
+}  // namespace qv

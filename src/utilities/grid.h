@@ -34,6 +34,8 @@ class Grid {
  public:
   using Cells = std::vector<T>;
 
+  // A 0 x 0 grid, to be assigned a sized one.
+  Grid() : Grid(0, 0) {}
   // An empty grid of that size, filled by append in column order.
   Grid(int width, int height);
   // A full grid of that size with every cell a copy of `initial`.
@@ -41,6 +43,8 @@ class Grid {
 
   Grid(const Grid& other);
   Grid& operator=(const Grid& other);
+  // A moved-from grid holds no cells: get, insert and append on it throw
+  // until it is assigned again.
   Grid(Grid&&) noexcept = default;
   Grid& operator=(Grid&&) noexcept = default;
 
@@ -85,6 +89,7 @@ class Grid {
 template <typename T>
 class BoundedGrid : public Grid<T> {
  public:
+  BoundedGrid() = default;
   // An empty grid of that size with those bounds.
   BoundedGrid(int width, int height, Bounds bounds) : Grid<T>(width, height), bounds_(bounds) {}
 
@@ -117,20 +122,21 @@ Grid<T>::Grid(int width, int height, const T& initial) : Grid(width, height) {
 
 template <typename T>
 Grid<T>::Grid(const Grid& other)
-    : width_(other.width_), height_(other.height_), cells_(std::make_shared<Cells>(*other.cells_)) {}
+    : width_(other.width_), height_(other.height_), cells_(std::make_shared<Cells>(other.cells_ ? *other.cells_ : Cells{})) {}
 
 template <typename T>
 Grid<T>& Grid<T>::operator=(const Grid& other) {
   if (this != &other) {
     width_ = other.width_;
     height_ = other.height_;
-    cells_ = std::make_shared<Cells>(*other.cells_);
+    cells_ = std::make_shared<Cells>(other.cells_ ? *other.cells_ : Cells{});
   }
   return *this;
 }
 
 template <typename T>
 void Grid<T>::append(T obj) {
+  if (!cells_) throw std::out_of_range("Grid was moved from");
   if (cells_->size() >= static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
     throw std::out_of_range(fmt::format("{} is already full", str()));
   cells_->push_back(std::move(obj));
@@ -138,6 +144,7 @@ void Grid<T>::append(T obj) {
 
 template <typename T>
 std::size_t Grid<T>::checked_index(Pos pos) const {
+  if (!cells_) throw std::out_of_range("Grid was moved from");
   if (!in_size(pos))
     throw std::out_of_range(fmt::format("Position ({}, {}) is outside {}", pos.x, pos.y, str()));
   const std::size_t index =

@@ -70,6 +70,18 @@ TEST(Grid, CopiesDoNotShareCells) {
   EXPECT_EQ(grid.get({0, 0}), 0);
 }
 
+TEST(Grid, DefaultAndMovedFromGridsFailSafely) {
+  Grid<int> grid;
+  EXPECT_EQ(grid.str(), "Grid: 0x0");
+  EXPECT_THROW(grid.get({0, 0}), std::out_of_range);
+  Grid<int> source = filled_3x2();
+  grid = std::move(source);
+  EXPECT_EQ(grid.get({2, 1}), 5);
+  EXPECT_THROW(source.get({0, 0}), std::out_of_range);  // NOLINT(bugprone-use-after-move)
+  source = grid;
+  EXPECT_EQ(source.get({2, 1}), 5);
+}
+
 TEST(Grid, BoolCellsWork) {
   Grid<bool> grid(2, 3, false);
   grid.insert({1, 2}, true);

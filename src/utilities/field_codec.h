@@ -1,0 +1,164 @@
+#pragma once
+// FieldCodec<T>: how a field of type T of a saveable record is turned into a
+// Value and read back. Specialise it for a type of your own (positions,
+// colours, text enumerations, pair lists, ...):
+//
+//   template <> struct qv::FieldCodec<Pos> {
+//     static Value save(const Pos& pos);
+//     static Pos restore(const Value& stored);  // throws RecordError
+//   };
+//
+// `restore` throws RecordError with a short reason ("expected a list");
+// the record adds the field's name in front. It may receive nothing (null)
+// only inside containers: a record skips a stored null field itself.
+//
+// Built in: bool, every integer type, float and double, std::string,
+// Value (taken as stored), std::optional<T> (null is empty), std::vector<T>
+// (a list; a tuple is read too), records with `save()` and a static
+// `restore()` (Prefab records), and Data<record>. Enumerations have no
+// default; IntEnumCodec stores one as its underlying number.
+
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "utilities/data.h"
+#include "utilities/record_error.h"
+#include "utilities/value.h"
+
+namespace qv {
+
+template <typename T>
+struct FieldCodec;  // no default: a field type without a codec does not compile
+
+template <>
+struct FieldCodec<bool> {
+  static Value save(bool value) { return Value(value); }
+  static bool restore(const Value& stored) {
+    if (stored.is_bool()) return stored.as_bool();
+    // Older files wrote flags as 0 and 1.
+    if (stored.is_int()) return stored.as_int() != 0;
+    throw RecordError("expected true or false");
+  }
+};
+
+template <std::integral T>
+  requires(!std::same_as<T, bool>)
+struct FieldCodec<T> {
+  static Value save(T value) { return Value(static_cast<std::int64_t>(value)); }
+  static T restore(const Value& stored) {
+    std::int64_t whole = 0;
+    if (stored.is_int()) {
+      whole = stored.as_int();
+    } else if (stored.is_float() && is_whole(stored.as_float())) {
+      // A fraction with nothing after the point (30.0) is read as the whole number.
+      whole = static_cast<std::int64_t>(stored.as_float());
+    } else {
+      throw RecordError("expected an integer");
+    }
+    if (!std::in_range<T>(whole)) throw RecordError("integer " + std::to_string(whole) + " out of range");
+    return static_cast<T>(whole);
+  }
+
+ private:
+  static bool is_whole(double d) {
+    return std::isfinite(d) && std::trunc(d) == d && d >= -9.2e18 && d <= 9.2e18;
+  }
+};
+
+template <std::floating_point T>
+struct FieldCodec<T> {
+  static Value save(T value) { return Value(static_cast<double>(value)); }
+  static T restore(const Value& stored) {
+    if (stored.is_number()) return static_cast<T>(stored.as_number());
+    throw RecordError("expected a number");
+  }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static Value save(const std::string& value) { return Value(value); }
+  static std::string restore(const Value& stored) {
+    if (stored.is_string()) return stored.as_string();
+    throw RecordError("expected a text");
+  }
+};
+
+template <>
+struct FieldCodec<Value> {
+  static Value save(const Value& value) { return value; }
+  static Value restore(const Value& stored) { return stored; }
+};
+
+template <typename T>
+struct FieldCodec<std::optional<T>> {
+  static Value save(const std::optional<T>& value) {
+    return value ? FieldCodec<T>::save(*value) : Value();
+  }
+  static std::optional<T> restore(const Value& stored) {
+    if (stored.is_none()) return std::nullopt;
+    return FieldCodec<T>::restore(stored);
+  }
+};
+
+template <typename T>
+struct FieldCodec<std::vector<T>> {
+  static Value save(const std::vector<T>& values) {
+    std::vector<Value> saved;
+    saved.reserve(values.size());
+    for (const T& value : values) saved.push_back(FieldCodec<T>::save(value));
+    return Value::list(std::move(saved));
+  }
+  static std::vector<T> restore(const Value& stored) {
+    if (!stored.is_list() && !stored.is_tuple()) throw RecordError("expected a list");
+    const std::vector<Value>& items = stored.items();
+    std::vector<T> out;
+    out.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      try {
+        out.push_back(FieldCodec<T>::restore(items[i]));
+      } catch (const RecordError& error) {
+        throw error.within("element " + std::to_string(i));
+      }
+    }
+    return out;
+  }
+};
+
+// A nested record: its own saved dict.
+template <typename T>
+  requires SavesToValue<T> && RestoresFromValue<T>
+struct FieldCodec<T> {
+  static Value save(const T& record) { return record.save(); }
+  static T restore(const Value& stored) { return T::restore(stored); }
+};
+
+// A keyed list of records: the list of their saved forms.
+template <typename T>
+  requires SavesToValue<T> && RestoresFromValue<T>
+struct FieldCodec<Data<T>> {
+  static Value save(const Data<T>& data) { return data.save(); }
+  static Data<T> restore(const Value& stored) {
+    Data<T> data;
+    data.restore(stored);
+    return data;
+  }
+};
+
+// Stores an enumeration as its underlying number. Opt in per type:
+//   template <> struct qv::FieldCodec<Mode> : qv::IntEnumCodec<Mode> {};
+template <typename E>
+  requires std::is_enum_v<E>
+struct IntEnumCodec {
+  using Underlying = std::underlying_type_t<E>;
+  static Value save(E value) { return FieldCodec<Underlying>::save(static_cast<Underlying>(value)); }
+  static E restore(const Value& stored) { return static_cast<E>(FieldCodec<Underlying>::restore(stored)); }
+};
+
+}  // namespace qv

@@ -1,0 +1,121 @@
+#include "utilities/json_value.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <unordered_set>
+
+namespace qv {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string key_text(const Value& key) {
+  switch (key.kind()) {
+    case ValueKind::String: return key.as_string();
+    case ValueKind::Int: return std::to_string(key.as_int());
+    case ValueKind::Bool: return key.as_bool() ? "true" : "false";
+    case ValueKind::None: return "null";
+    case ValueKind::Float:
+      if (!std::isfinite(key.as_float()))
+        throw JsonValueError(fmt::format("dict key {} has no JSON form", key.repr()));
+      return key.repr();
+    default:
+      throw JsonValueError(fmt::format("dict key {} of type {} has no JSON form", key.repr(),
+                                       key.type_name()));
+  }
+}
+
+Json array_of(const std::vector<Value>& items) {
+  Json out = Json::array();
+  for (const Value& item : items) out.push_back(value_to_json(item));
+  return out;
+}
+
+}  // namespace
+
+Value value_from_json(const Json& json) {
+  switch (json.type()) {
+    case Json::value_t::null: return Value();
+    case Json::value_t::boolean: return Value(json.get<bool>());
+    case Json::value_t::number_integer: return Value(json.get<std::int64_t>());
+    case Json::value_t::number_unsigned: {
+      const auto u = json.get<std::uint64_t>();
+      if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        throw JsonValueError(fmt::format("whole number {} is too large", u));
+      return Value(static_cast<std::int64_t>(u));
+    }
+    case Json::value_t::number_float: return Value(json.get<double>());
+    case Json::value_t::string: return Value(json.get_ref<const std::string&>());
+    case Json::value_t::array: {
+      std::vector<Value> items;
+      items.reserve(json.size());
+      for (const Json& item : json) items.push_back(value_from_json(item));
+      return Value::list(std::move(items));
+    }
+    case Json::value_t::object: {
+      ValueDict dict;
+      dict.entries.reserve(json.size());
+      // A JSON object cannot repeat a key once parsed, so entries go in as they come.
+      for (auto it = json.begin(); it != json.end(); ++it)
+        dict.entries.emplace_back(Value(it.key()), value_from_json(it.value()));
+      return Value(std::move(dict));
+    }
+    case Json::value_t::binary:
+    case Json::value_t::discarded: break;
+  }
+  throw JsonValueError("JSON value of a kind that has no Value form");
+}
+
+Json value_to_json(const Value& value) {
+  switch (value.kind()) {
+    case ValueKind::None: return nullptr;
+    case ValueKind::Bool: return value.as_bool();
+    case ValueKind::Int: return value.as_int();
+    case ValueKind::Float:
+      if (!std::isfinite(value.as_float()))
+        throw JsonValueError(fmt::format("{} has no JSON form", value.repr()));
+      return value.as_float();
+    case ValueKind::String: return value.as_string();
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Set: return array_of(value.items());
+    case ValueKind::Dict: {
+      const auto& entries = value.as_dict().entries;
+      Json out = Json::object();
+      auto& object = out.get_ref<Json::object_t&>();
+      object.reserve(entries.size());
+      // Text keys of a dict are distinct already; only keys written as text
+      // can collide, so the seen-set is kept only when there are some.
+      const bool all_text = std::all_of(entries.begin(), entries.end(),
+                                        [](const auto& entry) { return entry.first.is_string(); });
+      std::unordered_set<std::string> seen;
+      if (!all_text)
+        for (const auto& entry : entries)
+          if (entry.first.is_string()) seen.insert(entry.first.as_string());
+      for (const auto& [key, item] : entries) {
+        if (key.is_string()) {
+          // Appended directly: the object's own insert searches every key first.
+          object.emplace_back(key.as_string(), value_to_json(item));
+          continue;
+        }
+        std::string text = key_text(key);
+        if (!seen.insert(text).second)
+          throw JsonValueError(fmt::format("two dict keys both written as \"{}\"", text));
+        object.emplace_back(std::move(text), value_to_json(item));
+      }
+      return out;
+    }
+    case ValueKind::Enum:
+    case ValueKind::DateTime:
+    case ValueKind::Record:
+    case ValueKind::Object: break;
+  }
+  throw JsonValueError(fmt::format("a value of type {} has no plain JSON form", value.type_name()));
+}
+
+}  // namespace qv

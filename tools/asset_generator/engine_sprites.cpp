@@ -1,0 +1,719 @@
+// The engine's own images (assets/sprites): window bases, cursors, menu
+// pieces, map highlights, bars and title pieces. Each is drawn from
+// primitives; the layout of every sheet that the engine cuts (cursor rows,
+// highlight strips, bar caps, button rectangles) follows the cut rectangles
+// the drawing code uses.
+
+#include "asset_generator/canvas.h"
+#include "asset_generator/generators.h"
+#include "asset_generator/random_stream.h"
+#include "asset_generator/ttf_text.h"
+
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace qv::tools {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kPi = 3.14159265358979323846;
+
+int g_written = 0;
+
+void save(const fs::path& dir, const std::string& name, const Canvas& canvas) {
+  canvas.save_png(dir / (name + ".png"));
+  ++g_written;
+}
+
+// ---------------------------------------------------------------- windows
+
+struct WindowStyle {
+  std::string name;
+  Rgba fill;
+  Rgba border;
+  Rgba bevel;
+  int pattern;  // 0 plain, 1 dots, 2 diagonal lines, 3 checks
+};
+
+// A 24×24 nine-slice base: a rounded dark border, a light bevel inside it,
+// a patterned fill, and a small stud on each corner so frames read as such.
+Canvas window_base(const WindowStyle& s) {
+  Canvas c(24, 24);
+  c.fill_rect(1, 1, 22, 22, s.fill);
+  for (int y = 3; y < 21; ++y)
+    for (int x = 3; x < 21; ++x) {
+      bool mark = false;
+      switch (s.pattern) {
+        case 1: mark = (x % 4 == 0 && y % 4 == 0); break;
+        case 2: mark = ((x + y) % 6 == 0); break;
+        case 3: mark = (((x / 2) + (y / 2)) % 2 == 0); break;
+        default: break;
+      }
+      if (mark) c.set(x, y, lighter(s.fill, 0.12));
+    }
+  c.outline_rect(0, 0, 24, 24, s.border);
+  c.outline_rect(1, 1, 22, 22, s.bevel);
+  c.hline(2, 21, 22, darker(s.bevel, 0.35));
+  c.vline(22, 2, 22, darker(s.bevel, 0.35));
+  // Rounded outer corners.
+  for (auto [x, y] : {std::pair{0, 0}, {23, 0}, {0, 23}, {23, 23}}) c.set(x, y, kTransparent);
+  for (auto [x, y] : {std::pair{2, 2}, {21, 2}, {2, 21}, {21, 21}}) c.set(x, y, lighter(s.bevel, 0.5));
+  return c;
+}
+
+// A larger base offers several edge and fill pieces, which the window
+// builder picks at random: the fill gets scattered sparkles.
+Canvas varied_window_base(const WindowStyle& s, RandomStream& rng) {
+  Canvas c(40, 40);
+  const Canvas small = window_base(s);
+  // Corners from the small base, edges and fill repeated from its middle.
+  for (int py = 0; py < 5; ++py)
+    for (int px = 0; px < 5; ++px) {
+      const int sx = px == 0 ? 0 : (px == 4 ? 16 : 8);
+      const int sy = py == 0 ? 0 : (py == 4 ? 16 : 8);
+      c.paste(small.crop(sx, sy, 8, 8), px * 8, py * 8, false);
+    }
+  for (int i = 0; i < 10; ++i) c.set(rng.range(10, 29), rng.range(10, 29), lighter(s.fill, 0.3));
+  c.set(16, 0, lighter(s.border, 0.4));
+  c.set(39, 20, lighter(s.border, 0.4));
+  return c;
+}
+
+// ---------------------------------------------------------------- small pieces
+
+Canvas menu_hand(bool rotated) {
+  Canvas c(16, 16);
+  const Rgba outline = rgb(40, 32, 32), skin = rgb(248, 224, 184), shade = rgb(208, 160, 120);
+  // A pointing hand: finger to the right.
+  c.fill_rect(2, 6, 7, 7, skin);
+  c.fill_rect(8, 6, 6, 2, skin);
+  c.outline_rect(1, 5, 9, 9, outline);
+  c.hline(9, 14, 5, outline);
+  c.hline(9, 14, 8, outline);
+  c.vline(15, 6, 7, outline);
+  c.fill_rect(9, 6, 6, 2, skin);
+  c.hline(3, 8, 9, shade);
+  c.hline(3, 8, 11, shade);
+  c.fill_rect(2, 12, 7, 1, shade);
+  if (!rotated) return c;
+  // Rotated a quarter turn: the finger points down.
+  Canvas r(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) r.set(15 - y, x, c.get(x, y));
+  return r;
+}
+
+Canvas gem(Rgba colour) {
+  Canvas c(16, 16);
+  c.fill_triangle(8, 1, 14, 7, 2, 7, colour);
+  c.fill_triangle(2, 8, 14, 8, 8, 14, darker(colour, 0.35));
+  c.line(8, 1, 14, 7, darker(colour, 0.6));
+  c.line(8, 1, 2, 7, darker(colour, 0.6));
+  c.line(2, 8, 8, 14, darker(colour, 0.6));
+  c.line(14, 8, 8, 14, darker(colour, 0.6));
+  c.set(6, 4, rgb(255, 255, 255));
+  c.set(7, 3, rgb(255, 255, 255));
+  return c;
+}
+
+Canvas shimmer(int variant, Rgba colour) {
+  Canvas c(24, 8);
+  for (int i = 0; i < 3 + variant; ++i) {
+    const int x = 3 + i * 5 % 20, y = 1 + (i * 3 + variant) % 5;
+    c.set(x, y, colour);
+    c.set(x - 1, y, lighter(colour, 0.4));
+    c.set(x + 1, y, lighter(colour, 0.4));
+    c.set(x, y - 1, lighter(colour, 0.4));
+    c.set(x, y + 1, lighter(colour, 0.4));
+  }
+  return c;
+}
+
+// A strip of 16 animation frames of 16×16: a square whose fill and border
+// pulse through one cycle.
+Canvas highlight_strip(Rgba colour) {
+  Canvas c(256, 16);
+  for (int f = 0; f < 16; ++f) {
+    const double pulse = (std::sin(f / 16.0 * 2 * kPi) + 1) / 2;
+    const Rgba fill = Rgba{colour.r, colour.g, colour.b, static_cast<std::uint8_t>(96 + 64 * pulse)};
+    c.fill_rect(f * 16 + 1, 1, 14, 14, fill);
+    c.outline_rect(f * 16, 0, 16, 16, Rgba{colour.r, colour.g, colour.b, 224});
+    c.outline_rect(f * 16 + 1, 1, 14, 14, lighter(Rgba{colour.r, colour.g, colour.b, 160}, pulse * 0.5));
+  }
+  return c;
+}
+
+// 16 cells of 16×16; cell i draws the edges whose bits are set in i
+// (1 top, 2 left, 4 right, 8 bottom): the outline of a threat area.
+Canvas boundary_strip(Rgba colour) {
+  Canvas c(256, 16);
+  for (int i = 0; i < 16; ++i) {
+    const int x = i * 16;
+    c.fill_rect(x, 0, 16, 16, Rgba{colour.r, colour.g, colour.b, 48});
+    if (i & 1) c.fill_rect(x, 0, 16, 2, colour);
+    if (i & 2) c.fill_rect(x, 0, 2, 16, colour);
+    if (i & 4) c.fill_rect(x + 14, 0, 2, 16, colour);
+    if (i & 8) c.fill_rect(x, 14, 16, 2, colour);
+  }
+  return c;
+}
+
+// The map cursor: rows of four 32×32 frames. Row 0 passive, row 1 red,
+// row 2 the active cell and the formation pair, row 3 green.
+Canvas cursor_sheet() {
+  Canvas c(128, 128);
+  auto bracket = [&](int ox, int oy, int inset, Rgba colour) {
+    const Rgba dark = darker(colour, 0.6);
+    const int a = 8 + inset, b = 23 - inset, len = 4;
+    for (auto [cx, cy, dx, dy] : {std::tuple{a, a, 1, 1}, {b, a, -1, 1}, {a, b, 1, -1}, {b, b, -1, -1}}) {
+      for (int k = 0; k < len; ++k) {
+        c.set(ox + cx + dx * k, oy + cy, colour);
+        c.set(ox + cx, oy + cy + dy * k, colour);
+        c.set(ox + cx + dx * k, oy + cy - dy, dark);
+        c.set(ox + cx - dx, oy + cy + dy * k, dark);
+      }
+    }
+  };
+  const int insets[4] = {0, -1, -2, -1};
+  for (int f = 0; f < 4; ++f) {
+    bracket(f * 32, 0, insets[f], rgb(248, 248, 248));
+    bracket(f * 32, 32, insets[f], rgb(248, 72, 64));
+    bracket(f * 32, 96, insets[f], rgb(96, 232, 96));
+  }
+  // Active: a solid frame around the tile.
+  c.outline_rect(7, 71, 18, 18, rgb(248, 232, 96));
+  c.outline_rect(8, 72, 16, 16, rgb(168, 120, 32));
+  bracket(32, 64, -2, rgb(248, 232, 96));
+  // Formation pair: two small arrows marking a swap.
+  for (int f = 0; f < 2; ++f) {
+    const int ox = 64 + f * 32;
+    bracket(ox, 64, f, rgb(120, 184, 248));
+    c.fill_triangle(ox + 12, 70 + f, ox + 20, 70 + f, ox + 16, 75 + f, rgb(120, 184, 248));
+  }
+  return c;
+}
+
+Canvas movement_arrows() {
+  // 8 columns × 2 rows of 16×16: straight and turning path pieces and heads.
+  Canvas c(128, 32);
+  const Rgba body = rgb(96, 176, 248), edge = rgb(24, 56, 136);
+  auto piece = [&](int col, int row, bool up, bool down, bool left, bool right, bool head) {
+    const int x = col * 16, y = row * 16;
+    if (up) c.fill_rect(x + 6, y, 4, 8, body);
+    if (down) c.fill_rect(x + 6, y + 8, 4, 8, body);
+    if (left) c.fill_rect(x, y + 6, 8, 4, body);
+    if (right) c.fill_rect(x + 8, y + 6, 8, 4, body);
+    c.fill_rect(x + 6, y + 6, 4, 4, body);
+    if (head) {
+      c.fill_triangle(x + 2, y + 4, x + 13, y + 4, x + 8, y + 12, body);
+      c.line(x + 2, y + 4, x + 8, y + 12, edge);
+      c.line(x + 13, y + 4, x + 8, y + 12, edge);
+    }
+  };
+  piece(0, 0, true, true, false, false, false);
+  piece(1, 0, false, false, true, true, false);
+  piece(2, 0, false, true, false, true, false);
+  piece(3, 0, false, true, true, false, false);
+  piece(4, 0, true, false, false, true, false);
+  piece(5, 0, true, false, true, false, false);
+  piece(6, 0, true, false, false, false, false);
+  piece(7, 0, false, true, false, false, false);
+  for (int i = 0; i < 4; ++i) piece(i, 1, i == 0, i == 1, i == 2, i == 3, true);
+  piece(4, 1, false, false, true, false, false);
+  piece(5, 1, false, false, false, true, false);
+  piece(6, 1, false, false, false, false, true);
+  piece(7, 1, false, false, false, false, false);
+  return c;
+}
+
+Canvas bar_sheet(Rgba fill, const std::string& label, const TtfFace& face) {
+  // Background (0, 0, 144, 24); left cap (0, 24, 3, 7); fill column
+  // (3, 24, 1, 7); right cap (4, 24, 2, 7).
+  Canvas c(144, 31);
+  WindowStyle s{"bar", rgb(40, 48, 88), rgb(16, 16, 32), rgb(152, 168, 216), 0};
+  const Canvas base = window_base(s);
+  for (int x = 0; x < 144; x += 8) {
+    const int sx = x == 0 ? 0 : (x >= 136 ? 16 : 8);
+    c.paste(base.crop(sx, 0, 8, 8), x, 0, false);
+    c.paste(base.crop(sx, 8, 8, 8), x, 8, false);
+    c.paste(base.crop(sx, 16, 8, 8), x, 16, false);
+  }
+  c.fill_rect(10, 9, 102, 7, rgb(16, 16, 24));
+  draw_shadowed_text(c, face, label, 114, 4, rgb(248, 248, 248), rgb(16, 16, 32));
+  c.fill_rect(0, 24, 3, 7, darker(fill, 0.4));
+  c.vline(3, 24, 30, fill);
+  c.set(3, 25, lighter(fill, 0.5));
+  c.fill_rect(4, 24, 2, 7, darker(fill, 0.4));
+  return c;
+}
+
+Canvas buttons_sheet(const TtfFace& face) {
+  // Rectangles cut by the screens: (1, 19, 13, 12) arrow, (0, 66, 14, 13),
+  // (0, 82, 18, 13), (0, 165, 37, 9) and (0, 165, 33, 9).
+  Canvas c(48, 176);
+  auto key = [&](int x, int y, int w, int h, const std::string& text, Rgba colour) {
+    c.fill_rect(x, y, w, h, colour);
+    c.outline_rect(x, y, w, h, darker(colour, 0.6));
+    c.hline(x + 1, x + w - 2, y + 1, lighter(colour, 0.4));
+    draw_shadowed_text(c, face, text, x + (w - face.text_width(text)) / 2, y + (h - face.line_height()) / 2,
+                       rgb(248, 248, 248), darker(colour, 0.7));
+  };
+  key(0, 0, 16, 16, "A", rgb(72, 136, 72));
+  c.fill_triangle(4, 21, 11, 21, 7, 28, rgb(248, 248, 248));
+  c.outline_rect(1, 19, 13, 12, rgb(80, 80, 112));
+  key(0, 34, 16, 16, "B", rgb(168, 72, 64));
+  key(0, 50, 16, 16, "R", rgb(96, 96, 168));
+  key(0, 66, 14, 13, "X", rgb(72, 136, 72));
+  key(0, 82, 18, 13, "Z", rgb(168, 72, 64));
+  key(0, 98, 24, 13, "C", rgb(96, 96, 168));
+  key(0, 114, 24, 13, "S", rgb(144, 112, 48));
+  key(0, 130, 24, 13, "A", rgb(112, 72, 144));
+  key(0, 165, 37, 9, "", rgb(64, 64, 96));
+  c.hline(4, 32, 169, rgb(168, 168, 200));
+  return c;
+}
+
+Canvas framed_panel(int w, int h, const WindowStyle& s) {
+  Canvas c(w, h);
+  const Canvas base = window_base(s);
+  for (int y = 0; y < h; y += 8)
+    for (int x = 0; x < w; x += 8) {
+      const int sx = x == 0 ? 0 : (x + 8 >= w ? 16 : 8);
+      const int sy = y == 0 ? 0 : (y + 8 >= h ? 16 : 8);
+      c.paste(base.crop(sx, sy, std::min(8, w - x), std::min(8, h - y)), x, y, false);
+    }
+  // The last column and row always come from the far edge pieces.
+  c.paste(base.crop(16, 0, 8, 8), w - 8, 0, false);
+  c.paste(base.crop(0, 16, 8, 8), 0, h - 8, false);
+  c.paste(base.crop(16, 16, 8, 8), w - 8, h - 8, false);
+  for (int x = 8; x < w - 8; x += 8) c.paste(base.crop(8, 16, 8, 8), x, h - 8, false);
+  for (int y = 8; y < h - 8; y += 8) c.paste(base.crop(16, 8, 8, 8), w - 8, y, false);
+  return c;
+}
+
+Canvas icon_disc(int size, Rgba colour, const std::string& letter, const TtfFace& face) {
+  Canvas c(size, size);
+  c.fill_circle(size / 2, size / 2, size / 2 - 1, darker(colour, 0.5));
+  c.fill_circle(size / 2, size / 2, size / 2 - 2, colour);
+  draw_shadowed_text(c, face, letter, (size - face.text_width(letter)) / 2,
+                     (size - face.line_height()) / 2, rgb(255, 255, 255), darker(colour, 0.6));
+  return c;
+}
+
+Canvas banner(int w, int h, Rgba colour, const std::string& text, const TtfFace& face) {
+  Canvas c(w, h);
+  c.vertical_gradient(0, 4, w, h - 8, lighter(colour, 0.2), darker(colour, 0.3));
+  c.hline(0, w - 1, 3, lighter(colour, 0.6));
+  c.hline(0, w - 1, h - 4, darker(colour, 0.6));
+  const int tx = (w - face.text_width(text)) / 2, ty = (h - face.line_height()) / 2;
+  draw_outlined_text(c, face, text, tx, ty, rgb(248, 248, 248), darker(colour, 0.7));
+  return c;
+}
+
+}  // namespace
+
+void generate_engine_sprites(const fs::path& assets_dir) {
+  const fs::path dir = assets_dir / "sprites";
+  g_written = 0;
+  RandomStream rng(6101);
+  const TtfFace small(dejavu_path("DejaVuSansCondensed-Bold.ttf"), 8);
+  const TtfFace text(dejavu_path("DejaVuSans.ttf"), 10);
+  const TtfFace bold(dejavu_path("DejaVuSans-Bold.ttf"), 11);
+  const TtfFace title(dejavu_path("DejaVuSerif-Bold.ttf"), 26);
+  const TtfFace heading(dejavu_path("DejaVuSerif-Bold.ttf"), 14);
+
+  // Fog and fallback tiles, the debug console veil.
+  save(dir, "bg_black_tile", Canvas(16, 16, rgb(0, 0, 0)));
+  {
+    Canvas fow(16, 16, rgb(16, 16, 40, 128));
+    for (int i = 0; i < 16; i += 4) fow.set(i, i, rgb(48, 48, 80, 128));
+    save(dir, "bg_fow_tile", fow);
+  }
+  save(dir, "debug_bg", Canvas(240, 160, rgb(8, 8, 24, 192)));
+
+  // Window bases (nine-slice, 8×8 pieces).
+  const std::vector<WindowStyle> windows = {
+      {"menu_bg_base", rgb(56, 80, 152), rgb(16, 24, 56), rgb(152, 184, 240), 1},
+      {"menu_bg_brown", rgb(120, 80, 48), rgb(48, 24, 8), rgb(224, 184, 128), 2},
+      {"menu_bg_clear", rgb(24, 32, 64, 128), rgb(16, 16, 32, 200), rgb(168, 184, 232, 200), 0},
+      {"menu_bg_white", rgb(232, 228, 212), rgb(72, 64, 56), rgb(255, 255, 248), 0},
+      {"menu_bg_green", rgb(48, 112, 72), rgb(16, 40, 24), rgb(152, 224, 168), 1},
+      {"menu_bg_red", rgb(144, 48, 48), rgb(48, 16, 16), rgb(232, 152, 144), 1},
+      {"menu_bg_dark", rgb(32, 32, 48), rgb(8, 8, 16), rgb(112, 112, 144), 3},
+      {"menu_bg_achievement_dark", rgb(40, 32, 64), rgb(8, 8, 16), rgb(184, 160, 88), 2},
+      {"help_bg_base", rgb(240, 232, 208), rgb(88, 72, 48), rgb(255, 252, 236), 0},
+      {"name_tag", rgb(200, 168, 112), rgb(72, 48, 24), rgb(248, 224, 176), 0},
+  };
+  for (const WindowStyle& s : windows) save(dir, s.name, window_base(s));
+  save(dir, "menu_bg_parchment", varied_window_base(
+      {"menu_bg_parchment", rgb(216, 196, 152), rgb(88, 64, 32), rgb(248, 232, 192), 2}, rng));
+
+  // Menu pieces.
+  save(dir, "menu_hand", menu_hand(false));
+  save(dir, "menu_hand_rotated", menu_hand(true));
+  {
+    Canvas h(16, 5);
+    h.fill_rect(0, 1, 16, 3, rgb(248, 232, 136, 200));
+    h.hline(0, 15, 0, rgb(255, 255, 220, 120));
+    h.hline(0, 15, 4, rgb(168, 128, 40, 160));
+    save(dir, "menu_highlight", h);
+  }
+  {
+    Canvas h(8, 14);
+    h.fill_rect(2, 0, 4, 14, rgb(120, 200, 248, 160));
+    h.fill_rect(0, 1, 2, 12, rgb(200, 240, 255, 200));
+    h.fill_rect(6, 1, 2, 12, rgb(200, 240, 255, 200));
+    h.vline(3, 0, 13, rgb(144, 216, 248, 160));
+    save(dir, "equipment_highlight", h);
+  }
+  save(dir, "menu_gem_small", gem(rgb(88, 184, 248)));
+  save(dir, "menu_gem_brown", gem(rgb(184, 120, 64)));
+  save(dir, "menu_shimmer1", shimmer(1, rgb(248, 248, 200)));
+  save(dir, "menu_shimmer2", shimmer(2, rgb(200, 232, 255)));
+  save(dir, "menu_shimmer3", shimmer(3, rgb(255, 216, 240)));
+  save(dir, "menu_shimmer_green", shimmer(2, rgb(184, 248, 184)));
+  {
+    Canvas tag = framed_panel(64, 16, windows[9]);
+    save(dir, "trade_name", tag);
+  }
+  {
+    Canvas low(96, 16);
+    low.fill_rect(0, 2, 96, 12, rgb(0, 0, 32, 96));
+    low.hline(0, 95, 2, rgb(255, 255, 255, 64));
+    save(dir, "lowlight", low);
+  }
+  save(dir, "prep_top", banner(112, 16, rgb(72, 96, 168), "", text));
+  save(dir, "mode_bg", framed_panel(104, 32, windows[6]));
+  save(dir, "pennant_bg", banner(240, 16, rgb(56, 80, 152), "", text));
+  {
+    Canvas bar(8, 48);
+    bar.fill_rect(2, 0, 4, 48, rgb(32, 40, 80));
+    bar.outline_rect(1, 0, 6, 48, rgb(152, 184, 240));
+    bar.fill_rect(2, 4, 4, 8, rgb(248, 232, 136));
+    save(dir, "scroll_bar", bar);
+  }
+  {
+    // Page arrows: up and down, each 16×8.
+    Canvas arrows(16, 16);
+    arrows.fill_triangle(8, 1, 2, 7, 14, 7, rgb(248, 248, 248));
+    arrows.fill_triangle(2, 9, 14, 9, 8, 15, rgb(248, 248, 248));
+    save(dir, "page_arrows", arrows);
+  }
+  {
+    Canvas back(48, 8);
+    back.fill_rect(0, 1, 48, 6, rgb(24, 24, 40));
+    back.outline_rect(0, 1, 48, 6, rgb(112, 120, 160));
+    save(dir, "groove_back", back);
+    Canvas fill(8, 8);
+    fill.fill_rect(0, 2, 8, 4, rgb(96, 200, 248));
+    fill.hline(0, 7, 2, rgb(200, 240, 255));
+    save(dir, "groove_fill", fill);
+  }
+  {
+    // Cooldown overlay: eight 16×16 steps, each darker over a larger slice.
+    Canvas cd(128, 16, rgb(255, 255, 255));
+    for (int k = 0; k < 8; ++k)
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+          const double angle = std::atan2(x - 7.5, -(y - 7.5));
+          const double part = (angle < 0 ? angle + 2 * kPi : angle) / (2 * kPi);
+          if (part >= (k + 1) / 8.0) cd.set(k * 16 + x, y, rgb(96, 96, 112));
+        }
+    save(dir, "icon_cooldown", cd);
+  }
+  {
+    Canvas logo(24, 16);
+    logo.fill_rect(0, 2, 24, 12, rgb(232, 208, 120));
+    logo.outline_rect(0, 2, 24, 12, rgb(104, 72, 24));
+    draw_shadowed_text(logo, small, "Info", 3, 2, rgb(72, 48, 16), rgb(248, 232, 176));
+    save(dir, "help_logo", logo);
+  }
+  {
+    Canvas words(64, 32);
+    draw_outlined_text(words, small, "Turn", 1, 17, rgb(248, 216, 96), rgb(96, 64, 16));
+    draw_outlined_text(words, small, "Level", 1, 1, rgb(248, 216, 96), rgb(96, 64, 16));
+    draw_outlined_text(words, small, "HP", 36, 1, rgb(248, 216, 96), rgb(96, 64, 16));
+    save(dir, "golden_words", words);
+  }
+
+  // Map overlays.
+  save(dir, "cursor", cursor_sheet());
+  const std::vector<std::pair<std::string, Rgba>> highlights = {
+      {"highlight_green", rgb(56, 200, 72)},     {"highlight_red", rgb(224, 48, 40)},
+      {"highlight_lightred", rgb(248, 136, 128)}, {"highlight_lightblue", rgb(136, 192, 248)},
+      {"highlight_blue", rgb(40, 96, 232)},       {"highlight_lightyellow", rgb(248, 240, 160)},
+      {"highlight_yellow", rgb(232, 200, 32)},    {"highlight_lightpurple", rgb(200, 152, 240)},
+      {"highlight_lightgreen", rgb(152, 240, 152)}, {"highlight_purple", rgb(152, 72, 216)},
+  };
+  for (const auto& [name, colour] : highlights) save(dir, name, highlight_strip(colour));
+  save(dir, "boundary_red", boundary_strip(rgb(232, 48, 48)));
+  save(dir, "boundary_purple", boundary_strip(rgb(168, 64, 216)));
+  save(dir, "boundary_green", boundary_strip(rgb(64, 200, 80)));
+  save(dir, "boundary_blue", boundary_strip(rgb(56, 112, 240)));
+  save(dir, "movement_arrows", movement_arrows());
+  {
+    // Phase transition strip: nine 16×16 cells, from an empty cell to a
+    // full diamond.
+    Canvas strip(144, 16);
+    for (int i = 0; i < 9; ++i) {
+      const int r = i;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+          if (std::abs(x - 7.5) + std::abs(y - 7.5) <= r * 1.9)
+            strip.set(i * 16 + x, y, rgb(0, 0, 0));
+    }
+    save(dir, "phase_transition", strip);
+  }
+  const std::vector<std::pair<std::string, Rgba>> teams = {
+      {"player", rgb(48, 96, 216)}, {"enemy", rgb(200, 40, 40)},
+      {"enemy2", rgb(136, 56, 184)}, {"other", rgb(48, 160, 64)}};
+  const std::vector<std::string> phase_titles = {"Player Phase", "Enemy Phase", "Enemy Phase",
+                                                 "Other Phase"};
+  for (size_t i = 0; i < teams.size(); ++i)
+    save(dir, "turnbanner_" + teams[i].first, banner(240, 40, teams[i].second, phase_titles[i], heading));
+  for (const auto& [colour_name, colour] : std::vector<std::pair<std::string, Rgba>>{
+           {"blue", rgb(48, 96, 216)}, {"red", rgb(200, 40, 40)},
+           {"green", rgb(48, 160, 64)}, {"purple", rgb(136, 56, 184)}}) {
+    save(dir, "combat_name_right_" + colour_name, framed_panel(72, 24, WindowStyle{
+        "", lighter(colour, 0.1), darker(colour, 0.6), lighter(colour, 0.5), 0}));
+    save(dir, "rescue_icon_" + colour_name, icon_disc(16, colour, "R", small));
+    save(dir, "protect_" + colour_name + "_icon", icon_disc(16, colour, "P", small));
+  }
+  save(dir, "boss_icon", icon_disc(16, rgb(200, 40, 40), "B", small));
+  save(dir, "elite_icon", icon_disc(16, rgb(200, 160, 40), "E", small));
+  save(dir, "protect_icon", icon_disc(16, rgb(80, 160, 200), "P", small));
+  save(dir, "droppable_icon", icon_disc(16, rgb(72, 184, 72), "D", small));
+  {
+    Canvas x2(16, 12);
+    draw_outlined_text(x2, small, "x2", 1, 0, rgb(248, 248, 248), rgb(40, 40, 72));
+    save(dir, "x2", x2);
+    Canvas x4(16, 12);
+    draw_outlined_text(x4, small, "x4", 1, 0, rgb(248, 248, 248), rgb(40, 40, 72));
+    save(dir, "x4", x4);
+  }
+
+  // HUD boxes and bars.
+  {
+    Canvas info = framed_panel(112, 40, windows[0]);
+    info.fill_rect(8, 8, 24, 24, rgb(40, 56, 112));
+    info.outline_rect(8, 8, 24, 24, rgb(152, 184, 240));
+    save(dir, "unit_info_bg", info);
+    Canvas hp(16, 8);
+    draw_shadowed_text(hp, small, "HP", 0, -2, rgb(248, 216, 96), rgb(72, 48, 16));
+    save(dir, "unit_info_hp", hp);
+    Canvas slash(8, 8);
+    slash.line(5, 0, 2, 7, rgb(248, 248, 248));
+    save(dir, "unit_info_slash", slash);
+    save(dir, "tile_info_quick_opaque", framed_panel(48, 32, windows[0]));
+    save(dir, "tile_info_destructible_opaque", framed_panel(48, 40, windows[1]));
+  }
+  save(dir, "expbar", bar_sheet(rgb(248, 216, 64), "EXP", small));
+  save(dir, "manabar", bar_sheet(rgb(96, 168, 248), "MP", small));
+  {
+    Canvas level(160, 80);
+    level.paste(framed_panel(160, 80, windows[0]), 0, 0);
+    level.fill_rect(8, 20, 144, 1, rgb(152, 184, 240));
+    draw_shadowed_text(level, bold, "Level Up", 10, 3, rgb(248, 232, 112), rgb(104, 80, 24));
+    save(dir, "level_screen", level);
+    Canvas underline(48, 4);
+    underline.fill_rect(0, 1, 48, 2, rgb(248, 216, 96));
+    underline.hline(0, 47, 3, rgb(120, 88, 24));
+    save(dir, "stat_underline", underline);
+  }
+  {
+    Canvas funds = framed_panel(64, 24, windows[1]);
+    draw_shadowed_text(funds, small, "G", 52, 6, rgb(248, 216, 96), rgb(72, 48, 16));
+    save(dir, "funds_display", funds);
+    save(dir, "money_bg", framed_panel(64, 16, windows[1]));
+  }
+  save(dir, "buttons", buttons_sheet(small));
+  {
+    Canvas trade = framed_panel(112, 64, windows[0]);
+    trade.hline(8, 103, 26, rgb(152, 184, 240));
+    save(dir, "trade_window", trade);
+    save(dir, "rescue_window", framed_panel(96, 48, windows[0]));
+    save(dir, "give_window", framed_panel(96, 48, windows[4]));
+    for (int rows = 2; rows <= 5; ++rows)
+      save(dir, "spell_window" + std::to_string(rows), framed_panel(56, 16 * rows + 8, windows[0]));
+  }
+  {
+    // Fading vignettes behind focused menus.
+    for (const auto& [name, colour] : std::vector<std::pair<std::string, Rgba>>{
+             {"focus_fade", rgb(0, 0, 0)}, {"focus_fade_red", rgb(96, 0, 0)},
+             {"focus_fade_green", rgb(0, 72, 16)}}) {
+      Canvas fade(240, 160);
+      for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 240; ++x) {
+          const double dx = (x - 119.5) / 120.0, dy = (y - 79.5) / 80.0;
+          const double d = std::min(1.0, std::sqrt(dx * dx + dy * dy));
+          fade.set(x, y, Rgba{colour.r, colour.g, colour.b, static_cast<std::uint8_t>(64 + 128 * d)});
+        }
+      save(dir, name, fade);
+    }
+  }
+  {
+    Canvas narration(240, 96);
+    narration.vertical_gradient(0, 0, 240, 40, rgb(16, 16, 32, 224), rgb(16, 16, 32, 96));
+    narration.hline(0, 239, 40, rgb(184, 160, 88));
+    narration.vertical_gradient(0, 48, 240, 48, rgb(16, 16, 32, 160), rgb(16, 16, 32, 240));
+    narration.hline(0, 239, 48, rgb(184, 160, 88));
+    save(dir, "narration_window", narration);
+  }
+  {
+    Canvas flag(96, 12);
+    for (int f = 0; f < 4; ++f) {
+      const int x = f * 24;
+      flag.vline(x + 3, 0, 11, rgb(88, 64, 40));
+      for (int yy = 0; yy < 6; ++yy)
+        flag.hline(x + 4, x + 15 + ((yy + f) % 4 == 0 ? 1 : 0), yy + 1 + ((yy + f) % 2), rgb(216, 56, 48));
+    }
+    save(dir, "objective_flag", flag);
+  }
+  {
+    Canvas minimap(64, 64);
+    const Rgba colours[8] = {rgb(112, 184, 80), rgb(40, 120, 48),  rgb(152, 120, 88),
+                             rgb(64, 112, 216), rgb(120, 120, 128), rgb(200, 176, 120),
+                             rgb(168, 72, 56),  rgb(24, 24, 24)};
+    for (int ty = 0; ty < 16; ++ty)
+      for (int tx = 0; tx < 16; ++tx) {
+        const Rgba c = colours[(tx / 2 + ty) % 8];
+        minimap.fill_rect(tx * 4, ty * 4, 4, 4, c);
+        if ((tx + ty) % 3 == 0) minimap.set(tx * 4 + 1, ty * 4 + 1, lighter(c, 0.3));
+      }
+    save(dir, "Minimap_Tiles", minimap);
+  }
+  {
+    Canvas routes(64, 8);
+    for (int i = 0; i < 8; ++i) {
+      const int x = i * 8;
+      const Rgba road = rgb(200, 168, 104);
+      switch (i % 4) {
+        case 0: routes.fill_rect(x + 3, 0, 2, 8, road); break;
+        case 1: routes.fill_rect(x, 3, 8, 2, road); break;
+        case 2: routes.fill_rect(x + 3, 3, 5, 2, road); routes.fill_rect(x + 3, 3, 2, 5, road); break;
+        case 3: routes.fill_circle(x + 4, 4, 2, road); break;
+      }
+      if (i >= 4) routes.outline_rect(x, 0, 8, 8, rgb(120, 96, 56, 96));
+    }
+    save(dir, "overworld_routes", routes);
+  }
+  {
+    Canvas oc(320, 32);
+    for (int f = 0; f < 10; ++f) {
+      const int inset = f < 5 ? f / 2 : (9 - f) / 2;
+      oc.outline_rect(f * 32 + 6 + inset, 6 + inset, 20 - 2 * inset, 20 - 2 * inset, rgb(248, 232, 96));
+    }
+    save(dir, "overworld_cursor", oc);
+    Canvas marker(128, 8);
+    for (int f = 0; f < 16; ++f)
+      marker.fill_circle(f * 8 + 4, 4, 1 + (f % 8 < 4 ? f % 4 : 3 - f % 4), rgb(248, 248, 160));
+    save(dir, "player_minimap_marker", marker);
+    Canvas cm(8, 8);
+    cm.outline_rect(0, 0, 8, 8, rgb(248, 64, 64));
+    save(dir, "cursor_minimap_marker", cm);
+    save(dir, "world_map_location_box", framed_panel(96, 24, windows[1]));
+  }
+  {
+    Canvas vol(6, 8);
+    vol.fill_rect(0, 0, 2, 8, rgb(72, 216, 72));
+    vol.fill_rect(2, 0, 2, 8, rgb(232, 216, 48));
+    vol.fill_rect(4, 0, 2, 8, rgb(232, 56, 48));
+    save(dir, "sound_room_volume", vol);
+    save(dir, "chapter_select_green", banner(192, 24, rgb(48, 144, 72), "", text));
+    save(dir, "chapter_select_red_both", banner(192, 24, rgb(168, 48, 48), "", text));
+  }
+
+  // Title screen pieces.
+  {
+    Canvas logo(200, 56);
+    const Canvas ink = title.render_text("QUORVANE", rgb(255, 255, 255));
+    const int lx = (200 - ink.width()) / 2, ly = (56 - ink.height()) / 2;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (std::abs(dx) + std::abs(dy) <= 3)
+          logo.paste(title.render_text("QUORVANE", rgb(24, 16, 48)), lx + dx, ly + dy);
+    // The letters take a gold gradient from top to bottom.
+    for (int y = 0; y < ink.height(); ++y)
+      for (int x = 0; x < ink.width(); ++x)
+        if (ink.get(x, y).a)
+          logo.set(lx + x, ly + y, mix(rgb(255, 244, 176), rgb(208, 128, 32), double(y) / ink.height()));
+    logo.hline(20, 179, 52, rgb(208, 160, 64));
+    save(dir, "logo", logo);
+  }
+  {
+    // Eight frames of 128×16 stacked vertically: the words brighten and fade.
+    Canvas press(128, 128);
+    const std::string words = "Press Start";
+    for (int f = 0; f < 8; ++f) {
+      const double glow = f / 7.0;
+      const Rgba ink = mix(rgb(136, 136, 160), rgb(255, 255, 255), glow);
+      const int x = (128 - bold.text_width(words)) / 2;
+      draw_outlined_text(press, bold, words, x, f * 16 + 1, ink, rgb(24, 16, 48));
+    }
+    save(dir, "press_start", press);
+  }
+  {
+    Canvas option(112, 20);
+    option.vertical_gradient(0, 2, 112, 16, rgb(24, 24, 56, 200), rgb(8, 8, 24, 200));
+    option.hline(4, 107, 2, rgb(120, 120, 176));
+    option.hline(4, 107, 17, rgb(64, 64, 112));
+    save(dir, "title_menu_dark", option);
+    Canvas hi(112, 20);
+    hi.vertical_gradient(0, 2, 112, 16, rgb(72, 88, 176, 224), rgb(32, 40, 112, 224));
+    hi.hline(2, 109, 1, rgb(248, 232, 136));
+    hi.hline(2, 109, 18, rgb(248, 232, 136));
+    save(dir, "title_menu_dark_highlight", hi);
+  }
+  {
+    Canvas player(224, 48);
+    player.paste(framed_panel(224, 48, windows[6]), 0, 0);
+    player.fill_triangle(20, 14, 20, 34, 36, 24, rgb(120, 232, 120));
+    save(dir, "sound_player", player);
+    Canvas variant = player;
+    variant.fill_triangle(44, 14, 44, 34, 60, 24, rgb(232, 120, 96));
+    save(dir, "sound_player_variant", variant);
+    save(dir, "armory_portrait", framed_panel(96, 80, windows[1]));
+  }
+  std::cout << "engine sprites: " << g_written << " images\n";
+}
+
+void generate_platforms(const fs::path& assets_dir) {
+  const fs::path dir = assets_dir / "resources" / "platforms";
+  struct Ground {
+    std::string name;
+    Rgba top;
+    Rgba side;
+    Rgba speck;
+  };
+  const std::vector<Ground> grounds = {
+      {"Arena", rgb(200, 176, 128), rgb(128, 104, 72), rgb(168, 144, 96)},
+      {"Plains", rgb(120, 192, 88), rgb(96, 72, 48), rgb(88, 152, 64)},
+      {"Forest", rgb(56, 128, 64), rgb(80, 56, 40), rgb(32, 88, 40)},
+      {"Mountain", rgb(160, 144, 128), rgb(96, 88, 80), rgb(120, 112, 104)},
+      {"Floor", rgb(168, 168, 176), rgb(96, 96, 112), rgb(136, 136, 144)},
+  };
+  int seed = 100;
+  for (const Ground& g : grounds) {
+    for (const std::string kind : {"Melee", "Ranged"}) {
+      RandomStream rng(static_cast<std::uint64_t>(seed++));
+      const bool ranged = kind == std::string("Ranged");
+      Canvas c(100, 40);
+      const int top_h = ranged ? 12 : 18;
+      // An elliptical top face over a darker rim.
+      c.fill_ellipse(50, top_h + 6, 48, top_h, g.side);
+      c.fill_ellipse(50, top_h, 48, top_h, g.top);
+      for (int i = 0; i < 60; ++i) {
+        const int x = rng.range(6, 93), y = rng.range(2, 2 * top_h - 2);
+        if (c.get(x, y) == g.top) c.set(x, y, g.speck);
+      }
+      c.save_png(dir / (g.name + "-" + kind + ".png"));
+    }
+  }
+  std::cout << "platforms: " << grounds.size() * 2 << " images\n";
+}
+
+}  // namespace qv::tools

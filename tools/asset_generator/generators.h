@@ -1,0 +1,37 @@
+#pragma once
+// The generators, one per family of generated files. Each writes its files
+// below the folder it is given and is deterministic: the same program run
+// twice writes the same bytes.
+
+#include <filesystem>
+
+namespace qv::tools {
+
+// The engine's own files: assets/sprites, assets/favicon.ico,
+// assets/resources/platforms.
+void generate_engine_sprites(const std::filesystem::path& assets_dir);
+void generate_favicon(const std::filesystem::path& assets_dir);
+void generate_platforms(const std::filesystem::path& assets_dir);
+
+// The demo project's resources folder, one call per resource kind family.
+void generate_fonts(const std::filesystem::path& resources_dir);
+void generate_icons(const std::filesystem::path& resources_dir);
+void generate_portraits(const std::filesystem::path& resources_dir);
+void generate_map_sprites(const std::filesystem::path& resources_dir);
+void generate_panoramas(const std::filesystem::path& resources_dir);
+void generate_map_icons(const std::filesystem::path& resources_dir);
+void generate_map_animations(const std::filesystem::path& resources_dir);
+void generate_terrain(const std::filesystem::path& resources_dir);
+void generate_combat(const std::filesystem::path& resources_dir);
+void generate_sounds(const std::filesystem::path& resources_dir,
+                     const std::filesystem::path& scratch_dir);
+
+// Developer preview of the font sheets, written to `out_path`.
+void generate_font_preview(const std::filesystem::path& resources_dir,
+                           const std::filesystem::path& out_path);
+
+// Developer preview: every PNG below `folder`, enlarged, on one picture.
+void generate_contact_sheet(const std::filesystem::path& folder,
+                            const std::filesystem::path& out_path, int scale);
+
+}  // namespace qv::tools

@@ -1,0 +1,463 @@
+#include "engine/platform/surface_ops.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/platform/sdl_surface.h"
+#include "utilities/constants.h"
+
+namespace qv::engine {
+namespace {
+
+constexpr std::uint32_t kAlpha = Surface::ALPHA_MASK;
+constexpr std::uint32_t kRgb = Surface::RGB_MASK;
+
+inline std::uint32_t ch(std::uint32_t p, int shift) { return (p >> shift) & 0xFFu; }
+
+// x / 255 rounded to nearest, exact for x up to 255 * 255.
+inline std::uint32_t div255(std::uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+// Source word p with effective alpha a (1..254) over destination word q.
+inline std::uint32_t blend_over(std::uint32_t q, std::uint32_t p, std::uint32_t a, bool dest_alpha) {
+  if (!dest_alpha) {
+    const std::uint32_t na = 255 - a;
+    const std::uint32_t r = div255(ch(p, 16) * a + ch(q, 16) * na);
+    const std::uint32_t g = div255(ch(p, 8) * a + ch(q, 8) * na);
+    const std::uint32_t b = div255(ch(p, 0) * a + ch(q, 0) * na);
+    return kAlpha | (r << 16) | (g << 8) | b;
+  }
+  // Porter-Duff "over" on straight alpha: a transparent destination takes
+  // the source colour unchanged instead of darkening it towards black.
+  const std::uint32_t da = q >> 24;
+  const std::uint32_t ws = a * 255;
+  const std::uint32_t wd = da * (255 - a);
+  const std::uint32_t den = ws + wd;
+  const auto mix = [&](int shift) { return (ch(p, shift) * ws + ch(q, shift) * wd + den / 2) / den; };
+  const std::uint32_t out_a = div255(den);
+  return (out_a << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
+}
+
+struct AddOp {
+  static std::uint8_t apply(std::uint8_t d, std::uint8_t s) { return blend_add(d, s); }
+};
+struct SubOp {
+  static std::uint8_t apply(std::uint8_t d, std::uint8_t s) { return blend_sub(d, s); }
+};
+struct MultOp {
+  static std::uint8_t apply(std::uint8_t d, std::uint8_t s) { return blend_mult(d, s); }
+};
+
+// Combines destination q with source channels by Op; alpha changes only
+// with the RGBA forms on a destination that has alpha.
+template <typename Op>
+inline std::uint32_t combine(std::uint32_t q, std::uint32_t p, bool with_alpha) {
+  const std::uint32_t r = Op::apply(static_cast<std::uint8_t>(ch(q, 16)), static_cast<std::uint8_t>(ch(p, 16)));
+  const std::uint32_t g = Op::apply(static_cast<std::uint8_t>(ch(q, 8)), static_cast<std::uint8_t>(ch(p, 8)));
+  const std::uint32_t b = Op::apply(static_cast<std::uint8_t>(ch(q, 0)), static_cast<std::uint8_t>(ch(p, 0)));
+  const std::uint32_t a =
+      with_alpha ? Op::apply(static_cast<std::uint8_t>(q >> 24), static_cast<std::uint8_t>(p >> 24)) : (q >> 24);
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// Source and destination rectangles of a blit after clipping both.
+struct BlitSpan {
+  int sx, sy, dx, dy, w, h;
+};
+
+std::optional<BlitSpan> clip_blit(const Surface& dest, const Surface& source, Point pos,
+                                  std::optional<Rect> area) {
+  Rect src = area.value_or(Rect{0, 0, source.get_width(), source.get_height()});
+  int dx = pos.x, dy = pos.y;
+  // Clip the area to the source, moving the destination along with it.
+  if (src.x < 0) { src.w += src.x; dx -= src.x; src.x = 0; }
+  if (src.y < 0) { src.h += src.y; dy -= src.y; src.y = 0; }
+  src.w = std::min(src.w, source.get_width() - src.x);
+  src.h = std::min(src.h, source.get_height() - src.y);
+  // Clip to the destination.
+  if (dx < 0) { src.x -= dx; src.w += dx; dx = 0; }
+  if (dy < 0) { src.y -= dy; src.h += dy; dy = 0; }
+  src.w = std::min(src.w, dest.get_width() - dx);
+  src.h = std::min(src.h, dest.get_height() - dy);
+  if (src.w <= 0 || src.h <= 0) return std::nullopt;
+  return BlitSpan{src.x, src.y, dx, dy, src.w, src.h};
+}
+
+template <typename Op>
+void blit_blend_rows(Surface& dest, const Surface& source, const BlitSpan& s, bool rgba) {
+  const bool src_alpha = source.has_per_pixel_alpha();
+  const bool with_alpha = rgba && dest.has_per_pixel_alpha();
+  const std::optional<Color> key_colour = source.get_colorkey();
+  const std::uint32_t key = key_colour ? (Surface::pack(*key_colour) & kRgb) : 0;
+  for (int y = 0; y < s.h; ++y) {
+    const std::uint32_t* sp = source.row(s.sy + y) + s.sx;
+    std::uint32_t* dp = dest.row(s.dy + y) + s.dx;
+    for (int x = 0; x < s.w; ++x) {
+      const std::uint32_t p = sp[x];
+      if (key_colour && (p & kRgb) == key) continue;
+      if (src_alpha && (p >> 24) == 0) continue;
+      dp[x] = combine<Op>(dp[x], src_alpha ? p : (p | kAlpha), with_alpha);
+    }
+  }
+}
+
+void blit_plain_rows(Surface& dest, const Surface& source, const BlitSpan& s) {
+  const bool src_alpha = source.has_per_pixel_alpha();
+  const bool dest_alpha = dest.has_per_pixel_alpha();
+  const std::optional<std::uint8_t> surface_alpha = source.get_alpha();
+  const std::optional<Color> key_colour = source.get_colorkey();
+  const std::uint32_t key = key_colour ? (Surface::pack(*key_colour) & kRgb) : 0;
+  if (!src_alpha && !key_colour && (!surface_alpha || *surface_alpha == 255)) {
+    for (int y = 0; y < s.h; ++y)
+      std::memmove(dest.row(s.dy + y) + s.dx, source.row(s.sy + y) + s.sx,
+                   static_cast<std::size_t>(s.w) * sizeof(std::uint32_t));
+    return;
+  }
+  const std::uint32_t mod = surface_alpha.value_or(255);
+  for (int y = 0; y < s.h; ++y) {
+    const std::uint32_t* sp = source.row(s.sy + y) + s.sx;
+    std::uint32_t* dp = dest.row(s.dy + y) + s.dx;
+    for (int x = 0; x < s.w; ++x) {
+      const std::uint32_t p = sp[x];
+      if (key_colour && (p & kRgb) == key) continue;
+      std::uint32_t a = src_alpha ? (p >> 24) : 255;
+      if (mod != 255) a = div255(a * mod);
+      if (a == 0) continue;
+      if (a == 255)
+        dp[x] = p | kAlpha;
+      else
+        dp[x] = blend_over(dp[x], p, a, dest_alpha);
+    }
+  }
+}
+
+Rect clip_rect(Rect r, Size size) {
+  const int left = std::max(r.x, 0), top = std::max(r.y, 0);
+  const int right = std::min(r.x + r.w, size.w), bottom = std::min(r.y + r.h, size.h);
+  return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+template <typename Op>
+void fill_blend_rows(Surface& surface, Rect r, std::uint32_t colour, bool rgba) {
+  const bool with_alpha = rgba && surface.has_per_pixel_alpha();
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    std::uint32_t* dp = surface.row(y);
+    for (int x = r.x; x < r.x + r.w; ++x) dp[x] = combine<Op>(dp[x], colour, with_alpha);
+  }
+}
+
+}  // namespace
+
+Surface create_surface(Size size, bool transparent) { return Surface(size.w, size.h, transparent); }
+
+Surface create_simple_surface(Size size) { return Surface(size.w, size.h, false); }
+
+Surface copy_surface(const Surface& surface) {
+  Surface out(surface.get_width(), surface.get_height(), surface.has_per_pixel_alpha());
+  for (int y = 0; y < surface.get_height(); ++y)
+    std::memcpy(out.row(y), surface.row(y), static_cast<std::size_t>(surface.get_width()) * 4);
+  out.set_alpha(surface.get_alpha());
+  out.set_colorkey(surface.get_colorkey());
+  return out;
+}
+
+const Surface& empty_surf() {
+  static const Surface empty(0, 0, true);
+  return empty;
+}
+
+Rect bound_subsurface(Size size, Rect rect) {
+  int left = std::clamp(rect.x, 0, size.w);
+  int top = std::clamp(rect.y, 0, size.h);
+  int right = std::clamp(rect.x + rect.w, 0, size.w);
+  int bottom = std::clamp(rect.y + rect.h, 0, size.h);
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  return {left, top, right - left, bottom - top};
+}
+
+Surface subsurface(const Surface& surface, Rect rect) {
+  const Rect r = bound_subsurface(surface.get_size(), rect);
+  if (r.w == 0 || r.h == 0) return empty_surf();
+  return surface.view(r);
+}
+
+void blit(Surface& dest, const Surface& source, Point pos, std::optional<Rect> area, int blend) {
+  if (dest.empty() || source.empty()) return;
+  const auto span = clip_blit(dest, source, pos, area);
+  if (!span) return;
+  if (dest.shares_pixels_with(source)) {
+    // Drawing a picture onto itself (or a view of it): read from a copy.
+    const Surface copy = copy_surface(source.view({span->sx, span->sy, span->w, span->h}));
+    blit(dest, copy, {span->dx, span->dy}, std::nullopt, blend);
+    return;
+  }
+  switch (blend) {
+    case BLEND_RGB_ADD: blit_blend_rows<AddOp>(dest, source, *span, false); break;
+    case BLEND_RGB_SUB: blit_blend_rows<SubOp>(dest, source, *span, false); break;
+    case BLEND_RGB_MULT: blit_blend_rows<MultOp>(dest, source, *span, false); break;
+    case BLEND_RGBA_ADD: blit_blend_rows<AddOp>(dest, source, *span, true); break;
+    case BLEND_RGBA_SUB: blit_blend_rows<SubOp>(dest, source, *span, true); break;
+    case BLEND_RGBA_MULT: blit_blend_rows<MultOp>(dest, source, *span, true); break;
+    default: blit_plain_rows(dest, source, *span); break;
+  }
+}
+
+void blit_center(Surface& dest, const Surface& source, Point pos, std::optional<Rect> area,
+                 int blend) {
+  const auto half_down = [](int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
+  blit(dest, source, {pos.x - half_down(source.get_width()), pos.y - half_down(source.get_height())},
+       area, blend);
+}
+
+void fill(Surface& surface, Color colour, std::optional<Rect> area, int blend) {
+  if (surface.empty()) return;
+  const Rect r = clip_rect(area.value_or(Rect{0, 0, surface.get_width(), surface.get_height()}),
+                           surface.get_size());
+  if (r.w == 0 || r.h == 0) return;
+  const std::uint32_t word = Surface::pack(colour);
+  switch (blend) {
+    case BLEND_RGB_ADD: fill_blend_rows<AddOp>(surface, r, word, false); return;
+    case BLEND_RGB_SUB: fill_blend_rows<SubOp>(surface, r, word, false); return;
+    case BLEND_RGB_MULT: fill_blend_rows<MultOp>(surface, r, word, false); return;
+    case BLEND_RGBA_ADD: fill_blend_rows<AddOp>(surface, r, word, true); return;
+    case BLEND_RGBA_SUB: fill_blend_rows<SubOp>(surface, r, word, true); return;
+    case BLEND_RGBA_MULT: fill_blend_rows<MultOp>(surface, r, word, true); return;
+    default: break;
+  }
+  const std::uint32_t stored = surface.map_rgb(colour);
+  for (int y = r.y; y < r.y + r.h; ++y) std::fill_n(surface.row(y) + r.x, r.w, stored);
+}
+
+void set_alpha(Surface& surface, std::optional<int> alpha, bool /*rle*/) {
+  if (alpha)
+    surface.set_alpha(static_cast<std::uint8_t>(std::clamp(*alpha, 0, 255)));
+  else
+    surface.set_alpha(std::nullopt);
+}
+
+void set_colorkey(Surface& surface, std::optional<Color> colour, bool /*rle*/) {
+  surface.set_colorkey(colour);
+}
+
+void draw_line(Surface& surface, Color colour, Point start, Point end, int width) {
+  if (width < 1 || surface.empty()) return;
+  const std::uint32_t word = surface.map_rgb(colour);
+  const int w = surface.get_width(), h = surface.get_height();
+  const auto plot = [&](int x, int y) {
+    if (x >= 0 && y >= 0 && x < w && y < h) surface.row(y)[x] = word;
+  };
+  const int dx = std::abs(end.x - start.x), dy = -std::abs(end.y - start.y);
+  const int sx = start.x < end.x ? 1 : -1, sy = start.y < end.y ? 1 : -1;
+  // A thick line is the thin line repeated across its minor axis.
+  const bool mostly_horizontal = dx >= -dy;
+  const int lo = -(width - 1) / 2, hi = width / 2;
+  int x = start.x, y = start.y, err = dx + dy;
+  while (true) {
+    for (int k = lo; k <= hi; ++k) mostly_horizontal ? plot(x, y + k) : plot(x + k, y);
+    if (x == end.x && y == end.y) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) { err += dy; x += sx; }
+    if (e2 <= dx) { err += dx; y += sy; }
+  }
+}
+
+namespace {
+Surface blank_like(const Surface& surface, int w, int h) {
+  Surface out(w, h, surface.has_per_pixel_alpha());
+  out.set_alpha(surface.get_alpha());
+  out.set_colorkey(surface.get_colorkey());
+  return out;
+}
+}  // namespace
+
+Surface flip_horiz(const Surface& surface) {
+  const int w = surface.get_width(), h = surface.get_height();
+  Surface out = blank_like(surface, w, h);
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* sp = surface.row(y);
+    std::uint32_t* dp = out.row(y);
+    for (int x = 0; x < w; ++x) dp[x] = sp[w - 1 - x];
+  }
+  return out;
+}
+
+Surface flip_vert(const Surface& surface) {
+  const int w = surface.get_width(), h = surface.get_height();
+  Surface out = blank_like(surface, w, h);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(out.row(y), surface.row(h - 1 - y), static_cast<std::size_t>(w) * 4);
+  return out;
+}
+
+Surface transform_scale(const Surface& surface, Size size) {
+  const int nw = std::max(size.w, 0), nh = std::max(size.h, 0);
+  Surface out = blank_like(surface, nw, nh);
+  const int w = surface.get_width(), h = surface.get_height();
+  if (w == 0 || h == 0) return out;
+  for (int y = 0; y < nh; ++y) {
+    const std::uint32_t* sp = surface.row(static_cast<int>(static_cast<std::int64_t>(y) * h / nh));
+    std::uint32_t* dp = out.row(y);
+    for (int x = 0; x < nw; ++x) dp[x] = sp[static_cast<std::int64_t>(x) * w / nw];
+  }
+  return out;
+}
+
+Surface transform_rotate(const Surface& surface, double degrees) {
+  const int w = surface.get_width(), h = surface.get_height();
+  double turn = std::fmod(degrees, 360.0);
+  if (turn < 0) turn += 360.0;
+  if (turn == 0.0) return copy_surface(surface);
+  if (turn == 90.0 || turn == 180.0 || turn == 270.0) {
+    const bool quarter = turn != 180.0;
+    Surface out = blank_like(surface, quarter ? h : w, quarter ? w : h);
+    for (int y = 0; y < out.get_height(); ++y) {
+      std::uint32_t* dp = out.row(y);
+      for (int x = 0; x < out.get_width(); ++x) {
+        if (turn == 90.0)
+          dp[x] = surface.row(x)[w - 1 - y];
+        else if (turn == 180.0)
+          dp[x] = surface.row(h - 1 - y)[w - 1 - x];
+        else
+          dp[x] = surface.row(h - 1 - x)[y];
+      }
+    }
+    return out;
+  }
+  const double rad = turn * M_PI / 180.0;
+  const double c = std::cos(rad), s = std::sin(rad);
+  const int nw = static_cast<int>(std::fabs(c) * w + std::fabs(s) * h);
+  const int nh = static_cast<int>(std::fabs(s) * w + std::fabs(c) * h);
+  Surface out = blank_like(surface, nw, nh);
+  std::uint32_t background = 0;
+  if (!surface.has_per_pixel_alpha()) {
+    if (!surface.get_colorkey()) out.set_colorkey(Color{COLORKEY[0], COLORKEY[1], COLORKEY[2]});
+    background = Surface::pack(*out.get_colorkey()) | kAlpha;
+  }
+  // Each destination pixel's centre, turned back onto the source.
+  for (int y = 0; y < nh; ++y) {
+    std::uint32_t* dp = out.row(y);
+    const double v = y + 0.5 - nh / 2.0;
+    for (int x = 0; x < nw; ++x) {
+      const double u = x + 0.5 - nw / 2.0;
+      const double su = u * c - v * s + w / 2.0;
+      const double sv = u * s + v * c + h / 2.0;
+      const int ix = static_cast<int>(std::floor(su)), iy = static_cast<int>(std::floor(sv));
+      dp[x] = (ix >= 0 && iy >= 0 && ix < w && iy < h) ? surface.row(iy)[ix] : background;
+    }
+  }
+  return out;
+}
+
+std::uint32_t PixelArray::get(int x, int y) const {
+  if (x < 0 || y < 0 || x >= surface_.get_width() || y >= surface_.get_height()) return 0;
+  return surface_.row(y)[x];
+}
+
+void PixelArray::set(int x, int y, std::uint32_t word) {
+  if (x < 0 || y < 0 || x >= surface_.get_width() || y >= surface_.get_height()) return;
+  if (!surface_.has_per_pixel_alpha()) word |= kAlpha;
+  surface_.row(y)[x] = word;
+}
+
+void PixelArray::replace(Color old_colour, Color new_colour) {
+  const std::uint32_t from = surface_.map_rgb(old_colour);
+  const std::uint32_t to = surface_.map_rgb(new_colour);
+  for (int y = 0; y < surface_.get_height(); ++y) {
+    std::uint32_t* dp = surface_.row(y);
+    for (int x = 0; x < surface_.get_width(); ++x)
+      if (dp[x] == from) dp[x] = to;
+  }
+}
+
+PixelArray make_pixel_array(const Surface& surface) { return PixelArray(surface); }
+
+Surface image_load(const std::filesystem::path& file, bool convert, bool convert_alpha) {
+  SdlSurfacePtr loaded(IMG_Load(file.string().c_str()));
+  if (!loaded)
+    throw PlatformError("cannot load image " + file.string() + ": " + SDL_GetError());
+  Surface surface = from_sdl(loaded.get());
+  if (convert) return surface.convert();
+  if (convert_alpha) return surface.convert_alpha();
+  return surface;
+}
+
+void save_surface(const Surface& surface, const std::filesystem::path& file) {
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (ext != ".png" && ext != ".bmp")
+    throw PlatformError("cannot save " + file.string() + ": only .png and .bmp are written");
+  if (surface.empty()) throw PlatformError("cannot save " + file.string() + ": the picture is empty");
+  const SdlSurfacePtr view = sdl_view(surface);
+  const int rc = ext == ".png" ? IMG_SavePNG(view.get(), file.string().c_str())
+                               : SDL_SaveBMP(view.get(), file.string().c_str());
+  if (rc != 0) throw PlatformError("cannot save " + file.string() + ": " + SDL_GetError());
+}
+
+namespace {
+// Byte offsets of R, G, B and A in one pixel of a layout; -1 when absent.
+struct Layout {
+  int r = -1, g = -1, b = -1, a = -1, size = 0;
+};
+Layout parse_layout(std::string_view layout) {
+  Layout out;
+  for (char c : layout) {
+    int* slot = nullptr;
+    switch (std::toupper(static_cast<unsigned char>(c))) {
+      case 'R': slot = &out.r; break;
+      case 'G': slot = &out.g; break;
+      case 'B': slot = &out.b; break;
+      case 'A': slot = &out.a; break;
+      case 'X': break;
+      default: throw PlatformError("unknown pixel layout " + std::string(layout));
+    }
+    if (slot) {
+      if (*slot >= 0) throw PlatformError("unknown pixel layout " + std::string(layout));
+      *slot = out.size;
+    }
+    ++out.size;
+  }
+  if (out.r < 0 || out.g < 0 || out.b < 0) throw PlatformError("unknown pixel layout " + std::string(layout));
+  return out;
+}
+}  // namespace
+
+std::vector<std::uint8_t> surf_to_raw(const Surface& surface, std::string_view layout) {
+  const Layout l = parse_layout(layout);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(surface.get_width()) * surface.get_height() * l.size);
+  std::size_t i = 0;
+  for (int y = 0; y < surface.get_height(); ++y)
+    for (int x = 0; x < surface.get_width(); ++x, i += l.size) {
+      const Color c = Surface::unmap_rgb(surface.row(y)[x]);
+      bytes[i + l.r] = c.r;
+      bytes[i + l.g] = c.g;
+      bytes[i + l.b] = c.b;
+      if (l.a >= 0) bytes[i + l.a] = c.a;
+    }
+  return bytes;
+}
+
+Surface raw_to_surf(const std::vector<std::uint8_t>& bytes, Size size, std::string_view layout) {
+  const Layout l = parse_layout(layout);
+  const std::size_t w = static_cast<std::size_t>(std::max(size.w, 0));
+  const std::size_t h = static_cast<std::size_t>(std::max(size.h, 0));
+  if (bytes.size() != w * h * l.size)
+    throw PlatformError("raw picture of " + std::to_string(bytes.size()) + " bytes does not fit " +
+                        std::to_string(w) + "x" + std::to_string(h) + " " + std::string(layout));
+  Surface out(size.w, size.h, l.a >= 0);
+  std::size_t i = 0;
+  for (int y = 0; y < out.get_height(); ++y)
+    for (int x = 0; x < out.get_width(); ++x, i += l.size)
+      out.set_at(x, y, {bytes[i + l.r], bytes[i + l.g], bytes[i + l.b],
+                        l.a >= 0 ? bytes[i + l.a] : std::uint8_t{255}});
+  return out;
+}
+
+}  // namespace qv::engine

@@ -1,0 +1,366 @@
+#include "engine/platform/surface_ops.h"
+
+#include <gtest/gtest.h>
+
+#include "harness/test_support.h"
+
+namespace qv::engine {
+namespace {
+
+Surface solid(int w, int h, Color c, bool alpha) {
+  Surface s = create_surface({w, h}, alpha);
+  fill(s, c);
+  return s;
+}
+
+// Per channel, a destination and source value and the result of each
+// arithmetic.
+struct ChannelCase {
+  std::uint8_t d, s, add, sub, mult;
+};
+constexpr ChannelCase kChannelCases[] = {
+    {0, 0, 0, 0, 0},           {0, 200, 200, 0, 0},        {200, 0, 200, 200, 0},
+    {100, 100, 200, 0, 40},    {200, 100, 255, 100, 79},   {255, 255, 255, 0, 255},
+    {255, 128, 255, 127, 128}, {1, 1, 2, 0, 1},            {128, 127, 255, 1, 64},
+    {10, 30, 40, 0, 2},        {250, 10, 255, 240, 10},    {255, 1, 255, 254, 1},
+};
+
+std::uint8_t expected(int flag, const ChannelCase& c) {
+  switch (flag) {
+    case BLEND_RGB_ADD: case BLEND_RGBA_ADD: return c.add;
+    case BLEND_RGB_SUB: case BLEND_RGBA_SUB: return c.sub;
+    default: return c.mult;
+  }
+}
+
+TEST(SurfaceBlend, ChannelArithmeticOfEveryFlag) {
+  for (const ChannelCase& c : kChannelCases) {
+    EXPECT_EQ(blend_add(c.d, c.s), c.add) << int(c.d) << "+" << int(c.s);
+    EXPECT_EQ(blend_sub(c.d, c.s), c.sub) << int(c.d) << "-" << int(c.s);
+    EXPECT_EQ(blend_mult(c.d, c.s), c.mult) << int(c.d) << "*" << int(c.s);
+  }
+}
+
+// Every flag through blit and fill: colours combine by the table, alpha
+// only with the RGBA forms. The destination alpha and the source alpha are
+// taken from another row of the table so alpha has its own arithmetic.
+TEST(SurfaceBlend, BlitAndFillApplyTheFlagToEveryChannel) {
+  const int flags[] = {BLEND_RGB_ADD, BLEND_RGB_SUB, BLEND_RGB_MULT,
+                       BLEND_RGBA_ADD, BLEND_RGBA_SUB, BLEND_RGBA_MULT};
+  const std::size_t n = std::size(kChannelCases);
+  for (int flag : flags) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const ChannelCase& c = kChannelCases[i];
+      const ChannelCase& ac = kChannelCases[(i + 5) % n];
+      if (ac.s == 0) continue;  // a fully transparent source pixel is skipped by blits
+      const Color dcol{c.d, c.d, c.d, ac.d};
+      const Color scol{c.s, c.s, c.s, ac.s};
+      const std::uint8_t want = expected(flag, c);
+      const std::uint8_t want_alpha = blend_changes_alpha(flag) ? expected(flag, ac) : ac.d;
+      const Color want_colour{want, want, want, want_alpha};
+
+      Surface dest = solid(1, 1, dcol, true);
+      blit(dest, solid(1, 1, scol, true), {0, 0}, std::nullopt, flag);
+      EXPECT_EQ(dest.get_at(0, 0), want_colour) << "blit flag " << flag << " case " << i;
+
+      Surface filled = solid(1, 1, dcol, true);
+      fill(filled, scol, std::nullopt, flag);
+      EXPECT_EQ(filled.get_at(0, 0), want_colour) << "fill flag " << flag << " case " << i;
+    }
+  }
+}
+
+TEST(SurfaceBlend, OpaqueDestinationKeepsFullAlphaUnderRgbaForms) {
+  Surface dest = solid(2, 1, {100, 50, 0, 255}, false);
+  fill(dest, {10, 10, 10, 0}, std::nullopt, BLEND_RGBA_MULT);
+  EXPECT_EQ(dest.get_at(0, 0), (Color{4, 2, 0, 255}));
+  blit(dest, solid(1, 1, {255, 0, 0, 255}, false), {1, 0}, std::nullopt, BLEND_RGBA_SUB);
+  EXPECT_EQ(dest.get_at(1, 0), (Color{0, 2, 0, 255}));
+}
+
+TEST(SurfaceBlend, MultiplyFillWithWhiteScalesAlphaOnly) {
+  Surface s = solid(3, 1, {40, 80, 120, 200}, true);
+  fill(s, {255, 255, 255, 128}, std::nullopt, BLEND_RGBA_MULT);
+  EXPECT_EQ(s.get_at(2, 0), (Color{40, 80, 120, 100}));
+}
+
+TEST(SurfaceBlend, TransparentAndKeyedSourcePixelsAreSkipped) {
+  Surface sprite = create_surface({2, 1}, true);  // pixel 0 stays (0, 0, 0, 0)
+  sprite.set_at(1, 0, {255, 255, 255, 255});
+  Surface dest = solid(2, 1, {200, 100, 50, 255}, false);
+  blit(dest, sprite, {0, 0}, std::nullopt, BLEND_RGB_MULT);
+  EXPECT_EQ(dest.get_at(0, 0), (Color{200, 100, 50, 255}));  // not blackened
+  EXPECT_EQ(dest.get_at(1, 0), (Color{200, 100, 50, 255}));  // times white
+
+  Surface keyed = solid(2, 1, {128, 160, 128, 255}, false);
+  keyed.set_at(1, 0, {10, 10, 10, 255});
+  set_colorkey(keyed, Color{128, 160, 128});
+  blit(dest, keyed, {0, 0}, std::nullopt, BLEND_RGB_ADD);
+  EXPECT_EQ(dest.get_at(0, 0), (Color{200, 100, 50, 255}));
+  EXPECT_EQ(dest.get_at(1, 0), (Color{210, 110, 60, 255}));
+}
+
+TEST(SurfaceBlend, BlendModeConvertsToItsFlag) {
+  EXPECT_EQ(convert(BlendMode::NONE), BLEND_NONE);
+  EXPECT_EQ(convert(BlendMode::BLEND_RGB_ADD), BLEND_RGB_ADD);
+  EXPECT_EQ(convert(BlendMode::BLEND_RGB_SUB), BLEND_RGB_SUB);
+  EXPECT_EQ(convert(BlendMode::BLEND_RGB_MULT), BLEND_RGB_MULT);
+  EXPECT_EQ(blend_mode_from_int(3), BlendMode::BLEND_RGB_MULT);
+  EXPECT_EQ(blend_mode_from_int(7), BlendMode::NONE);
+}
+
+TEST(SurfaceBlit, OpaqueCopyKeyAndSurfaceAlpha) {
+  Surface dest = solid(4, 4, {0, 0, 0, 255}, false);
+  Surface src = solid(2, 2, {200, 100, 0, 255}, false);
+  src.set_at(0, 0, {128, 160, 128, 255});
+  blit(dest, src, {1, 1});
+  EXPECT_EQ(dest.get_at(1, 1), (Color{128, 160, 128, 255}));
+  EXPECT_EQ(dest.get_at(2, 2), (Color{200, 100, 0, 255}));
+  EXPECT_EQ(dest.get_at(0, 0), (Color{0, 0, 0, 255}));
+
+  fill(dest, {0, 0, 0, 255});
+  set_colorkey(src, Color{128, 160, 128});
+  blit(dest, src, {1, 1});
+  EXPECT_EQ(dest.get_at(1, 1), (Color{0, 0, 0, 255}));
+
+  set_alpha(src, 128);
+  fill(dest, {0, 0, 0, 255});
+  blit(dest, src, {1, 1});
+  EXPECT_EQ(dest.get_at(2, 2), (Color{100, 50, 0, 255}));
+}
+
+TEST(SurfaceBlit, PerPixelAlphaBlendsAndKeepsColourOverTransparency) {
+  Surface src = solid(1, 1, {200, 0, 100, 128}, true);
+  Surface opaque = solid(1, 1, {0, 0, 0, 255}, false);
+  blit(opaque, src);
+  EXPECT_EQ(opaque.get_at(0, 0), (Color{100, 0, 50, 255}));
+
+  Surface clear = create_surface({1, 1}, true);
+  blit(clear, src);
+  EXPECT_EQ(clear.get_at(0, 0), (Color{200, 0, 100, 128}));  // not darkened towards black
+
+  Surface white_half = solid(1, 1, {255, 255, 255, 128}, true);
+  blit(white_half, src);
+  const Color c = white_half.get_at(0, 0);
+  EXPECT_EQ(c.a, 192);
+  EXPECT_NEAR(c.r, 218, 1);  // (200*128*255 + 255*128*127) / (128*255 + 128*127)
+  EXPECT_NEAR(c.g, 85, 1);
+}
+
+TEST(SurfaceBlit, ClipsAtEveryEdgeAndHonoursTheArea) {
+  Surface dest = solid(4, 4, {0, 0, 0, 255}, false);
+  Surface src = create_surface({3, 3});
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) src.set_at(x, y, {std::uint8_t(x * 10 + 1), std::uint8_t(y * 10 + 1), 0, 255});
+  blit(dest, src, {-1, -1});
+  EXPECT_EQ(dest.get_at(0, 0), src.get_at(1, 1));
+  EXPECT_EQ(dest.get_at(1, 1), src.get_at(2, 2));
+  EXPECT_EQ(dest.get_at(2, 2), (Color{0, 0, 0, 255}));
+  blit(dest, src, {3, 3});
+  EXPECT_EQ(dest.get_at(3, 3), src.get_at(0, 0));
+  blit(dest, src, {100, 100});  // wholly outside: nothing, no failure
+  fill(dest, {0, 0, 0, 255});
+  blit(dest, src, {0, 0}, Rect{1, 2, 5, 5});
+  EXPECT_EQ(dest.get_at(0, 0), src.get_at(1, 2));
+  EXPECT_EQ(dest.get_at(1, 0), src.get_at(2, 2));
+  EXPECT_EQ(dest.get_at(0, 1), (Color{0, 0, 0, 255}));
+}
+
+TEST(SurfaceBlit, CenterUsesHalfTheSizeRoundedDown) {
+  Surface dest = create_surface({240, 160});
+  Surface src = solid(5, 3, {255, 0, 0, 255}, false);
+  blit_center(dest, src);
+  EXPECT_EQ(dest.get_at(118, 79), (Color{255, 0, 0, 255}));
+  EXPECT_EQ(dest.get_at(117, 79), (Color{0, 0, 0, 255}));
+  EXPECT_EQ(dest.get_at(122, 81), (Color{255, 0, 0, 255}));
+  EXPECT_EQ(dest.get_at(123, 81), (Color{0, 0, 0, 255}));
+}
+
+TEST(SurfaceBlit, OntoItsOwnViewReadsTheOriginalPixels) {
+  Surface s = create_surface({4, 1});
+  for (int x = 0; x < 4; ++x) s.set_at(x, 0, {std::uint8_t(x + 1), 0, 0, 255});
+  blit(s, s, {1, 0});
+  EXPECT_EQ(s.get_at(1, 0).r, 1);
+  EXPECT_EQ(s.get_at(2, 0).r, 2);
+  EXPECT_EQ(s.get_at(3, 0).r, 3);
+}
+
+TEST(Subsurface, BoundsAreClampedAndSwapped) {
+  struct Case {
+    Size size;
+    Rect in, out;
+  };
+  const Case cases[] = {
+      {{100, 100}, {50, 50, -20, -20}, {30, 30, 20, 20}},
+      {{240, 160}, {-5, -5, 10, 10}, {0, 0, 5, 5}},
+      {{240, 160}, {300, 0, 10, 10}, {240, 0, 0, 10}},
+      {{240, 160}, {230, 150, 50, 50}, {230, 150, 10, 10}},
+      {{240, 160}, {10, 10, 0, 0}, {10, 10, 0, 0}},
+      {{16, 16}, {20, 20, -30, -30}, {0, 0, 16, 16}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bound_subsurface(c.size, c.in), c.out);
+}
+
+TEST(Subsurface, SharesPixelsOrGivesTheEmptySurface) {
+  Surface screen = create_surface({240, 160});
+  Surface corner = subsurface(screen, {-5, -5, 10, 10});
+  EXPECT_EQ(corner.get_size(), (Size{5, 5}));
+  fill(corner, {9, 9, 9, 255});
+  EXPECT_EQ(screen.get_at(4, 4), (Color{9, 9, 9, 255}));
+  EXPECT_EQ(screen.get_at(5, 5), (Color{0, 0, 0, 255}));
+  Surface inner = subsurface(screen, {100, 50, 20, 20});
+  inner.set_at(0, 0, {1, 2, 3, 255});
+  EXPECT_EQ(screen.get_at(100, 50), (Color{1, 2, 3, 255}));
+  EXPECT_TRUE(inner.shares_pixels_with(screen));
+
+  Surface outside = subsurface(screen, {300, 0, 10, 10});
+  EXPECT_TRUE(outside.same_as(empty_surf()));
+  EXPECT_EQ(outside.get_size(), (Size{0, 0}));
+  blit(screen, outside);  // drawing nothing is harmless
+
+  Surface copy = copy_surface(inner);
+  copy.set_at(0, 0, {7, 7, 7, 255});
+  EXPECT_EQ(screen.get_at(100, 50), (Color{1, 2, 3, 255}));
+}
+
+TEST(SurfaceFill, AreaIsClippedAndOpaqueSurfacesStayOpaque) {
+  Surface s = create_surface({4, 4});
+  fill(s, {10, 20, 30, 0}, Rect{2, 2, 10, 10});
+  EXPECT_EQ(s.get_at(3, 3), (Color{10, 20, 30, 255}));
+  EXPECT_EQ(s.get_at(1, 1), (Color{0, 0, 0, 255}));
+  Surface t = create_surface({2, 2}, true);
+  EXPECT_EQ(t.get_at(0, 0), (Color{0, 0, 0, 0}));
+  fill(t, {10, 20, 30, 40}, Rect{-3, -3, 4, 4});
+  EXPECT_EQ(t.get_at(0, 0), (Color{10, 20, 30, 40}));
+  EXPECT_EQ(t.get_at(1, 1), (Color{0, 0, 0, 0}));
+}
+
+TEST(SurfaceTransform, RotationSizesAndExactQuarterTurns) {
+  struct Case {
+    Size in;
+    double degrees;
+    Size out;
+  };
+  const Case cases[] = {
+      {{16, 8}, 0, {16, 8}},    {{16, 8}, 90, {8, 16}},   {{16, 8}, 180, {16, 8}},
+      {{16, 8}, 270, {8, 16}},  {{16, 8}, -90, {8, 16}},  {{16, 8}, 450, {8, 16}},
+      {{16, 16}, 45, {22, 22}}, {{10, 20}, 30, {18, 22}}, {{10, 20}, -30, {18, 22}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(transform_rotate(create_surface(c.in, true), c.degrees).get_size(), c.out)
+        << c.degrees;
+
+  // A marked top-right corner goes to the top-left on a counter-clockwise
+  // quarter turn, to the bottom-right on a clockwise one.
+  Surface s = create_surface({3, 2}, true);
+  s.set_at(2, 0, {255, 0, 0, 255});
+  EXPECT_EQ(transform_rotate(s, 90).get_at(0, 0), (Color{255, 0, 0, 255}));
+  EXPECT_EQ(transform_rotate(s, -90).get_at(1, 2), (Color{255, 0, 0, 255}));
+  EXPECT_EQ(transform_rotate(s, 180).get_at(0, 1), (Color{255, 0, 0, 255}));
+}
+
+TEST(SurfaceTransform, FreeRotationFillsCornersWithTransparencyOrTheKey) {
+  Surface alpha = solid(16, 16, {255, 0, 0, 255}, true);
+  Surface turned = transform_rotate(alpha, 45);
+  EXPECT_EQ(turned.get_at(0, 0).a, 0);
+  EXPECT_EQ(turned.get_at(11, 11), (Color{255, 0, 0, 255}));
+
+  Surface opaque = solid(16, 16, {255, 0, 0, 255}, false);
+  Surface keyed = transform_rotate(opaque, 45);
+  ASSERT_TRUE(keyed.get_colorkey());
+  EXPECT_EQ(*keyed.get_colorkey(), (Color{128, 160, 128, 255}));
+  EXPECT_EQ(keyed.get_at(0, 0), (Color{128, 160, 128, 255}));
+  Surface dest = solid(22, 22, {0, 0, 255, 255}, false);
+  blit(dest, keyed);
+  EXPECT_EQ(dest.get_at(0, 0), (Color{0, 0, 255, 255}));
+  EXPECT_EQ(dest.get_at(11, 11), (Color{255, 0, 0, 255}));
+}
+
+TEST(SurfaceTransform, ScaleAndFlipMovePixels) {
+  Surface s = create_surface({2, 2});
+  s.set_at(1, 0, {255, 0, 0, 255});
+  Surface big = transform_scale(s, {6, 4});
+  EXPECT_EQ(big.get_at(3, 0), (Color{255, 0, 0, 255}));
+  EXPECT_EQ(big.get_at(5, 1), (Color{255, 0, 0, 255}));
+  EXPECT_EQ(big.get_at(2, 0), (Color{0, 0, 0, 255}));
+  EXPECT_EQ(big.get_at(3, 2), (Color{0, 0, 0, 255}));
+  EXPECT_EQ(flip_horiz(s).get_at(0, 0), (Color{255, 0, 0, 255}));
+  EXPECT_EQ(flip_vert(s).get_at(1, 1), (Color{255, 0, 0, 255}));
+  EXPECT_EQ(transform_scale(s, {-3, 2}).get_size(), (Size{0, 2}));
+}
+
+TEST(SurfacePixels, KeyAlphaPixelArrayAndConversions) {
+  Surface s = create_surface({2, 1}, true);
+  s.set_at(0, 0, {1, 2, 3, 4});
+  PixelArray pixels = make_pixel_array(s);
+  EXPECT_EQ(pixels.get(0, 0), s.map_rgb({1, 2, 3, 4}));
+  pixels.replace({1, 2, 3, 4}, {9, 9, 9, 9});
+  pixels.close();
+  EXPECT_EQ(s.get_at(0, 0), (Color{9, 9, 9, 9}));
+
+  Surface opaque = s.convert();
+  EXPECT_FALSE(opaque.has_per_pixel_alpha());
+  EXPECT_EQ(opaque.get_at(0, 0), (Color{9, 9, 9, 255}));
+  set_colorkey(opaque, Color{9, 9, 9});
+  Surface keyed_alpha = opaque.convert_alpha();
+  EXPECT_EQ(keyed_alpha.get_at(0, 0).a, 0);
+  EXPECT_EQ(keyed_alpha.get_at(1, 0).a, 255);
+  set_alpha(opaque, 300);
+  EXPECT_EQ(opaque.get_alpha(), 255);
+  set_alpha(opaque, std::nullopt);
+  EXPECT_FALSE(opaque.get_alpha());
+}
+
+TEST(SurfaceDraw, LinesOfWidthOneAndThree) {
+  Surface s = create_surface({8, 8});
+  const Color white{255, 255, 255, 255};
+  draw_line(s, white, {0, 0}, {7, 7});
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(s.get_at(i, i), white);
+  EXPECT_EQ(s.get_at(1, 0), (Color{0, 0, 0, 255}));
+  Surface t = create_surface({8, 8});
+  draw_line(t, white, {1, 4}, {6, 4}, 3);
+  EXPECT_EQ(t.get_at(3, 3), white);
+  EXPECT_EQ(t.get_at(3, 5), white);
+  EXPECT_EQ(t.get_at(3, 6), (Color{0, 0, 0, 255}));
+  EXPECT_EQ(t.get_at(7, 4), (Color{0, 0, 0, 255}));
+}
+
+TEST(SurfaceFiles, PngRoundTripBmpAndErrors) {
+  test::ScratchDir dir;
+  Surface s = create_surface({3, 2}, true);
+  s.set_at(0, 0, {255, 0, 0, 255});
+  s.set_at(1, 0, {0, 255, 0, 128});
+  save_surface(s, dir / "pic.png");
+  Surface back = image_load(dir / "pic.png");
+  EXPECT_TRUE(back.has_per_pixel_alpha());
+  EXPECT_EQ(back.get_size(), (Size{3, 2}));
+  EXPECT_EQ(back.get_at(0, 0), (Color{255, 0, 0, 255}));
+  EXPECT_EQ(back.get_at(1, 0), (Color{0, 255, 0, 128}));
+  EXPECT_EQ(back.get_at(2, 1).a, 0);
+  EXPECT_EQ(image_load(dir / "pic.png", true).get_at(2, 1).a, 255);
+
+  Surface opaque = solid(2, 2, {10, 20, 30, 255}, false);
+  save_surface(opaque, dir / "shot.bmp");
+  Surface bmp = image_load(dir / "shot.bmp");
+  EXPECT_EQ(bmp.get_at(1, 1), (Color{10, 20, 30, 255}));
+  save_surface(opaque, dir / "opaque.png");
+  EXPECT_FALSE(image_load(dir / "opaque.png").has_per_pixel_alpha());
+
+  EXPECT_THROW(save_surface(opaque, dir / "shot.jpg"), PlatformError);
+  EXPECT_THROW(image_load(dir / "missing.png"), PlatformError);
+}
+
+TEST(SurfacePixels, RawBytesRoundTrip) {
+  Surface s = create_surface({2, 1}, true);
+  s.set_at(0, 0, {1, 2, 3, 4});
+  s.set_at(1, 0, {5, 6, 7, 8});
+  const auto bgra = surf_to_raw(s, "BGRA");
+  EXPECT_EQ(bgra, (std::vector<std::uint8_t>{3, 2, 1, 4, 7, 6, 5, 8}));
+  Surface back = raw_to_surf(surf_to_raw(s, "RGB"), {2, 1}, "RGB");
+  EXPECT_EQ(back.get_at(1, 0), (Color{5, 6, 7, 255}));
+  EXPECT_THROW(raw_to_surf({1, 2}, {2, 1}, "RGB"), PlatformError);
+  EXPECT_THROW(surf_to_raw(s, "RGQ"), PlatformError);
+}
+
+}  // namespace
+}  // namespace qv::engine

@@ -1,20 +1,14 @@
 #pragma once
-// Small value types of the platform layer: a colour, a pixel position, a
-// pixel size and a rectangle, all in whole pixels.
+// Small value types of the platform layer, all in whole pixels: the shared
+// Point (x, y) and Color4 (red, green, blue, alpha) of the utilities, and a
+// pixel size and rectangle.
 
-#include <cstdint>
+#include "utilities/types.h"
 
 namespace qv::engine {
 
-struct Color {
-  std::uint8_t r = 0, g = 0, b = 0, a = 255;
-  friend bool operator==(const Color&, const Color&) = default;
-};
-
-struct Point {
-  int x = 0, y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
+using Color = Color4;
+using Point = qv::Point;
 
 struct Size {
   int w = 0, h = 0;

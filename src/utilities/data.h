@@ -37,10 +37,17 @@
 namespace qv {
 
 // How a keyed list reads and sets a record's nid. The default uses a text
-// member `nid`; specialise it for records that keep their nid otherwise.
+// member `nid`, or a member function `nid()` (a component class whose nid is
+// fixed; such a record cannot be re-keyed). Specialise it for records that
+// keep their nid otherwise.
 template <typename T>
 struct NidAccess {
-  static const std::string& get(const T& record) { return record.nid; }
+  static decltype(auto) get(const T& record) {
+    if constexpr (requires { record.nid(); })
+      return record.nid();
+    else
+      return (record.nid);  // a reference to the member
+  }
   static void set(T& record, std::string nid) { record.nid = std::move(nid); }
 };
 
@@ -207,7 +214,7 @@ class Data {
     BaseIt it_{};
   };
 
-  static const std::string& nid_of(const T& record) { return NidAccess<T>::get(record); }
+  static decltype(auto) nid_of(const T& record) { return NidAccess<T>::get(record); }
   void reindex();
   // Points the nid at the record, keeping the nid's place when it exists.
   void index_put(const std::string& nid, const Ptr& record);
@@ -305,7 +312,7 @@ void Data<T>::change_key(std::string_view old_nid, std::string new_nid) {
 
 template <typename T>
 void Data<T>::append(Ptr record, bool overwrite) {
-  const std::string& nid = nid_of(*record);
+  const auto& nid = nid_of(*record);
   if (contains(nid)) {
     if (!overwrite) {
       QV_WARNING("{} already present in data", nid);

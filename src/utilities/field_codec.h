@@ -131,20 +131,35 @@ struct FieldCodec<std::vector<T>> {
   }
 };
 
-// A nested record: its own saved dict.
+namespace detail {
 template <typename T>
-  requires SavesToValue<T> && RestoresFromValue<T>
+struct IsData : std::false_type {};
+template <typename T>
+struct IsData<Data<T>> : std::true_type {};
+}  // namespace detail
+
+// A nested record: its own saved form. A record type without a static
+// `restore` (a component class restored through its registry) saves this
+// way; its field then needs its own restore function.
+template <typename T>
+  requires SavesToValue<T> && (!detail::IsData<T>::value)
 struct FieldCodec<T> {
   static Value save(const T& record) { return record.save(); }
-  static T restore(const Value& stored) { return T::restore(stored); }
+  static T restore(const Value& stored)
+    requires RestoresFromValue<T>
+  {
+    return T::restore(stored);
+  }
 };
 
 // A keyed list of records: the list of their saved forms.
 template <typename T>
-  requires SavesToValue<T> && RestoresFromValue<T>
+  requires SavesToValue<T>
 struct FieldCodec<Data<T>> {
   static Value save(const Data<T>& data) { return data.save(); }
-  static Data<T> restore(const Value& stored) {
+  static Data<T> restore(const Value& stored)
+    requires RestoresFromValue<T>
+  {
     Data<T> data;
     data.restore(stored);
     return data;

@@ -130,33 +130,46 @@ constexpr Field<Owner, F> field(std::string_view name, F Owner::*member) {
   return {name, member};
 }
 
+// The saved dict of a record's declared fields, in declaration order.
+template <typename Record>
+Value save_fields(const Record& record) {
+  ValueDict saved;
+  std::apply(
+      [&](const auto&... fields) {
+        saved.entries.reserve(sizeof...(fields));
+        (saved.entries.emplace_back(Value(fields.name), fields.save(record)), ...);
+      },
+      Record::fields());
+  return Value(std::move(saved));
+}
+
+// Lays every stored, non-null declared field of a saved dict over `record`.
+template <typename Record>
+void restore_fields(Record& record, const Value& saved) {
+  if (!saved.is_dict()) throw RecordError("expected a dict");
+  const ValueDict& dict = saved.as_dict();
+  std::size_t cursor = 0;
+  std::apply(
+      [&](const auto&... fields) {
+        (fields.restore(record, detail::find_saved_field(dict, fields.name, cursor)), ...);
+      },
+      Record::fields());
+}
+
+// The base of saveable records. A record derived from another record
+// (`struct Boss : Enemy`) combines the field lists with std::tuple_cat and
+// defines its own `save` and `restore` through save_fields and
+// restore_fields, since the inherited ones speak for the base type.
 template <typename Derived>
 class Prefab {
  public:
-  // The dict of every field, in declaration order.
-  Value save() const {
-    const Derived& self = static_cast<const Derived&>(*this);
-    ValueDict saved;
-    std::apply(
-        [&](const auto&... fields) {
-          saved.entries.reserve(sizeof...(fields));
-          (saved.entries.emplace_back(Value(fields.name), fields.save(self)), ...);
-        },
-        Derived::fields());
-    return Value(std::move(saved));
-  }
+  Value save() const { return save_fields(static_cast<const Derived&>(*this)); }
 
   // The default record with every stored, non-null field laid over it.
   static Derived restore(const Value& saved) {
     if (!saved.is_dict()) throw RecordError("expected a dict");
-    const ValueDict& dict = saved.as_dict();
     Derived record = Derived::make_default();
-    std::size_t cursor = 0;
-    std::apply(
-        [&](const auto&... fields) {
-          (fields.restore(record, detail::find_saved_field(dict, fields.name, cursor)), ...);
-        },
-        Derived::fields());
+    restore_fields(record, saved);
     return record;
   }
 

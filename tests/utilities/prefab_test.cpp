@@ -198,3 +198,82 @@ TEST(Prefab, IntegerFieldsRefuseNumbersOutOfTheirRange) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// Components as an item carries them: polymorphic, nid fixed by the class,
+// saved as [nid, value], rebuilt through a registry of their classes.
+struct Component {
+  virtual ~Component() = default;
+  virtual std::string nid() const = 0;
+  Value value;
+  Value save() const { return Value::list({nid(), value}); }
+};
+struct Weapon : Component {
+  std::string nid() const override { return "weapon"; }
+};
+struct Uses : Component {
+  std::string nid() const override { return "uses"; }
+};
+
+Data<Component> restore_components(const Value& stored) {
+  if (!stored.is_list()) throw RecordError("expected a list");
+  Data<Component> components;
+  for (const Value& pair : stored.items()) {
+    std::shared_ptr<Component> component;
+    const std::string& nid = pair.items().at(0).as_string();
+    if (nid == "weapon") component = std::make_shared<Weapon>();
+    if (nid == "uses") component = std::make_shared<Uses>();
+    if (!component) continue;  // an unknown component is dropped
+    component->value = pair.items().at(1);
+    components.append(component);
+  }
+  return components;
+}
+
+struct Tool : Prefab<Tool> {
+  std::string nid;
+  Data<Component> components;
+  static constexpr auto fields() {
+    return std::tuple{field("nid", &Tool::nid),
+                      field("components", &Tool::components).restore_with(restore_components)};
+  }
+};
+
+TEST(Prefab, KeyedListOfPolymorphicComponentsSavesAsPairsAndRestoresThroughItsOwnFunction) {
+  const Tool tool = Tool::restore(parse(R"({"nid": "Axe", "components": [["weapon", null], ["gone", 1], ["uses", 30]]})"));
+  ASSERT_EQ(tool.components.keys(), (std::vector<std::string>{"weapon", "uses"}));
+  EXPECT_NE(dynamic_cast<Uses*>(tool.components.get("uses")), nullptr);
+  EXPECT_EQ(tool.components.get("uses")->value, Value(30));
+  EXPECT_EQ(tool.save().repr(), "{'nid': 'Axe', 'components': [['weapon', None], ['uses', 30]]}");
+}
+
+// A record that extends another record's fields.
+struct Enemy : Prefab<Enemy> {
+  std::string nid;
+  int hp = 10;
+  static constexpr auto fields() { return std::tuple{field("nid", &Enemy::nid), field("hp", &Enemy::hp)}; }
+};
+struct Boss : Enemy {
+  std::string title = "the Great";
+  static constexpr auto fields() { return std::tuple_cat(Enemy::fields(), std::tuple{field("title", &Boss::title)}); }
+  Value save() const { return save_fields(*this); }
+  static Boss restore(const Value& saved) {
+    Boss boss;
+    restore_fields(boss, saved);
+    return boss;
+  }
+};
+
+TEST(Prefab, DerivedRecordsCombineTheirFieldLists) {
+  const Boss boss = Boss::restore(parse(R"({"nid": "Ogre", "hp": 40})"));
+  EXPECT_EQ(boss.hp, 40);
+  EXPECT_EQ(boss.save().repr(), "{'nid': 'Ogre', 'hp': 40, 'title': 'the Great'}");
+  Data<Boss> bosses;
+  bosses.restore(Value::list({boss.save()}));
+  EXPECT_EQ(bosses.get("Ogre")->title, "the Great");
+}
+
+}  // namespace
+}  // namespace qv

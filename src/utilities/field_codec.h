@@ -15,8 +15,11 @@
 // Built in: bool, every integer type, float and double, std::string,
 // Value (taken as stored), std::optional<T> (null is empty), std::vector<T>
 // (a list; a tuple is read too), records with `save()` and a static
-// `restore()` (Prefab records), and Data<record>. Enumerations have no
-// default; IntEnumCodec stores one as its underlying number.
+// `restore()` (Prefab records), Data<record>, text enumerations (their
+// text), Point/Pos ([x, y]) and Color3 ([r, g, b]). Other enumerations have
+// no default; IntEnumCodec stores one as its underlying number.
+
+#include <fmt/format.h>
 
 #include <cmath>
 #include <concepts>
@@ -30,6 +33,8 @@
 
 #include "utilities/data.h"
 #include "utilities/record_error.h"
+#include "utilities/text_enum.h"
+#include "utilities/types.h"
 #include "utilities/value.h"
 
 namespace qv {
@@ -163,6 +168,56 @@ struct FieldCodec<Data<T>> {
     Data<T> data;
     data.restore(stored);
     return data;
+  }
+};
+
+// A text enumeration: stored as the member's text; read from the text or
+// from an enumeration member of its type (as a save writes it).
+template <TextEnum E>
+struct FieldCodec<E> {
+  static Value save(E value) { return Value(std::string(to_text(value))); }
+  static E restore(const Value& stored) {
+    if (const std::optional<E> member = enum_from_value<E>(stored)) return *member;
+    std::string texts;
+    for (const auto& entry : enum_entries<E>()) {
+      if (!texts.empty()) texts += ", ";
+      texts += '"';
+      texts += entry.text;
+      texts += '"';
+    }
+    throw RecordError(fmt::format("expected one of {} (got {})", texts, stored.repr()));
+  }
+};
+
+// A position or pair of whole numbers: [x, y].
+template <>
+struct FieldCodec<Point> {
+  static Value save(const Point& point) { return Value::list({point.x, point.y}); }
+  static Point restore(const Value& stored) {
+    if ((!stored.is_list() && !stored.is_tuple()) || stored.items().size() != 2)
+      throw RecordError("expected a list of two integers");
+    try {
+      return Point{FieldCodec<int>::restore(stored.items()[0]), FieldCodec<int>::restore(stored.items()[1])};
+    } catch (const RecordError&) {
+      throw RecordError("expected a list of two integers");
+    }
+  }
+};
+
+// A colour: [r, g, b], each 0..255.
+template <>
+struct FieldCodec<Color3> {
+  static Value save(const Color3& color) { return Value::list({color.r, color.g, color.b}); }
+  static Color3 restore(const Value& stored) {
+    if ((!stored.is_list() && !stored.is_tuple()) || stored.items().size() != 3)
+      throw RecordError("expected a colour [r, g, b]");
+    try {
+      const auto& c = stored.items();
+      return Color3{FieldCodec<std::uint8_t>::restore(c[0]), FieldCodec<std::uint8_t>::restore(c[1]),
+                    FieldCodec<std::uint8_t>::restore(c[2])};
+    } catch (const RecordError&) {
+      throw RecordError("expected a colour [r, g, b]");
+    }
   }
 };
 

@@ -25,9 +25,14 @@
 // Per-field variations (older stored forms, derived fields):
 //   field(...).restore_with(fn)  fn(const Value& stored) -> F or std::optional<F>.
 //       Called for every restore, with nothing (null) when the key is absent;
-//       an empty optional keeps the default.
+//       an empty optional keeps the default (for a field that is itself an
+//       optional, the result is set as it is). The function may read the
+//       stored value through FieldCodec<...>::restore for the usual forms.
 //   field(...).save_with(fn)     fn(const F& value) -> Value.
 //   field(...).required()        the key must be present: `field "x": missing`.
+//
+// Records nest: a field may be another record, a vector of records, or a
+// Data<record> (saved as the list of the records' dicts).
 //
 // A record with a different default (a unit's defaults are those of a unit
 // of nid "0") defines its own `static Part make_default()`.

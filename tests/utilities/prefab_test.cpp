@@ -277,3 +277,59 @@ TEST(Prefab, DerivedRecordsCombineTheirFieldLists) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+
+enum class Column { LEFT, RIGHT, HIDDEN };
+template <>
+struct TextEnumTraits<Column> {
+  static constexpr std::string_view type_name = "Column";
+  static constexpr TextEnumEntry<Column> entries[] = {
+      QV_ENUM_ENTRY(Column, LEFT, "left"),
+      QV_ENUM_ENTRY(Column, RIGHT, "right"),
+      QV_ENUM_ENTRY(Column, HIDDEN, "hidden"),
+  };
+};
+
+namespace {
+
+struct Badge : Prefab<Badge> {
+  Column position = Column::LEFT;
+  Pos icon_index;
+  Color3 color{255, 255, 255};
+  static constexpr auto fields() {
+    return std::tuple{field("position", &Badge::position), field("icon_index", &Badge::icon_index),
+                      field("color", &Badge::color)};
+  }
+};
+
+TEST(Prefab, SharedShapesHaveCodecs) {
+  const Badge badge = Badge::restore(parse(R"({"position": "hidden", "icon_index": [2, 3], "color": [10, 20, 30]})"));
+  EXPECT_EQ(badge.position, Column::HIDDEN);
+  EXPECT_EQ(badge.icon_index, (Pos{2, 3}));
+  EXPECT_EQ(badge.color, (Color3{10, 20, 30}));
+  EXPECT_EQ(value_to_json(badge.save()).dump(), R"({"position":"hidden","icon_index":[2,3],"color":[10,20,30]})");
+  // A save may hold the member itself.
+  EXPECT_EQ(Badge::restore(Value::dict({{"position", Value::enum_member("Column", "RIGHT")}})).position, Column::RIGHT);
+
+  struct Case {
+    const char* stored;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"position": "middle"})", R"(field "position": expected one of "left", "right", "hidden" (got 'middle'))"},
+      {R"({"icon_index": [1]})", R"(field "icon_index": expected a list of two integers)"},
+      {R"({"color": [1, 2, 300]})", R"(field "color": expected a colour [r, g, b])"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Badge::restore(parse(c.stored));
+      ADD_FAILURE() << c.stored;
+    } catch (const RecordError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv

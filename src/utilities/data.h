@@ -131,8 +131,10 @@ class Data {
   void append(T record, bool overwrite = false) {
     append(std::make_shared<T>(std::move(record)), overwrite);
   }
-  // The spec-named `delete`: when the record's nid is indexed, removes this
-  // record from the list and the nid from the index.
+  // Deletes a record (`delete` is a C++ keyword): when the record's nid is
+  // indexed, removes this record from the list and the nid from the index.
+  // A record that is not in the list is logged as an error and nothing
+  // changes.
   void remove(const T& record);
   // Removes the record indexed under the nid from the list and the index;
   // an unindexed nid is logged as an error and changes nothing.

@@ -160,6 +160,12 @@ TEST(Data, RemoveAndRemoveKey) {
   Rec stranger{"zzz"};
   data.remove(stranger);  // nid not indexed: nothing
   EXPECT_EQ(data.size(), 2u);
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+  Rec impostor{"a"};  // nid indexed, but another object: logged, nothing removed
+  data.remove(impostor);
+  EXPECT_EQ(log.count(LogLevel::Error), 1u);
+  EXPECT_TRUE(data.contains("a"));
+  log.clear();
   data.remove_key("a");
   EXPECT_EQ(order(data), (std::vector<std::string>{"c"}));
   EXPECT_EQ(log.count(LogLevel::Error), 0u);

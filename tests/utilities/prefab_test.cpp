@@ -297,9 +297,12 @@ struct Badge : Prefab<Badge> {
   Column position = Column::LEFT;
   Pos icon_index;
   Color3 color{255, 255, 255};
+  int weight = 0;
   static constexpr auto fields() {
     return std::tuple{field("position", &Badge::position), field("icon_index", &Badge::icon_index),
-                      field("color", &Badge::color)};
+                      field("color", &Badge::color),
+                      // Written as text for an older reader.
+                      field("weight", &Badge::weight).save_with([](int w) { return Value(std::to_string(w)); })};
   }
 };
 
@@ -308,7 +311,7 @@ TEST(Prefab, SharedShapesHaveCodecs) {
   EXPECT_EQ(badge.position, Column::HIDDEN);
   EXPECT_EQ(badge.icon_index, (Pos{2, 3}));
   EXPECT_EQ(badge.color, (Color3{10, 20, 30}));
-  EXPECT_EQ(value_to_json(badge.save()).dump(), R"({"position":"hidden","icon_index":[2,3],"color":[10,20,30]})");
+  EXPECT_EQ(value_to_json(badge.save()).dump(), R"({"position":"hidden","icon_index":[2,3],"color":[10,20,30],"weight":"0"})");
   // A save may hold the member itself.
   EXPECT_EQ(Badge::restore(Value::dict({{"position", Value::enum_member("Column", "RIGHT")}})).position, Column::RIGHT);
 

@@ -21,7 +21,9 @@ struct SdlTextureDeleter {
   void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
 struct SdlJoystickDeleter {
-  void operator()(SDL_Joystick* j) const { SDL_JoystickClose(j); }
+  void operator()(SDL_Joystick* j) const {
+    if (SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_JoystickClose(j);
+  }
 };
 struct TtfFontDeleter {
   void operator()(TTF_Font* f) const {

@@ -1,0 +1,80 @@
+#include "engine/platform/events.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/platform/platform_settings.h"
+#include "engine/platform/sdl_event_source.h"
+#include "engine/platform/window.h"
+
+namespace qv::engine {
+namespace {
+
+struct EventState {
+  std::shared_ptr<EventSource> source;
+  std::vector<RawEvent> events;
+  bool fast_quit = false;
+};
+
+EventState& state() {
+  static EventState s;
+  return s;
+}
+
+}  // namespace
+
+void set_event_source(std::shared_ptr<EventSource> source) { state().source = std::move(source); }
+
+EventSource& event_source() {
+  EventState& s = state();
+  if (!s.source) s.source = std::make_shared<SdlEventSource>();
+  return *s.source;
+}
+
+void request_fast_quit() { state().fast_quit = true; }
+bool fast_quit_requested() { return state().fast_quit; }
+
+bool get_events() {
+  EventState& s = state();
+  s.events.clear();
+  if (s.fast_quit) {
+    s.fast_quit = false;
+    terminate();
+    return false;
+  }
+  std::vector<RawEvent> pending;
+  event_source().poll(pending);
+  for (RawEvent& e : pending) {
+    const bool ends = e.type == EventKind::QUIT ||
+                      (e.type == EventKind::KEYDOWN && e.key == SDLK_ESCAPE && platform_settings().debug());
+    if (ends) {
+      terminate();
+      return false;
+    }
+    s.events.push_back(std::move(e));
+  }
+  return true;
+}
+
+const std::vector<RawEvent>& events() { return state().events; }
+
+std::string get_key_name(std::int32_t key) {
+  std::string name = SDL_GetKeyName(key);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name;
+}
+
+bool get_pressed(std::int32_t key) { return event_source().key_held(key); }
+
+bool joystick_avail() { return event_source().joystick_count() > 0; }
+
+std::unique_ptr<Joystick> get_joystick() { return event_source().open_joystick(0); }
+
+Point get_mouse_pos() { return event_source().mouse_position(); }
+
+bool get_mouse_focus() { return event_source().mouse_focus(); }
+
+}  // namespace qv::engine

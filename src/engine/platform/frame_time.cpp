@@ -1,0 +1,58 @@
+#include "engine/platform/frame_time.h"
+
+#include "utilities/constants.h"
+
+namespace qv::engine {
+namespace {
+
+struct FrameTime {
+  std::shared_ptr<TimeSource> source;
+  std::int64_t current_time = 0;
+  std::int64_t last_time = 0;
+  std::int64_t delta_t = 0;
+};
+
+FrameTime& frame_time() {
+  static FrameTime state;
+  return state;
+}
+
+}  // namespace
+
+void set_time_source(std::shared_ptr<TimeSource> source) {
+  FrameTime& t = frame_time();
+  t.source = std::move(source);
+  t.current_time = t.last_time = t.delta_t = 0;
+}
+
+TimeSource& time_source() {
+  FrameTime& t = frame_time();
+  if (!t.source) t.source = std::make_shared<SdlTimeSource>();
+  return *t.source;
+}
+
+void update_time() {
+  FrameTime& t = frame_time();
+  t.last_time = t.current_time;
+  t.current_time = time_source().now_ms();
+  t.delta_t = t.current_time - t.last_time;
+}
+
+std::int64_t get_time() { return frame_time().current_time; }
+std::int64_t get_last_time() { return frame_time().last_time; }
+std::int64_t get_delta() { return frame_time().delta_t; }
+std::int64_t get_true_time() { return time_source().now_ms(); }
+
+Clock::Clock() : last_(time_source().now_ms()) {}
+
+std::int64_t Clock::tick() {
+  TimeSource& source = time_source();
+  const std::int64_t waited = source.now_ms() - last_;
+  if (waited < FRAMERATE) source.sleep_ms(FRAMERATE - waited);
+  const std::int64_t now = source.now_ms();
+  const std::int64_t elapsed = now - last_;
+  last_ = now;
+  return elapsed;
+}
+
+}  // namespace qv::engine

@@ -1,0 +1,181 @@
+#include "engine/platform/window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "engine/platform/platform_settings.h"
+#include "engine/platform/sdl_handles.h"
+#include "engine/platform/sdl_surface.h"
+#include "engine/platform/surface_ops.h"
+#include "engine/platform/system_font.h"
+#include "utilities/constants.h"
+#include "utilities/logging.h"
+
+namespace qv::engine {
+namespace {
+
+constexpr const char* kFullscreenAdvice =
+    "Your screen is probably too small to activate fullscreen with this resolution. Close the "
+    "engine and editor. Go to your saves/config.ini file and change the screensize variable to 1. "
+    "Then try again.";
+
+struct Display {
+  SdlWindowPtr window;
+  SdlRendererPtr renderer;
+  SdlTexturePtr texture;
+  Size texture_size;
+};
+
+struct PlatformState {
+  MixerParams mixer;
+  std::function<void()> on_end;
+  bool standalone = true;
+  std::optional<Display> display;
+  std::string title;
+  std::optional<Surface> icon;
+};
+
+PlatformState& state() {
+  static PlatformState s;
+  return s;
+}
+
+void apply_icon(SDL_Window* window, const Surface& icon) {
+  if (icon.empty()) return;
+  const SdlSurfacePtr view = sdl_view(icon);
+  SDL_SetWindowIcon(window, view.get());
+}
+
+SdlWindowPtr make_window(const std::string& title, Size size, Uint32 flags) {
+  return SdlWindowPtr(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       size.w, size.h, SDL_WINDOW_SHOWN | flags));
+}
+
+}  // namespace
+
+const MixerParams& mixer_params() { return state().mixer; }
+
+void simple_init() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+    throw PlatformError(std::string("cannot start SDL: ") + SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
+    QV_WARNING("Joysticks unavailable: {}", SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) QV_WARNING("Audio unavailable: {}", SDL_GetError());
+}
+
+void init() {
+  const int n = std::clamp(platform_settings().sound_buffer_size(), 0, 16);
+  state().mixer = MixerParams{44100, AUDIO_S16SYS, 2, 128 << n};
+  simple_init();
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+    QV_WARNING("PNG support did not start: {}", IMG_GetError());
+  if (!TTF_WasInit() && TTF_Init() != 0) QV_WARNING("TrueType text did not start: {}", TTF_GetError());
+  QV_INFO("Engine Init Completed");
+}
+
+void set_on_end(std::function<void()> on_end) { state().on_end = std::move(on_end); }
+
+void set_standalone(bool standalone) { state().standalone = standalone; }
+bool is_standalone() { return state().standalone; }
+
+void terminate(bool crash) {
+  PlatformState& s = state();
+  if (s.on_end) s.on_end();
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) != 0) {
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    while (Mix_QuerySpec(&frequency, &format, &channels) != 0) Mix_CloseAudio();
+  }
+  s.display.reset();
+  release_system_font();
+  if (TTF_WasInit()) TTF_Quit();
+  IMG_Quit();
+  SDL_Quit();
+  if (s.standalone) std::exit(crash ? EXIT_FAILURE : EXIT_SUCCESS);
+}
+
+void set_icon(const Surface& image) {
+  PlatformState& s = state();
+  s.icon = copy_surface(image);
+  if (s.display) apply_icon(s.display->window.get(), *s.icon);
+}
+
+void set_title(const std::string& text) {
+  PlatformState& s = state();
+  s.title = text;
+  if (s.display) SDL_SetWindowTitle(s.display->window.get(), text.c_str());
+}
+
+Size get_screensize(bool init) {
+  if (init || !display_open()) {
+    const int k = std::clamp(platform_settings().screen_size(), 1, 5);
+    return {WINWIDTH * k, WINHEIGHT * k};
+  }
+  return get_screen_size();
+}
+
+void build_display(Size size) {
+  PlatformState& s = state();
+  s.display.reset();
+  Display display;
+  if (platform_settings().fullscreen()) {
+    display.window = make_window(s.title, size, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!display.window) {
+      QV_ERROR("Cannot open a full-screen window: {}", SDL_GetError());
+      QV_ERROR("{}", kFullscreenAdvice);
+    }
+  }
+  if (!display.window) display.window = make_window(s.title, size, 0);
+  if (!display.window) throw PlatformError(std::string("cannot open the window: ") + SDL_GetError());
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  display.renderer.reset(SDL_CreateRenderer(display.window.get(), -1, 0));
+  if (!display.renderer) display.renderer.reset(SDL_CreateRenderer(display.window.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!display.renderer) throw PlatformError(std::string("cannot draw into the window: ") + SDL_GetError());
+  if (s.icon) apply_icon(display.window.get(), *s.icon);
+  s.display = std::move(display);
+}
+
+bool display_open() { return state().display.has_value(); }
+
+Size get_screen_size() {
+  const auto& display = state().display;
+  if (!display) return {0, 0};
+  Size size;
+  SDL_GetWindowSize(display->window.get(), &size.w, &size.h);
+  return size;
+}
+
+void push_display(const Surface& surface, Size size) {
+  auto& display = state().display;
+  if (!display || surface.empty()) return;
+  if (!display->texture || display->texture_size != surface.get_size()) {
+    display->texture.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, surface.get_width(),
+                                             surface.get_height()));
+    if (!display->texture) throw PlatformError(std::string("cannot make the screen texture: ") + SDL_GetError());
+    SDL_SetTextureBlendMode(display->texture.get(), SDL_BLENDMODE_NONE);
+    display->texture_size = surface.get_size();
+  }
+  SDL_UpdateTexture(display->texture.get(), nullptr, surface.row(0), surface.pitch() * 4);
+  SDL_SetRenderDrawColor(display->renderer.get(), 0, 0, 0, 255);
+  SDL_RenderClear(display->renderer.get());
+  const SDL_Rect target{0, 0, size.w, size.h};
+  SDL_RenderCopy(display->renderer.get(), display->texture.get(), nullptr, &target);
+}
+
+void update_display() {
+  auto& display = state().display;
+  if (display) SDL_RenderPresent(display->renderer.get());
+}
+
+void remove_display() { state().display.reset(); }
+
+}  // namespace qv::engine

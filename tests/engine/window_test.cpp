@@ -1,0 +1,129 @@
+#include "engine/platform/window.h"
+
+#include <SDL.h>
+
+#include "engine/platform/events.h"
+#include "engine/platform/sdl_event_source.h"
+#include "engine/platform/surface_ops.h"
+#include "harness/log_capture.h"
+#include "platform_fixture.h"
+
+namespace qv {
+namespace {
+
+using Window = test::PlatformFixture;
+
+TEST_F(Window, InitialScreenSizeFollowsTheSetting) {
+  struct Case {
+    int setting;
+    engine::Size size;
+  };
+  // 6 stands for full screen and keeps the 5x window; 0 would open no window.
+  const Case cases[] = {{1, {240, 160}}, {2, {480, 320}}, {5, {1200, 800}}, {6, {1200, 800}}, {0, {240, 160}}};
+  for (const Case& c : cases) {
+    settings->screen_scale = c.setting;
+    EXPECT_EQ(engine::get_screensize(true), c.size) << c.setting;
+  }
+}
+
+TEST_F(Window, HeadlessWindowOpensAtDefaultSizeAndQuitsCleanly) {
+  test::LogCapture log;
+  int on_end_calls = 0;
+  engine::set_on_end([&] { ++on_end_calls; });
+  engine::init();
+  EXPECT_TRUE(log.contains("Engine Init Completed"));
+  EXPECT_EQ(engine::mixer_params().chunk_size, 512);
+  engine::build_display(engine::get_screensize(true));
+  ASSERT_TRUE(engine::display_open());
+  EXPECT_EQ(engine::get_screen_size(), (engine::Size{480, 320}));
+  EXPECT_EQ(engine::get_screensize(), (engine::Size{480, 320}));
+  engine::set_title("Demo - v1");
+
+  Surface frame = engine::create_surface({240, 160});
+  engine::fill(frame, {200, 30, 30, 255});
+  engine::push_display(frame, engine::get_screensize());
+  engine::update_display();
+
+  events->queue_frame({engine::RawEvent::key_down(SDLK_x, "x")});
+  events->queue_frame({engine::RawEvent::quit(), engine::RawEvent::key_down(SDLK_z)});
+  ASSERT_TRUE(engine::get_events());
+  ASSERT_EQ(engine::events().size(), 1u);
+  EXPECT_EQ(engine::events()[0].unicode, "x");
+  EXPECT_FALSE(engine::get_events());
+  EXPECT_EQ(on_end_calls, 1);
+  EXPECT_FALSE(engine::display_open());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+TEST_F(Window, EscapeEndsOnlyInDebugModeAndTheQuitRequestEndsOnce) {
+  int on_end_calls = 0;
+  engine::set_on_end([&] { ++on_end_calls; });
+  settings->debug_on = false;
+  events->queue_frame({engine::RawEvent::key_down(SDLK_ESCAPE)});
+  ASSERT_TRUE(engine::get_events());
+  EXPECT_EQ(engine::events()[0].key, SDLK_ESCAPE);
+
+  settings->debug_on = true;
+  events->queue_frame({engine::RawEvent::key_down(SDLK_ESCAPE)});
+  EXPECT_FALSE(engine::get_events());
+  EXPECT_EQ(on_end_calls, 1);
+
+  engine::request_fast_quit();
+  events->queue_frame({engine::RawEvent::key_down(SDLK_x)});
+  EXPECT_FALSE(engine::get_events());
+  EXPECT_TRUE(engine::events().empty());
+  EXPECT_FALSE(engine::fast_quit_requested());
+  EXPECT_EQ(on_end_calls, 2);
+  EXPECT_TRUE(engine::get_events());  // the request was cleared
+}
+
+TEST_F(Window, KeyNamesAndNamedKeys) {
+  EXPECT_EQ(engine::get_key_name(SDLK_z), "z");
+  EXPECT_EQ(engine::get_key_name(SDLK_LEFT), "left");
+  EXPECT_EQ(engine::get_key_name(SDLK_RETURN), "return");
+  EXPECT_EQ(engine::key_code("enter"), SDLK_RETURN);
+  EXPECT_EQ(engine::key_code("`"), SDLK_BACKQUOTE);
+  EXPECT_EQ(engine::key_code("5"), SDLK_5);
+  EXPECT_EQ(engine::key_code("nothing"), 0);
+}
+
+// SDL's own queue: typed text joins its key press, wheel notches become
+// buttons 4 and 5, and the mixer's end notices arrive with their pair.
+TEST(SdlEvents, TextWheelAndMusicEndNotices) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+  engine::SdlEventSource source;
+  std::vector<engine::RawEvent> drained;
+  source.poll(drained);  // whatever start-up queued
+
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_a;
+  SDL_PushEvent(&e);
+  SDL_Event t{};
+  t.type = SDL_TEXTINPUT;
+  std::snprintf(t.text.text, sizeof t.text.text, "A");
+  SDL_PushEvent(&t);
+  e.key.keysym.sym = SDLK_LEFT;
+  SDL_PushEvent(&e);
+  SDL_Event w{};
+  w.type = SDL_MOUSEWHEEL;
+  w.wheel.y = -2;
+  SDL_PushEvent(&w);
+  engine::push_music_end_event(3);
+
+  std::vector<engine::RawEvent> got;
+  source.poll(got);
+  SDL_Quit();
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0].type, engine::EventKind::KEYDOWN);
+  EXPECT_EQ(got[0].unicode, "A");
+  EXPECT_EQ(got[1].key, SDLK_LEFT);
+  EXPECT_EQ(got[1].unicode, "");
+  EXPECT_EQ(got[2].button, engine::MOUSE_WHEEL_DOWN);
+  EXPECT_EQ(got[3].button, engine::MOUSE_WHEEL_DOWN);
+  EXPECT_EQ(got[4].type, engine::EventKind::MUSIC_END);
+  EXPECT_EQ(got[4].channel_pair, 3);
+}
+
+}  // namespace
+}  // namespace qv

@@ -41,7 +41,14 @@ TEST_F(Window, HeadlessWindowOpensAtDefaultSizeAndQuitsCleanly) {
 
   Surface frame = engine::create_surface({240, 160});
   engine::fill(frame, {200, 30, 30, 255});
+  frame.set_at(239, 159, {0, 0, 255, 255});
   engine::push_display(frame, engine::get_screensize());
+  const Surface shown = engine::read_display();
+  ASSERT_EQ(shown.get_size(), (engine::Size{480, 320}));
+  EXPECT_EQ(shown.get_at(0, 0), (engine::Color{200, 30, 30, 255}));
+  EXPECT_EQ(shown.get_at(477, 317), (engine::Color{200, 30, 30, 255}));
+  EXPECT_EQ(shown.get_at(478, 318), (engine::Color{0, 0, 255, 255}));  // one pixel became 2x2
+  EXPECT_EQ(shown.get_at(479, 319), (engine::Color{0, 0, 255, 255}));
   engine::update_display();
 
   events->queue_frame({engine::RawEvent::key_down(SDLK_x, "x")});

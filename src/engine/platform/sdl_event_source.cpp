@@ -7,24 +7,24 @@
 namespace qv::engine {
 namespace {
 
-// The user event kind of the mixer's end notices, registered once.
-Uint32 music_end_event_type() {
-  static const Uint32 type = SDL_RegisterEvents(1);
-  return type;
-}
-
 class SdlJoystick final : public Joystick {
  public:
   explicit SdlJoystick(int index) : index_(index) { init(); }
+  ~SdlJoystick() override { drop_if_stale(); }
 
   std::string get_name() const override {
     const char* name = stick_ ? SDL_JoystickName(stick_.get()) : nullptr;
     return name ? name : "";
   }
-  bool get_init() const override { return stick_ && SDL_JoystickGetAttached(stick_.get()); }
+  bool get_init() const override {
+    drop_if_stale();
+    return stick_ && SDL_JoystickGetAttached(stick_.get());
+  }
   void init() override {
+    drop_if_stale();
     stick_.reset();
-    stick_.reset(SDL_JoystickOpen(index_));
+    if (SDL_WasInit(SDL_INIT_JOYSTICK)) stick_.reset(SDL_JoystickOpen(index_));
+    session_ = sdl_session();
   }
   int get_numbuttons() const override { return stick_ ? SDL_JoystickNumButtons(stick_.get()) : 0; }
   int get_numhats() const override { return stick_ ? SDL_JoystickNumHats(stick_.get()) : 0; }
@@ -45,11 +45,22 @@ class SdlJoystick final : public Joystick {
   }
 
  private:
+  // A handle from before the platform last stopped was freed by SDL.
+  void drop_if_stale() const {
+    if (stick_ && session_ != sdl_session()) static_cast<void>(stick_.release());
+  }
+
   int index_;
-  SdlJoystickPtr stick_;
+  mutable SdlJoystickPtr stick_;
+  std::uint64_t session_ = 0;
 };
 
 }  // namespace
+
+std::uint32_t music_end_event_type() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
 
 void SdlEventSource::poll(std::vector<RawEvent>& out) {
   // Typed text arrives as its own event right after the key press that

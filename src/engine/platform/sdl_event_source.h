@@ -18,6 +18,10 @@ class SdlEventSource final : public EventSource {
   std::unique_ptr<Joystick> open_joystick(int index) override;
 };
 
+// The SDL event kind of the mixer's end notices; registered on first use,
+// which init() makes happen on the main thread.
+std::uint32_t music_end_event_type();
+
 // Posts "a music channel of pair N finished a play" to the event queue.
 // Safe to call from the mixer's audio thread.
 void push_music_end_event(int channel_pair);

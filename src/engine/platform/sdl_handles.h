@@ -4,9 +4,15 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace qv::engine {
+
+// Counts the platform's shutdowns: SDL frees every open joystick when it
+// stops, so a handle from an earlier session must be dropped, not closed.
+std::uint64_t sdl_session();
+void end_sdl_session();
 
 struct SdlSurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }

@@ -98,6 +98,12 @@ bool Surface::shares_pixels_with(const Surface& other) const {
 }
 
 Surface Surface::view(Rect rect) const {
+  // Kept inside the picture whatever the caller asks.
+  rect.x = std::clamp(rect.x, 0, get_width());
+  rect.y = std::clamp(rect.y, 0, get_height());
+  rect.w = std::clamp(rect.w, 0, get_width() - rect.x);
+  rect.h = std::clamp(rect.h, 0, get_height() - rect.y);
+  if (!impl_) return Surface(0, 0, true);
   auto impl = std::make_shared<Impl>(*impl_);
   impl->pixels = impl_->pixels + static_cast<std::ptrdiff_t>(rect.y) * impl_->pitch + rect.x;
   impl->width = rect.w;

@@ -67,7 +67,8 @@ class Surface {
   bool same_as(const Surface& other) const { return impl_ == other.impl_; }
   bool shares_pixels_with(const Surface& other) const;
 
-  // A view of the rectangle, which must lie inside the surface.
+  // A view of the rectangle, cut to the surface (subsurface() is the
+  // engine's clamping operation).
   Surface view(engine::Rect rect) const;
 
   static constexpr std::uint32_t pack(engine::Color c) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/platform/platform_settings.h"
+#include "engine/platform/sdl_event_source.h"
 #include "engine/platform/sdl_handles.h"
 #include "engine/platform/sdl_surface.h"
 #include "engine/platform/surface_ops.h"
@@ -57,7 +58,15 @@ SdlWindowPtr make_window(const std::string& title, Size size, Uint32 flags) {
                                        size.w, size.h, SDL_WINDOW_SHOWN | flags));
 }
 
+std::uint64_t& session_counter() {
+  static std::uint64_t session = 0;
+  return session;
+}
+
 }  // namespace
+
+std::uint64_t sdl_session() { return session_counter(); }
+void end_sdl_session() { ++session_counter(); }
 
 const MixerParams& mixer_params() { return state().mixer; }
 
@@ -67,6 +76,7 @@ void simple_init() {
   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
     QV_WARNING("Joysticks unavailable: {}", SDL_GetError());
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) QV_WARNING("Audio unavailable: {}", SDL_GetError());
+  music_end_event_type();
 }
 
 void init() {
@@ -99,6 +109,7 @@ void terminate(bool crash) {
   if (TTF_WasInit()) TTF_Quit();
   IMG_Quit();
   SDL_Quit();
+  end_sdl_session();
   if (s.standalone) std::exit(crash ? EXIT_FAILURE : EXIT_SUCCESS);
 }
 
@@ -169,6 +180,18 @@ void push_display(const Surface& surface, Size size) {
   SDL_RenderClear(display->renderer.get());
   const SDL_Rect target{0, 0, size.w, size.h};
   SDL_RenderCopy(display->renderer.get(), display->texture.get(), nullptr, &target);
+}
+
+Surface read_display() {
+  auto& display = state().display;
+  if (!display) return Surface(0, 0, false);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(display->renderer.get(), &w, &h);
+  Surface out(w, h, false);
+  if (SDL_RenderReadPixels(display->renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.row(0),
+                           out.pitch() * 4) != 0)
+    throw PlatformError(std::string("cannot read the window back: ") + SDL_GetError());
+  return out.convert();
 }
 
 void update_display() {

@@ -60,6 +60,9 @@ bool display_open();
 Size get_screen_size();
 // Uploads the picture and scales it into the window at the size.
 void push_display(const Surface& surface, Size size);
+// What push_display drew into the window, read back (call it before
+// update_display); an empty surface without a window.
+Surface read_display();
 // Presents the window.
 void update_display();
 void remove_display();

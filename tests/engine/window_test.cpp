@@ -94,8 +94,9 @@ TEST_F(Window, KeyNamesAndNamedKeys) {
   EXPECT_EQ(engine::key_code("nothing"), 0);
 }
 
-// SDL's own queue: typed text joins its key press, wheel notches become
-// buttons 4 and 5, and the mixer's end notices arrive with their pair.
+// SDL's own queue: typed text joins its key press, auto-repeat is dropped,
+// wheel notches become buttons 4 and 5, and the mixer's end notices arrive
+// with their pair.
 TEST(SdlEvents, TextWheelAndMusicEndNotices) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
   engine::SdlEventSource source;
@@ -109,6 +110,10 @@ TEST(SdlEvents, TextWheelAndMusicEndNotices) {
   SDL_Event t{};
   t.type = SDL_TEXTINPUT;
   std::snprintf(t.text.text, sizeof t.text.text, "A");
+  SDL_PushEvent(&t);
+  SDL_Event repeat = e;  // the keyboard's auto-repeat of a held key
+  repeat.key.repeat = 1;
+  SDL_PushEvent(&repeat);
   SDL_PushEvent(&t);
   e.key.keysym.sym = SDLK_LEFT;
   SDL_PushEvent(&e);

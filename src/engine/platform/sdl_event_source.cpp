@@ -65,7 +65,10 @@ std::uint32_t music_end_event_type() {
 void SdlEventSource::poll(std::vector<RawEvent>& out) {
   // Typed text arrives as its own event right after the key press that
   // typed it; it joins the latest key press of this batch still without text.
+  // The keyboard's own auto-repeat is dropped with the text it types: a held
+  // key is one press, and held directions repeat through FluidScroll.
   std::ptrdiff_t last_key_down = -1;
+  bool drop_text = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -73,6 +76,8 @@ void SdlEventSource::poll(std::vector<RawEvent>& out) {
         out.push_back(RawEvent::quit());
         break;
       case SDL_KEYDOWN:
+        drop_text = event.key.repeat != 0;
+        if (drop_text) break;
         last_key_down = static_cast<std::ptrdiff_t>(out.size());
         out.push_back(RawEvent::key_down(event.key.keysym.sym));
         break;
@@ -80,7 +85,9 @@ void SdlEventSource::poll(std::vector<RawEvent>& out) {
         out.push_back(RawEvent::key_up(event.key.keysym.sym));
         break;
       case SDL_TEXTINPUT:
-        if (last_key_down >= 0 && out[static_cast<std::size_t>(last_key_down)].unicode.empty())
+        if (drop_text) {
+          drop_text = false;
+        } else if (last_key_down >= 0 && out[static_cast<std::size_t>(last_key_down)].unicode.empty())
           out[static_cast<std::size_t>(last_key_down)].unicode = event.text.text;
         break;
       case SDL_MOUSEBUTTONDOWN:

@@ -1,6 +1,7 @@
 #pragma once
 // Raw events from SDL2's event queue. Typed text (SDL's separate text
-// events) is attached to the key press that typed it; each mouse-wheel
+// events) is attached to the key press that typed it; the keyboard's own
+// auto-repeat is not passed on (a held key is one press); each mouse-wheel
 // notch becomes a press of button 4 (up) or 5 (down); the mixer's end
 // notices arrive as MUSIC_END events.
 

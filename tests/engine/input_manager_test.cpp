@@ -142,6 +142,16 @@ TEST_F(InputManagerTest, FullScreenScaleComesFromTheWindow) {
   settings->screen_scale = 6;
   // Without a window the setting (held to 5) serves.
   EXPECT_EQ(input.screen_denominator(), (std::pair<double, double>{5.0, 5.0}));
+
+  engine::init();
+  engine::build_display(engine::get_screensize(true));
+  const engine::Size window = engine::get_screen_size();
+  ASSERT_GT(window.w, 0);
+  EXPECT_EQ(input.screen_denominator(),
+            (std::pair<double, double>{window.w / 240.0, window.h / 160.0}));
+  frame({RawEvent::mouse_down(engine::MOUSE_LEFT, {window.w / 2, window.h - 1})});
+  EXPECT_EQ(input.get_mouse_position(), (engine::Point{120, 159}));
+  engine::terminate();
 }
 
 }  // namespace

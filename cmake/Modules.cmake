@@ -32,7 +32,15 @@ function(qv_add_test_module target dir)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT
-      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;QV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  # The environment is set by a script that CTest reads after the discovered
+  # tests: passed through gtest_discover_tests' PROPERTIES, a list value is
+  # split into separate properties and only its first entry reaches the tests.
+  set(env_script "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+  file(WRITE "${env_script}"
+    "if(${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT\n"
+    "    \"SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;QV_SOURCE_DIR=${PROJECT_SOURCE_DIR}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_script}")
 endfunction()

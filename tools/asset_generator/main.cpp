@@ -6,6 +6,8 @@
 // With no family every file is written; a family name ("engine", "fonts",
 // "icons", "portraits", "map_sprites", "panoramas", "map_icons",
 // "animations", "terrain", "combat", "sounds") limits the run to it.
+// "preview" writes check pictures of the font sheets (and of every folder
+// named after it) to the temporary folder instead.
 
 #include "asset_generator/generators.h"
 

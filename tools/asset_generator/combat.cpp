@@ -1,0 +1,246 @@
+// Battle animations: the combat palettes (palette_data chunk folder), one
+// combat animation with two weapon animations, and one spell effect. Sheets
+// are drawn in palette references: a pixel (0, x, y) takes the colour at
+// grid position (x, y) of the palette chosen for the unit; (0, 0, 0) refers
+// to the palette's first colour, the colour key, and is transparent.
+
+#include "asset_generator/canvas.h"
+#include "asset_generator/generators.h"
+#include "asset_generator/output_files.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace qv::tools {
+
+namespace {
+
+using nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+// Palette roles by grid index (index i sits at (i mod 8, i div 8)).
+enum Role {
+  kKey = 0, kOutline, kSkin, kSkinShade, kHair, kCloth, kClothDark, kClothLight,
+  kSteel, kSteelDark, kLeather, kTrim, kEye, kCape, kCapeDark, kHighlight
+};
+
+Rgba ref(int role) { return rgb(0, role % 8, role / 8); }
+
+struct PaletteDef {
+  std::string nid;
+  std::array<Rgba, 16> colours;
+};
+
+std::array<Rgba, 16> soldier_colours(Rgba cloth, Rgba hair, Rgba cape) {
+  return {kColorKey,          rgb(40, 32, 40),    rgb(248, 208, 168), rgb(208, 160, 120),
+          hair,               cloth,              darker(cloth, 0.35), lighter(cloth, 0.35),
+          rgb(216, 224, 232), rgb(128, 136, 160), rgb(128, 88, 48),   rgb(232, 192, 72),
+          rgb(40, 56, 96),    cape,               darker(cape, 0.4),  rgb(255, 255, 255)};
+}
+
+ordered_json palette_json(const PaletteDef& p) {
+  ordered_json entries = ordered_json::array();
+  for (int i = 0; i < 16; ++i)
+    entries.push_back(ordered_json::array(
+        {ordered_json::array({i % 8, i / 8}),
+         ordered_json::array({p.colours[i].r, p.colours[i].g, p.colours[i].b})}));
+  return ordered_json::array({p.nid, entries});
+}
+
+// One swordsman frame, 64×64, facing left (the player's side is the right).
+// `pose`: 0 stand, 1 ready, 2 swing up, 3 strike, 4 dodge back, 5 hurt,
+// 6 punch wind-up, 7 punch.
+Canvas swordsman_frame(int pose, bool armed) {
+  Canvas c(64, 64, ref(kKey));
+  const int lean = pose == 4 ? 6 : (pose == 3 || pose == 7) ? -4 : 0;
+  const int crouch = pose == 5 ? 3 : pose == 1 ? 1 : 0;
+  const int cx = 32 + lean, feet = 62;
+  // Cape behind.
+  c.fill_triangle(cx + 2, 28 + crouch, cx + 14, 56, cx + 4, 56, ref(kCape));
+  c.line(cx + 2, 28 + crouch, cx + 14, 56, ref(kCapeDark));
+  // Legs.
+  c.fill_rect(cx - 6, 46, 5, feet - 46, ref(kClothDark));
+  c.fill_rect(cx + 2, 46, 5, feet - 46, ref(kClothDark));
+  c.fill_rect(cx - 7, feet - 3, 7, 3, ref(kLeather));
+  c.fill_rect(cx + 2, feet - 3, 7, 3, ref(kLeather));
+  // Body.
+  c.fill_rect(cx - 8, 28 + crouch, 16, 19 - crouch, ref(kCloth));
+  c.vline(cx - 7, 29 + crouch, 45, ref(kClothLight));
+  c.hline(cx - 8, cx + 7, 44, ref(kTrim));
+  c.outline_rect(cx - 9, 27 + crouch, 18, 21 - crouch, ref(kOutline));
+  // Head.
+  const int hy = 20 + crouch;
+  c.fill_circle(cx, hy, 7, ref(kSkin));
+  c.fill_rect(cx - 7, hy - 8, 15, 6, ref(kHair));
+  c.fill_rect(cx + 4, hy - 4, 4, 7, ref(kHair));
+  c.set(cx - 4, hy, ref(kEye));
+  c.set(cx - 4, hy + 1, ref(kEye));
+  c.hline(cx - 5, cx - 2, hy + 4, ref(kSkinShade));
+  // Arm and weapon.
+  int hand_x = cx - 10, hand_y = 36 + crouch;
+  int tip_x = hand_x - 4, tip_y = hand_y - 20;
+  switch (pose) {
+    case 1: tip_x = hand_x - 16; tip_y = hand_y - 12; break;
+    case 2: hand_y -= 8; tip_x = hand_x + 6; tip_y = hand_y - 22; break;
+    case 3: hand_x -= 6; tip_x = hand_x - 24; tip_y = hand_y + 8; break;
+    case 4: tip_x = hand_x + 2; tip_y = hand_y - 22; break;
+    case 5: hand_y += 4; tip_x = hand_x - 2; tip_y = hand_y + 18; break;
+    case 6: hand_x = cx - 6; break;
+    case 7: hand_x = cx - 20; break;
+    default: break;
+  }
+  c.line(cx - 6, 31 + crouch, hand_x, hand_y, ref(kCloth));
+  c.line(cx - 6, 32 + crouch, hand_x, hand_y + 1, ref(kClothDark));
+  c.fill_rect(hand_x - 1, hand_y - 1, 3, 3, ref(kSkin));
+  if (armed) {
+    c.line(hand_x, hand_y, tip_x, tip_y, ref(kSteel));
+    c.line(hand_x + 1, hand_y, tip_x + 1, tip_y, ref(kSteelDark));
+    c.line(hand_x - 2, hand_y + 2, hand_x + 2, hand_y - 2, ref(kTrim));
+  }
+  if (pose == 3 || pose == 7) {
+    // Motion lines of the strike.
+    for (int i = 0; i < 3; ++i) c.hline(hand_x + 4, hand_x + 12, hand_y - 6 + i * 6, ref(kHighlight));
+  }
+  return c;
+}
+
+Canvas fire_frame(int step) {
+  Canvas c(64, 64, ref(kKey));
+  const int r = 6 + step * 4;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const double dx = x - 32, dy = (y - 40) * 1.4;
+      const double d = std::sqrt(dx * dx + dy * dy) + (y < 40 ? (40 - y) * 0.15 : 0);
+      if (d < r * 0.45) c.set(x, y, ref(3));
+      else if (d < r * 0.75) c.set(x, y, ref(2));
+      else if (d < r) c.set(x, y, ref(1));
+    }
+  if (step >= 2)
+    for (int i = 0; i < 6; ++i) c.set(32 + (i * 13 % 40) - 20, 40 - r - (i * 7) % 10, ref(2));
+  return c;
+}
+
+ordered_json frame_json(const std::string& nid, int sheet_x, int sheet_y, int w, int h, int off_x,
+                        int off_y) {
+  return ordered_json::array({nid, {sheet_x, sheet_y, w, h}, {off_x, off_y}});
+}
+
+ordered_json cmd(const std::string& nid, ordered_json value = nullptr) {
+  return ordered_json::array({nid, value});
+}
+
+// Lists are built as vectors: a braced list of [text, value] pairs would
+// otherwise be read as a JSON object.
+ordered_json pose(const std::string& nid, const std::vector<ordered_json>& timeline) {
+  return ordered_json::array({ordered_json(nid), ordered_json(timeline)});
+}
+
+}  // namespace
+
+void generate_combat(const fs::path& resources_dir) {
+  // Palettes: the swordsman in each team's colours and in the lord's own,
+  // and the fire effect's colours.
+  const std::vector<PaletteDef> palettes = {
+      {"Swordsman_Blue", soldier_colours(rgb(56, 96, 208), rgb(232, 200, 96), rgb(200, 48, 48))},
+      {"Swordsman_Red", soldier_colours(rgb(192, 48, 48), rgb(96, 64, 40), rgb(64, 48, 48))},
+      {"Swordsman_Green", soldier_colours(rgb(56, 152, 72), rgb(168, 112, 56), rgb(224, 200, 112))},
+      {"Swordsman_Purple", soldier_colours(rgb(128, 64, 176), rgb(216, 216, 232), rgb(48, 40, 72))},
+      {"Swordsman_Alden", soldier_colours(rgb(40, 72, 160), rgb(72, 104, 200), rgb(232, 232, 240))},
+      {"Fire", {kColorKey, rgb(200, 48, 24), rgb(248, 152, 40), rgb(255, 240, 160), rgb(0, 0, 0),
+                rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+                rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0)}},
+  };
+  const auto palette_dir = resources_dir / "combat_palettes" / "palette_data";
+  ordered_json order = ordered_json::array();
+  for (const PaletteDef& p : palettes) {
+    write_project_json(palette_dir / (clean_chunk_name(p.nid) + ".json"), ordered_json::array({palette_json(p)}));
+    order.push_back(clean_chunk_name(p.nid));
+  }
+  write_project_json(palette_dir / ".orderkeys", order);
+
+  // The swordsman: weapon animations "Sword" and "Unarmed".
+  const auto anim_dir = resources_dir / "combat_anims";
+  const std::string anim_nid = "Swordsman";
+  const int offset_x = 120, offset_y = 72;  // where a 64×64 cell stands on the battle screen
+  auto weapon_anim = [&](const std::string& weapon_nid, bool armed,
+                         const std::vector<std::pair<std::string, int>>& frame_poses,
+                         const std::vector<ordered_json>& poses) {
+    Canvas sheet(64 * static_cast<int>(frame_poses.size()), 64, ref(kKey));
+    ordered_json frames = ordered_json::array();
+    for (size_t i = 0; i < frame_poses.size(); ++i) {
+      sheet.paste(swordsman_frame(frame_poses[i].second, armed), static_cast<int>(i) * 64, 0, false);
+      frames.push_back(frame_json(frame_poses[i].first, static_cast<int>(i) * 64, 0, 64, 64, offset_x, offset_y));
+    }
+    sheet.save_png(anim_dir / (anim_nid + "-" + weapon_nid + ".png"));
+    ordered_json w;
+    w["nid"] = weapon_nid;
+    w["poses"] = ordered_json(poses);
+    w["frames"] = std::move(frames);
+    return w;
+  };
+  const ordered_json stand = pose("Stand", {cmd("frame", {1, "Stand"})});
+  const ordered_json sword = weapon_anim(
+      "Sword", true,
+      {{"Stand", 0}, {"Ready", 1}, {"SwingUp", 2}, {"Strike", 3}, {"Dodge", 4}, {"Hurt", 5}},
+      {stand,
+       pose("Attack", {cmd("frame", {8, "Ready"}), cmd("frame", {6, "SwingUp"}), cmd("sound", {"Attack Hit 1"}),
+                       cmd("start_hit"), cmd("frame", {4, "Strike"}), cmd("wait_for_hit", {"Strike", "Strike"}),
+                       cmd("frame", {10, "Strike"}), cmd("frame", {6, "Ready"})}),
+       pose("Miss", {cmd("frame", {8, "Ready"}), cmd("frame", {6, "SwingUp"}), cmd("miss"),
+                     cmd("frame", {4, "Strike"}), cmd("wait_for_hit", {"Strike", "Strike"}),
+                     cmd("frame", {10, "Strike"}), cmd("frame", {6, "Ready"})}),
+       pose("Critical", {cmd("frame", {12, "Ready"}), cmd("self_tint", {4, {248, 248, 248}}),
+                         cmd("frame", {6, "SwingUp"}), cmd("screen_shake"), cmd("crit_spark"), cmd("start_hit"),
+                         cmd("frame", {4, "Strike"}), cmd("wait_for_hit", {"Strike", "Strike"}),
+                         cmd("frame", {10, "Strike"}), cmd("frame", {6, "Ready"})}),
+       pose("Dodge", {cmd("frame", {4, "Dodge"}), cmd("frame", {14, "Dodge"}), cmd("frame", {4, "Ready"})}),
+       pose("Damaged", {cmd("frame", {2, "Hurt"}), cmd("platform_shake"), cmd("frame", {16, "Hurt"})}),
+       pose("RangedStand", {cmd("frame", {1, "Ready"})})});
+  const ordered_json unarmed = weapon_anim(
+      "Unarmed", false, {{"Stand", 0}, {"WindUp", 6}, {"Punch", 7}, {"Dodge", 4}, {"Hurt", 5}},
+      {stand,
+       pose("Attack", {cmd("frame", {8, "WindUp"}), cmd("start_hit"), cmd("frame", {4, "Punch"}),
+                       cmd("wait_for_hit", {"Punch", "Punch"}), cmd("frame", {6, "WindUp"})}),
+       pose("Miss", {cmd("frame", {8, "WindUp"}), cmd("miss"), cmd("frame", {4, "Punch"}),
+                     cmd("wait_for_hit", {"Punch", "Punch"}), cmd("frame", {6, "WindUp"})}),
+       pose("Dodge", {cmd("frame", {4, "Dodge"}), cmd("frame", {12, "Dodge"})}),
+       pose("Damaged", {cmd("frame", {18, "Hurt"})})});
+  ordered_json anim;
+  anim["nid"] = anim_nid;
+  anim["weapon_anims"] = ordered_json::array({sword, unarmed});
+  anim["palettes"] = ordered_json::array({ordered_json::array({"GenericBlue", "Swordsman_Blue"}),
+                                          ordered_json::array({"GenericRed", "Swordsman_Red"}),
+                                          ordered_json::array({"GenericGreen", "Swordsman_Green"}),
+                                          ordered_json::array({"GenericPurple", "Swordsman_Purple"}),
+                                          ordered_json::array({"Alden", "Swordsman_Alden"})});
+  write_project_json(anim_dir / "combat_anims.json", ordered_json::array({anim}));
+
+  // The fire spell: four growing flames.
+  const auto effect_dir = resources_dir / "combat_effects";
+  Canvas fire(256, 64, ref(kKey));
+  ordered_json fire_frames = ordered_json::array();
+  for (int i = 0; i < 4; ++i) {
+    fire.paste(fire_frame(i), i * 64, 0, false);
+    fire_frames.push_back(frame_json("Fire" + std::to_string(i + 1), i * 64, 0, 64, 64, 40, 72));
+  }
+  fire.save_png(effect_dir / "Fire.png");
+  ordered_json effect;
+  effect["nid"] = "Fire";
+  effect["poses"] = ordered_json(std::vector<ordered_json>{
+      pose("Attack", {cmd("blend", {true}), cmd("frame", {3, "Fire1"}), cmd("frame", {3, "Fire2"}),
+                       cmd("sound", {"Attack Hit 2"}), cmd("frame", {4, "Fire3"}), cmd("spell_hit"),
+                       cmd("frame", {6, "Fire4"}), cmd("frame", {3, "Fire3"}), cmd("frame", {2, "Fire1"})}),
+       pose("Miss", {cmd("blend", {true}), cmd("frame", {3, "Fire1"}), cmd("frame", {3, "Fire2"}),
+                     cmd("miss"), cmd("frame", {4, "Fire1"})})});
+  effect["frames"] = fire_frames;
+  effect["palettes"] = ordered_json::array({ordered_json::array({"Fire", "Fire"})});
+  write_project_json(effect_dir / "combat_effects.json", ordered_json::array({effect}));
+  std::cout << "combat: " << palettes.size() << " palettes, 1 animation, 1 effect\n";
+}
+
+}  // namespace qv::tools

@@ -1,0 +1,58 @@
+#pragma once
+// The map presentation pieces that map screens draw through: the camera,
+// the tile highlights and the map compositor of the current level. The map
+// presentation subsystem implements them; until it does, the do-nothing
+// stand-ins below take their place (a camera at tile (0, 0), no highlights,
+// a compositor that draws nothing).
+
+#include <optional>
+
+#include "engine/platform/pixel_types.h"
+#include "engine/platform/surface.h"
+
+namespace qv {
+
+class MapCamera {
+ public:
+  virtual ~MapCamera() = default;
+  // Moves the camera one frame towards its target.
+  virtual void update() = 0;
+  // The top-left corner of the view, in tiles (fractions allowed).
+  virtual double get_x() const = 0;
+  virtual double get_y() const = 0;
+};
+
+class MapHighlights {
+ public:
+  virtual ~MapHighlights() = default;
+  // Advances the highlight animation by one frame.
+  virtual void update() = 0;
+};
+
+class MapViewDrawer {
+ public:
+  virtual ~MapViewDrawer() = default;
+  // The picture of the map for the camera rectangle (pixels; 240 x 160),
+  // narrowed to the culled rectangle when one is given. An empty surface
+  // draws nothing.
+  virtual Surface draw(engine::Rect camera_rect, std::optional<engine::Rect> culled_rect) = 0;
+};
+
+class StillCamera final : public MapCamera {
+ public:
+  void update() override {}
+  double get_x() const override { return 0.0; }
+  double get_y() const override { return 0.0; }
+};
+
+class NoHighlights final : public MapHighlights {
+ public:
+  void update() override {}
+};
+
+class EmptyMapView final : public MapViewDrawer {
+ public:
+  Surface draw(engine::Rect, std::optional<engine::Rect>) override { return Surface(); }
+};
+
+}  // namespace qv

@@ -166,6 +166,7 @@ StateMachine::UpdateResult StateMachine::update(std::string_view event, Surface 
 
   // Held for the whole update: the state may remove itself meanwhile.
   const std::shared_ptr<State> top = state_.back();
+  const std::uint64_t restores_before = restores_;
   bool repeat = false;
   if (!top->started) {
     top->started = true;
@@ -180,6 +181,10 @@ StateMachine::UpdateResult StateMachine::update(std::string_view event, Surface 
   if (!repeat) repeat = top->update() == HookResult::Repeat;
 
   if (!repeat) surface = draw_stack(std::move(surface));
+
+  // A stack restored by one of the hooks keeps its saved queue for after
+  // the first update of its own top; the state that restored it is gone.
+  if (restores_ != restores_before) return {std::move(surface), repeat};
 
   // The top ends before any queued change applies, whatever the changes are.
   if (!temp_state_.empty() && top->processed) {
@@ -231,6 +236,7 @@ bool StateMachine::restore(const Value& saved) {
   temp_state_.clear();
   prev_state_.reset();
   prior_state_.reset();
+  ++restores_;
   load_states(*names, std::move(*queue));
   return true;
 }

@@ -13,6 +13,7 @@
 // removed states are kept alive until the outermost operation of the stack
 // returns, and only then destroyed.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -79,7 +80,8 @@ class StateMachine {
   Value save() const;
   // Replaces the stack by a saved one: the current states are dropped
   // without hooks and every saved state is built anew, unstarted; the saved
-  // queue applies after the first update. A saved form of the wrong shape is
+  // queue applies after the first update of the restored top, also when a
+  // hook of the current update restores. A saved form of the wrong shape is
   // logged and refused (false), leaving the stack as it was.
   bool restore(const Value& saved);
 
@@ -128,6 +130,8 @@ class StateMachine {
   // Removed states, kept alive until the outermost operation returns.
   std::vector<std::shared_ptr<State>> graveyard_;
   int operation_depth_ = 0;
+  // Counts restores, so an update can tell that a hook replaced the stack.
+  std::uint64_t restores_ = 0;
 };
 
 }  // namespace qv

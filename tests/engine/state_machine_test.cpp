@@ -311,6 +311,23 @@ TEST(StateMachine, SaveGivesNamesAndQueueAndRestoreAppliesQueueAfterFirstUpdate)
   EXPECT_EQ(restored.machine.state_names(), std::vector<std::string>{"a"});
 }
 
+TEST(StateMachine, AStackRestoredByAHookKeepsItsQueueForItsFirstUpdate) {
+  RecordingStack s;
+  s.machine.load_states(std::vector<std::string>{"c"});
+  const Value saved = Value::tuple({Value::list({"a", "b"}), Value::list({"pop"})});
+  // A load screen restores in its input, then leaves itself.
+  s.recorder.on("c", "take_input", {[&](StateMachine& m) { m.restore(saved); }});
+  s.frame();
+  EXPECT_EQ(s.machine.state_names(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(s.machine.temp_state(), std::vector<std::string>{"pop"});
+  EXPECT_THAT(s.recorder.log, ::testing::Not(::testing::Contains("c.end")));
+  s.recorder.log.clear();
+  s.frame();
+  EXPECT_THAT(s.recorder.log, ElementsAre("b.start", "b.begin", "b.take_input", "b.update",
+                                          "b.draw", "b.end", "b.finish"));
+  EXPECT_EQ(s.machine.state_names(), std::vector<std::string>{"a"});
+}
+
 TEST(StateMachine, RestoreRefusesADamagedSavedForm) {
   RecordingStack s;
   s.machine.load_states(std::vector<std::string>{"a"});

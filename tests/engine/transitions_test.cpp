@@ -146,6 +146,19 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"transition_to_with_pop", {"a", "b"}, {"a", "d"}}),
     [](const auto& info) { return info.param.transition; });
 
+TEST(Transitions, ScreensKnowTheyComeFromADarkTransition) {
+  for (const auto& [name, dark] : {std::pair{"transition_in", false}, std::pair{"transition_out", true},
+                                   std::pair{"transition_pop", true},
+                                   std::pair{"transition_double_pop", true},
+                                   std::pair{"transition_to", true},
+                                   std::pair{"transition_to_with_pop", false}}) {
+    TransitionStack s;
+    s.machine.load_states(std::vector<std::string>{"a", "b", "c"});
+    s.push(name);
+    EXPECT_EQ(s.machine.from_transition(), dark) << name;
+  }
+}
+
 TEST(Transitions, NoNextStateLeavesTheStackPoppedAndLogs) {
   TransitionStack s;
   s.machine.load_states(std::vector<std::string>{"a"});

@@ -1,11 +1,12 @@
 #pragma once
-// MapState: the base of screens over the battle map. Its draw brings the
-// camera and the highlights one frame forward and draws the map through the
-// camera.
+// MapState: the base of screens over the battle map. It owns a held-direction
+// repeater for its cursor moves; its draw brings the camera and the
+// highlights one frame forward and draws the map through the camera.
 
 #include <optional>
 #include <string>
 
+#include "engine/fluid_scroll.h"
 #include "engine/platform/pixel_types.h"
 #include "engine/state.h"
 
@@ -19,6 +20,9 @@ class MapState : public State {
   // Draws the map for the camera's view, narrowed to `culled_rect` when one
   // is given, at (0, 0) of the surface.
   Surface draw(Surface surface, std::optional<engine::Rect> culled_rect);
+
+  // Repeats held directions for this screen.
+  FluidScroll fluid;
 };
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/platform/surface_ops.h"
+#include "engine/platform/system_font.h"
 #include "engine/state_context.h"
 #include "engine/state_machine.h"
 #include "utilities/constants.h"
@@ -12,9 +13,7 @@ namespace qv {
 
 namespace {
 
-constexpr engine::Color kBackground{16, 16, 32, 255};
-constexpr engine::Color kBand{96, 32, 32, 255};
-constexpr engine::Rect kBandArea{0, WINHEIGHT / 2 - 12, WINWIDTH, 24};
+constexpr engine::Rect kBandArea{0, WINHEIGHT / 2 - 10, WINWIDTH, 20};
 
 }  // namespace
 
@@ -35,10 +34,15 @@ HookResult PlaceholderState::take_input(std::string_view event) {
 }
 
 Surface PlaceholderState::draw(Surface surface) {
-  // A dark screen (or, drawn over the state below, only a band across it)
-  // marks the missing screen.
-  if (!transparent) engine::fill(surface, kBackground);
-  engine::fill(surface, kBand, kBandArea);
+  // The message fills the screen, or, for a screen drawn over the state
+  // below, only a band across it.
+  if (transparent) {
+    Surface band = engine::subsurface(surface, kBandArea);
+    engine::write_system_msg(band, fmt::format("**{}** (BACK)", name()));
+  } else {
+    engine::write_system_msg(
+        surface, fmt::format("**{}**\n{} is not built yet.\nBACK leaves.", name(), class_name_));
+  }
   return surface;
 }
 

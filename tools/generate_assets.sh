@@ -23,8 +23,11 @@ if [ $# -eq 0 ]; then
               map_sprites combat_palettes combat_anims combat_effects music sfx tilesets tilemaps; do
     rm -rf "$root/demo.qvproj/resources/$kind"
   done
-  # The crash screen's system font.
+  # The crash screen's system font (with its licence) is committed beside
+  # the images; it is copied from the system's font package only if absent.
   mkdir -p "$root/assets"
-  cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$root/assets/DejaVuSans.ttf"
+  if [ ! -f "$root/assets/DejaVuSans.ttf" ]; then
+    cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$root/assets/DejaVuSans.ttf"
+  fi
 fi
 "$build/tools/qv_asset_generator" "$root" "$@"

@@ -390,20 +390,6 @@ void generate_engine_sprites(const fs::path& assets_dir) {
   save(dir, "mode_bg", framed_panel(104, 32, windows[6]));
   save(dir, "pennant_bg", banner(240, 16, rgb(56, 80, 152), "", text));
   {
-    Canvas bar(8, 48);
-    bar.fill_rect(2, 0, 4, 48, rgb(32, 40, 80));
-    bar.outline_rect(1, 0, 6, 48, rgb(152, 184, 240));
-    bar.fill_rect(2, 4, 4, 8, rgb(248, 232, 136));
-    save(dir, "scroll_bar", bar);
-  }
-  {
-    // Page arrows: up and down, each 16×8.
-    Canvas arrows(16, 16);
-    arrows.fill_triangle(8, 1, 2, 7, 14, 7, rgb(248, 248, 248));
-    arrows.fill_triangle(2, 9, 14, 9, 8, 15, rgb(248, 248, 248));
-    save(dir, "page_arrows", arrows);
-  }
-  {
     Canvas back(48, 8);
     back.fill_rect(0, 1, 48, 6, rgb(24, 24, 40));
     back.outline_rect(0, 1, 48, 6, rgb(112, 120, 160));

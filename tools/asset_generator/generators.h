@@ -10,6 +10,7 @@ namespace qv::tools {
 // The engine's own files: assets/sprites, assets/favicon.ico,
 // assets/resources/platforms.
 void generate_engine_sprites(const std::filesystem::path& assets_dir);
+void generate_engine_hud_sprites(const std::filesystem::path& assets_dir);
 void generate_favicon(const std::filesystem::path& assets_dir);
 void generate_platforms(const std::filesystem::path& assets_dir);
 

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   const std::vector<std::pair<std::string, std::function<void()>>> families = {
       {"engine", [&] {
          generate_engine_sprites(assets);
+         generate_engine_hud_sprites(assets);
          generate_favicon(assets);
          generate_platforms(assets);
        }},

@@ -49,6 +49,7 @@ enum class Facing { Down, Left, Right, Up };
 struct ClassLook {
   std::string nid;
   enum Kind { Sword, Axe, Bow, Armor, Horse, Robe, Wings } kind;
+  bool cape = false;
 };
 
 // One unit drawn with its feet on the bottom of the tile whose top-left
@@ -91,6 +92,12 @@ void draw_unit(Canvas& c, int tx, int ty, const ClassLook& look, Facing facing, 
   const int bw = armour ? 12 : 8;
   const int bh = look.kind == ClassLook::Robe ? 9 : 7;
   const int body_top = hip - bh + (look.kind == ClassLook::Robe ? 4 : 0);
+  if (look.cape) {
+    // A cape hanging behind the body, swaying with the step.
+    const int sway = step % 2;
+    c.fill_rect(cx - bw / 2 - 1, body_top + 1, bw + 2, bh + 2 + sway, kRed);
+    c.hline(cx - bw / 2 - 1, cx + bw / 2, body_top + bh + 2 + sway, kOutline);
+  }
   c.fill_rect(cx - bw / 2, body_top, bw, bh, armour ? kSteelDark : kCloth);
   c.outline_rect(cx - bw / 2 - 1, body_top - 1, bw + 2, bh + 2, kOutline);
   c.hline(cx - bw / 2, cx + bw / 2 - 1, body_top + bh - 2, armour ? kGrey : kTrim);
@@ -214,7 +221,7 @@ void make_sheets(const ClassLook& look, const std::filesystem::path& dir) {
 void generate_map_sprites(const std::filesystem::path& resources_dir) {
   const auto dir = resources_dir / "map_sprites";
   const std::vector<ClassLook> looks = {
-      {"Lord", ClassLook::Sword},     {"Mercenary", ClassLook::Sword},
+      {"Lord", ClassLook::Sword, true},     {"Mercenary", ClassLook::Sword},
       {"Fighter", ClassLook::Axe},    {"Archer", ClassLook::Bow},
       {"Knight", ClassLook::Armor},   {"Cavalier", ClassLook::Horse},
       {"Mage", ClassLook::Robe},      {"Pegasus Knight", ClassLook::Wings},

@@ -20,7 +20,8 @@ cmake --build "$build" --target qv_asset_generator
 if [ $# -eq 0 ]; then
   rm -rf "$root/assets/sprites" "$root/assets/resources/platforms"
   for kind in icons16 icons32 icons80 portraits animations panoramas fonts map_icons \
-              map_sprites combat_palettes combat_anims combat_effects music sfx tilesets tilemaps; do
+              map_sprites combat_palettes combat_anims combat_effects music sfx tilesets tilemaps \
+              custom_sprites; do
     rm -rf "$root/demo.qvproj/resources/$kind"
   done
   # The crash screen's system font (with its licence) is committed beside

@@ -667,14 +667,40 @@ void generate_engine_sprites(const fs::path& assets_dir) {
   std::cout << "engine sprites: " << g_written << " images\n";
 }
 
+namespace {
+
+struct Ground {
+  std::string name;
+  Rgba top;
+  Rgba side;
+  Rgba speck;
+};
+
+// A battle platform: an elliptical top face over a darker rim; the ranged
+// kind is flatter, as seen from farther away.
+Canvas platform_picture(const Ground& g, bool ranged, std::uint64_t seed) {
+  RandomStream rng(seed);
+  Canvas c(100, 40);
+  const int top_h = ranged ? 12 : 18;
+  c.fill_ellipse(50, top_h + 6, 48, top_h, g.side);
+  c.fill_ellipse(50, top_h, 48, top_h, g.top);
+  for (int i = 0; i < 60; ++i) {
+    const int x = rng.range(6, 93), y = rng.range(2, 2 * top_h - 2);
+    if (c.get(x, y) == g.top) c.set(x, y, g.speck);
+  }
+  return c;
+}
+
+void write_platforms(const fs::path& dir, const std::vector<Ground>& grounds, std::uint64_t seed) {
+  for (const Ground& g : grounds) {
+    platform_picture(g, false, seed++).save_png(dir / (g.name + "-Melee.png"));
+    platform_picture(g, true, seed++).save_png(dir / (g.name + "-Ranged.png"));
+  }
+}
+
+}  // namespace
+
 void generate_platforms(const fs::path& assets_dir) {
-  const fs::path dir = assets_dir / "resources" / "platforms";
-  struct Ground {
-    std::string name;
-    Rgba top;
-    Rgba side;
-    Rgba speck;
-  };
   const std::vector<Ground> grounds = {
       {"Arena", rgb(200, 176, 128), rgb(128, 104, 72), rgb(168, 144, 96)},
       {"Plains", rgb(120, 192, 88), rgb(96, 72, 48), rgb(88, 152, 64)},
@@ -682,24 +708,16 @@ void generate_platforms(const fs::path& assets_dir) {
       {"Mountain", rgb(160, 144, 128), rgb(96, 88, 80), rgb(120, 112, 104)},
       {"Floor", rgb(168, 168, 176), rgb(96, 96, 112), rgb(136, 136, 144)},
   };
-  int seed = 100;
-  for (const Ground& g : grounds) {
-    for (const std::string kind : {"Melee", "Ranged"}) {
-      RandomStream rng(static_cast<std::uint64_t>(seed++));
-      const bool ranged = kind == std::string("Ranged");
-      Canvas c(100, 40);
-      const int top_h = ranged ? 12 : 18;
-      // An elliptical top face over a darker rim.
-      c.fill_ellipse(50, top_h + 6, 48, top_h, g.side);
-      c.fill_ellipse(50, top_h, 48, top_h, g.top);
-      for (int i = 0; i < 60; ++i) {
-        const int x = rng.range(6, 93), y = rng.range(2, 2 * top_h - 2);
-        if (c.get(x, y) == g.top) c.set(x, y, g.speck);
-      }
-      c.save_png(dir / (g.name + "-" + kind + ".png"));
-    }
-  }
+  write_platforms(assets_dir / "resources" / "platforms", grounds, 100);
   std::cout << "platforms: " << grounds.size() * 2 << " images\n";
+}
+
+void generate_custom_sprites(const fs::path& resources_dir) {
+  // The demo adds a platform of its own, the way a project extends the
+  // engine's images.
+  write_platforms(resources_dir / "custom_sprites" / "platforms",
+                  {{"Village", rgb(216, 192, 144), rgb(120, 88, 56), rgb(184, 152, 104)}}, 500);
+  std::cout << "custom sprites: 2 platforms\n";
 }
 
 }  // namespace qv::tools

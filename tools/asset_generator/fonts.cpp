@@ -13,6 +13,7 @@
 
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,18 @@ void build_font(const FontSpec& spec, const std::filesystem::path& fonts_dir,
           break;
         }
       }
+      // Every inked pixel must fall inside the cell, or the engine would
+      // cut the glyph short.
+      // The shadow or outline reaches one pixel past the ink.
+      const int ink_x = spec.look == Look::Shadow ? 0 : 1;
+      const bool outlined = spec.look != Look::Shadow;
+      for (int y = 0; y < ink.height(); ++y)
+        for (int x = 0; x < ink.width(); ++x)
+          if (ink.get(x, y).a && (x + ink_x + 1 >= spec.cell_width || y + top + 1 >= spec.cell_height ||
+                                  (outlined && y + top - 1 < 0)))
+            throw std::runtime_error(fmt::format("font {}: glyph U+{:04X} does not fit its {}x{} cell",
+                                                 spec.nid, static_cast<unsigned>(c), spec.cell_width,
+                                                 spec.cell_height));
       sheet.paste(cell, cx, cy, false);
     }
     const int step = spec.look == Look::Shadow ? advance : advance + 1;

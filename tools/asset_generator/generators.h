@@ -24,6 +24,7 @@ void generate_map_icons(const std::filesystem::path& resources_dir);
 void generate_map_animations(const std::filesystem::path& resources_dir);
 void generate_terrain(const std::filesystem::path& resources_dir);
 void generate_combat(const std::filesystem::path& resources_dir);
+void generate_custom_sprites(const std::filesystem::path& resources_dir);
 void generate_sounds(const std::filesystem::path& resources_dir,
                      const std::filesystem::path& scratch_dir);
 

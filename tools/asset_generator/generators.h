@@ -36,4 +36,7 @@ void generate_font_preview(const std::filesystem::path& resources_dir,
 void generate_contact_sheet(const std::filesystem::path& folder,
                             const std::filesystem::path& out_path, int scale);
 
+// Developer preview: the title screen pieces put together.
+void generate_title_preview(const std::filesystem::path& root, const std::filesystem::path& out_path);
+
 }  // namespace qv::tools

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   };
   if (only.count("preview")) {
     generate_font_preview(resources, scratch / "font_preview.png");
+    generate_title_preview(root, scratch / "title_preview.png");
     std::cout << "preview: " << (scratch / "font_preview.png").string() << "\n";
     for (int i = 2; i < argc; ++i) {
       const fs::path folder = argv[i];

@@ -120,3 +120,44 @@ void generate_contact_sheet(const std::filesystem::path& folder, const std::file
 }
 
 }  // namespace qv::tools
+
+namespace qv::tools {
+
+void generate_title_preview(const std::filesystem::path& root, const std::filesystem::path& out_path) {
+  const auto sprites = root / "assets" / "sprites";
+  const auto res = root / "demo.qvproj" / "resources";
+  Canvas screen = load_png(res / "panoramas" / "title_background0.png");
+  const Canvas logo = load_png(sprites / "logo.png");
+  screen.paste(logo, 120 - logo.width() / 2, std::clamp(logo.height() / 2, 40, 80) - logo.height() / 2);
+  const Canvas press = load_png(sprites / "press_start.png");
+  screen.paste(press.crop(0, 7 * 16, press.width(), 16), 120 - press.width() / 2, 112);
+  const Canvas option = load_png(sprites / "title_menu_dark.png");
+  const Canvas option_hi = load_png(sprites / "title_menu_dark_highlight.png");
+  const Canvas sheet = load_png(res / "fonts" / "chapter.png");
+  const Index idx = read_index(res / "fonts" / "chapter.idx");
+  const std::vector<std::string> entries = {"New Game", "Extras"};
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const int y = 100 + static_cast<int>(i) * 24 - 60;
+    screen.paste(i == 0 ? option_hi : option, 120 - option.width() / 2, y + 60);
+    int width = 0;
+    for (char ch : entries[i]) width += idx.glyphs.at(std::string(1, ch)).advance + idx.space_offset;
+    draw_line(screen, sheet, idx, entries[i], 120 - width / 2, y + 58);
+  }
+  // A window with text, as menus draw them.
+  const Canvas base = load_png(sprites / "menu_bg_base.png");
+  Canvas window(64, 40);
+  for (int y = 0; y < 40; y += 8)
+    for (int x = 0; x < 64; x += 8) {
+      const int sx = x == 0 ? 0 : (x == 56 ? 16 : 8), sy = y == 0 ? 0 : (y == 32 ? 16 : 8);
+      window.paste(base.crop(sx, sy, 8, 8), x, y, false);
+    }
+  const Canvas text = load_png(res / "fonts" / "text.png");
+  const Index text_idx = read_index(res / "fonts" / "text.idx");
+  draw_line(window, text, text_idx, "Attack", 8, 4);
+  draw_line(window, text, text_idx, "Wait", 8, 20);
+  screen.paste(window, 4, 4);
+  screen.paste(load_png(sprites / "menu_hand.png"), 0, 8);
+  screen.scaled(3).save_png(out_path);
+}
+
+}  // namespace qv::tools

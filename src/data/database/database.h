@@ -1,0 +1,155 @@
+#pragma once
+// Database: every catalog of the game's rules and content as a named
+// member, filled from a project's "game_data" in one fixed order. `db()`
+// is the program's single database (DB).
+//
+// Each catalog member offers `save()` (its stored form) and
+// `restore(const Value&)`; a keyed catalog (Data<T>) is rebuilt record by
+// record. Catalogs whose typed records are not built yet are raw catalogs
+// (raw_catalog.h): replacing one by its typed catalog is a change of the
+// member's type below, nothing else.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/database/categories.h"
+#include "data/database/constants.h"
+#include "data/database/raw_catalog.h"
+#include "data/serialization/catalog_keys.h"
+#include "utilities/value.h"
+
+namespace qv {
+
+class Database {
+ public:
+  static constexpr const auto& save_data_types = DATABASE_KEYS;
+  static constexpr const auto& save_as_chunks = DATABASE_CHUNK_KEYS;
+
+  Database();
+  Database(Database&&) = default;
+  Database& operator=(Database&&) = default;
+
+  // The project folder of the last successful read; nothing before.
+  std::optional<std::filesystem::path> current_proj_dir;
+
+  // The 29 catalogs, in load order.
+  ConstantCatalog constants{default_constants()};
+  RawCatalog stats;
+  RawCatalog equations;
+  RawValueCatalog mcost;
+  RawCatalog terrain;
+  RawRankCatalog weapon_ranks;
+  RawCatalog weapons;
+  RawTeamCatalog teams;
+  RawCatalog factions;
+  RawCategorizedCatalog items;
+  RawCategorizedCatalog skills;
+  RawTextCatalog tags;
+  RawCatalog game_var_slots;
+  RawCategorizedCatalog classes;
+  ConstantCatalog support_constants{default_support_constants()};
+  RawTextCatalog support_ranks;
+  RawCatalog affinities;
+  RawCategorizedCatalog units;
+  RawSupportPairCatalog support_pairs;
+  RawCatalog ai;
+  RawCatalog parties;
+  RawCatalog difficulty_modes;
+  RawCategorizedCatalog credit;
+  RawCatalog translations;
+  RawCatalog lore;
+  RawCatalog levels;
+  RawCatalog events;
+  RawCatalog overworlds;
+  RawCatalog raw_data;
+
+  // Reads <proj_dir>/game_data written in `version` and restores every
+  // catalog from it, then runs the load hooks. A missing catalog stops the
+  // load before any catalog changes; `current_proj_dir` names the folder
+  // only once it has been read.
+  void load(const std::filesystem::path& proj_dir, int version);
+  // Fills every catalog from a saved-form dict, in load order. A null
+  // entry skips its catalog with a warning.
+  void restore(const Value& save_obj);
+  // The saved-form dict: each key with its catalog's stored form, and for
+  // a categorized catalog "<key>.category" right after it.
+  Value save() const;
+
+  // "<team>_phase" for each team, "<team>_battle" for each team, then
+  // "boss_battle".
+  std::vector<std::string> music_keys() const;
+
+  // Run after every successful load, in the order added: the layers above
+  // clear compiled equations and re-point achievements and records here.
+  void add_load_hook(std::function<void()> hook) { load_hooks_.push_back(std::move(hook)); }
+
+  // Calls fn(key, catalog) for each catalog in load order.
+  template <typename Fn>
+  void for_each_catalog(Fn&& fn);
+  template <typename Fn>
+  void for_each_catalog(Fn&& fn) const;
+
+ private:
+  template <typename Self, typename Fn>
+  static void visit_catalogs(Self& self, Fn& fn);
+
+  std::vector<std::function<void()>> load_hooks_;
+};
+
+// The program's single database.
+Database& db();
+// Puts the single database back to its starting contents (load hooks
+// included), for a fresh start and for tests.
+void reset_db();
+
+// ---------------------------------------------------------------------------
+
+template <typename Self, typename Fn>
+void Database::visit_catalogs(Self& self, Fn& fn) {
+  fn(std::string_view("constants"), self.constants);
+  fn(std::string_view("stats"), self.stats);
+  fn(std::string_view("equations"), self.equations);
+  fn(std::string_view("mcost"), self.mcost);
+  fn(std::string_view("terrain"), self.terrain);
+  fn(std::string_view("weapon_ranks"), self.weapon_ranks);
+  fn(std::string_view("weapons"), self.weapons);
+  fn(std::string_view("teams"), self.teams);
+  fn(std::string_view("factions"), self.factions);
+  fn(std::string_view("items"), self.items);
+  fn(std::string_view("skills"), self.skills);
+  fn(std::string_view("tags"), self.tags);
+  fn(std::string_view("game_var_slots"), self.game_var_slots);
+  fn(std::string_view("classes"), self.classes);
+  fn(std::string_view("support_constants"), self.support_constants);
+  fn(std::string_view("support_ranks"), self.support_ranks);
+  fn(std::string_view("affinities"), self.affinities);
+  fn(std::string_view("units"), self.units);
+  fn(std::string_view("support_pairs"), self.support_pairs);
+  fn(std::string_view("ai"), self.ai);
+  fn(std::string_view("parties"), self.parties);
+  fn(std::string_view("difficulty_modes"), self.difficulty_modes);
+  fn(std::string_view("credit"), self.credit);
+  fn(std::string_view("translations"), self.translations);
+  fn(std::string_view("lore"), self.lore);
+  fn(std::string_view("levels"), self.levels);
+  fn(std::string_view("events"), self.events);
+  fn(std::string_view("overworlds"), self.overworlds);
+  fn(std::string_view("raw_data"), self.raw_data);
+}
+
+template <typename Fn>
+void Database::for_each_catalog(Fn&& fn) {
+  visit_catalogs(*this, fn);
+}
+
+template <typename Fn>
+void Database::for_each_catalog(Fn&& fn) const {
+  visit_catalogs(*this, fn);
+}
+
+}  // namespace qv

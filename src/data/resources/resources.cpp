@@ -1,0 +1,139 @@
+#include "data/resources/resources.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <set>
+
+#include "data/serialization/disk_loader.h"
+#include "utilities/errors.h"
+#include "utilities/logging.h"
+
+namespace qv {
+
+namespace fs = std::filesystem;
+
+Resources::Resources() { load_standard_resources(); }
+
+void Resources::load(const fs::path& proj_dir, int version, const std::optional<std::vector<std::string>>& specific) {
+  const auto start = std::chrono::steady_clock::now();
+  const fs::path folder = proj_dir / "resources";
+  main_folder = folder;
+
+  if (custom_sprite_loader) custom_sprite_loader(get_sprites(folder, "custom_sprites"));
+  if (fs::is_directory(folder / "custom_sprites" / "platforms"))
+    for (auto& [name, path] : get_sprites(folder / "custom_sprites", "platforms")) platforms[name] = path;
+
+  const Value tree = load_resources(folder, version);
+  static const Value no_rows = Value::list();
+  for_each_catalog([&](std::string_view kind, auto& catalog) {
+    if (specific && std::find(specific->begin(), specific->end(), kind) == specific->end()) return;
+    QV_INFO("Loading {} from {}...", kind, folder.string());
+    catalog.clear();
+    const Value* rows = tree.find(Value(kind));
+    catalog.load(folder / std::string(kind), rows ? *rows : no_rows);
+    if (catalog.info().categorized)
+      catalog.categories = Categories::load(tree.get(Value(std::string(kind) + std::string(CATEGORY_SUFFIX))));
+  });
+
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  QV_INFO("Total Time Taken for Resources: {} ms", elapsed);
+  load_components();
+}
+
+void Resources::load_components() {
+  const std::optional<fs::path> folder = get_custom_components_path();
+  if (!folder) {
+    loaded_custom_components_path.reset();
+    return;
+  }
+  const fs::path entry = *folder / "__init__.py";
+  if (!fs::exists(entry)) {
+    loaded_custom_components_path.reset();
+    return;
+  }
+  if (entry == loaded_custom_components_path) return;
+  if (!component_module_runner) {
+    QV_DEBUG("No script runner installed; custom components at {} not loaded", entry.string());
+    return;
+  }
+  // Stored before running: a module that fails is not run again for the
+  // same path.
+  loaded_custom_components_path = entry;
+  std::puts("Importing Custom Components");
+  try {
+    component_module_runner(entry);
+  } catch (const std::exception& error) {
+    QV_ERROR("Failed to import custom components: {}", error.what());
+    throw CustomComponentsException(fmt::format("Failed to import custom components: {}", error.what()));
+  }
+}
+
+std::optional<fs::path> Resources::get_custom_components_path() const {
+  if (!main_folder) return std::nullopt;
+  return *main_folder / "custom_components";
+}
+
+std::vector<std::pair<std::string, std::string>> Resources::get_platform_types() const {
+  std::set<std::string> names;
+  for (const auto& [name, path] : platforms) names.insert(name.substr(0, name.find('-')));
+  std::vector<std::pair<std::string, std::string>> types;
+  types.reserve(names.size());
+  for (const std::string& name : names) types.emplace_back(name, name + "-Melee");
+  return types;
+}
+
+SpritePaths Resources::get_sprites(const fs::path& home, const fs::path& sub) {
+  SpritePaths sprites;
+  const fs::path root = home / sub;
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) return sprites;
+  std::vector<fs::path> files;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->is_regular_file(ec) && it->path().filename().string().ends_with(".png")) files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    const std::string name = file.filename().string();
+    sprites[name.substr(0, name.size() - 4)] = file;
+  }
+  return sprites;
+}
+
+void Resources::load_standard_resources() { platforms = get_sprites("resources", "platforms"); }
+
+void Resources::clear() {
+  for_each_catalog([](std::string_view kind, auto& catalog) {
+    catalog = std::remove_cvref_t<decltype(catalog)>(kind);
+  });
+}
+
+Value Resources::save_as_data(const std::vector<std::string>& kinds) const {
+  ValueDict out;
+  for_each_catalog([&](std::string_view kind, const auto& catalog) {
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) return;
+    out.entries.emplace_back(Value(kind), Value(catalog.save()));
+    if (catalog.info().categorized)
+      out.entries.emplace_back(Value(std::string(kind) + std::string(CATEGORY_SUFFIX)), catalog.categories.save());
+  });
+  return Value(std::move(out));
+}
+
+namespace {
+std::unique_ptr<Resources>& resources_slot() {
+  static std::unique_ptr<Resources> instance = std::make_unique<Resources>();
+  return instance;
+}
+}  // namespace
+
+Resources& resources() { return *resources_slot(); }
+
+void reset_resources() { *resources_slot() = Resources(); }
+
+}  // namespace qv

@@ -1,0 +1,149 @@
+#pragma once
+// Resources: the project's 16 resource catalogs, the battle platform
+// images and the state of the project's custom component module.
+// `resources()` is the program's single one (RESOURCES).
+//
+// Loading reads JSON only: each record learns the paths of its files, and
+// the code that first draws or plays a record reads its file. Kinds whose
+// typed record is not built yet hold RawResource records; giving a kind its
+// typed record changes the member's type below, nothing else.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/resources/manifest_catalog.h"
+#include "data/resources/raw_resource.h"
+#include "data/serialization/catalog_keys.h"
+#include "utilities/value.h"
+
+namespace qv {
+
+// Image name (a PNG's file name without ".png") to its path.
+using SpritePaths = std::map<std::string, std::filesystem::path>;
+
+class Resources {
+ public:
+  static constexpr const auto& save_data_types = RESOURCE_KINDS;
+  static constexpr const auto& save_as_chunks = RESOURCE_CHUNK_KINDS;
+  static constexpr const auto& loose_file_types = LOOSE_FILE_TYPES;
+
+  // Empty catalogs and the platforms of the engine's own
+  // "resources/platforms" folder in the working directory.
+  Resources();
+  Resources(Resources&&) = default;
+  Resources& operator=(Resources&&) = default;
+
+  // The project's "resources" folder after a load; nothing before.
+  std::optional<std::filesystem::path> main_folder;
+
+  ManifestCatalog<RawResource> icons16{"icons16"};
+  ManifestCatalog<RawResource> icons32{"icons32"};
+  ManifestCatalog<RawResource> icons80{"icons80"};
+  ManifestCatalog<RawResource> portraits{"portraits"};
+  ManifestCatalog<RawResource> animations{"animations"};
+  ManifestCatalog<RawResource> panoramas{"panoramas"};
+  ManifestCatalog<RawResource> fonts{"fonts"};
+  ManifestCatalog<RawResource> map_icons{"map_icons"};
+  ManifestCatalog<RawResource> map_sprites{"map_sprites"};
+  ManifestCatalog<RawResource> combat_palettes{"combat_palettes"};
+  ManifestCatalog<RawResource> combat_anims{"combat_anims"};
+  ManifestCatalog<RawResource> combat_effects{"combat_effects"};
+  ManifestCatalog<RawResource> music{"music"};
+  ManifestCatalog<RawResource> sfx{"sfx"};
+  ManifestCatalog<RawResource> tilesets{"tilesets"};
+  ManifestCatalog<RawResource> tilemaps{"tilemaps"};
+
+  // Battle platform image name to path; only ever gains entries.
+  SpritePaths platforms;
+  // The entry file of the custom component module once it has run.
+  std::optional<std::filesystem::path> loaded_custom_components_path;
+
+  // Loads the resources of `proj_dir` written in `version`. All 16 kinds
+  // are read (a missing kind folder stops the load); only `specific` kinds
+  // (all when absent) are filled. Then runs the custom component module.
+  void load(const std::filesystem::path& proj_dir, int version,
+            const std::optional<std::vector<std::string>>& specific = std::nullopt);
+  // Runs the project's custom component module once per entry path.
+  void load_components();
+  const std::optional<std::filesystem::path>& has_loaded_custom_components() const {
+    return loaded_custom_components_path;
+  }
+  // main_folder/custom_components, or nothing before a load.
+  std::optional<std::filesystem::path> get_custom_components_path() const;
+  // (name, name + "-Melee") for each distinct text before the first "-"
+  // among the platform names, sorted by name.
+  std::vector<std::pair<std::string, std::string>> get_platform_types() const;
+  // Every PNG anywhere below home/sub, by file name without ".png"; a
+  // later file (in path order) replaces an earlier one of the same name.
+  static SpritePaths get_sprites(const std::filesystem::path& home, const std::filesystem::path& sub);
+  // Sets `platforms` from the working directory's "resources/platforms".
+  void load_standard_resources();
+  // Replaces every catalog by an empty one.
+  void clear();
+  // For each given kind its catalog's saved rows, and for a categorized
+  // kind "<kind>.category" right after it.
+  Value save_as_data(const std::vector<std::string>& kinds) const;
+
+  // Calls fn(kind, catalog) for each catalog in kind order.
+  template <typename Fn>
+  void for_each_catalog(Fn&& fn);
+  template <typename Fn>
+  void for_each_catalog(Fn&& fn) const;
+
+  // Seams for the layers above, installed at start-up:
+  // the engine image registry forgets its images and takes the project's
+  // custom sprites (name to path) in their place;
+  std::function<void(const SpritePaths& custom_sprites)> custom_sprite_loader;
+  // the script bridge runs the module's entry file under the module name
+  // "custom_components" (throwing on failure).
+  std::function<void(const std::filesystem::path& entry_file)> component_module_runner;
+
+ private:
+  template <typename Self, typename Fn>
+  static void visit_catalogs(Self& self, Fn& fn);
+};
+
+// The program's single resources object.
+Resources& resources();
+// Puts it back to its starting contents, for tests.
+void reset_resources();
+
+// ---------------------------------------------------------------------------
+
+template <typename Self, typename Fn>
+void Resources::visit_catalogs(Self& self, Fn& fn) {
+  fn(std::string_view("icons16"), self.icons16);
+  fn(std::string_view("icons32"), self.icons32);
+  fn(std::string_view("icons80"), self.icons80);
+  fn(std::string_view("portraits"), self.portraits);
+  fn(std::string_view("animations"), self.animations);
+  fn(std::string_view("panoramas"), self.panoramas);
+  fn(std::string_view("fonts"), self.fonts);
+  fn(std::string_view("map_icons"), self.map_icons);
+  fn(std::string_view("map_sprites"), self.map_sprites);
+  fn(std::string_view("combat_palettes"), self.combat_palettes);
+  fn(std::string_view("combat_anims"), self.combat_anims);
+  fn(std::string_view("combat_effects"), self.combat_effects);
+  fn(std::string_view("music"), self.music);
+  fn(std::string_view("sfx"), self.sfx);
+  fn(std::string_view("tilesets"), self.tilesets);
+  fn(std::string_view("tilemaps"), self.tilemaps);
+}
+
+template <typename Fn>
+void Resources::for_each_catalog(Fn&& fn) {
+  visit_catalogs(*this, fn);
+}
+
+template <typename Fn>
+void Resources::for_each_catalog(Fn&& fn) const {
+  visit_catalogs(*this, fn);
+}
+
+}  // namespace qv

@@ -1,0 +1,161 @@
+#include "data/database/database.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/resources/resources.h"
+#include "data/serialization/project_data_error.h"
+#include "data/serialization/serialization_version.h"
+#include "harness/log_capture.h"
+#include "project_fixture.h"
+#include "utilities/errors.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::copy_fixture;
+using test::ScratchDir;
+using test::write_file;
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_db();
+    reset_resources();
+  }
+  void TearDown() override {
+    reset_db();
+    reset_resources();
+  }
+};
+
+TEST_F(DatabaseTest, StartingContents) {
+  const Database& database = db();
+  EXPECT_FALSE(database.current_proj_dir.has_value());
+  EXPECT_EQ(database.support_ranks.keys(), (std::vector<std::string>{"C", "B", "A"}));
+  EXPECT_EQ(database.constants.size(), 99u);
+  EXPECT_EQ(database.support_constants.size(), 18u);
+  EXPECT_TRUE(database.units.empty());
+}
+
+TEST_F(DatabaseTest, FullLoadLogsEveryStepInOrder) {
+  ScratchDir scratch;
+  const fs::path project = copy_fixture(scratch, "minimal.qvproj");
+  test::LogCapture log;
+  resources().load(project, CURRENT_SERIALIZATION_VERSION);
+  db().load(project, CURRENT_SERIALIZATION_VERSION);
+
+  std::vector<std::string> expected;
+  for (std::string_view kind : Resources::save_data_types)
+    expected.push_back(fmt::format("Loading {} from {}...", kind, (project / "resources").string()));
+  expected.push_back("Total Time Taken for Resources: <n> ms");
+  expected.push_back("Deserializing data from " + (project / "game_data").string() + "...");
+  for (std::string_view key : Database::save_data_types) expected.push_back(fmt::format("Database: Restoring {}...", key));
+  expected.push_back("Total Time Taken for Database: <n> ms");
+  expected.push_back("Done deserializing!");
+
+  std::vector<std::string> seen;
+  for (const auto& line : log.lines()) {
+    if (line.level != LogLevel::Info) continue;
+    std::string text = line.message;
+    for (const char* prefix : {"Total Time Taken for Resources: ", "Total Time Taken for Database: "}) {
+      if (text.starts_with(prefix) && text.ends_with(" ms")) {
+        const std::string number = text.substr(std::string(prefix).size(), text.size() - std::string(prefix).size() - 3);
+        EXPECT_FALSE(number.empty());
+        EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << text;
+        text = std::string(prefix) + "<n> ms";
+      }
+    }
+    seen.push_back(text);
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(log.count(LogLevel::Warning), 0u);
+
+  EXPECT_EQ(db().current_proj_dir, project);
+  EXPECT_EQ(db().constants.value("title"), Value("Minimal"));
+  EXPECT_NE(db().units.get("Hero"), nullptr);
+  EXPECT_EQ(db().music_keys(), (std::vector<std::string>{"player_phase", "enemy_phase", "player_battle",
+                                                         "enemy_battle", "boss_battle"}));
+}
+
+TEST_F(DatabaseTest, SaveThenRestoreGivesTheSameData) {
+  ScratchDir scratch;
+  const fs::path project = copy_fixture(scratch, "minimal.qvproj");
+  write_file(project / "game_data" / "items.category.json", R"({"Sword": "Weapons/Swords", "Axe": "Weapons"})");
+  write_file(project / "game_data" / "items.json",
+             R"([{"nid": "Sword", "value": 1.0, "components": [["weapon", null]]}, {"nid": "Axe", "value": 2}])");
+  db().load(project, 0);
+  const Value saved = db().save();
+  EXPECT_EQ(saved.get(Value("items.category")),
+            Value::dict({{"Axe", "Weapons"}, {"Sword", "Weapons/Swords"}}));
+  // The raw records give back what they read, 1.0 staying a fraction.
+  EXPECT_EQ(saved.get(Value("items")).items()[0].get(Value("value")), Value(1.0));
+
+  reset_db();
+  db().restore(saved);
+  EXPECT_EQ(db().save(), saved);
+  EXPECT_EQ(db().items.keys(), (std::vector<std::string>{"Sword", "Axe"}));
+}
+
+TEST_F(DatabaseTest, NullEntrySkipsItsCatalogWithAWarning) {
+  Value save_obj = db().save();
+  save_obj.set_item(Value("constants"), Value::list({Value::list({"num_items", 3})}));
+  save_obj.set_item(Value("support_ranks"), Value());
+  test::LogCapture log;
+  db().restore(save_obj);
+  EXPECT_TRUE(log.contains("Database: Skipping support_ranks..."));
+  EXPECT_EQ(db().support_ranks.keys(), (std::vector<std::string>{"C", "B", "A"}));
+  EXPECT_EQ(db().constants.total_items(), 3);
+}
+
+TEST_F(DatabaseTest, FailedReadLeavesCatalogsAndProjectFolderAlone) {
+  ScratchDir scratch;
+  const fs::path project = copy_fixture(scratch, "minimal.qvproj");
+  fs::remove(project / "game_data" / "lore.json");
+  EXPECT_THROW(db().load(project, 0), FileNotFoundError);
+  EXPECT_FALSE(db().current_proj_dir.has_value());
+  EXPECT_EQ(db().constants.value("title"), Value("Quorvane Game"));
+}
+
+TEST_F(DatabaseTest, GameNidThatWouldLeaveItsFolderIsRefused) {
+  for (const char* bad : {"../escape", "a/b", "/abs", "..", ""}) {
+    SCOPED_TRACE(bad);
+    Value save_obj = db().save();
+    save_obj.set_item(Value("constants"), Value::list({Value::list({"game_nid", bad})}));
+    try {
+      db().restore(save_obj);
+      ADD_FAILURE() << "expected ProjectDataError";
+    } catch (const ProjectDataError& error) {
+      EXPECT_NE(std::string(error.what()).find("constant \"game_nid\""), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(db().constants.value("game_nid"), Value("QV"));
+  }
+}
+
+TEST_F(DatabaseTest, RecordErrorsNameTheCatalog) {
+  Value save_obj = db().save();
+  save_obj.set_item(Value("units"), Value("not a list"));
+  try {
+    db().restore(save_obj);
+    FAIL() << "expected ProjectDataError";
+  } catch (const ProjectDataError& error) {
+    EXPECT_EQ(std::string(error.what()), "game_data units: expected a list");
+  }
+}
+
+TEST_F(DatabaseTest, MusicKeysReadTheOlderTeamForm) {
+  Value save_obj = db().save();
+  save_obj.set_item(Value("teams"), Value::list({Value::dict({{"nid", "player"}}), Value::dict({{"nid", "enemy"}}),
+                                                 Value::dict({{"nid", "other"}})}));
+  db().restore(save_obj);
+  EXPECT_EQ(db().music_keys(), (std::vector<std::string>{"player_phase", "enemy_phase", "other_phase",
+                                                         "player_battle", "enemy_battle", "other_battle",
+                                                         "boss_battle"}));
+}
+
+}  // namespace
+}  // namespace qv

@@ -9,9 +9,10 @@
 
 namespace qv::test {
 
-inline std::filesystem::path fixture_path(const std::string& name) {
-  return source_dir() / "tests" / "fixtures" / name;
-}
+// The repository's tests folder, fixed at build time.
+inline std::filesystem::path tests_dir() { return QV_TESTS_DIR; }
+
+inline std::filesystem::path fixture_path(const std::string& name) { return tests_dir() / "fixtures" / name; }
 
 // A copy of tests/fixtures/<name> inside `scratch`; gives its path.
 inline std::filesystem::path copy_fixture(const ScratchDir& scratch, const std::string& name) {

@@ -1,0 +1,27 @@
+#pragma once
+// Where the sound caches find the files of a song or an effect by nid: the
+// project's music and sound-effect catalogs, or a table in tests.
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace qv {
+
+struct SongFiles {
+  std::filesystem::path main;
+  std::optional<std::filesystem::path> intro;
+  std::optional<std::filesystem::path> battle;
+};
+
+class SoundResources {
+ public:
+  virtual ~SoundResources() = default;
+  // The files of the music record of that nid, or nothing without a record.
+  // Called from the preloading worker thread too.
+  virtual std::optional<SongFiles> song_files(std::string_view nid) const = 0;
+  // The file of the sound-effect record of that nid, or nothing.
+  virtual std::optional<std::filesystem::path> sfx_file(std::string_view nid) const = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,60 @@
+#include "engine/sound/sound_thread.h"
+
+#include <SDL.h>
+
+#include <exception>
+#include <utility>
+
+#include "engine/settings.h"
+#include "engine/sound/default_sound_controller.h"
+#include "engine/sound/null_sound_controller.h"
+#include "engine/sound/project_sound_resources.h"
+#include "engine/sound/sdl_mixer.h"
+#include "utilities/logging.h"
+
+namespace qv {
+
+namespace {
+
+std::unique_ptr<SoundController>& program_controller() {
+  static std::unique_ptr<SoundController> controller;
+  return controller;
+}
+
+SoundSetup with_defaults(SoundSetup setup) {
+  if (!setup.make_mixer)
+    setup.make_mixer = [] {
+      return std::make_unique<SdlMixer>(static_cast<int>(settings().get_int("sound_buffer_size")));
+    };
+  if (!setup.resources) setup.resources = project_sound_resources();
+  if (!setup.clock) setup.clock = [] { return static_cast<std::int64_t>(SDL_GetTicks64()); };
+  return setup;
+}
+
+}  // namespace
+
+std::unique_ptr<SoundController> init_sound_thread(SoundSetup setup) {
+  setup = with_defaults(std::move(setup));
+  try {
+    auto mixer = setup.make_mixer();
+    if (!mixer) throw MixerError("No mixer");
+    return std::make_unique<DefaultSoundController>(std::move(mixer), std::move(setup.resources),
+                                                    std::move(setup.clock));
+  } catch (const std::exception& error) {
+    QV_WARNING("{}", error.what());
+    QV_WARNING("Audio initialization failed; running game with no audio");
+    return std::make_unique<NullSoundController>();
+  }
+}
+
+SoundController& get_sound_thread() {
+  auto& controller = program_controller();
+  if (!controller) controller = init_sound_thread();
+  return *controller;
+}
+
+std::unique_ptr<SoundController> replace_sound_thread(std::unique_ptr<SoundController> controller) {
+  return std::exchange(program_controller(), std::move(controller));
+}
+
+}  // namespace qv

@@ -1,0 +1,97 @@
+// Making the controller: a working mixer gives the default controller; a
+// mixer that cannot start gives the silent one.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/sound/default_sound_controller.h"
+#include "engine/sound/null_sound_controller.h"
+#include "engine/sound/sound_rig.h"
+#include "engine/sound/sound_thread.h"
+#include "harness/log_capture.h"
+
+namespace qv {
+namespace {
+
+TEST(SoundThreadTest, WithoutAnAudioDeviceEveryCallAnswersSilently) {
+  test::LogCapture log;
+  auto sound = init_sound_thread({.make_mixer = []() -> std::unique_ptr<Mixer> {
+    throw MixerError("No available audio device");
+  }, .resources = nullptr, .clock = nullptr});
+  ASSERT_TRUE(dynamic_cast<NullSoundController*>(sound.get()));
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+  EXPECT_EQ(log.lines()[0].message, "No available audio device");
+  EXPECT_EQ(log.lines()[1].level, LogLevel::Warning);
+  EXPECT_EQ(log.lines()[1].message, "Audio initialization failed; running game with no audio");
+
+  log.clear();
+  sound->set_music_volume(0.7);
+  sound->set_sfx_volume(0.7);
+  EXPECT_EQ(sound->get_music_volume(), 0.0);
+  EXPECT_EQ(sound->get_sfx_volume(), 0.0);
+  EXPECT_EQ(sound->fade_in("Theme"), nullptr);
+  EXPECT_EQ(sound->battle_fade_in("Theme"), nullptr);
+  EXPECT_EQ(sound->get_current_song(), nullptr);
+  EXPECT_FALSE(sound->is_playing());
+  EXPECT_TRUE(sound->crossfade());
+  EXPECT_EQ(sound->play_sfx("Select 5", {.loop = true}), nullptr);
+  EXPECT_EQ(sound->stop_sfx("Select 5"), nullptr);
+  sound->fade_back();
+  sound->fade_clear();
+  sound->fade_to_stop();
+  sound->fade_to_pause();
+  sound->battle_fade_back(nullptr);
+  sound->mute();
+  sound->lower();
+  sound->unmute();
+  sound->pause();
+  sound->resume();
+  sound->stop();
+  sound->clear();
+  sound->update({});
+  sound->load_songs({"Theme"});
+  sound->flush(false);
+  sound->reset();
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(SoundThreadTest, WorkingMixerGivesTheDefaultController) {
+  auto resources = std::make_shared<test::TableSoundResources>();
+  auto sound = init_sound_thread({.make_mixer = [] { return std::make_unique<test::FakeMixer>(); },
+                                  .resources = resources,
+                                  .clock = [] { return std::int64_t{0}; }});
+  EXPECT_TRUE(dynamic_cast<DefaultSoundController*>(sound.get()));
+  EXPECT_DOUBLE_EQ(sound->get_music_volume(), 1.0);
+  EXPECT_DOUBLE_EQ(sound->get_sfx_volume(), 1.0);
+}
+
+TEST(SoundThreadTest, ProgramControllerIsMadeOnceAndCanBeReplaced) {
+  auto previous = replace_sound_thread(std::make_unique<NullSoundController>());
+  SoundController& first = get_sound_thread();
+  EXPECT_EQ(&get_sound_thread(), &first);
+  auto mine = replace_sound_thread(std::move(previous));
+  EXPECT_EQ(mine.get(), &first);
+}
+
+TEST(SoundThreadTest, SongsPreloadOnAWorkerThreadIntoOneObjectPerNid) {
+  test::SoundRig rig;
+  std::vector<std::string> nids;
+  for (int i = 0; i < 40; ++i) {
+    nids.push_back("Song" + std::to_string(i));
+    rig.resources->add_song(nids.back(), i % 2 == 0, i % 3 == 0);
+  }
+  std::thread worker([&] { rig.sound().load_songs(nids); });
+  std::vector<SongPtr> seen;
+  for (auto it = nids.rbegin(); it != nids.rend(); ++it) seen.push_back(rig.sound().music().get(*it));
+  worker.join();
+  for (std::size_t i = 0; i < nids.size(); ++i) {
+    SongPtr cached = rig.sound().music().get(nids[nids.size() - 1 - i]);
+    EXPECT_EQ(cached, seen[i]);
+    ASSERT_TRUE(cached);
+  }
+}
+
+}  // namespace
+}  // namespace qv

@@ -28,8 +28,6 @@ class FakeSample final : public MixerSample {
 
 class FakeMixer final : public Mixer {
  public:
-  static constexpr std::uint32_t FIRST_END_NOTICE = 0x8000;
-
   struct ChannelState {
     SamplePtr sample;
     bool busy = false;
@@ -91,9 +89,6 @@ class FakeMixer final : public Mixer {
   void set_sample_volume(MixerSample& sample, double volume) override {
     static_cast<FakeSample&>(sample).volume = volume;
   }
-  std::uint32_t end_notice_kind(int pair) const override {
-    return FIRST_END_NOTICE + static_cast<std::uint32_t>(pair);
-  }
 
   // --- scripting ---
   // The channel's play runs out: a looping one goes on, any other ends.
@@ -104,7 +99,7 @@ class FakeMixer final : public Mixer {
     post_end(channel);
   }
   // The end notices posted since the last call.
-  std::vector<RawEvent> take_events() { return std::exchange(events, {}); }
+  std::vector<engine::RawEvent> take_events() { return std::exchange(events, {}); }
   std::string name_on(int channel) const { return name_of(sample_on(channel)); }
   double sample_volume(const MixerSample* sample) const {
     return sample ? static_cast<const FakeSample*>(sample)->volume : -1.0;
@@ -120,7 +115,7 @@ class FakeMixer final : public Mixer {
   std::vector<ChannelState> channels;
   int reserved = 0;
   std::vector<Play> plays;
-  std::vector<RawEvent> events;
+  std::vector<engine::RawEvent> events;
   int resumes = 0;
   int loads = 0;
   std::set<std::string> failing;  // file names whose loading fails
@@ -129,7 +124,7 @@ class FakeMixer final : public Mixer {
  private:
   ChannelState& at(int channel) { return channels.at(static_cast<std::size_t>(channel)); }
   void post_end(int channel) {
-    if (channel < MUSIC_CHANNEL_COUNT) events.push_back(RawEvent{end_notice_kind(channel / 2)});
+    if (channel < MUSIC_CHANNEL_COUNT) events.push_back(engine::RawEvent::music_end(channel / 2));
   }
   static std::string name_of(const MixerSample* sample) {
     return sample ? static_cast<const FakeSample*>(sample)->name : std::string();

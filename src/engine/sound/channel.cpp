@@ -36,13 +36,13 @@ const char* channel_state_name(ChannelState state) {
   return "";
 }
 
-Channel::Channel(std::string name, int nid, std::uint32_t end_event, Mixer& mixer, const FrameClock& clock)
+Channel::Channel(std::string name, int nid, int end_event, Mixer& mixer, const FrameClock& clock)
     : name_(std::move(name)), nid_(nid), end_event_(end_event), mixer_(mixer), clock_(clock) {}
 
 bool Channel::update(RawEventList events, std::int64_t current_time) {
   if (is_playing_state(state_)) {
-    for (const RawEvent& event : events) {
-      if (event_kind(event) == end_event_ && current_time - last_play_ > END_NOTICE_GRACE_MS)
+    for (const engine::RawEvent& event : events) {
+      if (is_end_notice(event, end_event_) && current_time - last_play_ > END_NOTICE_GRACE_MS)
         start_next_play();
     }
   }

@@ -29,7 +29,8 @@ const char* channel_state_name(ChannelState state);
 class Channel {
  public:
   // `mixer` and `clock` must outlive the channel.
-  Channel(std::string name, int nid, std::uint32_t end_event, Mixer& mixer, const FrameClock& clock);
+  // `end_event` is the music pair whose end notices this channel obeys.
+  Channel(std::string name, int nid, int end_event, Mixer& mixer, const FrameClock& clock);
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
 
@@ -60,7 +61,7 @@ class Channel {
 
   const std::string& name() const { return name_; }
   int nid() const { return nid_; }
-  std::uint32_t end_event() const { return end_event_; }
+  int end_event() const { return end_event_; }
   double local_volume() const { return local_volume_; }
   double crossfade_volume() const { return crossfade_volume_; }
   double global_volume() const { return global_volume_; }
@@ -81,7 +82,7 @@ class Channel {
 
   std::string name_;
   int nid_;
-  std::uint32_t end_event_;
+  int end_event_;
   Mixer& mixer_;
   const FrameClock& clock_;
 

@@ -2,8 +2,8 @@
 
 namespace qv {
 
-ChannelPair::ChannelPair(int nid, std::uint32_t end_event, Mixer& mixer, const FrameClock& clock)
-    : nid_(nid), channel_("music", nid, end_event, mixer, clock), battle_("battle", nid + 1, end_event, mixer, clock) {
+ChannelPair::ChannelPair(int nid, Mixer& mixer, const FrameClock& clock)
+    : nid_(nid), channel_("music", nid, nid / 2, mixer, clock), battle_("battle", nid + 1, nid / 2, mixer, clock) {
   battle_.set_crossfade_volume(0.0);
 }
 

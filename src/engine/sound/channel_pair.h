@@ -12,8 +12,8 @@ namespace qv {
 
 class ChannelPair {
  public:
-  // `end_event` is the end-notice kind both channels share.
-  ChannelPair(int nid, std::uint32_t end_event, Mixer& mixer, const FrameClock& clock);
+  // Both channels obey the end notices of pair nid / 2.
+  ChannelPair(int nid, Mixer& mixer, const FrameClock& clock);
   ~ChannelPair();
   ChannelPair(const ChannelPair&) = delete;
   ChannelPair& operator=(const ChannelPair&) = delete;

@@ -23,8 +23,7 @@ void DefaultSoundController::build() {
   global_sfx_volume_ = 1.0;
   channel_stack_.clear();
   for (int pair = 0; pair < MUSIC_PAIR_COUNT; ++pair)
-    channel_stack_.push_back(
-        std::make_unique<ChannelPair>(pair * 2, mixer_->end_notice_kind(pair), *mixer_, clock_));
+    channel_stack_.push_back(std::make_unique<ChannelPair>(pair * 2, *mixer_, clock_));
   song_stack_.clear();
   set_state(GlobalMusicState::STOPPED);
 }

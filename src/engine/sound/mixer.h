@@ -8,8 +8,8 @@
 // decoded whole from its file. A play is one pass plus `loops` repeats
 // (-1: repeats without end). When a play on one of the first
 // `MUSIC_CHANNEL_COUNT` channels ends - finished, cut short by a new play on
-// the channel, or halted - the mixer posts an end notice: a raw event of the
-// kind `end_notice_kind(channel / 2)`, which reaches the sound controller in
+// the channel, or halted - the mixer posts an end notice: a raw MUSIC_END
+// event naming the pair (channel / 2), which reaches the sound controller in
 // a later frame's event list.
 
 #include <cstdint>
@@ -75,9 +75,6 @@ class Mixer {
   // The volume of the sample itself, applied to every play of it, also
   // plays already under way.
   virtual void set_sample_volume(MixerSample& sample, double volume) = 0;
-
-  // The raw event kind of the end notices of music pair `pair` (0..3).
-  virtual std::uint32_t end_notice_kind(int pair) const = 0;
 };
 
 }  // namespace qv

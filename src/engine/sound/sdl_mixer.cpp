@@ -1,10 +1,11 @@
 #include "engine/sound/sdl_mixer.h"
 
+#include "engine/platform/sdl_event_source.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -13,19 +14,17 @@ namespace qv {
 
 namespace {
 
-// The first of the four user event kinds of the end notices. Read by the
-// audio thread's callback, hence atomic.
-std::atomic<std::uint32_t> first_end_notice_kind{0};
-
 void on_channel_finished(int channel) {
   // Runs on SDL's audio thread (or inside a halt on the main thread): only
   // post the notice, touch no engine state.
-  const std::uint32_t first = first_end_notice_kind.load();
-  if (first == 0 || channel < 0 || channel >= MUSIC_CHANNEL_COUNT) return;
-  SDL_Event event{};
-  event.type = first + static_cast<std::uint32_t>(channel / 2);
-  event.user.code = channel;
-  SDL_PushEvent(&event);
+  if (channel >= 0 && channel < MUSIC_CHANNEL_COUNT) engine::push_music_end_event(channel / 2);
+}
+
+bool audio_open() {
+  int frequency = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  return Mix_QuerySpec(&frequency, &format, &channels) != 0;
 }
 
 class SdlSample final : public MixerSample {
@@ -46,39 +45,38 @@ int mixer_volume(double volume) {
 
 }  // namespace
 
-SdlMixer::SdlMixer(int sound_buffer_size) {
+SdlMixer::SdlMixer(const engine::MixerParams& params) {
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw MixerError(SDL_GetError());
     started_audio_subsystem_ = true;
   }
-  int frequency = 0;
-  Uint16 format = 0;
-  int channels = 0;
-  // The platform layer may have opened the device already at display start.
-  if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
-    const int exponent = std::clamp(sound_buffer_size, 0, 8);
-    if (Mix_OpenAudio(FREQUENCY, AUDIO_S16SYS, 2, 128 << exponent) != 0) {
+  if (!audio_open()) {
+    if (Mix_OpenAudio(params.frequency, params.format, params.channels, params.chunk_size) != 0) {
       const std::string error = Mix_GetError();
       if (started_audio_subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
       throw MixerError(error);
     }
     opened_audio_ = true;
   }
-  if (first_end_notice_kind.load() == 0) {
-    const Uint32 first = SDL_RegisterEvents(MUSIC_PAIR_COUNT);
-    if (first == static_cast<Uint32>(-1)) throw MixerError("No user event kinds left for the music end notices");
-    first_end_notice_kind.store(first);
-  }
+  // The notice kind is registered here, on the main thread, before the
+  // audio thread can ask for it.
+  engine::music_end_event_type();
   Mix_ChannelFinished(&on_channel_finished);
   channel_count_ = Mix_AllocateChannels(-1);
 }
 
 SdlMixer::~SdlMixer() {
-  Mix_ChannelFinished(nullptr);
-  Mix_HaltChannel(-1);
+  if (audio_open()) {
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+  }
   for (SamplePtr& sample : on_channel_) sample.reset();
-  if (opened_audio_) Mix_CloseAudio();
-  if (started_audio_subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (opened_audio_ && audio_open()) Mix_CloseAudio();
+  if (started_audio_subsystem_ && SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlMixer::valid_channel(int channel) const {
+  return channel >= 0 && channel < channel_count_ && audio_open();
 }
 
 void SdlMixer::allocate_channels(int count) {
@@ -127,10 +125,6 @@ void SdlMixer::set_channel_volume(int channel, double volume) {
 
 void SdlMixer::set_sample_volume(MixerSample& sample, double volume) {
   if (auto* sdl = dynamic_cast<SdlSample*>(&sample)) Mix_VolumeChunk(sdl->chunk(), mixer_volume(volume));
-}
-
-std::uint32_t SdlMixer::end_notice_kind(int pair) const {
-  return first_end_notice_kind.load() + static_cast<std::uint32_t>(pair);
 }
 
 }  // namespace qv

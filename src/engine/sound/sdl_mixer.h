@@ -1,23 +1,23 @@
 #pragma once
-// The mixer over SDL2_mixer: 44100 Hz, signed 16-bit, stereo, a buffer of
-// 128 x 2^n samples. End notices of the music channels become SDL user
-// events: four kinds are registered when the mixer opens, one per music
-// pair. SDL2_mixer reports a finished channel on its audio thread; the
+// The mixer over SDL2_mixer, opened with the platform layer's parameters
+// (44100 Hz, signed 16-bit, stereo, a buffer of 128 x 2^n samples). End
+// notices of the music channels become the platform layer's MUSIC_END
+// events. SDL2_mixer reports a finished channel on its audio thread; the
 // callback only pushes the event, the engine reads it in the next frame.
 
 #include <array>
 #include <cstdint>
 
+#include "engine/platform/window.h"
 #include "engine/sound/mixer.h"
 
 namespace qv {
 
 class SdlMixer final : public Mixer {
  public:
-  // Opens the audio device (initialising SDL's audio part when needed).
-  // `sound_buffer_size` is the exponent n of the buffer size. Throws
-  // MixerError with SDL's message.
-  explicit SdlMixer(int sound_buffer_size);
+  // Opens the audio device (starting SDL's audio part when needed) unless
+  // it is open already. Throws MixerError with SDL's message.
+  explicit SdlMixer(const engine::MixerParams& params);
   ~SdlMixer() override;
   SdlMixer(const SdlMixer&) = delete;
   SdlMixer& operator=(const SdlMixer&) = delete;
@@ -34,12 +34,11 @@ class SdlMixer final : public Mixer {
   const MixerSample* sample_on(int channel) const override;
   void set_channel_volume(int channel, double volume) override;
   void set_sample_volume(MixerSample& sample, double volume) override;
-  std::uint32_t end_notice_kind(int pair) const override;
-
-  static constexpr int FREQUENCY = 44100;
 
  private:
-  bool valid_channel(int channel) const { return channel >= 0 && channel < channel_count_; }
+  // A channel of an open mixer: once the platform has closed the device
+  // (at the end of the program) every call does nothing.
+  bool valid_channel(int channel) const;
 
   int channel_count_ = 0;
   bool opened_audio_ = false;

@@ -1,19 +1,19 @@
 #pragma once
-// The raw events of one frame as the sound controller reads them: only the
-// kind of each event matters here (the mixer's end notices are user events
-// of their own kinds).
+// The raw events of one frame as the sound controller reads them: the
+// platform layer's events, of which only the mixer's end notices matter
+// here.
 
-#include <cstdint>
 #include <span>
+
+#include "engine/platform/raw_event.h"
 
 namespace qv {
 
-struct RawEvent {
-  std::uint32_t type = 0;
-};
+using RawEventList = std::span<const engine::RawEvent>;
 
-using RawEventList = std::span<const RawEvent>;
-
-inline std::uint32_t event_kind(const RawEvent& event) { return event.type; }
+// Whether the event is the end notice of music pair `pair`.
+inline bool is_end_notice(const engine::RawEvent& event, int pair) {
+  return event.type == engine::EventKind::MUSIC_END && event.channel_pair == pair;
+}
 
 }  // namespace qv

@@ -1,11 +1,10 @@
 #include "engine/sound/sound_thread.h"
 
-#include <SDL.h>
-
 #include <exception>
 #include <utility>
 
-#include "engine/settings.h"
+#include "engine/platform/frame_time.h"
+#include "engine/platform/window.h"
 #include "engine/sound/default_sound_controller.h"
 #include "engine/sound/null_sound_controller.h"
 #include "engine/sound/project_sound_resources.h"
@@ -23,11 +22,9 @@ std::unique_ptr<SoundController>& program_controller() {
 
 SoundSetup with_defaults(SoundSetup setup) {
   if (!setup.make_mixer)
-    setup.make_mixer = [] {
-      return std::make_unique<SdlMixer>(static_cast<int>(settings().get_int("sound_buffer_size")));
-    };
+    setup.make_mixer = [] { return std::make_unique<SdlMixer>(engine::mixer_params()); };
   if (!setup.resources) setup.resources = project_sound_resources();
-  if (!setup.clock) setup.clock = [] { return static_cast<std::int64_t>(SDL_GetTicks64()); };
+  if (!setup.clock) setup.clock = [] { return engine::get_time(); };
   return setup;
 }
 

@@ -17,7 +17,7 @@ class SoundResources;
 using MixerFactory = std::function<std::unique_ptr<Mixer>()>;
 
 // What the controller is made from. Empty members take the defaults: the
-// SDL2_mixer device opened with the `sound_buffer_size` setting, the loaded
+// SDL2_mixer device opened with the platform layer's parameters, the loaded
 // project's music and sound-effect catalogs, and the engine frame clock.
 struct SoundSetup {
   MixerFactory make_mixer;

@@ -233,7 +233,7 @@ TEST_F(MusicTest, TwoEndNoticesInOneFrameRestartOnce) {
   SongPtr a = start("A");
   const int channel = a->channel->nid();
   rig.mixer->finish(channel);
-  rig.mixer->events.push_back(RawEvent{rig.mixer->end_notice_kind(channel / 2)});
+  rig.mixer->events.push_back(engine::RawEvent::music_end(channel / 2));
   rig.frame();
   EXPECT_EQ(rig.mixer->plays_on(channel).size(), 2u);
   rig.frames(3);
@@ -250,7 +250,7 @@ TEST_F(MusicTest, EndNoticeWithin32MsOfTheStartIsIgnored) {
     SoundRig fresh;
     fresh.resources->add_song("A");
     fresh.sound().fade_in("A");  // the first play starts now
-    fresh.mixer->events.push_back(RawEvent{fresh.mixer->end_notice_kind(fresh.current().nid() / 2)});
+    fresh.mixer->events.push_back(engine::RawEvent::music_end(fresh.current().nid() / 2));
     fresh.frame(c.gap);
     EXPECT_EQ(fresh.mixer->plays_on(fresh.current().nid()).size(), c.plays);
   }
@@ -258,7 +258,7 @@ TEST_F(MusicTest, EndNoticeWithin32MsOfTheStartIsIgnored) {
 
 TEST_F(MusicTest, EndNoticeOfAnotherPairIsNotOurs) {
   SongPtr a = start("A");
-  rig.mixer->events.push_back(RawEvent{rig.mixer->end_notice_kind((a->channel->nid() / 2 + 1) % 4)});
+  rig.mixer->events.push_back(engine::RawEvent::music_end((a->channel->nid() / 2 + 1) % 4));
   rig.frame();
   EXPECT_EQ(rig.mixer->plays_on(a->channel->nid()).size(), 1u);
 }

@@ -56,7 +56,7 @@ struct SoundRig {
   // One frame of `ms` milliseconds.
   void frame(std::int64_t ms = 16) {
     now += ms;
-    const std::vector<RawEvent> events = mixer->take_events();
+    const std::vector<engine::RawEvent> events = mixer->take_events();
     controller->update(events);
   }
   void frames(int count, std::int64_t ms = 16) {

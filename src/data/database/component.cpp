@@ -1,0 +1,7 @@
+#include "data/database/component.h"
+
+namespace qv {
+
+Value Component::save() const { return Value::list({Value(nid()), value()}); }
+
+}  // namespace qv

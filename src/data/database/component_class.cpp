@@ -1,0 +1,66 @@
+#include "data/database/component_class.h"
+
+#include <array>
+
+#include "data/database/component.h"
+#include "utilities/text_utils.h"
+
+namespace qv {
+
+namespace {
+
+// Attributes that every component answers, whatever its class.
+constexpr std::array<std::string_view, 13> kBaseAttributes = {
+    "nid", "desc", "author", "expose", "paired_with", "tag", "value",
+    "name", "class_name", "defines", "copy", "save", "options",
+};
+
+}  // namespace
+
+ComponentClass::ComponentClass(ComponentFamily family, ComponentSpec spec)
+    : family_(family), spec_(std::move(spec)) {}
+
+std::string ComponentClass::name() const { return ignore_numbers(camel_case(spec_.class_name)); }
+
+int ComponentClass::tag_position() const {
+  const Value& tag = spec_.tag.value;
+  const auto position_in = [&tag]<typename Tags>() -> int {
+    const auto member = enum_from_value<Tags>(tag);
+    if (!member) return 100;
+    const auto entries = enum_entries<Tags>();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].member == *member) return static_cast<int>(i);
+    return 100;
+  };
+  return family_ == ComponentFamily::Item ? position_in.template operator()<ItemTags>()
+                                          : position_in.template operator()<SkillTags>();
+}
+
+bool ComponentClass::defines(std::string_view attribute) const {
+  for (std::string_view base : kBaseAttributes)
+    if (base == attribute) return true;
+  if (family_ == ComponentFamily::Item && attribute == "item") return true;
+  if (family_ == ComponentFamily::Skill && (attribute == "skill" || attribute == "ignore_conditional")) return true;
+  return defined_.contains(std::string(attribute));
+}
+
+std::shared_ptr<ComponentClass> ComponentClass::placeholder(ComponentFamily family, std::string nid) {
+  ComponentSpec spec{.class_name = "UnregisteredComponent", .nid = std::move(nid), .tag = {}, .expose = {}, .value = {}, .desc = {}};
+  auto klass = std::make_shared<ComponentClass>(family, std::move(spec));
+  klass->placeholder_ = true;
+  return klass;
+}
+
+std::shared_ptr<Component> ComponentClass::make(Value value) const {
+  std::shared_ptr<Component> component = instantiate();
+  component->class_ = shared_from_this();
+  if (!value.is_none()) component->own_value_ = std::move(value);
+  return component;
+}
+
+std::shared_ptr<Component> ComponentClass::instantiate() const {
+  if (family_ == ComponentFamily::Item) return std::make_shared<ItemComponent>();
+  return std::make_shared<SkillComponent>();
+}
+
+}  // namespace qv

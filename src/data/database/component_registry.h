@@ -1,0 +1,100 @@
+#pragma once
+// The component registries: for each family (item, skill) one ordered list
+// of component classes, from which components are made by nid and restored
+// from stored [nid, value] pairs.
+//
+// The order is one rule: the engine's own classes in registration order,
+// then the project's script classes in definition order (each direct
+// subclass of a base after its own descendants, as the script bridge
+// collects them); that list is then sorted, keeping this order among equals,
+// by the place of each class's group in its tag table (ItemTags or
+// SkillTags), a class of any other group sorting last. Two classes of one
+// nid both stay listed; a look-up by that nid finds the later one.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "data/database/component.h"
+#include "data/database/component_class.h"
+#include "data/database/native_component.h"
+#include "utilities/value.h"
+
+namespace qv {
+
+class ComponentRegistry {
+ public:
+  explicit ComponentRegistry(ComponentFamily family) : family_(family) {}
+  ComponentRegistry(const ComponentRegistry&) = delete;
+  ComponentRegistry& operator=(const ComponentRegistry&) = delete;
+
+  ComponentFamily family() const { return family_; }
+
+  // Adds an engine class after the ones registered before it. A class of
+  // the other family throws std::invalid_argument.
+  void add_native(ComponentClassPtr klass);
+  template <NativeComponentType C>
+  void register_native() {
+    add_native(std::make_shared<NativeComponentClass<C>>());
+  }
+  // Replaces the script classes (those of the previous project) by these,
+  // given in definition order.
+  void set_script_classes(std::vector<ComponentClassPtr> classes);
+  void clear_script_classes() { set_script_classes({}); }
+  // Forgets every class, the engine's own included.
+  void clear();
+
+  // Every class, in registry order.
+  const std::vector<ComponentClassPtr>& classes() const { return ordered_; }
+  std::size_t size() const { return ordered_.size(); }
+  // The class a look-up by nid finds, or null.
+  const ComponentClass* find(std::string_view nid) const;
+  bool contains(std::string_view nid) const { return find(nid) != nullptr; }
+
+  // A new component of the class of that nid at its class default; null for
+  // a nid that no class bears.
+  std::shared_ptr<Component> make_component(std::string_view nid) const;
+  // A new component from a stored [nid, value] pair (list or tuple), holding
+  // its own copy of the value; null for a nid that no class bears. A stored
+  // form that is not such a pair throws RecordError.
+  std::shared_ptr<Component> make_restored(const Value& pair) const;
+
+ private:
+  void rebuild();
+
+  ComponentFamily family_;
+  std::vector<ComponentClassPtr> native_;
+  std::vector<ComponentClassPtr> script_;
+  std::vector<ComponentClassPtr> ordered_;
+  std::unordered_map<std::string, const ComponentClass*> by_nid_;
+};
+
+// A registry that hands out components of its family's type.
+template <typename C>
+class ComponentRegistryOf : public ComponentRegistry {
+ public:
+  ComponentRegistryOf()
+      : ComponentRegistry(std::is_same_v<C, ItemComponent> ? ComponentFamily::Item : ComponentFamily::Skill) {}
+
+  std::shared_ptr<C> get_component(std::string_view nid) const {
+    return std::static_pointer_cast<C>(make_component(nid));
+  }
+  std::shared_ptr<C> restore_component(const Value& pair) const {
+    return std::static_pointer_cast<C>(make_restored(pair));
+  }
+};
+
+using ItemComponentRegistry = ComponentRegistryOf<ItemComponent>;
+using SkillComponentRegistry = ComponentRegistryOf<SkillComponent>;
+
+// The program's two registries.
+ItemComponentRegistry& get_item_components();
+SkillComponentRegistry& get_skill_components();
+
+// The named component sets an editor offers for a new item, in order.
+const std::vector<std::pair<std::string, std::vector<std::string>>>& get_item_templates();
+
+}  // namespace qv

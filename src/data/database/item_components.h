@@ -1,0 +1,49 @@
+#pragma once
+// The engine's own item component classes. Each declares its nid, group,
+// value kind, default value and description once in `spec()`; the hook
+// operations a class answers are member functions named after the hook,
+// added to the class body.
+
+#include "data/database/component.h"
+#include "data/database/component_class.h"
+#include "data/database/component_registry.h"
+
+namespace qv::item_components {
+
+using T = ComponentType;
+using G = ItemTags;
+
+// clang-format off
+#define QV_ITEM_SPEC(...) static ComponentSpec spec() { return {__VA_ARGS__}; }
+
+// The item is a weapon: it attacks, can be equipped and gains weapon experience.
+class Weapon final : public ItemComponent { public: QV_ITEM_SPEC("Weapon", "weapon", G::WEAPON, {}, {}, "Item will be treated as a normal weapon") };
+class Spell final : public ItemComponent { public: QV_ITEM_SPEC("Spell", "spell", G::WEAPON, {}, {}, "Item will be treated as a spell (cannot counterattack, be countered, or double)") };
+class WeaponType final : public ItemComponent { public: QV_ITEM_SPEC("WeaponType", "weapon_type", G::WEAPON, T::WeaponType, {}, "Item has a weapon type and can only be used by units with wexp in that type") };
+class WeaponRank final : public ItemComponent { public: QV_ITEM_SPEC("WeaponRank", "weapon_rank", G::WEAPON, T::WeaponRank, {}, "Item has a weapon rank and can only be used by units with high enough wexp") };
+class Magic final : public ItemComponent { public: QV_ITEM_SPEC("Magic", "magic", G::WEAPON, {}, {}, "Makes the item use the magic damage and defense formulas") };
+class Damage final : public ItemComponent { public: QV_ITEM_SPEC("Damage", "damage", G::WEAPON, T::Int, 0, "Damage added to the wielder's attack") };
+class Hit final : public ItemComponent { public: QV_ITEM_SPEC("Hit", "hit", G::WEAPON, T::Int, 75, "Accuracy added to the wielder's hit rate") };
+class Crit final : public ItemComponent { public: QV_ITEM_SPEC("Crit", "crit", G::WEAPON, T::Int, 0, "Critical chance added to the wielder's crit rate") };
+class Weight final : public ItemComponent { public: QV_ITEM_SPEC("Weight", "weight", G::WEAPON, T::Int, 0, "Weight that slows the wielder's attack speed") };
+class Heal final : public ItemComponent { public: QV_ITEM_SPEC("Heal", "heal", G::WEAPON, T::Int, 10, "Restores this much HP to the target (the healer's magic is added for staves)") };
+class MinimumRange final : public ItemComponent { public: QV_ITEM_SPEC("MinimumRange", "min_range", G::TARGET, T::Int, 0, "Nearest distance the item reaches") };
+class MaximumRange final : public ItemComponent { public: QV_ITEM_SPEC("MaximumRange", "max_range", G::TARGET, T::Int, 0, "Farthest distance the item reaches") };
+class TargetsEnemies final : public ItemComponent { public: QV_ITEM_SPEC("TargetsEnemies", "target_enemy", G::TARGET, {}, {}, "Item targets enemy units") };
+class TargetsAllies final : public ItemComponent { public: QV_ITEM_SPEC("TargetsAllies", "target_ally", G::TARGET, {}, {}, "Item targets allied units") };
+class Uses final : public ItemComponent { public: QV_ITEM_SPEC("Uses", "uses", G::USES, T::Int, 1, "Number of uses before the item breaks") };
+class ItemValue final : public ItemComponent { public: QV_ITEM_SPEC("Value", "value", G::BASE, T::Int, 0, "Price of the item in shops") };
+class Usable final : public ItemComponent { public: QV_ITEM_SPEC("Usable", "usable", G::BASE, {}, {}, "Item can be used from the item menu") };
+class LevelExp final : public ItemComponent { public: QV_ITEM_SPEC("LevelExp", "level_exp", G::EXP, {}, {}, "Using the item gives experience by the level difference") };
+
+#undef QV_ITEM_SPEC
+// clang-format on
+
+}  // namespace qv::item_components
+
+namespace qv {
+
+// Registers the engine's item component classes, in their order above.
+void register_item_components(ItemComponentRegistry& registry);
+
+}  // namespace qv

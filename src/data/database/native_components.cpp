@@ -1,0 +1,49 @@
+#include "data/database/item_components.h"
+#include "data/database/skill_components.h"
+
+namespace qv {
+
+void register_item_components(ItemComponentRegistry& registry) {
+  using namespace item_components;
+  registry.register_native<Weapon>();
+  registry.register_native<Spell>();
+  registry.register_native<WeaponType>();
+  registry.register_native<WeaponRank>();
+  registry.register_native<Magic>();
+  registry.register_native<Damage>();
+  registry.register_native<Hit>();
+  registry.register_native<Crit>();
+  registry.register_native<Weight>();
+  registry.register_native<Heal>();
+  registry.register_native<MinimumRange>();
+  registry.register_native<MaximumRange>();
+  registry.register_native<TargetsEnemies>();
+  registry.register_native<TargetsAllies>();
+  registry.register_native<Uses>();
+  registry.register_native<ItemValue>();
+  registry.register_native<Usable>();
+  registry.register_native<LevelExp>();
+}
+
+void register_skill_components(SkillComponentRegistry& registry) {
+  using namespace skill_components;
+  registry.register_native<Hidden>();
+  registry.register_native<ClassSkill>();
+  registry.register_native<Negative>();
+  registry.register_native<Feat>();
+  registry.register_native<Canto>();
+  registry.register_native<StatChange>();
+  registry.register_native<AvoidBonus>();
+  registry.register_native<CritBonus>();
+  registry.register_native<Vantage>();
+}
+
+void register_native_components() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  register_item_components(get_item_components());
+  register_skill_components(get_skill_components());
+}
+
+}  // namespace qv

@@ -1,0 +1,43 @@
+#pragma once
+// The engine's own skill component classes. Each declares its nid, group,
+// value kind, default value and description once in `spec()`; the hook
+// operations a class answers are member functions named after the hook,
+// added to the class body.
+
+#include "data/database/component.h"
+#include "data/database/component_class.h"
+#include "data/database/component_registry.h"
+
+namespace qv::skill_components {
+
+using T = ComponentType;
+using G = SkillTags;
+
+// clang-format off
+#define QV_SKILL_SPEC(...) static ComponentSpec spec() { return {__VA_ARGS__}; }
+
+class Hidden final : public SkillComponent { public: QV_SKILL_SPEC("Hidden", "hidden", G::ATTRIBUTE, {}, {}, "Skill is not shown in the unit's info") };
+class ClassSkill final : public SkillComponent { public: QV_SKILL_SPEC("ClassSkill", "class_skill", G::ATTRIBUTE, {}, {}, "Skill is shown as a class skill") };
+class Negative final : public SkillComponent { public: QV_SKILL_SPEC("Negative", "negative", G::ATTRIBUTE, {}, {}, "Skill counts as a harmful status") };
+class Feat final : public SkillComponent { public: QV_SKILL_SPEC("Feat", "feat", G::ATTRIBUTE, {}, {}, "Skill can be chosen as a feat") };
+class Canto final : public SkillComponent { public: QV_SKILL_SPEC("Canto", "canto", G::MOVEMENT, {}, {}, "Unit can move again with its remaining movement after acting") };
+class StatChange final : public SkillComponent { public: QV_SKILL_SPEC("StatChange", "stat_change", G::COMBAT, ComponentExpose::pair(T::Dict, T::Stat), qv::Value::list(), "Changes the unit's stats by the given amounts") };
+class AvoidBonus final : public SkillComponent { public: QV_SKILL_SPEC("AvoidBonus", "avoid", G::COMBAT, T::Int, 0, "Avoid added in combat") };
+class CritBonus final : public SkillComponent { public: QV_SKILL_SPEC("CritBonus", "crit", G::COMBAT, T::Int, 0, "Critical chance added in combat") };
+class Vantage final : public SkillComponent { public: QV_SKILL_SPEC("Vantage", "vantage", G::COMBAT2, {}, {}, "Unit strikes first when attacked") };
+
+#undef QV_SKILL_SPEC
+// clang-format on
+
+}  // namespace qv::skill_components
+
+namespace qv {
+
+// Registers the engine's skill component classes, in their order above.
+void register_skill_components(SkillComponentRegistry& registry);
+
+// Registers the engine's own classes of both families into the program's
+// registries, once; later calls do nothing.
+void register_native_components();
+
+}  // namespace qv

@@ -1,0 +1,21 @@
+#pragma once
+// The engine's script module, "quorvane", that a project's Python code
+// imports. It offers the component bases `Component`, `ItemComponent` and
+// `SkillComponent` and the enumerations `ComponentType`, `ItemTags` and
+// `SkillTags` (README.md documents them for game authors). Internal to
+// src/scripting.
+
+#include <pybind11/pybind11.h>
+
+namespace qv::python {
+
+inline constexpr const char* kEngineModuleName = "quorvane";
+
+// Builds the module and registers it in sys.modules; the Interpreter calls
+// it once after starting.
+void install_engine_module();
+
+// The installed module.
+pybind11::module_ engine_module();
+
+}  // namespace qv::python

@@ -1,0 +1,31 @@
+#pragma once
+// Interpreter: the owner of the program's one embedded CPython interpreter.
+// Start-up makes it on the main thread before the resources load; it installs
+// the engine's script module ("quorvane", see engine_module.h) and lives until
+// the program ends. Only the main thread may run Python code.
+//
+// A second Interpreter while one lives throws std::logic_error.
+
+#include <memory>
+
+namespace qv {
+
+class Interpreter {
+ public:
+  Interpreter();
+  ~Interpreter();
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
+
+  // Whether an Interpreter lives now.
+  static bool running();
+  // Throws std::logic_error unless an Interpreter lives and this is the
+  // thread that made it.
+  static void require_main_thread();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qv

@@ -1,0 +1,101 @@
+#include "scripting/python_value.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "scripting/engine_module.h"
+
+namespace py = pybind11;
+
+namespace qv::python {
+
+namespace {
+
+std::vector<Value> elements(py::handle sequence) {
+  std::vector<Value> out;
+  for (const py::handle item : sequence) out.push_back(to_value(item));
+  return out;
+}
+
+bool is_enum_member(py::handle object) {
+  static const py::object enum_class = py::module_::import("enum").attr("Enum");
+  return py::isinstance(object, enum_class);
+}
+
+}  // namespace
+
+Value to_value(py::handle object) {
+  if (object.is_none()) return Value();
+  if (py::isinstance<py::bool_>(object)) return Value(object.cast<bool>());
+  if (is_enum_member(object)) {
+    return Value::enum_member(py::type::handle_of(object).attr("__name__").cast<std::string>(),
+                              object.attr("name").cast<std::string>());
+  }
+  if (py::isinstance<py::int_>(object)) return Value(object.cast<long long>());
+  if (py::isinstance<py::float_>(object)) return Value(object.cast<double>());
+  if (py::isinstance<py::str>(object)) return Value(object.cast<std::string>());
+  if (py::isinstance<py::list>(object)) return Value::list(elements(object));
+  if (py::isinstance<py::tuple>(object)) return Value::tuple(elements(object));
+  if (py::isinstance<py::set>(object) || py::isinstance<py::frozenset>(object)) {
+    Value set = Value::set();
+    for (const py::handle item : object) set.push_back(to_value(item));
+    return set;
+  }
+  if (py::isinstance<py::dict>(object)) {
+    ValueDict dict;
+    for (const auto& [key, item] : object.cast<py::dict>()) dict.entries.emplace_back(to_value(key), to_value(item));
+    return Value(std::move(dict));
+  }
+  throw std::invalid_argument("cannot use a Python value of type " +
+                              py::type::handle_of(object).attr("__name__").cast<std::string>());
+}
+
+py::object to_python(const Value& value) {
+  switch (value.kind()) {
+    case ValueKind::None:
+      return py::none();
+    case ValueKind::Bool:
+      return py::bool_(value.as_bool());
+    case ValueKind::Int:
+      return py::int_(value.as_int());
+    case ValueKind::Float:
+      return py::float_(value.as_float());
+    case ValueKind::String:
+      return py::str(value.as_string());
+    case ValueKind::List: {
+      py::list out;
+      for (const Value& item : value.items()) out.append(to_python(item));
+      return out;
+    }
+    case ValueKind::Tuple: {
+      py::tuple out(value.items().size());
+      for (std::size_t i = 0; i < value.items().size(); ++i) out[i] = to_python(value.items()[i]);
+      return out;
+    }
+    case ValueKind::Set: {
+      py::set out;
+      for (const Value& item : value.items()) out.add(to_python(item));
+      return out;
+    }
+    case ValueKind::Dict: {
+      py::dict out;
+      for (const auto& [key, item] : value.as_dict().entries) out[to_python(key)] = to_python(item);
+      return out;
+    }
+    case ValueKind::Enum: {
+      const EnumMember& member = value.as_enum();
+      const py::module_ module = engine_module();
+      if (py::hasattr(module, member.type.c_str())) {
+        const py::object enumeration = module.attr(member.type.c_str());
+        const py::dict members = enumeration.attr("__members__");
+        if (members.contains(member.name)) return members[py::str(member.name)];
+      }
+      return py::str(member.name);
+    }
+    default:
+      throw std::invalid_argument("cannot give a value of kind " + std::string(kind_name(value.kind())) +
+                                  " to Python");
+  }
+}
+
+}  // namespace qv::python

@@ -1,0 +1,207 @@
+// Loading a project's custom component module into the registries.
+
+#include "scripting/custom_components.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "data/database/component_registry.h"
+#include "data/database/skill_components.h"
+#include "python_session.h"
+#include "scripting/python_run.h"
+#include "harness/test_support.h"
+#include "utilities/errors.h"
+#include "utilities/logging.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LoggedLine {
+  LogLevel level;
+  std::string message;
+  std::string traceback;
+};
+
+// Collects log lines with their tracebacks.
+class TracebackCapture {
+ public:
+  TracebackCapture() {
+    previous_ = set_log_sink([this](const LogRecord& r) {
+      lines.push_back({r.level, std::string(r.message), std::string(r.traceback)});
+    });
+  }
+  ~TracebackCapture() { set_log_sink(std::move(previous_)); }
+  std::vector<LoggedLine> lines;
+
+ private:
+  LogSink previous_;
+};
+
+class CustomComponentsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::ensure_interpreter();
+    register_native_components();
+  }
+  void TearDown() override { load_custom_components(std::nullopt, std::nullopt); }
+
+  // A module folder holding `source` as its entry file.
+  fs::path module(const std::string& name, const std::string& source) {
+    const fs::path folder = scratch_ / name / "custom_components";
+    test::write_file(folder / "__init__.py", source);
+    return folder;
+  }
+
+  std::vector<std::string> item_nids() const {
+    std::vector<std::string> nids;
+    for (const auto& klass : get_item_components().classes()) nids.push_back(klass->nid());
+    return nids;
+  }
+
+  test::ScratchDir scratch_;
+};
+
+TEST_F(CustomComponentsTest, DemoComponentJoinsTheItemRegistry) {
+  const fs::path folder = test::source_dir() / "demo.qvproj" / "resources" / "custom_components";
+  testing::internal::CaptureStdout();
+  const auto loaded = load_custom_components(folder, std::nullopt);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Importing Custom Components\n");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(*loaded, folder / "__init__.py");
+
+  const ComponentClass* keen = get_item_components().find("keen");
+  ASSERT_NE(keen, nullptr);
+  EXPECT_TRUE(keen->is_script_class());
+  EXPECT_EQ(keen->name(), "Keen");
+  EXPECT_EQ(keen->expose(), ComponentExpose::single(ComponentType::Int));
+  EXPECT_EQ(keen->value(), Value(10));
+  EXPECT_EQ(keen->tag(), Value::enum_member("ItemTags", "CUSTOM"));
+  // Made at the class default, or restored with a stored value.
+  EXPECT_EQ(get_item_components().get_component("keen")->value(), Value(10));
+  EXPECT_EQ(get_item_components().restore_component(Value::list({"keen", 25}))->value(), Value(25));
+  // The engine's own classes keep their places before it.
+  EXPECT_EQ(item_nids().back(), "keen");
+  EXPECT_TRUE(get_item_components().contains("damage"));
+}
+
+TEST_F(CustomComponentsTest, ModuleRunsOncePerPath) {
+  const fs::path folder = module("once", R"(
+import builtins
+builtins.custom_runs = getattr(builtins, 'custom_runs', 0) + 1
+from quorvane import ItemComponent
+class Once(ItemComponent):
+    nid = 'once'
+)");
+  run_python("import builtins\nbuiltins.custom_runs = 0\n");
+  const auto first = load_custom_components(folder, std::nullopt);
+  testing::internal::CaptureStdout();
+  const auto second = load_custom_components(folder, first);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(second, first);
+  // A later import finds the registered package without running it again.
+  run_python("import custom_components\n");
+  EXPECT_EQ(evaluate_python("builtins.custom_runs"), Value(1));
+  EXPECT_EQ(evaluate_python("custom_components.Once.nid"), Value("once"));
+}
+
+TEST_F(CustomComponentsTest, FailingModuleEndsTheLoadWithItsTraceback) {
+  const fs::path folder = module("boom", "raise RuntimeError(\"boom\")\n");
+  TracebackCapture log;
+  testing::internal::CaptureStdout();
+  try {
+    load_custom_components(folder, std::nullopt);
+    FAIL() << "no exception";
+  } catch (const CustomComponentsException& error) {
+    EXPECT_TRUE(std::string(error.what()).starts_with("Failed to import custom components: Traceback"));
+    EXPECT_TRUE(std::string(error.what()).ends_with("RuntimeError: boom"));
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Importing Custom Components\n");
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].level, LogLevel::Error);
+  EXPECT_TRUE(log.lines[0].message.starts_with("Failed to import custom components: "));
+  EXPECT_NE(log.lines[0].traceback.find("__init__.py"), std::string::npos);
+  EXPECT_TRUE(log.lines[0].traceback.ends_with("RuntimeError: boom"));
+  // The failed package is not left behind for a later import to find.
+  EXPECT_THROW(run_python("import custom_components\n"), ScriptError);
+
+  // The failed path is not remembered: fixed, the same path runs again.
+  test::write_file(folder / "__init__.py", "from quorvane import SkillComponent\nclass Fixed(SkillComponent):\n    nid = 'fixed'\n");
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(load_custom_components(folder, std::nullopt));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Importing Custom Components\n");
+  EXPECT_TRUE(get_skill_components().contains("fixed"));
+}
+
+TEST_F(CustomComponentsTest, UnreadableClassAttributeFailsTheLoadNamingTheClass) {
+  const fs::path folder = module("bad", "from quorvane import ItemComponent\nclass Odd(ItemComponent):\n    nid = 'odd'\n    value = object()\n");
+  testing::internal::CaptureStdout();
+  try {
+    load_custom_components(folder, std::nullopt);
+    FAIL() << "no exception";
+  } catch (const CustomComponentsException& error) {
+    EXPECT_NE(std::string(error.what()).find("component class Odd, attribute value"), std::string::npos) << error.what();
+  }
+  testing::internal::GetCapturedStdout();
+}
+
+TEST_F(CustomComponentsTest, RegistryOrderIsNativeThenScriptSortedByGroup) {
+  const fs::path folder = module("order", R"(
+from quorvane import ItemComponent, ItemTags, ComponentType
+class Stray(ItemComponent):
+    nid = 'stray'
+    tag = 'elsewhere'
+class Basic(ItemComponent):
+    nid = 'basic'
+    tag = ItemTags.BASE
+class Derived(Basic):
+    nid = 'derived'
+class Damage(ItemComponent):
+    nid = 'damage'
+    tag = ItemTags.CUSTOM
+    expose = ComponentType.Int
+    value = 99
+class Middle(ItemComponent):
+    pass
+class UnderMiddle(Middle):
+    nid = 'under_middle'
+    tag = ItemTags.BASE
+)");
+  testing::internal::CaptureStdout();
+  load_custom_components(folder, std::nullopt);
+  testing::internal::GetCapturedStdout();
+
+  // The base group: the engine's classes in registration order, then the
+  // script classes: the descendants of every direct subclass first, then the
+  // direct subclasses; the class without a nid (Middle) is a base only.
+  std::vector<std::string> base_group;
+  for (const auto& klass : get_item_components().classes())
+    if (klass->tag_position() == 0) base_group.push_back(klass->nid());
+  EXPECT_EQ(base_group, (std::vector<std::string>{"value", "usable", "derived", "under_middle", "basic"}));
+
+  // A group outside the table sorts last.
+  EXPECT_EQ(get_item_components().classes().back()->nid(), "stray");
+  // Both classes of nid "damage" stay listed; the later one answers.
+  int damages = 0;
+  for (const auto& klass : get_item_components().classes()) damages += klass->nid() == "damage";
+  EXPECT_EQ(damages, 2);
+  EXPECT_TRUE(get_item_components().find("damage")->is_script_class());
+  EXPECT_EQ(get_item_components().get_component("damage")->value(), Value(99));
+}
+
+TEST_F(CustomComponentsTest, ProjectWithoutModuleKeepsNoScriptClasses) {
+  const fs::path folder = module("some", "from quorvane import ItemComponent\nclass Some(ItemComponent):\n    nid = 'some'\n");
+  testing::internal::CaptureStdout();
+  load_custom_components(folder, std::nullopt);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(get_item_components().contains("some"));
+
+  EXPECT_FALSE(load_custom_components(scratch_ / "missing", std::nullopt));
+  EXPECT_FALSE(get_item_components().contains("some"));
+  EXPECT_TRUE(get_item_components().contains("damage"));
+}
+
+}  // namespace
+}  // namespace qv

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "data/database/component_registry.h"
 #include "scripting/engine_module.h"
 
 namespace py = pybind11;
@@ -15,6 +14,7 @@ namespace qv {
 namespace {
 
 bool g_running = false;
+bool g_started = false;
 std::thread::id g_main_thread;
 
 }  // namespace
@@ -25,18 +25,20 @@ struct Interpreter::Impl {
 };
 
 Interpreter::Interpreter() {
-  if (g_running) throw std::logic_error("the Python interpreter is already running");
+  // Objects of a finished interpreter may still be referenced (by records
+  // that outlive it), so CPython is never started a second time.
+  if (g_started) throw std::logic_error("the Python interpreter was started already");
   impl_ = std::make_unique<Impl>();
+  g_started = true;
   g_running = true;
   g_main_thread = std::this_thread::get_id();
   python::install_engine_module();
 }
 
 Interpreter::~Interpreter() {
-  // Script classes hold Python objects: they leave the registries while
-  // Python still runs.
-  get_item_components().clear_script_classes();
-  get_skill_components().clear_script_classes();
+  // Script component classes that outlive this (in the registries or in
+  // database records) drop their Python references unseen; see
+  // ScriptComponentClass.
   impl_.reset();
   g_running = false;
 }

@@ -4,7 +4,7 @@
 // the engine's script module ("quorvane", see engine_module.h) and lives until
 // the program ends. Only the main thread may run Python code.
 //
-// A second Interpreter while one lives throws std::logic_error.
+// A second Interpreter in one process throws std::logic_error.
 
 #include <memory>
 

@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "data/database/component_class.h"
-#include "utilities/data.h"
 #include "utilities/value.h"
 
 namespace qv {
@@ -67,19 +66,6 @@ class SkillComponent : public Component {
   // When true the component answers its skill's hooks even while the
   // skill's condition does not hold.
   bool ignore_conditional() const { return component_class().ignore_conditional(); }
-};
-
-template <>
-struct NidAccess<Component> {
-  static const std::string& get(const Component& c) { return c.nid(); }
-};
-template <>
-struct NidAccess<ItemComponent> {
-  static const std::string& get(const ItemComponent& c) { return c.nid(); }
-};
-template <>
-struct NidAccess<SkillComponent> {
-  static const std::string& get(const SkillComponent& c) { return c.nid(); }
 };
 
 }  // namespace qv

@@ -37,7 +37,7 @@ TEST_F(ResourcesTest, RecordsLearnTheirPathsAndKeepTheirRows) {
   res.load(project_, 0);
   EXPECT_EQ(res.main_folder, project_ / "resources");
   EXPECT_EQ(res.portraits.get("Hero")->full_path, kind_dir("portraits") / "Hero.png");
-  EXPECT_EQ(res.fonts.get("text")->full_path, kind_dir("fonts") / "text");
+  EXPECT_EQ(res.fonts.get("text")->file_name, kind_dir("fonts") / "text");
   EXPECT_EQ(res.music.get("Theme")->full_path, kind_dir("music") / "Theme.ogg");
   EXPECT_EQ(res.save_as_data({"music"}), Value::dict({{"music", Value::list({Value::dict({{"nid", "Theme"}, {"battle", true}})})}}));
   // A categorized kind saves its categories right after it.

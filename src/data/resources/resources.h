@@ -18,7 +18,10 @@
 #include <vector>
 
 #include "data/resources/manifest_catalog.h"
+#include "data/resources/palette_catalog.h"
 #include "data/resources/raw_resource.h"
+#include "data/resources/resource_catalogs.h"
+#include "data/resources/tilemap_catalog.h"
 #include "data/serialization/catalog_keys.h"
 #include "utilities/value.h"
 
@@ -42,22 +45,22 @@ class Resources {
   // The project's "resources" folder after a load; nothing before.
   std::optional<std::filesystem::path> main_folder;
 
-  ManifestCatalog<RawResource> icons16{"icons16"};
-  ManifestCatalog<RawResource> icons32{"icons32"};
-  ManifestCatalog<RawResource> icons80{"icons80"};
-  ManifestCatalog<RawResource> portraits{"portraits"};
-  ManifestCatalog<RawResource> animations{"animations"};
-  ManifestCatalog<RawResource> panoramas{"panoramas"};
-  ManifestCatalog<RawResource> fonts{"fonts"};
-  ManifestCatalog<RawResource> map_icons{"map_icons"};
-  ManifestCatalog<RawResource> map_sprites{"map_sprites"};
-  ManifestCatalog<RawResource> combat_palettes{"combat_palettes"};
-  ManifestCatalog<RawResource> combat_anims{"combat_anims"};
-  ManifestCatalog<RawResource> combat_effects{"combat_effects"};
+  Icon16Catalog icons16;
+  Icon32Catalog icons32;
+  Icon80Catalog icons80;
+  PortraitCatalog portraits;
+  MapAnimationCatalog animations;
+  PanoramaCatalog panoramas;
+  FontCatalog fonts;
+  MapIconCatalog map_icons;
+  MapSpriteCatalog map_sprites;
+  PaletteCatalog combat_palettes;
+  CombatCatalog combat_anims;
+  CombatEffectCatalog combat_effects;
   ManifestCatalog<RawResource> music{"music"};
   ManifestCatalog<RawResource> sfx{"sfx"};
-  ManifestCatalog<RawResource> tilesets{"tilesets"};
-  ManifestCatalog<RawResource> tilemaps{"tilemaps"};
+  TileSetCatalog tilesets;
+  TileMapCatalog tilemaps;
 
   // Battle platform image name to path; only ever gains entries.
   SpritePaths platforms;

@@ -19,7 +19,14 @@
 
 #include "data/database/categories.h"
 #include "data/database/constants.h"
+#include "data/database/credit.h"
+#include "data/database/equation.h"
+#include "data/database/lore.h"
+#include "data/database/overworld.h"
 #include "data/database/raw_catalog.h"
+#include "data/database/raw_data.h"
+#include "data/database/translation.h"
+#include "data/database/var_slot.h"
 #include "data/serialization/catalog_keys.h"
 #include "utilities/value.h"
 
@@ -40,7 +47,7 @@ class Database {
   // The 29 catalogs, in load order.
   ConstantCatalog constants{default_constants()};
   RawCatalog stats;
-  RawCatalog equations;
+  EquationCatalog equations;
   RawValueCatalog mcost;
   RawCatalog terrain;
   RawRankCatalog weapon_ranks;
@@ -50,7 +57,7 @@ class Database {
   RawCategorizedCatalog items;
   RawCategorizedCatalog skills;
   RawTextCatalog tags;
-  RawCatalog game_var_slots;
+  VarSlotCatalog game_var_slots;
   RawCategorizedCatalog classes;
   ConstantCatalog support_constants{default_support_constants()};
   RawTextCatalog support_ranks;
@@ -60,13 +67,13 @@ class Database {
   RawCatalog ai;
   RawCatalog parties;
   RawCatalog difficulty_modes;
-  RawCategorizedCatalog credit;
-  RawCatalog translations;
-  RawCatalog lore;
+  CreditCatalog credit;
+  TranslationCatalog translations;
+  LoreCatalog lore;
   RawCatalog levels;
   RawCatalog events;
-  RawCatalog overworlds;
-  RawCatalog raw_data;
+  OverworldCatalog overworlds;
+  RawDataCatalog raw_data;
 
   // Reads <proj_dir>/game_data written in `version` and restores every
   // catalog from it, then runs the load hooks. A missing catalog stops the

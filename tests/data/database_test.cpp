@@ -12,6 +12,10 @@
 #include "harness/log_capture.h"
 #include "project_fixture.h"
 #include "utilities/errors.h"
+#include "utilities/file_utils.h"
+#include "utilities/json_value.h"
+
+#include <nlohmann/json.hpp>
 
 namespace qv {
 namespace {
@@ -155,6 +159,35 @@ TEST_F(DatabaseTest, MusicKeysReadTheOlderTeamForm) {
   EXPECT_EQ(db().music_keys(), (std::vector<std::string>{"player_phase", "enemy_phase", "other_phase",
                                                          "player_battle", "enemy_battle", "other_battle",
                                                          "boss_battle"}));
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(DatabaseTest, DemoProjectLoadsCleanlyAndSavesBackWhatItRead) {
+  const fs::path demo = test::tests_dir().parent_path() / "demo.qvproj";
+  test::LogCapture log;
+  resources().load(demo, CURRENT_SERIALIZATION_VERSION);
+  db().load(demo, CURRENT_SERIALIZATION_VERSION);
+  EXPECT_EQ(log.count(LogLevel::Warning) + log.count(LogLevel::Error), 0u);
+  EXPECT_EQ(db().constants.value("title"), Value("Quorvane Demo"));
+  EXPECT_EQ(db().constants.value("game_nid"), Value("quorvane_demo"));
+  EXPECT_FALSE(resources().sfx.empty());
+
+  // Every game_data file is exactly the stored form of its catalog.
+  const Value saved = db().save();
+  for (const auto& [key, value] : saved.as_dict().entries) {
+    SCOPED_TRACE(key.as_string());
+    const fs::path file = demo / "game_data" / (key.as_string() + ".json");
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(value_from_json(load_json(file)), value);
+  }
+  reset_db();
+  db().restore(saved);
+  EXPECT_EQ(db().save(), saved);
 }
 
 }  // namespace

@@ -32,14 +32,17 @@ class ResourcesTest : public ::testing::Test {
 
 TEST_F(ResourcesTest, RecordsLearnTheirPathsAndKeepTheirRows) {
   write_file(kind_dir("fonts") / "fonts.json", R"([{"nid": "text", "fallback_ttf": "DejaVuSans.ttf"}])");
-  write_file(kind_dir("music") / "music.json", R"([{"nid": "Theme", "battle": true}])");
+  write_file(kind_dir("music") / "music.json", R"([["Theme", false, true, "Theme", 0]])");
+  write_file(kind_dir("map_sprites") / "map_sprites.json", R"(["Lord"])");
   Resources res;
   res.load(project_, 0);
+  EXPECT_EQ(res.map_sprites.keys(), (std::vector<std::string>{"Lord"}));
   EXPECT_EQ(res.main_folder, project_ / "resources");
   EXPECT_EQ(res.portraits.get("Hero")->full_path, kind_dir("portraits") / "Hero.png");
   EXPECT_EQ(res.fonts.get("text")->file_name, kind_dir("fonts") / "text");
   EXPECT_EQ(res.music.get("Theme")->full_path, kind_dir("music") / "Theme.ogg");
-  EXPECT_EQ(res.save_as_data({"music"}), Value::dict({{"music", Value::list({Value::dict({{"nid", "Theme"}, {"battle", true}})})}}));
+  EXPECT_EQ(res.save_as_data({"music"}),
+            Value::dict({{"music", Value::list({Value::list({"Theme", false, true, "Theme", 0})})}}));
   // A categorized kind saves its categories right after it.
   const Value saved = res.save_as_data({"portraits", "sfx"});
   ASSERT_EQ(saved.as_dict().entries.size(), 3u);

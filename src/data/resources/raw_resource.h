@@ -17,6 +17,8 @@ struct RawResource {
   std::filesystem::path full_path;
 
   Value save() const { return data; }
+  // The nid is the row's "nid" entry, the row itself when it is a text, or
+  // its first element when it is a list.
   static RawResource restore(const Value& row);
 
   void set_full_path(const std::filesystem::path& path) { full_path = path; }

@@ -1,0 +1,73 @@
+// qv_dump: loads a project folder headless, as the engine does at start-up,
+// and prints its database and resources as JSON on the standard output.
+//
+//   qv_dump [project folder] [all|database|resources]
+//
+// Without a folder, the first "*.qvproj" folder of the working directory is
+// used. Warnings and errors of the load go to the standard error stream.
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/database/database.h"
+#include "data/resources/resources.h"
+#include "data/serialization/metadata.h"
+#include "data/serialization/serialization_version.h"
+#include "utilities/file_utils.h"
+#include "utilities/json_value.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> first_project_folder() {
+  std::vector<fs::path> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path()))
+    if (entry.is_directory() && entry.path().filename().string().ends_with(".qvproj")) found.push_back(entry.path());
+  if (found.empty()) return std::nullopt;
+  return *std::min_element(found.begin(), found.end());
+}
+
+qv::Value resource_dump() {
+  const qv::Resources& res = qv::resources();
+  std::vector<std::string> kinds(qv::Resources::save_data_types.begin(), qv::Resources::save_data_types.end());
+  qv::Value out = res.save_as_data(kinds);
+  qv::Value platforms = qv::Value::dict();
+  for (const auto& [name, path] : res.platforms) platforms.set_item(qv::Value(name), qv::Value(path.string()));
+  out.set_item(qv::Value("platforms"), std::move(platforms));
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    std::optional<fs::path> project = argc > 1 ? std::optional<fs::path>(argv[1]) : first_project_folder();
+    const std::string part = argc > 2 ? argv[2] : "all";
+    if (!project || (part != "all" && part != "database" && part != "resources")) {
+      std::fprintf(stderr, "usage: %s [project folder] [all|database|resources]\n", argv[0]);
+      return 2;
+    }
+    const qv::Metadata metadata = qv::read_project_metadata(*project);
+    qv::resources().load(*project, qv::CURRENT_SERIALIZATION_VERSION);
+    qv::db().load(*project, qv::CURRENT_SERIALIZATION_VERSION);
+
+    qv::Value out = qv::Value::dict();
+    out.set_item(qv::Value("metadata"), metadata.save());
+    if (part != "resources") out.set_item(qv::Value("database"), qv::db().save());
+    if (part != "database") out.set_item(qv::Value("resources"), resource_dump());
+    std::cout << qv::dump_json(qv::value_to_json(out)) << '\n';
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "qv_dump: %s\n", error.what());
+    return 1;
+  }
+}

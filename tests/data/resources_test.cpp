@@ -41,6 +41,7 @@ TEST_F(ResourcesTest, RecordsLearnTheirPathsAndKeepTheirRows) {
   EXPECT_EQ(res.portraits.get("Hero")->full_path, kind_dir("portraits") / "Hero.png");
   EXPECT_EQ(res.fonts.get("text")->file_name, kind_dir("fonts") / "text");
   EXPECT_EQ(res.music.get("Theme")->full_path, kind_dir("music") / "Theme.ogg");
+  EXPECT_EQ(res.music.get("Theme")->battle_full_path, kind_dir("music") / "Theme-battle.ogg");
   EXPECT_EQ(res.save_as_data({"music"}),
             Value::dict({{"music", Value::list({Value::list({"Theme", false, true, "Theme", 0})})}}));
   // A categorized kind saves its categories right after it.
@@ -66,12 +67,12 @@ TEST_F(ResourcesTest, RecordsWhoseFilesWouldLeaveTheirFolderAreRefused) {
 }
 
 TEST_F(ResourcesTest, RepeatedNidKeepsTheFirstWithAWarning) {
-  write_file(kind_dir("sfx") / "sfx.json", R"([{"nid": "Select 5", "tag": 1}, {"nid": "Select 5", "tag": 2}])");
+  write_file(kind_dir("sfx") / "sfx.json", R"([["Select 5", "first"], ["Select 5", "second"]])");
   test::LogCapture log;
   Resources res;
   res.load(project_, 0);
   ASSERT_EQ(res.sfx.size(), 1u);
-  EXPECT_EQ(res.sfx.get("Select 5")->data.get(Value("tag")), Value(1));
+  EXPECT_EQ(res.sfx.get("Select 5")->tag, "first");
   EXPECT_TRUE(log.contains("Select 5 already present in data"));
 }
 

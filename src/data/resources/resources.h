@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "data/resources/manifest_catalog.h"
+#include "data/resources/music_catalog.h"
 #include "data/resources/palette_catalog.h"
 #include "data/resources/raw_resource.h"
 #include "data/resources/resource_catalogs.h"
+#include "data/resources/sfx_catalog.h"
 #include "data/resources/tilemap_catalog.h"
 #include "data/serialization/catalog_keys.h"
 #include "utilities/value.h"
@@ -57,8 +59,8 @@ class Resources {
   PaletteCatalog combat_palettes;
   CombatCatalog combat_anims;
   CombatEffectCatalog combat_effects;
-  ManifestCatalog<RawResource> music{"music"};
-  ManifestCatalog<RawResource> sfx{"sfx"};
+  MusicCatalog music;
+  SFXCatalog sfx;
   TileSetCatalog tilesets;
   TileMapCatalog tilemaps;
 

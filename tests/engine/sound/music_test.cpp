@@ -380,5 +380,69 @@ TEST_F(MusicTest, SongThatFailsToLoadIsRememberedAndWarnedOnce) {
   EXPECT_GT(rig.mixer->loads, loads);
 }
 
+TEST_F(MusicTest, FadingBackToASongWhosePairWasReusedStartsItAfresh) {
+  SongPtr a = start("A");
+  for (const char* nid : {"B", "C", "D", "E"}) start(nid);
+  ASSERT_EQ(a->channel, nullptr);
+  for (const char* expected : {"D", "C", "B"}) {
+    rig.sound().fade_back();
+    rig.run(1000);
+    ASSERT_TRUE(rig.sound().get_current_song());
+    EXPECT_EQ(rig.sound().get_current_song()->nid, expected);
+  }
+  const auto plays = rig.mixer->plays.size();
+  rig.sound().fade_back();
+  rig.run(1000);
+  EXPECT_EQ(rig.sound().get_current_song(), a);
+  ASSERT_TRUE(a->channel);
+  EXPECT_EQ(&rig.current(), a->channel);
+  ASSERT_EQ(rig.mixer->plays.size(), plays + 1);
+  EXPECT_EQ(rig.mixer->plays.back().sample, "A");
+  EXPECT_EQ(rig.mixer->plays.back().channel, a->channel->nid());
+  EXPECT_EQ(rig.sound().state(), GlobalMusicState::PLAYING);
+}
+
+// A fade-out that ends on a channel that was not heard leaves it stopped
+// with its last state; the next fade-in follows that last state.
+TEST(ChannelTest, FadeOutOfAnUnheardChannelKeepsItsLastState) {
+  const struct {
+    const char* name;
+    bool paused_first;
+    ChannelState last_state;
+    std::size_t plays_after_fade_in;
+    int resumes_after_fade_in;
+  } cases[] = {{"paused", true, ChannelState::paused, 1, 1}, {"stopped", false, ChannelState::stopped, 2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::FakeMixer mixer;
+    mixer.allocate_channels(16);
+    std::int64_t now = 0;
+    FrameClock clock = [&now] { return now; };
+    Channel channel("music", 0, 0, mixer, clock);
+    auto song = std::make_shared<SongObject>();
+    song->nid = "A";
+    song->song = std::make_shared<test::FakeSample>("A");
+    channel.set_current_song(song);
+    channel.fade_in();
+    now += 500;
+    channel.update({}, now);
+    if (c.paused_first)
+      channel.pause();
+    else
+      channel.stop();
+
+    channel.fade_out();
+    now += 500;
+    EXPECT_TRUE(channel.update({}, now));
+    EXPECT_EQ(channel.state(), ChannelState::stopped);
+    EXPECT_EQ(channel.last_state(), c.last_state);
+
+    channel.fade_in();
+    EXPECT_EQ(mixer.plays.size(), c.plays_after_fade_in);
+    EXPECT_EQ(mixer.resumes, c.resumes_after_fade_in);
+    EXPECT_EQ(channel.state(), ChannelState::fade_in);
+  }
+}
+
 }  // namespace
 }  // namespace qv

@@ -1,0 +1,35 @@
+#include "engine/game_state.h"
+
+#include "engine/platform/frame_time.h"
+#include "engine/transitions.h"
+
+namespace qv {
+
+GameState::GameState() {
+  register_transition_states(registry_);
+  clear();
+}
+
+GameState::~GameState() = default;
+
+void GameState::clear() {
+  memory_ = Value::dict();
+  retired_state_ = std::move(state_);
+  state_ = std::make_unique<StateMachine>(*this, registry_);
+  playtime = 0;
+}
+
+void GameState::start_game() {
+  clear();
+  const std::string title = "title_start";
+  state_->load_states(std::span<const std::string>(&title, 1));
+}
+
+std::int64_t GameState::get_time() const { return engine::get_time(); }
+
+GameState& game() {
+  static GameState instance;
+  return instance;
+}
+
+}  // namespace qv

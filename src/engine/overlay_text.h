@@ -1,0 +1,26 @@
+#pragma once
+// Small texts that the frame loop draws over the picture (the frame rate,
+// the soft-reset countdown) in a named font ("small-white",
+// "chapter-yellow").
+//
+// The bitmap fonts come with the UI toolkit; until it installs its drawer
+// here, a stand-in writes the text in the system font at the position.
+
+#include <functional>
+#include <string_view>
+
+#include "engine/platform/pixel_types.h"
+#include "engine/platform/surface.h"
+
+namespace qv {
+
+// Draws `text` in the font with its top-left corner at `pos`.
+using OverlayTextDrawer =
+    std::function<void(Surface& surface, std::string_view font, std::string_view text, engine::Point pos)>;
+
+// Installs the drawer; an empty function restores the stand-in.
+void set_overlay_text_drawer(OverlayTextDrawer drawer);
+
+void draw_overlay_text(Surface& surface, std::string_view font, std::string_view text, engine::Point pos);
+
+}  // namespace qv

@@ -1,0 +1,35 @@
+#include "engine/game_state.h"
+
+#include <gtest/gtest.h>
+
+
+#include <string>
+#include <vector>
+
+#include "engine/state_machine.h"
+
+namespace qv {
+namespace {
+
+TEST(GameStateTest, StartGamePutsTheTitleAloneOnAFreshStack) {
+  GameState& g = game();
+  g.start_game();
+  g.state().change("free");
+  g.state().process_temp_state();
+  g.memory().set_item("next_state", "free");
+  g.playtime = 1234;
+  StateMachine* old_stack = &g.state();
+
+  g.start_game();
+  EXPECT_EQ(&game(), &g) << "the game object is never replaced";
+  EXPECT_NE(&g.state(), old_stack);
+  EXPECT_EQ(g.state().state_names(), std::vector<std::string>{"title_start"});
+  EXPECT_EQ(g.memory(), Value::dict());
+  EXPECT_EQ(g.playtime, 0);
+
+  g.clear();
+  EXPECT_TRUE(g.state().state_names().empty());
+}
+
+}  // namespace
+}  // namespace qv

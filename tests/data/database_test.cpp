@@ -91,13 +91,16 @@ TEST_F(DatabaseTest, SaveThenRestoreGivesTheSameData) {
   const fs::path project = copy_fixture(scratch, "minimal.qvproj");
   write_file(project / "game_data" / "items.category.json", R"({"Sword": "Weapons/Swords", "Axe": "Weapons"})");
   write_file(project / "game_data" / "items.json",
-             R"([{"nid": "Sword", "value": 1.0, "components": [["weapon", null]]}, {"nid": "Axe", "value": 2}])");
+             R"([{"nid": "Sword", "name": "Sword", "desc": "", "icon_nid": null, "icon_index": [0, 0],
+                  "components": [["weapon", null], ["hit", 80.0]]},
+                 {"nid": "Axe", "name": "Axe", "desc": "", "icon_nid": null, "icon_index": [1, 0], "components": []}])");
   db().load(project, 0);
   const Value saved = db().save();
   EXPECT_EQ(saved.get(Value("items.category")),
             Value::dict({{"Axe", "Weapons"}, {"Sword", "Weapons/Swords"}}));
-  // The raw records give back what they read, 1.0 staying a fraction.
-  EXPECT_EQ(saved.get(Value("items")).items()[0].get(Value("value")), Value(1.0));
+  // Component values come back as they were read, 80.0 staying a fraction.
+  EXPECT_EQ(saved.get(Value("items")).items()[0].get(Value("components")),
+            Value::list({Value::list({"weapon", Value()}), Value::list({"hit", 80.0})}));
 
   reset_db();
   db().restore(saved);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "data/database/skill_components.h"
 #include "data/serialization/disk_loader.h"
 #include "data/serialization/file_names.h"
 #include "data/serialization/project_data_error.h"
@@ -77,6 +78,8 @@ void Database::load(const fs::path& proj_dir, int version) {
 
 void Database::restore(const Value& save_obj) {
   static const Value nothing;
+  // Item and skill records are made through the component registries.
+  register_native_components();
   if (const Value* stored = save_obj.find(Value("constants"))) check_game_nid(*stored);
   for_each_catalog([&](std::string_view key, auto& catalog) {
     const Value* found = save_obj.find(Value(key));

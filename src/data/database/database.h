@@ -18,6 +18,14 @@
 #include <vector>
 
 #include "data/database/categories.h"
+#include "data/database/class_catalog.h"
+#include "data/database/item_catalog.h"
+#include "data/database/rank_catalog.h"
+#include "data/database/skill_catalog.h"
+#include "data/database/stat_catalog.h"
+#include "data/database/tag_catalog.h"
+#include "data/database/unit_catalog.h"
+#include "data/database/weapon_catalog.h"
 #include "data/database/constants.h"
 #include "data/database/credit.h"
 #include "data/database/equation.h"
@@ -46,23 +54,23 @@ class Database {
 
   // The 29 catalogs, in load order.
   ConstantCatalog constants{default_constants()};
-  RawCatalog stats;
+  StatCatalog stats;
   EquationCatalog equations;
   RawValueCatalog mcost;
   RawCatalog terrain;
-  RawRankCatalog weapon_ranks;
-  RawCatalog weapons;
+  RankCatalog weapon_ranks;
+  WeaponCatalog weapons;
   RawTeamCatalog teams;
   RawCatalog factions;
-  RawCategorizedCatalog items;
-  RawCategorizedCatalog skills;
-  RawTextCatalog tags;
+  ItemCatalog items;
+  SkillCatalog skills;
+  TagCatalog tags;
   VarSlotCatalog game_var_slots;
-  RawCategorizedCatalog classes;
+  ClassCatalog classes;
   ConstantCatalog support_constants{default_support_constants()};
   RawTextCatalog support_ranks;
   RawCatalog affinities;
-  RawCategorizedCatalog units;
+  UnitCatalog units;
   RawSupportPairCatalog support_pairs;
   RawCatalog ai;
   RawCatalog parties;

@@ -1,10 +1,16 @@
 // The quorvane program: start-up only.
 #include <cstdio>
+#include <exception>
 
-#include "utilities/constants.h"
+#include "startup/startup.h"
 
 int main() {
-  std::printf("*** Quorvane Engine Version %.*s ***\n", static_cast<int>(qv::VERSION.size()),
-              qv::VERSION.data());
-  return 0;
+  try {
+    return qv::startup::program_start();
+  } catch (const std::exception& error) {
+    // Errors before the project search (reading the settings, finding the
+    // log folder) are not reported by the start-up error handler.
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
 }

@@ -19,6 +19,7 @@
 #include "engine/overlay_text.h"
 #include "engine/platform/engine.h"
 #include "engine/settings.h"
+#include "engine/sound/sound_thread.h"
 #include "engine/state_machine.h"
 #include "utilities/constants.h"
 #include "utilities/file_utils.h"
@@ -31,13 +32,16 @@ namespace {
 constexpr std::string_view kTitleStart = "title_start";
 constexpr std::string_view kScreenshotDir = "screenshots";
 
-// --- Sound controller seam -------------------------------------------------
-// The sound controller (get_sound_thread) is reset with the volumes from the
-// settings before the loop and updated with the raw events once a frame.
-// Until it is part of the engine these do nothing.
-void reset_sound() {}
-void update_sound(const std::vector<engine::RawEvent>&) {}
-// ---------------------------------------------------------------------------
+// The sound controller starts each run of a loop afresh, with the volumes
+// of the settings.
+void reset_sound() {
+  SoundController& sound = get_sound_thread();
+  sound.reset();
+  sound.set_music_volume(settings().get_float("music_volume"));
+  sound.set_sfx_volume(settings().get_float("sound_volume"));
+}
+
+void update_sound(const std::vector<engine::RawEvent>& raw_events) { get_sound_thread().update(raw_events); }
 
 bool& recording() {
   static bool on = false;

@@ -18,7 +18,9 @@
 #include "engine/overlay_text.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/settings.h"
+#include "engine/sound/sound_thread.h"
 #include "engine/state.h"
+#include "harness/fake_mixer.h"
 #include "harness/test_support.h"
 #include "platform_fixture.h"
 #include "utilities/logging.h"
@@ -112,11 +114,18 @@ class FrameLoopTest : public test::PlatformFixture {
     set_overlay_text_drawer([this](Surface&, std::string_view font, std::string_view text, engine::Point pos) {
       drawn.push_back({std::string(font), std::string(text), pos});
     });
+    // A controller over a mixer that plays nothing, so the loop's sound
+    // steps run without an audio device.
+    saved_sound = replace_sound_thread(
+        init_sound_thread({[] { return std::make_unique<test::FakeMixer>(); }, nullptr, nullptr}));
+    qv::settings().set("music_volume", Value(0.5));
+    get_sound_thread().set_music_volume(0.0);
     loop = std::make_unique<driver::FrameLoop>(game());
   }
 
   void TearDown() override {
     loop.reset();
+    replace_sound_thread(std::move(saved_sound));
     log_capture.reset();
     if (logger_started) shutdown_logging();
     set_overlay_text_drawer(nullptr);
@@ -172,6 +181,7 @@ class FrameLoopTest : public test::PlatformFixture {
   std::vector<DrawnText> drawn;
   std::unique_ptr<TracebackCapture> log_capture;
   bool logger_started = false;
+  std::unique_ptr<SoundController> saved_sound;
 };
 
 // The lines of console output that begin with the prefix.
@@ -233,6 +243,11 @@ TEST_F(FrameLoopTest, SoftResetNeedsTheChordHeldThreeSecondsOutsideTheTitle) {
   frame();
   EXPECT_FALSE(loop->soft_reset_start().has_value());
   EXPECT_EQ(game().state().state_names().size(), 3u);
+}
+
+TEST_F(FrameLoopTest, SoundTakesItsVolumesFromTheSettingsBeforeTheFirstFrame) {
+  EXPECT_EQ(get_sound_thread().get_music_volume(), 0.5);
+  EXPECT_EQ(get_sound_thread().get_sfx_volume(), 0.3);
 }
 
 TEST_F(FrameLoopTest, PlayTimeGrowsByTheFrameClockTicks) {

@@ -125,6 +125,8 @@ void set_title(const std::string& text) {
   if (s.display) SDL_SetWindowTitle(s.display->window.get(), text.c_str());
 }
 
+const std::string& get_title() { return state().title; }
+
 Size get_screensize(bool init) {
   if (init || !display_open()) {
     const int k = std::clamp(platform_settings().screen_size(), 1, 5);

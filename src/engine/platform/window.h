@@ -46,6 +46,8 @@ void terminate(bool crash = false);
 
 void set_icon(const Surface& image);
 void set_title(const std::string& text);
+// The caption last set (kept when the window closes).
+const std::string& get_title();
 
 // With init set, or before any window exists: (240 k, 160 k), k the
 // screen_size setting held within 1..5; otherwise the window's size.

@@ -1,0 +1,182 @@
+#include "startup/startup.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "data/database/database.h"
+#include "data/resources/resources.h"
+#include "data/serialization/metadata.h"
+#include "engine/driver.h"
+#include "engine/exception_text.h"
+#include "engine/game_state.h"
+#include "engine/logger.h"
+#include "engine/platform/frame_time.h"
+#include "engine/platform/window.h"
+#include "engine/settings.h"
+#include "scripting/custom_components.h"
+#include "scripting/interpreter.h"
+#include "utilities/build_info.h"
+#include "utilities/constants.h"
+#include "utilities/logging.h"
+
+#ifndef QV_PYTHON_VERSION
+#define QV_PYTHON_VERSION "3"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace qv::startup {
+
+namespace {
+
+constexpr std::string_view kProjectSuffix = ".qvproj";
+constexpr int kCodegenWidth = 127;
+
+void print_out(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void print_err(const std::string& text) {
+  std::fputs(text.c_str(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+bool ends_with(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// The program's one embedded interpreter, started before the first project
+// loads its custom components and kept until the process ends.
+void ensure_interpreter() {
+  static std::unique_ptr<Interpreter> interpreter;
+  if (Interpreter::running()) return;
+  interpreter = std::make_unique<Interpreter>();
+  // The resources run the project's custom component module through it.
+  resources().component_module_runner = [](const fs::path& entry_file) {
+    load_custom_components(entry_file.parent_path(), std::nullopt);
+  };
+}
+
+// The file the error box names: the current log file, else the log folder.
+std::string log_file_text() {
+  if (std::optional<fs::path> file = get_log_fname()) return file->string();
+  try {
+    return get_log_dir().string();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+std::string project_base_name(std::string_view entry_name) {
+  std::string base(entry_name);
+  for (std::size_t at = base.find(kProjectSuffix); at != std::string::npos; at = base.find(kProjectSuffix))
+    base.erase(at, kProjectSuffix.size());
+  return base;
+}
+
+void find_and_run_project() {
+  // The listing is taken first: playing a project may add files (saves,
+  // screenshots) to the working directory.
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (ends_with(name, kProjectSuffix) && project_base_name(name).rfind("autosave", 0) != 0)
+      names.push_back(name);
+  }
+  for (const std::string& name : names) main(project_base_name(name));
+}
+
+void main(const std::string& name) {
+  const std::string entry = name + std::string(kProjectSuffix);
+  std::error_code ec;
+  if (!fs::exists(entry, ec)) throw std::runtime_error(fmt::format("Could not locate QV project {}", entry));
+  const fs::path proj_dir = entry;
+
+  const Metadata metadata = read_project_metadata(proj_dir);
+  if (metadata.has_fatal_errors)
+    throw std::runtime_error(
+        "Fatal errors detected in game. If you are the developer, please validate and then save your game data "
+        "before proceeding. Aborting launch.");
+
+  ensure_interpreter();
+  resources().load(proj_dir, metadata.serialization_version);
+  db().load(proj_dir, metadata.serialization_version);
+
+  const Value& title = db().constants.value("title");
+  driver::start(title.is_string() ? title.as_string() : title.str());
+  game().start_game();
+  driver::run(game());
+}
+
+void inform_error() {
+  print_out("=== === === === === ===");
+  print_out("A bug has been encountered.");
+  print_out("Please copy this error log and send it to Tovrel!");
+  print_out(fmt::format("Or send the file \"{}\" to Tovrel!", log_file_text()));
+  print_out("Thank you!");
+  print_out("=== === === === === ===");
+}
+
+void handle_startup_error(const std::exception_ptr& error) {
+  const std::string text = exception_message(error);
+  const std::string traceback = exception_traceback(error);
+  log_message(LogLevel::Error, "main", text, traceback);
+  inform_error();
+  print_out(fmt::format("*** Quorvane Engine Version {} on Python {} ***", VERSION, QV_PYTHON_VERSION));
+  print_out(fmt::format("Main Crash {}", text));
+  engine::time_source().sleep_ms(500);
+  print_err(traceback);
+  engine::time_source().sleep_ms(500);
+  inform_error();
+  engine::terminate(true);
+}
+
+std::string get_codegen_header() {
+  const std::string rule(kCodegenWidth, '#');
+  std::string line = "# This file was made by the source generator. Any edit to it will be overwritten.";
+  line.resize(kCodegenWidth - 1, ' ');
+  line += '#';
+  return "\n" + rule + "\n" + line + "\n" + rule + "\n";
+}
+
+void generate_all() {}
+
+int program_start() {
+  hold_early_log_lines();
+  settings();
+  db();
+  resources();
+  game();
+  engine::set_on_end([] { save_settings(); });
+
+  if (!create_logger()) {
+    engine::terminate();
+    return 1;
+  }
+  std::error_code ec;
+  fs::create_directories("saves", ec);
+  if (ec) QV_WARNING("Could not create folder saves: {}", ec.message());
+
+  if (!is_editor_engine_built_version()) generate_all();
+
+  try {
+    find_and_run_project();
+  } catch (...) {
+    handle_startup_error(std::current_exception());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace qv::startup

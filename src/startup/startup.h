@@ -1,0 +1,54 @@
+#pragma once
+// The program's start: logging, the project folder of the working
+// directory, its loading, the window and the frame loop; and the console
+// report of an error that nothing else handled.
+
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qv::startup {
+
+// The whole program start, in order: the settings are read, logging starts
+// (a failure ends the program without a window), "saves" is made when
+// missing, and find_and_run_project runs inside the start-up error
+// handler. Answers the exit status when the program ends without
+// terminate().
+int program_start();
+
+// Plays, in listing order, every entry of the working directory whose name
+// ends in ".qvproj" and whose base name does not begin with "autosave".
+// Closing the window of a stand-alone run ends the process, so in practice
+// only the first one is played.
+void find_and_run_project();
+
+// Plays the project folder "<name>.qvproj" from the title screen: checks it
+// exists ("Could not locate QV project <entry>"), reads its metadata,
+// refuses a project with fatal errors, loads the resources and the
+// database, opens the window with the game's title, starts the game on
+// "title_start" and runs the frame loop.
+void main(const std::string& name);
+
+// The entry's name with every ".qvproj" removed.
+std::string project_base_name(std::string_view entry_name);
+
+// Prints the six-line error box, naming the current log file.
+void inform_error();
+
+// Reports an error that escaped start-up or the frame loop: logged with its
+// traceback; the error box, the version banner and "Main Crash <text>" on
+// the console; after half a second the traceback on the error stream, and
+// after another half second the box again; then terminate() with the crash
+// flag.
+void handle_startup_error(const std::exception_ptr& error);
+
+// The banner that every generated source file begins with.
+std::string get_codegen_header();
+
+// The hook dispatchers and the event-command wrappers are expanded from
+// their tables when the engine is compiled, so nothing is rewritten at run
+// time: this does nothing.
+void generate_all();
+
+}  // namespace qv::startup

@@ -1,0 +1,174 @@
+// Scenario tests of the program start: the real start-up sequence in a
+// scratch working directory, with the hand-stepped clock and scripted
+// events of the platform fixture.
+
+#include "startup/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/database/database.h"
+#include "data/resources/resources.h"
+#include "engine/game_state.h"
+#include "engine/logger.h"
+#include "engine/platform/window.h"
+#include "engine/platform_fixture.h"
+#include "engine/settings.h"
+#include "harness/test_support.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartupTest : public test::PlatformFixture {
+ protected:
+  void SetUp() override {
+    PlatformFixture::SetUp();
+    cwd = std::make_unique<test::WorkingDir>(scratch.path());
+    setenv("XDG_CACHE_HOME", (scratch.path() / "cache").c_str(), 1);
+    reset_settings();
+    reset_db();
+    reset_resources();
+  }
+  void TearDown() override {
+    shutdown_logging();
+    game().clear();
+    reset_db();
+    reset_resources();
+    unsetenv("XDG_CACHE_HOME");
+    cwd.reset();
+    reset_settings();
+    PlatformFixture::TearDown();
+  }
+
+  // Runs the program start; gives its exit status and what it printed.
+  int start(std::string& out) {
+    testing::internal::CaptureStdout();
+    const int status = startup::program_start();
+    out = testing::internal::GetCapturedStdout();
+    log_file = get_log_fname();
+    return status;
+  }
+
+  static void write_metadata(const fs::path& proj, bool fatal) {
+    fs::create_directories(proj);
+    test::write_file(proj / "metadata.json",
+                     std::string(R"({"date": "2026-02-17", "engine_version": "2026.02.17a", )") +
+                         R"("serialization_version": 0, "project": "t", "has_fatal_errors": )" +
+                         (fatal ? "true" : "false") + R"(, "as_chunks": false})");
+  }
+
+  test::ScratchDir scratch;
+  std::unique_ptr<test::WorkingDir> cwd;
+  std::optional<fs::path> log_file;
+};
+
+bool has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
+
+TEST_F(StartupTest, OutcomesByWorkingDirectory) {
+  struct Case {
+    std::string name;
+    std::function<void()> prepare;
+    std::string crash;  // the "Main Crash" line, empty when none
+  };
+  const std::string fatal =
+      "Main Crash Fatal errors detected in game. If you are the developer, please validate and then save your "
+      "game data before proceeding. Aborting launch.";
+  const std::vector<Case> cases = {
+      {"no project", [] {}, ""},
+      {"only an autosave", [] { write_metadata("autosave_x.qvproj", true); }, ""},
+      {"doubled suffix", [] { fs::create_directories("a.qvproj.qvproj"); },
+       "Main Crash Could not locate QV project a.qvproj"},
+      {"fatal errors", [] { write_metadata("broken.qvproj", true); }, fatal},
+      {"a name that only contains autosave", [] { write_metadata("myautosave.qvproj", true); }, fatal},
+      {"plain file", [] { test::write_file("file.qvproj", "not a folder"); }, "Main Crash "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.prepare();
+    std::string out;
+    const int status = start(out);
+
+    EXPECT_FALSE(engine::display_open()) << "no window opens";
+    EXPECT_TRUE(fs::is_directory("saves"));
+    EXPECT_FALSE(db().current_proj_dir.has_value());
+    EXPECT_FALSE(resources().main_folder.has_value());
+    if (c.crash.empty()) {
+      EXPECT_EQ(status, 0);
+      EXPECT_FALSE(has(out, "Main Crash")) << out;
+      EXPECT_FALSE(fs::exists("saves/config.ini")) << "the settings file is not rewritten";
+      continue;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(has(out, c.crash)) << out;
+    ASSERT_TRUE(log_file.has_value());
+    const std::string box = "=== === === === === ===\nA bug has been encountered.\nPlease copy this error log and "
+                            "send it to Tovrel!\nOr send the file \"" +
+                            log_file->string() + "\" to Tovrel!\nThank you!\n=== === === === === ===\n";
+    EXPECT_TRUE(has(out, box + "*** Quorvane Engine Version 2026.02.17a on Python 3.")) << out;
+    EXPECT_TRUE(has(out, "***\nMain Crash ")) << out;
+    EXPECT_TRUE(has(out.substr(out.find("Main Crash")), box)) << "the box is printed again after the traceback";
+    EXPECT_TRUE(fs::exists("saves/config.ini")) << "terminate writes the settings";
+    EXPECT_TRUE(has(test::read_file(*log_file), c.crash.substr(std::string("Main Crash ").size())));
+  }
+}
+
+// The demo project played headless: it loads, opens the window with its
+// title in the caption, shows the title screen and ends on a window close.
+TEST_F(StartupTest, DemoStartsOnTheTitleAndQuitsOnAWindowClose) {
+  const fs::path source = test::source_dir();
+  fs::create_directory_symlink(source / "demo.qvproj", "demo.qvproj");
+  for (const fs::directory_entry& entry : fs::directory_iterator(source / "assets")) {
+    if (entry.is_directory())
+      fs::create_directory_symlink(entry.path(), entry.path().filename());
+    else
+      fs::create_symlink(entry.path(), entry.path().filename());
+  }
+  events->queue_frame({});
+  events->queue_frame({});
+  events->queue_frame({engine::RawEvent::quit()});
+
+  std::string out;
+  const int status = start(out);
+
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(has(out, "Main Crash")) << out;
+  EXPECT_TRUE(has(out, "Version: 2026.02.17a\n")) << out;
+  EXPECT_EQ(engine::get_title(), "Quorvane Demo - v2026.02.17a");
+  EXPECT_EQ(events->pending_frames(), 0u);
+  EXPECT_EQ(game().state().state_names(), std::vector<std::string>{"title_start"});
+  EXPECT_EQ(db().current_proj_dir, fs::path("demo.qvproj"));
+  ASSERT_TRUE(log_file.has_value());
+  const std::string log = test::read_file(*log_file);
+  EXPECT_TRUE(has(log, "Total Time Taken for Resources:")) << log;
+  EXPECT_TRUE(has(log, "Total Time Taken for Database:")) << log;
+  EXPECT_TRUE(fs::exists("saves/config.ini")) << "closing the window writes the settings";
+}
+
+TEST(CodegenHeaderTest, FramedBannerOf127Columns) {
+  const std::string header = startup::get_codegen_header();
+  const std::string rule(127, '#');
+  ASSERT_EQ(header.substr(0, 129), "\n" + rule + "\n");
+  const std::string middle = header.substr(129, header.size() - 129 - 128);
+  EXPECT_EQ(middle.size(), 128u);
+  EXPECT_EQ(middle.front(), '#');
+  EXPECT_EQ(middle.substr(126), "#\n");
+  EXPECT_NE(middle.find("overwritten"), std::string::npos);
+  EXPECT_EQ(header.substr(header.size() - 128), rule + "\n");
+}
+
+TEST(ProjectBaseNameTest, EveryOccurrenceOfTheSuffixIsRemoved) {
+  EXPECT_EQ(startup::project_base_name("demo.qvproj"), "demo");
+  EXPECT_EQ(startup::project_base_name("a.qvproj.qvproj"), "a");
+  EXPECT_EQ(startup::project_base_name("myautosave.qvproj"), "myautosave");
+}
+
+}  // namespace
+}  // namespace qv

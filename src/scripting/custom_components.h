@@ -3,31 +3,29 @@
 // "custom_components" of the project's "resources", entry file
 // "__init__.py", run as the package "custom_components". Its classes derived
 // from the engine module's ItemComponent and SkillComponent join the item
-// and skill component registries, after the engine's own classes.
+// and skill component registries, after the engine's own classes, in place
+// of the classes of any module that ran before.
 //
-// Needs a running Interpreter, on the main thread.
+// The resources decide when it runs (once per entry path, see
+// Resources::load_components); this is the runner they call. Needs a
+// running Interpreter, on the main thread.
 
 #include <filesystem>
-#include <optional>
 
 namespace qv {
 
-// Runs the module of `folder` unless its entry file is `loaded_path` (the
-// entry file of the module that ran last), and gives the entry path that
-// has run now, or nothing when the folder or its entry file is missing.
-//
-// When it runs the module it prints "Importing Custom Components"; the
-// module is registered under "custom_components", so that a later import
-// finds it without running it again, and its component classes replace the
-// registries' script classes. With no module, the registries keep no script
-// classes.
-//
-// A module that fails in any way is logged as the error
-// "Failed to import custom components: " followed by the traceback, and
-// CustomComponentsException is thrown with that same text. The failed path
-// is not remembered: loading the project again tries the module again.
-std::optional<std::filesystem::path> load_custom_components(
-    const std::optional<std::filesystem::path>& folder,
-    const std::optional<std::filesystem::path>& loaded_path);
+class Resources;
+
+// Runs the entry file and registers its component classes. The package is
+// registered under "custom_components", so a later import finds it without
+// running it again; a module that fails is not left registered. Any failure
+// throws std::runtime_error whose text is Python's traceback (ending with
+// the error, "RuntimeError: boom"), or names the component class whose
+// attributes cannot be read.
+void run_custom_component_module(const std::filesystem::path& entry_file);
+
+// Makes run_custom_component_module the runner of `resources`. Start-up
+// calls it once the Interpreter runs, before the resources load.
+void install_component_module_runner(Resources& resources);
 
 }  // namespace qv

@@ -115,15 +115,16 @@ TEST_F(ResourcesTest, CustomComponentsRunOncePerEntryPath) {
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(res.has_loaded_custom_components(), entry);
 
-  // A failing module is reported once and not run again for the same path.
+  // A failing module is not remembered: it runs again on the next load.
   Resources failing;
   failing.component_module_runner = [&runs](const fs::path&) {
     ++runs;
     throw std::runtime_error("SyntaxError: bad");
   };
   EXPECT_THROW(failing.load(project_, 0), CustomComponentsException);
-  EXPECT_NO_THROW(failing.load_components());
-  EXPECT_EQ(runs, 2);
+  EXPECT_FALSE(failing.has_loaded_custom_components().has_value());
+  EXPECT_THROW(failing.load_components(), CustomComponentsException);
+  EXPECT_EQ(runs, 3);
 }
 
 }  // namespace

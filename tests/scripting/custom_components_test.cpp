@@ -8,6 +8,7 @@
 
 #include "data/database/component_registry.h"
 #include "data/database/skill_components.h"
+#include "data/resources/resources.h"
 #include "python_session.h"
 #include "scripting/python_run.h"
 #include "harness/test_support.h"
@@ -45,14 +46,23 @@ class CustomComponentsTest : public ::testing::Test {
   void SetUp() override {
     test::ensure_interpreter();
     register_native_components();
+    install_component_module_runner(res_);
   }
-  void TearDown() override { load_custom_components(std::nullopt, std::nullopt); }
+  void TearDown() override {
+    get_item_components().clear_script_classes();
+    get_skill_components().clear_script_classes();
+  }
 
-  // A module folder holding `source` as its entry file.
+  // A project's resources folder whose module entry file holds `source`.
   fs::path module(const std::string& name, const std::string& source) {
-    const fs::path folder = scratch_ / name / "custom_components";
-    test::write_file(folder / "__init__.py", source);
+    const fs::path folder = scratch_ / name / "resources";
+    test::write_file(folder / "custom_components" / "__init__.py", source);
     return folder;
+  }
+  // The resources step that runs the module of that resources folder.
+  void load_components(const fs::path& resources_folder) {
+    res_.main_folder = resources_folder;
+    res_.load_components();
   }
 
   std::vector<std::string> item_nids() const {
@@ -62,15 +72,15 @@ class CustomComponentsTest : public ::testing::Test {
   }
 
   test::ScratchDir scratch_;
+  Resources res_;
 };
 
 TEST_F(CustomComponentsTest, DemoComponentJoinsTheItemRegistry) {
-  const fs::path folder = test::source_dir() / "demo.qvproj" / "resources" / "custom_components";
+  const fs::path folder = test::source_dir() / "demo.qvproj" / "resources";
   testing::internal::CaptureStdout();
-  const auto loaded = load_custom_components(folder, std::nullopt);
+  load_components(folder);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Importing Custom Components\n");
-  ASSERT_TRUE(loaded);
-  EXPECT_EQ(*loaded, folder / "__init__.py");
+  EXPECT_EQ(res_.has_loaded_custom_components(), folder / "custom_components" / "__init__.py");
 
   const ComponentClass* keen = get_item_components().find("keen");
   ASSERT_NE(keen, nullptr);
@@ -96,11 +106,10 @@ class Once(ItemComponent):
     nid = 'once'
 )");
   run_python("import builtins\nbuiltins.custom_runs = 0\n");
-  const auto first = load_custom_components(folder, std::nullopt);
   testing::internal::CaptureStdout();
-  const auto second = load_custom_components(folder, first);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(second, first);
+  load_components(folder);
+  load_components(folder);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Importing Custom Components\n");
   // A later import finds the registered package without running it again.
   run_python("import custom_components\n");
   EXPECT_EQ(evaluate_python("builtins.custom_runs"), Value(1));
@@ -112,7 +121,7 @@ TEST_F(CustomComponentsTest, FailingModuleEndsTheLoadWithItsTraceback) {
   TracebackCapture log;
   testing::internal::CaptureStdout();
   try {
-    load_custom_components(folder, std::nullopt);
+    load_components(folder);
     FAIL() << "no exception";
   } catch (const CustomComponentsException& error) {
     EXPECT_TRUE(std::string(error.what()).starts_with("Failed to import custom components: Traceback"));
@@ -121,16 +130,18 @@ TEST_F(CustomComponentsTest, FailingModuleEndsTheLoadWithItsTraceback) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Importing Custom Components\n");
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0].level, LogLevel::Error);
-  EXPECT_TRUE(log.lines[0].message.starts_with("Failed to import custom components: "));
-  EXPECT_NE(log.lines[0].traceback.find("__init__.py"), std::string::npos);
-  EXPECT_TRUE(log.lines[0].traceback.ends_with("RuntimeError: boom"));
+  EXPECT_TRUE(log.lines[0].message.starts_with("Failed to import custom components: Traceback"));
+  EXPECT_NE(log.lines[0].message.find("__init__.py"), std::string::npos);
+  EXPECT_TRUE(log.lines[0].message.ends_with("RuntimeError: boom"));
   // The failed package is not left behind for a later import to find.
   EXPECT_THROW(run_python("import custom_components\n"), ScriptError);
+  EXPECT_FALSE(res_.has_loaded_custom_components().has_value());
 
   // The failed path is not remembered: fixed, the same path runs again.
-  test::write_file(folder / "__init__.py", "from quorvane import SkillComponent\nclass Fixed(SkillComponent):\n    nid = 'fixed'\n");
+  test::write_file(folder / "custom_components" / "__init__.py",
+                   "from quorvane import SkillComponent\nclass Fixed(SkillComponent):\n    nid = 'fixed'\n");
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(load_custom_components(folder, std::nullopt));
+  load_components(folder);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Importing Custom Components\n");
   EXPECT_TRUE(get_skill_components().contains("fixed"));
 }
@@ -139,7 +150,7 @@ TEST_F(CustomComponentsTest, UnreadableClassAttributeFailsTheLoadNamingTheClass)
   const fs::path folder = module("bad", "from quorvane import ItemComponent\nclass Odd(ItemComponent):\n    nid = 'odd'\n    value = object()\n");
   testing::internal::CaptureStdout();
   try {
-    load_custom_components(folder, std::nullopt);
+    load_components(folder);
     FAIL() << "no exception";
   } catch (const CustomComponentsException& error) {
     EXPECT_NE(std::string(error.what()).find("component class Odd, attribute value"), std::string::npos) << error.what();
@@ -170,7 +181,7 @@ class UnderMiddle(Middle):
     tag = ItemTags.BASE
 )");
   testing::internal::CaptureStdout();
-  load_custom_components(folder, std::nullopt);
+  load_components(folder);
   testing::internal::GetCapturedStdout();
 
   // The base group: the engine's classes in registration order, then the
@@ -189,18 +200,6 @@ class UnderMiddle(Middle):
   EXPECT_EQ(damages, 2);
   EXPECT_TRUE(get_item_components().find("damage")->is_script_class());
   EXPECT_EQ(get_item_components().get_component("damage")->value(), Value(99));
-}
-
-TEST_F(CustomComponentsTest, ProjectWithoutModuleKeepsNoScriptClasses) {
-  const fs::path folder = module("some", "from quorvane import ItemComponent\nclass Some(ItemComponent):\n    nid = 'some'\n");
-  testing::internal::CaptureStdout();
-  load_custom_components(folder, std::nullopt);
-  testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(get_item_components().contains("some"));
-
-  EXPECT_FALSE(load_custom_components(scratch_ / "missing", std::nullopt));
-  EXPECT_FALSE(get_item_components().contains("some"));
-  EXPECT_TRUE(get_item_components().contains("damage"));
 }
 
 }  // namespace

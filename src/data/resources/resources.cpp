@@ -62,16 +62,17 @@ void Resources::load_components() {
     QV_DEBUG("No script runner installed; custom components at {} not loaded", entry.string());
     return;
   }
-  // Stored before running: a module that fails is not run again for the
-  // same path.
-  loaded_custom_components_path = entry;
   std::puts("Importing Custom Components");
+  std::fflush(stdout);
   try {
     component_module_runner(entry);
   } catch (const std::exception& error) {
     QV_ERROR("Failed to import custom components: {}", error.what());
     throw CustomComponentsException(fmt::format("Failed to import custom components: {}", error.what()));
   }
+  // Remembered only once the module has run: after a failure, loading the
+  // project again (with the module fixed) runs it again.
+  loaded_custom_components_path = entry;
 }
 
 std::optional<fs::path> Resources::get_custom_components_path() const {

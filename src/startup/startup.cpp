@@ -61,9 +61,7 @@ void ensure_interpreter() {
   if (Interpreter::running()) return;
   interpreter = std::make_unique<Interpreter>();
   // The resources run the project's custom component module through it.
-  resources().component_module_runner = [](const fs::path& entry_file) {
-    load_custom_components(entry_file.parent_path(), std::nullopt);
-  };
+  install_component_module_runner(resources());
 }
 
 // The file the error box names: the current log file, else the log folder.

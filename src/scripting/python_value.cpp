@@ -18,8 +18,9 @@ std::vector<Value> elements(py::handle sequence) {
 }
 
 bool is_enum_member(py::handle object) {
-  static const py::object enum_class = py::module_::import("enum").attr("Enum");
-  return py::isinstance(object, enum_class);
+  // Looked up each time: a Python object kept in a C++ static would be
+  // released after the interpreter has ended.
+  return py::isinstance(object, py::module_::import("enum").attr("Enum"));
 }
 
 }  // namespace

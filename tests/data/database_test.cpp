@@ -84,8 +84,10 @@ TEST_F(DatabaseTest, FullLoadLogsEveryStepInOrder) {
   EXPECT_EQ(db().current_proj_dir, project);
   EXPECT_EQ(db().constants.value("title"), Value("Minimal"));
   EXPECT_NE(db().units.get("Hero"), nullptr);
-  EXPECT_EQ(db().music_keys(), (std::vector<std::string>{"player_phase", "enemy_phase", "player_battle",
-                                                         "enemy_battle", "boss_battle"}));
+  // The team catalog adds the built-in teams the project lacks after its own.
+  EXPECT_EQ(db().music_keys(),
+            (std::vector<std::string>{"player_phase", "enemy_phase", "enemy2_phase", "other_phase", "player_battle",
+                                      "enemy_battle", "enemy2_battle", "other_battle", "boss_battle"}));
 }
 
 TEST_F(DatabaseTest, SaveThenRestoreGivesTheSameData) {
@@ -162,8 +164,8 @@ TEST_F(DatabaseTest, MusicKeysReadTheOlderTeamForm) {
                                                  Value::dict({{"nid", "other"}})}));
   db().restore(save_obj);
   EXPECT_EQ(db().music_keys(), (std::vector<std::string>{"player_phase", "enemy_phase", "other_phase",
-                                                         "player_battle", "enemy_battle", "other_battle",
-                                                         "boss_battle"}));
+                                                         "enemy2_phase", "player_battle", "enemy_battle",
+                                                         "other_battle", "enemy2_battle", "boss_battle"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Writes the demo project's database side (metadata.json and game_data/)
-// from tools/demo_database/demo_database.json.
+// from tools/demo_database/demo_database.json and the topic files of
+// tools/demo_database/parts/.
 //
 // The source is restored into a Database first, so the written files are
 // exactly what the engine's own catalogs save (every constant listed, each
@@ -10,10 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "data/database/database.h"
 #include "data/serialization/metadata.h"
@@ -38,8 +41,20 @@ int main(int argc, char** argv) {
     metadata.restore_from(source.get(qv::Value("metadata")));
     qv::save_json(project / "metadata.json", qv::value_to_json(metadata.save()));
 
+    // Each file of parts/ (in name order) holds the catalogs of one topic
+    // under "game_data"; they replace the base file's entries of the same key.
+    qv::Value game_data = source.get(qv::Value("game_data"));
+    std::vector<fs::path> parts;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root / "tools" / "demo_database" / "parts"))
+      if (entry.path().extension() == ".json") parts.push_back(entry.path());
+    std::sort(parts.begin(), parts.end());
+    for (const fs::path& part : parts) {
+      const qv::Value entries = qv::value_from_json(qv::load_json(part)).get(qv::Value("game_data"));
+      for (const auto& [key, value] : entries.as_dict().entries) game_data.set_item(key, value);
+    }
+
     qv::Database database;
-    database.restore(source.get(qv::Value("game_data")));
+    database.restore(game_data);
     const qv::Value saved = database.save();
     // Files of keys no longer written would linger from an older run.
     for (const fs::directory_entry& entry : fs::directory_iterator(data_dir))

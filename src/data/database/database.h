@@ -17,24 +17,36 @@
 #include <utility>
 #include <vector>
 
+#include "data/database/affinity.h"
+#include "data/database/ai_prefab.h"
 #include "data/database/categories.h"
 #include "data/database/class_catalog.h"
-#include "data/database/item_catalog.h"
-#include "data/database/rank_catalog.h"
-#include "data/database/skill_catalog.h"
-#include "data/database/stat_catalog.h"
-#include "data/database/tag_catalog.h"
-#include "data/database/unit_catalog.h"
-#include "data/database/weapon_catalog.h"
 #include "data/database/constants.h"
 #include "data/database/credit.h"
+#include "data/database/difficulty_mode.h"
 #include "data/database/equation.h"
+#include "data/database/faction.h"
+#include "data/database/item_catalog.h"
+#include "data/database/level_prefab.h"
 #include "data/database/lore.h"
+#include "data/database/mcost_grid.h"
+#include "data/database/minimap_catalog.h"
 #include "data/database/overworld.h"
+#include "data/database/party_prefab.h"
+#include "data/database/rank_catalog.h"
 #include "data/database/raw_catalog.h"
 #include "data/database/raw_data.h"
+#include "data/database/skill_catalog.h"
+#include "data/database/stat_catalog.h"
+#include "data/database/support_pair.h"
+#include "data/database/support_rank.h"
+#include "data/database/tag_catalog.h"
+#include "data/database/team.h"
+#include "data/database/terrain.h"
 #include "data/database/translation.h"
+#include "data/database/unit_catalog.h"
 #include "data/database/var_slot.h"
+#include "data/database/weapon_catalog.h"
 #include "data/serialization/catalog_keys.h"
 #include "utilities/value.h"
 
@@ -56,32 +68,35 @@ class Database {
   ConstantCatalog constants{default_constants()};
   StatCatalog stats;
   EquationCatalog equations;
-  RawValueCatalog mcost;
-  RawCatalog terrain;
+  McostGrid mcost;
+  TerrainCatalog terrain;
   RankCatalog weapon_ranks;
   WeaponCatalog weapons;
-  RawTeamCatalog teams;
-  RawCatalog factions;
+  TeamCatalog teams;
+  FactionCatalog factions;
   ItemCatalog items;
   SkillCatalog skills;
   TagCatalog tags;
   VarSlotCatalog game_var_slots;
   ClassCatalog classes;
   ConstantCatalog support_constants{default_support_constants()};
-  RawTextCatalog support_ranks;
-  RawCatalog affinities;
+  SupportRankCatalog support_ranks;
+  AffinityCatalog affinities;
   UnitCatalog units;
-  RawSupportPairCatalog support_pairs;
-  RawCatalog ai;
-  RawCatalog parties;
-  RawCatalog difficulty_modes;
+  SupportPairCatalog support_pairs;
+  AICatalog ai;
+  PartyCatalog parties;
+  DifficultyModeCatalog difficulty_modes;
   CreditCatalog credit;
   TranslationCatalog translations;
   LoreCatalog lore;
-  RawCatalog levels;
+  LevelCatalog levels;
   RawCatalog events;
   OverworldCatalog overworlds;
   RawDataCatalog raw_data;
+
+  // The built-in minimap tile tables; neither saved nor loaded.
+  MinimapCatalog minimap;
 
   // Reads <proj_dir>/game_data written in `version` and restores every
   // catalog from it, then runs the load hooks. A missing catalog stops the
@@ -94,6 +109,10 @@ class Database {
   // The saved-form dict: each key with its catalog's stored form, and for
   // a categorized catalog "<key>.category" right after it.
   Value save() const;
+  // Writes the database into proj_dir/game_data, the chunkable catalogs as
+  // chunk folders when `as_chunks` (database_writer.cpp). True on success,
+  // false when the file system refused a write.
+  bool serialize(const std::filesystem::path& proj_dir, bool as_chunks) const;
 
   // "<team>_phase" for each team, "<team>_battle" for each team, then
   // "boss_battle".

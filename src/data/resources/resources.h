@@ -25,6 +25,7 @@
 #include "data/resources/sfx_catalog.h"
 #include "data/resources/tilemap_catalog.h"
 #include "data/serialization/catalog_keys.h"
+#include "data/serialization/resources_writer.h"
 #include "utilities/value.h"
 
 namespace qv {
@@ -94,6 +95,27 @@ class Resources {
   // For each given kind its catalog's saved rows, and for a categorized
   // kind "<kind>.category" right after it.
   Value save_as_data(const std::vector<std::string>& kinds) const;
+
+  // Writing a project folder (resources_writer.cpp), for the editor.
+  // Writes proj_dir/resources: all kinds, or only the `specific` ones (the
+  // loose folders only with all kinds); the palettes and tilemaps as chunk
+  // folders when the "save_chunks" preference is on. Each record's files
+  // are copied to their nid names and the record points at the copies.
+  // True on success; false, with the error logged, when the file system
+  // refused a write or a record's file was missing (the rest is written).
+  bool save(const std::filesystem::path& proj_dir,
+            const std::optional<std::vector<std::string>>& specific = std::nullopt,
+            const ProgressFn& progress = {});
+  // Copies proj_dir/resources into autosave_dir/resources, skipping files
+  // whose copy already holds the same bytes; files only in the copy stay.
+  static void autosave(const std::filesystem::path& proj_dir, const std::filesystem::path& autosave_dir,
+                       const ProgressFn& progress = {});
+  // For each kind whose folder exists, the files in it that no record
+  // uses; empty when proj_dir or its "resources" folder is missing.
+  UnusedFiles get_unused_files(const std::filesystem::path& proj_dir) const;
+  // Deletes the listed files kind by kind; a kind that fails is logged and
+  // the others are still cleaned. False when any kind failed.
+  static bool clean(const UnusedFiles& bad_files);
 
   // Calls fn(kind, catalog) for each catalog in kind order.
   template <typename Fn>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "data/database/database.h"
 #include "data/serialization/catalog_keys.h"
 #include "data/serialization/chunk_folder.h"
 #include "utilities/logging.h"
@@ -48,6 +49,10 @@ bool serialize_saved_database(const Value& saved, const fs::path& proj_dir, bool
   QV_INFO("Total Time Taken for Database: {} ms", elapsed_ms(start));
   QV_INFO("Done serializing!");
   return true;
+}
+
+bool Database::serialize(const fs::path& proj_dir, bool as_chunks) const {
+  return serialize_saved_database(save(), proj_dir, as_chunks);
 }
 
 }  // namespace qv

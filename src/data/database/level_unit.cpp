@@ -1,6 +1,7 @@
 #include "data/database/level_unit.h"
 
 #include "data/database/faction.h"
+#include "data/database/unit_catalog.h"
 #include "utilities/record_error.h"
 
 namespace qv {
@@ -10,6 +11,10 @@ StartingItem FieldCodec<StartingItem>::restore(const Value& stored) {
   if (stored.is_sequence() && stored.items().size() == 2 && stored.items()[0].is_string())
     return StartingItem{stored.items()[0].as_string(), FieldCodec<bool>::restore(stored.items()[1])};
   throw RecordError("expected [item nid, droppable]");
+}
+
+const UnitPrefab* UniqueUnit::prefab(const UnitCatalog& units) const {
+  return nid.empty() ? nullptr : units.get(nid);
 }
 
 namespace {

@@ -19,6 +19,8 @@
 namespace qv {
 
 class FactionCatalog;
+class UnitCatalog;
+struct UnitPrefab;
 
 // One starting item of a generic unit: [item nid, droppable]. A bare item
 // nid (an older form) reads as not droppable.
@@ -49,6 +51,11 @@ struct LevelUnitPlacement {
 
 struct UniqueUnit : LevelUnitPlacement, Prefab<UniqueUnit> {
   static constexpr bool generic = false;
+
+  // The unit catalog's record of this nid, which answers every attribute
+  // besides the placement (name, class, level, items, ...); null when the
+  // catalog lacks it or the nid is empty.
+  const UnitPrefab* prefab(const UnitCatalog& units) const;
 
   static constexpr auto fields() {
     using U = LevelUnitPlacement;

@@ -44,7 +44,9 @@ TEST(DemoLevels, EveryReferenceResolves) {
         for (const std::string& item : generic->get_items()) EXPECT_TRUE(db.items.contains(item)) << item;
         for (const std::string& skill : generic->starting_skills) EXPECT_TRUE(db.skills.contains(skill)) << skill;
       } else {
-        EXPECT_TRUE(db.units.contains(unit.nid()));
+        const UnitPrefab* prefab = unit.as_unique()->prefab(db.units);
+        ASSERT_TRUE(prefab);
+        EXPECT_EQ(prefab->name, unit.nid());  // the demo's unique units are named by their nids
       }
     }
     for (const UnitGroup& group : level.unit_groups)

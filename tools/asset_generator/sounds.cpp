@@ -65,7 +65,9 @@ std::string shell_quote(const std::string& s) {
   return out + "'";
 }
 
-int g_serial = 1000;
+constexpr int kFirstSongSerial = 1000;
+constexpr int kFirstEffectSerial = 1006;
+int g_serial = kFirstSongSerial;
 
 // Encodes the samples to `ogg_path`; the WAV goes through `scratch`.
 void encode(const Samples& samples, const fs::path& ogg_path, const fs::path& scratch, int quality) {
@@ -143,6 +145,7 @@ struct SongSpec {
   int bars;
   bool intro;       // also write <nid>-intro.ogg
   bool battle;      // also write <nid>-battle.ogg
+  bool drums;
   std::string name;
   int soundroom_idx;
 };
@@ -302,24 +305,40 @@ std::vector<EffectSpec> effect_specs() {
   specs.push_back({"Map_Step_Mounted3", "Footsteps", [](Samples& s, RandomStream& r) { add_note(s, 0, 0.05, 700, 400, Wave::Noise, 0.6, r, 8.0); }});
   specs.push_back({"Map_Step_Flier", "Footsteps", [](Samples& s, RandomStream& r) { add_note(s, 0, 0.2, 300, 900, Wave::Noise, 0.4, r, 1.0); }});
   specs.push_back({"Map_Step_Mogall", "Footsteps", [](Samples& s, RandomStream& r) { add_note(s, 0, 0.2, 220, 240, Wave::Sine, 0.4, r, 1.0); add_note(s, 0, 0.2, 330, 350, Wave::Sine, 0.2, r, 1.0); }});
+  // Later additions stay at the end so that the effects above keep their
+  // seeds and stream serials, and with them their bytes.
+  // Banners for gained items, skills and gold: a bright rising fifth.
+  specs.push_back({"Item", "Event", [](Samples& s, RandomStream& r) { arpeggio(s, r, 81, {0, 7, 12}, 0.07, Wave::Triangle); }});
+  // Jumping between lore categories: a quick upward chirp.
+  specs.push_back({"Info", "Menu", [](Samples& s, RandomStream& r) {
+                     add_note(s, 0, 0.05, 700, 1000, Wave::Pulse, 0.4, r, 2.0);
+                     add_note(s, 0.05, 0.05, 1000, 1000, Wave::Pulse, 0.3, r, 3.0);
+                   }});
+  // The miss of an animated duel: a falling swish, unlike the rising one of the map.
+  specs.push_back({"Miss", "Combat", [](Samples& s, RandomStream& r) {
+                     add_note(s, 0, 0.25, 2400, 500, Wave::Noise, 0.5, r, 3.0);
+                     add_note(s, 0, 0.15, 900, 700, Wave::Sine, 0.15, r, 4.0);
+                   }});
   return specs;
 }
 
 }  // namespace
 
 void generate_sounds(const fs::path& resources_dir, const fs::path& scratch_dir) {
-  g_serial = 1000;
+  g_serial = kFirstSongSerial;
   // Music.
   const std::vector<SongSpec> songs = {
-      {"Main Theme", 11, 96, 60, false, 8, true, false, "Main Theme", 0},
-      {"Player Phase", 23, 120, 62, false, 8, false, true, "Steady Advance", 1},
-      {"Enemy Phase", 37, 132, 57, true, 8, false, false, "Shadows Move", 2},
-      {"Chapter Sound", 41, 100, 65, false, 2, false, false, "A New Chapter", 3},
+      {"Main Theme", 11, 96, 60, false, 8, true, false, true, "Main Theme", 0},
+      {"Player Phase", 23, 120, 62, false, 8, false, true, true, "Steady Advance", 1},
+      {"Enemy Phase", 37, 132, 57, true, 8, false, false, true, "Shadows Move", 2},
+      {"Chapter Sound", 41, 100, 65, false, 2, false, false, false, "A New Chapter", 3},
+      // The game over screen's song: slow, low, in a minor key, without drums.
+      {"Game Over", 53, 66, 55, true, 4, false, false, false, "Fallen Banners", 4},
   };
   const auto music_dir = resources_dir / "music";
   ordered_json music = ordered_json::array();
   for (const SongSpec& song : songs) {
-    const Arrangement normal{song.nid != "Chapter Sound", false, 0.22};
+    const Arrangement normal{song.drums, false, 0.22};
     encode(compose(song, song.bars, song.seed, normal), music_dir / (song.nid + ".ogg"), scratch_dir, 0);
     if (song.intro) {
       // The intro: the tune's first two bars, slower and without drums.
@@ -338,7 +357,9 @@ void generate_sounds(const fs::path& resources_dir, const fs::path& scratch_dir)
   }
   write_project_json(music_dir / "music.json", music);
 
-  // Sound effects.
+  // Sound effects. Their streams are numbered from a fixed serial of their
+  // own, so that adding a song does not re-encode every effect file.
+  g_serial = kFirstEffectSerial;
   const auto sfx_dir = resources_dir / "sfx";
   ordered_json sfx = ordered_json::array();
   int seed = 1;

@@ -66,7 +66,7 @@ struct AIPrefab : Prefab<AIPrefab> {
 
   // Whether a behaviour aimed at units has the unit spec [kind, value].
   bool has_unit_spec(std::string_view kind, const Value& value) const;
-  // In every behaviour aimed at units with the spec [kind, old], the value
+  // In every behaviour aimed at units with the unit spec [kind, old], the value
   // becomes `replacement`.
   void change_unit_spec(std::string_view kind, const Value& old, const Value& replacement);
 

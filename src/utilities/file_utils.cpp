@@ -138,6 +138,12 @@ bool is_windows(Pltfm platform) { return to_text(platform).find("windows") != st
 bool is_mac(Pltfm platform) { return to_text(platform).find("mac") != std::string_view::npos; }
 bool is_linux(Pltfm platform) { return to_text(platform).find("linux") != std::string_view::npos; }
 
+namespace pltfm {
+bool windows() { return is_windows(current_platform()); }
+bool mac() { return is_mac(current_platform()); }
+bool linux() { return is_linux(current_platform()); }
+}  // namespace pltfm
+
 bool is_windows() {
 #if defined(_WIN32)
   return true;

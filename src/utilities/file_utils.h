@@ -92,6 +92,13 @@ bool is_windows(Pltfm platform);
 bool is_mac(Pltfm platform);
 bool is_linux(Pltfm platform);
 
+// The same three tests asked of the current platform.
+namespace pltfm {
+bool windows();
+bool mac();
+bool linux();
+}  // namespace pltfm
+
 // Whether the platform's name begins with "win".
 bool is_windows();
 

@@ -191,6 +191,8 @@ TEST(FileManager, AppDataManagerMakesTheLogFolder) {
 TEST(Platform, MembersAndTests) {
   EXPECT_EQ(current_platform(), Pltfm::LINUX);
   EXPECT_FALSE(is_windows());
+  EXPECT_TRUE(pltfm::linux());
+  EXPECT_FALSE(pltfm::windows() || pltfm::mac());
   struct Case {
     Pltfm platform;
     bool windows, mac, linux_;

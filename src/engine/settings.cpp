@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <system_error>
 
 #include "engine/key_names.h"
+#include "utilities/file_utils.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -270,26 +270,12 @@ Settings read_config_file() {
 }
 
 void save_config(const Settings& settings, const fs::path& path) {
-  fs::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      throw fs::filesystem_error("cannot write the settings file", temp,
-                                 std::error_code(errno, std::generic_category()));
-    }
-    for (const auto& [key, value] : settings.entries()) {
-      // A switch set to a flag is written as the whole number it stands for.
-      const std::string text = value.is_bool() ? (value.as_bool() ? "1" : "0") : value.str();
-      out << key << '=' << text << '\n';
-    }
-    out.close();
-    if (!out) {
-      throw fs::filesystem_error("cannot write the settings file", temp,
-                                 std::make_error_code(std::errc::io_error));
-    }
+  std::string text;
+  for (const auto& [key, value] : settings.entries()) {
+    // A switch set to a flag is written as the whole number it stands for.
+    text += key + '=' + (value.is_bool() ? (value.as_bool() ? "1" : "0") : value.str()) + '\n';
   }
-  fs::rename(temp, path);
+  write_file_atomically(path, text);
 }
 
 bool save_settings() {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "utilities/errors.h"
+#include "utilities/file_utils.h"
 
 namespace qv {
 
@@ -443,21 +444,7 @@ Value read_save_bytes(std::string_view bytes) {
 }
 
 void write_save_file(const std::filesystem::path& path, const Value& value) {
-  const std::string bytes = write_save_bytes(value);
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) throw std::runtime_error("Could not write " + temp.string());
-  }
-  std::error_code error;
-  std::filesystem::rename(temp, path, error);
-  if (error) {
-    std::filesystem::remove(temp, error);
-    throw std::runtime_error("Could not replace " + path.string());
-  }
+  write_file_atomically(path, write_save_bytes(value));
 }
 
 Value read_save_file(const std::filesystem::path& path) {

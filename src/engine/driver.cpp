@@ -20,6 +20,7 @@
 #include "engine/platform/engine.h"
 #include "engine/settings.h"
 #include "engine/sound/sound_thread.h"
+#include "engine/state.h"
 #include "engine/state_machine.h"
 #include "utilities/constants.h"
 #include "utilities/file_utils.h"
@@ -138,8 +139,8 @@ void start(std::string_view title, bool from_editor) {
 // --- soft reset, frame rate ----------------------------------------------
 
 bool check_soft_reset(GameState& game, const InputManager& input) {
-  const std::optional<std::string> top = game.state().current();
-  return top != kTitleStart && input.is_pressed("SELECT") && input.is_pressed("BACK") &&
+  const State* top = game.state().current_state();
+  return (!top || top->name() != kTitleStart) && input.is_pressed("SELECT") && input.is_pressed("BACK") &&
          input.is_pressed("START");
 }
 

@@ -1,18 +1,61 @@
-# One static library per top folder of src/. Sources are collected from the
-# folder tree, so adding a file needs no edit here.
-function(qv_add_module target dir)
-  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
-  if(NOT sources)
-    # A folder that holds no sources yet still gives a target to link to.
-    add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+# One static library per layer of src/. A layer owns whole folders (every
+# file below them) and, where a folder is shared between layers (src/engine),
+# the files lying directly in it. Sources are collected from the folders, so
+# adding a file needs no edit here.
+#
+# Layers see each other's headers only along their links: the source tree
+# itself is on no include path. Each layer publishes an include root of its
+# own, <build>/include/<target>, made of links to its folders and files, and
+# a target sees the roots of the layers it links. An #include of a header of
+# a layer that the target does not link (an arrow pointing up) finds no such
+# file, and the build stops there.
+#
+#   qv_add_layer(<target> [FOLDERS <dir>...] [FILES_IN <dir>...]
+#                [PUBLIC <libs>...] [PRIVATE <libs>...])
+# Folders are given relative to src/.
+function(qv_add_layer target)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;FILES_IN;PUBLIC;PRIVATE" ${ARGN})
+  set(src_root "${PROJECT_SOURCE_DIR}/src")
+  set(include_root "${PROJECT_BINARY_DIR}/include/${target}")
+  # Made afresh at each configure, so a file that went away leaves no link.
+  file(REMOVE_RECURSE "${include_root}")
+  file(MAKE_DIRECTORY "${include_root}")
+
+  set(sources)
+  foreach(dir IN LISTS ARG_FOLDERS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         "${src_root}/${dir}/*.cpp" "${src_root}/${dir}/*.h" "${src_root}/${dir}/*.def")
+    list(APPEND sources ${found})
+    if(IS_DIRECTORY "${src_root}/${dir}")
+      get_filename_component(parent "${include_root}/${dir}" DIRECTORY)
+      file(MAKE_DIRECTORY "${parent}")
+      file(CREATE_LINK "${src_root}/${dir}" "${include_root}/${dir}" SYMBOLIC)
+    endif()
+  endforeach()
+  foreach(dir IN LISTS ARG_FILES_IN)
+    file(GLOB found CONFIGURE_DEPENDS
+         "${src_root}/${dir}/*.cpp" "${src_root}/${dir}/*.h" "${src_root}/${dir}/*.def")
+    list(APPEND sources ${found})
+    file(MAKE_DIRECTORY "${include_root}/${dir}")
+    foreach(file IN LISTS found)
+      if(NOT file MATCHES "\\.cpp$")
+        get_filename_component(name "${file}" NAME)
+        file(CREATE_LINK "${file}" "${include_root}/${dir}/${name}" SYMBOLIC)
+      endif()
+    endforeach()
+  endforeach()
+
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(NOT compiled)
+    # A layer whose folders hold no sources yet still gives a target to link.
+    add_library(${target} INTERFACE ${sources})
+    target_include_directories(${target} INTERFACE "${include_root}")
     target_link_libraries(${target} INTERFACE ${ARG_PUBLIC})
     return()
   endif()
   add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_include_directories(${target} PUBLIC "${include_root}")
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()

@@ -266,8 +266,33 @@ void generate_panoramas(const fs::path& resources_dir) {
     c.save_png(dir / "rune_background.png");
     manifest.push_back({"rune_background", 1});
   }
+  // Settings background: one frame wider than the screen, which screens
+  // scroll sideways; every pattern repeats within its 320 pixels, so the
+  // copies join without a seam.
+  {
+    constexpr int kWidth = 320;
+    Canvas c(kWidth, 160);
+    c.vertical_gradient(0, 0, kWidth, 160, rgb(24, 72, 88), rgb(16, 40, 64));
+    for (int x = 0; x < kWidth; ++x) {
+      const double phase = 2 * kPi * x / kWidth;
+      const int crest = 112 + static_cast<int>(10 * std::sin(2 * phase) + 5 * std::sin(5 * phase + 0.7));
+      c.vline(x, crest, 159, rgb(32, 96, 104));
+      c.set(x, crest, rgb(88, 168, 160));
+    }
+    for (int i = 0; i < kWidth / 40; ++i) {
+      const int cx = 20 + i * 40, cy = 36 + (i % 2) * 28;
+      for (int d = 0; d < 6; ++d) {
+        c.set(cx - d, cy - 6 + d, rgb(120, 200, 192));
+        c.set(cx + d, cy - 6 + d, rgb(120, 200, 192));
+        c.set(cx - d, cy + 6 - d, rgb(120, 200, 192));
+        c.set(cx + d, cy + 6 - d, rgb(120, 200, 192));
+      }
+    }
+    c.save_png(dir / "settings_background.png");
+    manifest.push_back({"settings_background", 1});
+  }
   write_project_json(dir / "panoramas.json", manifest);
-  std::cout << "panoramas: 3\n";
+  std::cout << "panoramas: 4\n";
 }
 
 void generate_map_icons(const fs::path& resources_dir) {

@@ -54,6 +54,15 @@ FileOpener& file_opener() {
   return opener;
 }
 
+DrawingSetup& drawing_setup() {
+  static DrawingSetup setup;
+  return setup;
+}
+
+void run_step(const std::function<void()>& step) {
+  if (step) step();
+}
+
 std::optional<Profiling>& profiling_slot() {
   static std::optional<Profiling> slot;
   return slot;
@@ -112,6 +121,8 @@ double engine_seconds() { return static_cast<double>(engine::get_true_time()) / 
 
 // --- start ---------------------------------------------------------------
 
+void install_drawing_setup(DrawingSetup setup) { drawing_setup() = std::move(setup); }
+
 void start(std::string_view title, bool from_editor) {
   if (from_editor) engine::set_standalone(false);
   engine::init();
@@ -121,9 +132,12 @@ void start(std::string_view title, bool from_editor) {
     // A missing icon leaves the platform's default; it is no reason to stop.
     QV_WARNING("Could not load the window icon: {}", e.what());
   }
-  // The engine images, the fonts, the shared animation counters and the
-  // cache of prepared battle animations are set up here once the rendering
-  // and combat subsystems provide them.
+  run_step(drawing_setup().load_images);
+  // The fonts are read here, between the images and the counters, once the
+  // text subsystem provides them.
+  run_step(drawing_setup().reset_counters);
+  // The cache of prepared battle animations is set up here once the combat
+  // subsystem provides it.
 #ifdef _WIN32
   // The application user-model id groups the engine's windows on the task
   // bar; only Windows has it.
@@ -262,8 +276,7 @@ FrameLoop::FrameLoop(GameState& game)
     : game_(game),
       input_(get_input_manager()),
       surface_(engine::create_surface({WINWIDTH, WINHEIGHT})) {
-  // The shared animation counters are reset here once the rendering
-  // subsystem provides them.
+  run_step(drawing_setup().reset_counters);
   reset_sound();
 }
 

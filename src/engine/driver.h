@@ -31,11 +31,22 @@ class InputManager;
 
 namespace driver {
 
+// What opening the window prepares for drawing, installed by start-up from
+// the drawing library above this one: the engine images are read, then the
+// shared frame counters reset. The frame loop resets the counters again
+// before its first frame. An empty step is skipped.
+struct DrawingSetup {
+  std::function<void()> load_images;
+  std::function<void()> reset_counters;
+};
+void install_drawing_setup(DrawingSetup setup);
+
 // Starts the platform layer and opens the window: the window icon
-// "favicon.ico", the display at the initial screen size, one advance of the
-// frame time, the caption "<title> - v<VERSION>", and "Version: <VERSION>"
-// on the console. With from_editor the platform is not stand-alone, so
-// closing the window ends the loop instead of the process.
+// "favicon.ico", the drawing set-up, the display at the initial screen
+// size, one advance of the frame time, the caption "<title> - v<VERSION>",
+// and "Version: <VERSION>" on the console. With from_editor the platform
+// is not stand-alone, so closing the window ends the loop instead of the
+// process.
 void start(std::string_view title, bool from_editor = false);
 
 // Runs the frame loop until the platform layer reports the end of the
@@ -111,9 +122,9 @@ std::string crash_message(std::string_view error_text);
 // run_frame() until it answers false; tests step it frame by frame.
 class FrameLoop {
  public:
-  // The set-up before the first frame: resets the sound controller and
-  // its volumes from the settings, makes the frame surface, the frame
-  // clock and the empty history; gets the input manager.
+  // The set-up before the first frame: resets the shared frame counters,
+  // the sound controller and its volumes from the settings, makes the frame
+  // surface, the frame clock and the empty history; gets the input manager.
   explicit FrameLoop(GameState& game);
 
   // One frame; false when the platform layer reports the end of the

@@ -14,6 +14,9 @@
 #include "data/serialization/metadata.h"
 #include "engine/driver.h"
 #include "engine/exception_text.h"
+#include "engine/graphics/sprites/animation_counters.h"
+#include "engine/graphics/sprites/resource_image.h"
+#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/game_state.h"
 #include "engine/logger.h"
 #include "engine/platform/frame_time.h"
@@ -64,6 +67,18 @@ void ensure_interpreter() {
   install_component_module_runner(resources());
 }
 
+// The drawing library's services: the pictures of resource records, the
+// project's custom engine images (loading a project starts the registry
+// afresh, then adds them) and what the window's opening prepares.
+void install_drawing() {
+  set_image_loader(&load_slot_image);
+  resources().custom_sprite_loader = [](const SpritePaths& custom_sprites) {
+    sprites().reset();
+    sprites().load_sprites(custom_sprites);
+  };
+  driver::install_drawing_setup({[] { sprites().load_images(); }, [] { animation_counters().reset(); }});
+}
+
 // The file the error box names: the current log file, else the log folder.
 std::string log_file_text() {
   if (std::optional<fs::path> file = get_log_fname()) return file->string();
@@ -108,6 +123,7 @@ void main(const std::string& name) {
         "before proceeding. Aborting launch.");
 
   ensure_interpreter();
+  install_drawing();
   resources().load(proj_dir, metadata.serialization_version);
   db().load(proj_dir, metadata.serialization_version);
 

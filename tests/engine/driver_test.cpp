@@ -250,6 +250,22 @@ TEST_F(FrameLoopTest, SoundTakesItsVolumesFromTheSettingsBeforeTheFirstFrame) {
   EXPECT_EQ(get_sound_thread().get_sfx_volume(), 0.3);
 }
 
+TEST_F(FrameLoopTest, DrawingSetupRunsAtWindowOpenAndBeforeTheFirstFrame) {
+  std::vector<std::string> steps;
+  driver::install_drawing_setup({[&] { steps.push_back("images"); }, [&] { steps.push_back("counters"); }});
+  driver::FrameLoop another(game());
+  EXPECT_EQ(steps, std::vector<std::string>{"counters"});
+
+  steps.clear();
+  testing::internal::CaptureStdout();
+  driver::start("Drawn", true);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(steps, (std::vector<std::string>{"images", "counters"}));
+  events->queue_frame({RawEvent::quit()});
+  EXPECT_FALSE(engine::get_events()) << "the window closes";
+  driver::install_drawing_setup({});
+}
+
 TEST_F(FrameLoopTest, PlayTimeGrowsByTheFrameClockTicks) {
   frame();
   const std::int64_t before = game().playtime;

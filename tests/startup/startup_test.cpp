@@ -14,6 +14,7 @@
 #include "data/database/database.h"
 #include "data/resources/resources.h"
 #include "engine/game_state.h"
+#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/logger.h"
 #include "engine/platform/window.h"
 #include "engine/platform_fixture.h"
@@ -42,6 +43,7 @@ class StartupTest : public test::PlatformFixture {
     reset_resources();
     unsetenv("XDG_CACHE_HOME");
     cwd.reset();
+    sprites().reset();
     reset_settings();
     PlatformFixture::TearDown();
   }
@@ -150,6 +152,14 @@ TEST_F(StartupTest, DemoStartsOnTheTitleAndQuitsOnAWindowClose) {
   EXPECT_TRUE(has(log, "Total Time Taken for Resources:")) << log;
   EXPECT_TRUE(has(log, "Total Time Taken for Database:")) << log;
   EXPECT_TRUE(fs::exists("saves/config.ini")) << "closing the window writes the settings";
+
+  // The window's opening read the engine images, the project's custom
+  // sprites among them.
+  EXPECT_EQ(sprites().get("menu_bg_base", "").get_size(), (engine::Size{24, 24}));
+  ASSERT_TRUE(sprites().contains("Village-Melee"));
+  EXPECT_EQ(std::get<BasicSprite>(sprites()["Village-Melee"]).full_path.parent_path(),
+            fs::path("demo.qvproj") / "resources" / "custom_sprites" / "platforms");
+  EXPECT_TRUE(sprites().get("Village-Melee", ""));
 }
 
 TEST(CodegenHeaderTest, FramedBannerOf127Columns) {

@@ -1,0 +1,79 @@
+#include "engine/graphics/sprites/sprite_dict.h"
+
+#include <stdexcept>
+
+#include "engine/platform/surface_ops.h"
+#include "utilities/constants.h"
+#include "utilities/logging.h"
+
+namespace qv {
+
+namespace fs = std::filesystem;
+
+const Surface& SpecialSprite::image() {
+  if (!converted_) {
+    image_ = image_.convert_alpha();
+    converted_ = true;
+  }
+  return image_;
+}
+
+void SpriteDict::load_sprites(const fs::path& root) { load_sprites(Resources::get_sprites(root, {})); }
+
+void SpriteDict::load_sprites(const SpritePaths& paths) {
+  for (const auto& [name, path] : paths) records_.insert_or_assign(name, BasicSprite{path, Surface()});
+}
+
+void SpriteDict::load_special_sprites() {
+  records_.insert_or_assign(std::string(BG_BLACK),
+                            SpecialSprite(engine::create_simple_surface({WINWIDTH, WINHEIGHT})));
+}
+
+void SpriteDict::reset() {
+  records_.clear();
+  load_sprites("sprites/");
+  load_special_sprites();
+}
+
+void SpriteDict::load_images() {
+  for (auto& [name, record] : records_) {
+    BasicSprite* sprite = std::get_if<BasicSprite>(&record);
+    if (!sprite || sprite->full_path.empty()) continue;
+    try {
+      sprite->image = engine::image_load(sprite->full_path);
+    } catch (const std::exception& error) {
+      sprite->image = Surface();
+      QV_ERROR("Engine image \"{}\" could not be read: {}", name, error.what());
+    }
+  }
+}
+
+Surface SpriteDict::image_of(std::string_view name) {
+  const auto it = records_.find(name);
+  if (it == records_.end()) return Surface();
+  if (BasicSprite* sprite = std::get_if<BasicSprite>(&it->second)) return sprite->image;
+  return std::get<SpecialSprite>(it->second).image();
+}
+
+Surface SpriteDict::get(std::string_view name, std::string_view fallback) {
+  if (contains(name)) return image_of(name);
+  if (!fallback.empty()) return image_of(fallback);
+  return Surface();
+}
+
+SpriteRecord& SpriteDict::operator[](std::string_view name) {
+  const auto it = records_.find(name);
+  if (it == records_.end()) throw std::out_of_range("no engine image named " + std::string(name));
+  return it->second;
+}
+
+SpriteDict& sprites() {
+  static SpriteDict registry = [] {
+    SpriteDict dict;
+    dict.reset();
+    return dict;
+  }();
+  return registry;
+}
+
+}  // namespace qv

@@ -1,0 +1,66 @@
+#pragma once
+// The set-up of the drawing tests: the hand-stepped clock of the platform
+// fixture, a scratch working directory, and an empty sprite registry,
+// resources and database, all put back afterwards. The decoration
+// generator is seeded, so frames built at random are the same every run.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "data/database/database.h"
+#include "data/resources/resources.h"
+#include "engine/graphics/sprites/decoration_random.h"
+#include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/platform/surface_ops.h"
+#include "engine/platform_fixture.h"
+#include "harness/test_support.h"
+
+namespace qv::test {
+
+class GraphicsTest : public PlatformFixture {
+ protected:
+  void SetUp() override {
+    PlatformFixture::SetUp();
+    cwd = std::make_unique<WorkingDir>(scratch.path());
+    reset_resources();
+    reset_db();
+    sprites().reset();
+    seed_decoration_random(16);
+  }
+  void TearDown() override {
+    reset_db();
+    reset_resources();
+    cwd.reset();
+    sprites().reset();
+    PlatformFixture::TearDown();
+  }
+
+  // The engine's own images of the repository, loaded.
+  static void use_engine_sprites() {
+    sprites().load_sprites(source_dir() / "assets" / "sprites");
+    sprites().load_images();
+  }
+
+  // A picture of one colour.
+  static Surface solid(int w, int h, engine::Color colour, bool alpha = true) {
+    Surface s = engine::create_surface({w, h}, alpha);
+    engine::fill(s, colour);
+    return s;
+  }
+
+  // Writes the picture as a PNG below the scratch folder; gives its path.
+  std::filesystem::path write_png(const std::string& name, const Surface& picture) const {
+    const std::filesystem::path file = scratch.path() / name;
+    std::filesystem::create_directories(file.parent_path());
+    engine::save_surface(picture, file);
+    return file;
+  }
+
+  ScratchDir scratch;
+  std::unique_ptr<WorkingDir> cwd;
+};
+
+}  // namespace qv::test

@@ -56,9 +56,9 @@ Surface SpriteDict::image_of(std::string_view name) {
 }
 
 Surface SpriteDict::get(std::string_view name, std::string_view fallback) {
-  if (contains(name)) return image_of(name);
-  if (!fallback.empty()) return image_of(fallback);
-  return Surface();
+  if (Surface image = image_of(name); image || contains(name)) return image;
+  if (fallback.empty()) return Surface();
+  return image_of(fallback);
 }
 
 SpriteRecord& SpriteDict::operator[](std::string_view name) {

@@ -1,6 +1,6 @@
 #pragma once
 // The set-up of the drawing tests: the hand-stepped clock of the platform
-// fixture, a scratch working directory, and an empty sprite registry,
+// fixture (at 0 to begin with), a scratch working directory, and an empty sprite registry,
 // resources and database, all put back afterwards. The decoration
 // generator is seeded, so frames built at random are the same every run.
 
@@ -29,6 +29,7 @@ class GraphicsTest : public PlatformFixture {
     reset_db();
     sprites().reset();
     seed_decoration_random(16);
+    at(0);
   }
   void TearDown() override {
     reset_db();
@@ -36,6 +37,12 @@ class GraphicsTest : public PlatformFixture {
     cwd.reset();
     sprites().reset();
     PlatformFixture::TearDown();
+  }
+
+  // Sets the clock and starts a frame at that time.
+  void at(std::int64_t ms) {
+    clock->set(ms);
+    engine::update_time();
   }
 
   // The engine's own images of the repository, loaded.

@@ -16,15 +16,7 @@ using engine::Color;
 
 class AnimationTest : public test::GraphicsTest {
  protected:
-  void SetUp() override {
-    GraphicsTest::SetUp();
-    at(0);
-  }
 
-  void at(std::int64_t ms) {
-    clock->set(ms);
-    engine::update_time();
-  }
 
   // A sheet of 4 x 2 frames of `size` pixels; frame k is red 10 (k + 1).
   std::filesystem::path sheet(int size, const std::string& name = "sheet.png") {

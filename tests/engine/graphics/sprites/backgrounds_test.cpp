@@ -26,14 +26,6 @@ int frame_of(Color c) { return c.r / 10 - 1; }
 
 class BackgroundTest : public test::GraphicsTest {
  protected:
-  void SetUp() override {
-    GraphicsTest::SetUp();
-    at(0);
-  }
-  void at(std::int64_t ms) {
-    clock->set(ms);
-    engine::update_time();
-  }
   // Registers a panorama of `frames` frames of w x h (frame files written
   // unless `write` is off).
   std::shared_ptr<Panorama> panorama(const std::string& nid, int frames, int w = 240, int h = 160,

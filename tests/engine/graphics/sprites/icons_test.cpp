@@ -52,6 +52,15 @@ class IconTest : public test::GraphicsTest {
     portrait.full_path = write_png("portraits/" + nid + ".png", sheet_picture(width / 32, 112 / 16, 32, 16));
     resources().portraits.append(std::move(portrait));
   }
+  // A record of the database catalog with an icon at that cell.
+  template <typename Record, typename Catalog>
+  static void add_with_icon(Catalog& catalog, const std::string& nid, const std::string& sheet, Point cell) {
+    Record record;
+    record.nid = nid;
+    record.icon_nid = sheet;
+    record.icon_index = cell;
+    catalog.append(std::move(record));
+  }
   static Surface screen() {
     Surface s = engine::create_surface({240, 160});
     engine::fill(s, kGrey);
@@ -154,11 +163,7 @@ TEST_F(IconTest, SkillIconWithItsCooldownOverlay) {
 TEST_F(IconTest, WeaponAndFactionIcons) {
   add_sheet(resources().icons16, "Wexp", 2, 1);
   add_sheet(resources().icons32, "Factions", 2, 1);
-  WeaponType sword;
-  sword.nid = "Sword";
-  sword.icon_nid = "Wexp";
-  sword.icon_index = {1, 0};
-  db().weapons.append(std::move(sword));
+  add_with_icon<WeaponType>(db().weapons, "Sword", "Wexp", {1, 0});
 
   Surface s = screen();
   draw_weapon(s, "Sword", {0, 0});
@@ -184,11 +189,7 @@ TEST_F(IconTest, WeaponAndFactionIcons) {
 TEST_F(IconTest, PortraitsFallBackToTheClassIcon) {
   add_portrait("Hero", 128, 4);
   add_sheet(resources().icons80, "Classes", 2, 1);
-  Klass lord;
-  lord.nid = "Lord";
-  lord.icon_nid = "Classes";
-  lord.icon_index = {1, 0};
-  db().classes.append(std::move(lord));
+  add_with_icon<Klass>(db().classes, "Lord", "Classes", {1, 0});
 
   const PortraitPicture hero = get_portrait({"Hero", "Lord"});
   EXPECT_EQ(hero.image.get_size(), (engine::Size{96, 80}));
@@ -234,16 +235,8 @@ TEST_F(IconTest, GoldenDemoIconsPortraitsAndChibis) {
   use_engine_sprites();
   resources().load(test::source_dir() / "demo.qvproj", 0,
                    std::vector<std::string>{"icons16", "icons32", "icons80", "portraits"});
-  WeaponType lance;
-  lance.nid = "Lance";
-  lance.icon_nid = "Wexp_Icons";
-  lance.icon_index = {1, 0};
-  db().weapons.append(std::move(lance));
-  Klass knight;
-  knight.nid = "Knight";
-  knight.icon_nid = "Class_Icons";
-  knight.icon_index = {0, 1};
-  db().classes.append(std::move(knight));
+  add_with_icon<WeaponType>(db().weapons, "Lance", "Wexp_Icons", {1, 0});
+  add_with_icon<Klass>(db().classes, "Knight", "Class_Icons", {0, 1});
   Faction bandits("Bandits", "Bandits");
   bandits.icon_nid = "Factions";
   bandits.icon_index = {1, 0};

@@ -5,7 +5,7 @@
 // again before the frame loop's first frame.
 
 #include "engine/graphics/sprites/generic_anim_counter.h"
-#include "engine/graphics/sprites/special_counters.h"
+#include "engine/graphics/sprites/small_counters.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 
 #include "engine/graphics/sprites/animation_counters.h"
 #include "engine/graphics/sprites/generic_anim_counter.h"
-#include "engine/graphics/sprites/special_counters.h"
+#include "engine/graphics/sprites/small_counters.h"
 #include "engine/platform_fixture.h"
 
 namespace qv {
@@ -98,7 +98,7 @@ TEST_F(CounterTest, AttackLungeMovesOnEveryRead) {
   EXPECT_FALSE(counters.attack_movement_counter().started) << "a reset gives a new, stopped lunge";
 }
 
-TEST(SpecialCounterTest, ArrowPulsesFasterThenSettles) {
+TEST(SmallCounterTest, ArrowPulsesFasterThenSettles) {
   arrow_counter arrow;
   arrow.pulse();
   std::vector<int> frames;
@@ -115,7 +115,7 @@ TEST(SpecialCounterTest, ArrowPulsesFasterThenSettles) {
   EXPECT_EQ(plain.get(), 1) << "a frame every 8 updates";
 }
 
-TEST(SpecialCounterTest, ThreeStateCycleWithItsDwellTimes) {
+TEST(SmallCounterTest, ThreeStateCycleWithItsDwellTimes) {
   generic3counter blink(440, 50);
   std::vector<int> states;
   for (std::int64_t t : {440, 441, 491, 492, 932, 933, 983, 984}) {

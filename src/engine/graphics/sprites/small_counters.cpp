@@ -1,4 +1,4 @@
-#include "engine/graphics/sprites/special_counters.h"
+#include "engine/graphics/sprites/small_counters.h"
 
 #include <algorithm>
 

@@ -32,15 +32,18 @@ qv::Value make_save_tree() {
   return qv::Value::dict({{"units", units}, {"game_vars", vars}, {"turncount", 7}});
 }
 
+// The tree holds no record or enumeration: no type needs registering.
+const qv::SaveTypes types;
+
 void BM_WriteSave(benchmark::State& state) {
   const qv::Value tree = make_save_tree();
-  for (auto _ : state) benchmark::DoNotOptimize(qv::write_save_bytes(tree));
+  for (auto _ : state) benchmark::DoNotOptimize(qv::write_save_bytes(tree, types));
 }
 BENCHMARK(BM_WriteSave)->Unit(benchmark::kMillisecond);
 
 void BM_ReadSave(benchmark::State& state) {
-  const std::string bytes = qv::write_save_bytes(make_save_tree());
-  for (auto _ : state) benchmark::DoNotOptimize(qv::read_save_bytes(bytes));
+  const std::string bytes = qv::write_save_bytes(make_save_tree(), types);
+  for (auto _ : state) benchmark::DoNotOptimize(qv::read_save_bytes(bytes, types));
 }
 BENCHMARK(BM_ReadSave)->Unit(benchmark::kMillisecond);
 

@@ -13,14 +13,13 @@
 #include <utility>
 
 #include "engine/exception_text.h"
-#include "engine/game_state.h"
 #include "engine/input_manager.h"
 #include "engine/logger.h"
-#include "engine/overlay_text.h"
 #include "engine/platform/engine.h"
 #include "engine/settings.h"
 #include "engine/sound/sound_thread.h"
 #include "engine/state.h"
+#include "engine/state_context.h"
 #include "engine/state_machine.h"
 #include "utilities/constants.h"
 #include "utilities/file_utils.h"
@@ -44,28 +43,8 @@ void reset_sound() {
 
 void update_sound(const std::vector<engine::RawEvent>& raw_events) { get_sound_thread().update(raw_events); }
 
-bool& recording() {
-  static bool on = false;
-  return on;
-}
-
-FileOpener& file_opener() {
-  static FileOpener opener = [](const std::filesystem::path& path) { return startfile(path); };
-  return opener;
-}
-
-DrawingSetup& drawing_setup() {
-  static DrawingSetup setup;
-  return setup;
-}
-
 void run_step(const std::function<void()>& step) {
   if (step) step();
-}
-
-std::optional<Profiling>& profiling_slot() {
-  static std::optional<Profiling> slot;
-  return slot;
 }
 
 // A decimal fraction as the timing lines write it: the shortest text that
@@ -121,9 +100,7 @@ double engine_seconds() { return static_cast<double>(engine::get_true_time()) / 
 
 // --- start ---------------------------------------------------------------
 
-void install_drawing_setup(DrawingSetup setup) { drawing_setup() = std::move(setup); }
-
-void start(std::string_view title, bool from_editor) {
+void start(std::string_view title, bool from_editor, const DrawingSetup& drawing) {
   if (from_editor) engine::set_standalone(false);
   engine::init();
   try {
@@ -132,10 +109,10 @@ void start(std::string_view title, bool from_editor) {
     // A missing icon leaves the platform's default; it is no reason to stop.
     QV_WARNING("Could not load the window icon: {}", e.what());
   }
-  run_step(drawing_setup().load_images);
+  run_step(drawing.load_images);
   // The fonts are read here, between the images and the counters, once the
   // text subsystem provides them.
-  run_step(drawing_setup().reset_counters);
+  run_step(drawing.reset_counters);
   // The cache of prepared battle animations is set up here once the combat
   // subsystem provides it.
 #ifdef _WIN32
@@ -152,14 +129,14 @@ void start(std::string_view title, bool from_editor) {
 
 // --- soft reset, frame rate ----------------------------------------------
 
-bool check_soft_reset(GameState& game, const InputManager& input) {
+bool check_soft_reset(StateContext& game, const InputManager& input) {
   const State* top = game.state().current_state();
   return (!top || top->name() != kTitleStart) && input.is_pressed("SELECT") && input.is_pressed("BACK") &&
          input.is_pressed("START");
 }
 
-void draw_soft_reset(Surface& surface, int remaining_seconds) {
-  draw_overlay_text(surface, "chapter-yellow", std::to_string(remaining_seconds),
+void draw_soft_reset(const OverlayTextDrawer& draw_text, Surface& surface, int remaining_seconds) {
+  draw_text(surface, "chapter-yellow", std::to_string(remaining_seconds),
                     {surface.get_width() / 2 - 4, surface.get_height() / 2 - 4});
 }
 
@@ -175,11 +152,11 @@ FpsReading fps_reading(const FrameHistory& history) {
   return {std::to_string(average), std::to_string(1000 / worst)};
 }
 
-void draw_fps(Surface& surface, const FrameHistory& history) {
+void draw_fps(const OverlayTextDrawer& draw_text, Surface& surface, const FrameHistory& history) {
   const FpsReading reading = fps_reading(history);
   const int x = surface.get_width() - 20;
-  draw_overlay_text(surface, "small-white", reading.average, {x, 0});
-  draw_overlay_text(surface, "small-white", reading.worst, {x, 12});
+  draw_text(surface, "small-white", reading.average, {x, 0});
+  draw_text(surface, "small-white", reading.worst, {x, 12});
 }
 
 // --- screenshots ---------------------------------------------------------
@@ -195,24 +172,22 @@ std::string screenshot_stamp(std::chrono::system_clock::time_point now) {
   return stamp;
 }
 
-void save_screenshot(const std::vector<engine::RawEvent>& raw_events, const Surface& surface) {
+void ScreenshotKeys::save_screenshot(const std::vector<engine::RawEvent>& raw_events, const Surface& surface) {
   const std::int32_t backquote = engine::key_code("`");
   const std::int32_t f12 = engine::key_code("f12");
   for (const engine::RawEvent& event : raw_events) {
     if (event.type == engine::EventKind::KEYDOWN && event.key == backquote) {
-      recording() = true;
+      recording_ = true;
       make_screenshot_dir();
     } else if (event.type == engine::EventKind::KEYUP && event.key == backquote) {
-      recording() = false;
+      recording_ = false;
     } else if (event.type == engine::EventKind::KEYDOWN && event.key == f12) {
       make_screenshot_dir();
       save_stamped(surface, "png");
     }
   }
-  if (recording()) save_stamped(surface, "bmp");
+  if (recording_) save_stamped(surface, "bmp");
 }
-
-bool screenshot_recording() { return recording(); }
 
 // --- profiling -----------------------------------------------------------
 
@@ -234,24 +209,12 @@ Profiling read_profiling_from_env() {
   return result;
 }
 
-const Profiling& profiling() {
-  if (!profiling_slot()) profiling_slot() = read_profiling_from_env();
-  return *profiling_slot();
-}
-
-void set_profiling(Profiling value) { profiling_slot() = value; }
-
 std::optional<std::string> profiling_line(const Profiling& profile, double elapsed_ms) {
   if (!profile.on || !(elapsed_ms > profile.threshold)) return std::nullopt;
   if (profile.threshold != 0.0)
     return fmt::format("Engine took longer than {}ms: {}", decimal_text(profile.threshold),
                        decimal_text(elapsed_ms));
   return "Engine took: " + decimal_text(elapsed_ms);
-}
-
-void set_file_opener(FileOpener opener) {
-  file_opener() = opener ? std::move(opener)
-                         : FileOpener([](const std::filesystem::path& path) { return startfile(path); });
 }
 
 // --- crash screen --------------------------------------------------------
@@ -272,11 +235,12 @@ std::string crash_message(std::string_view error_text) {
 
 // --- the frame loop ------------------------------------------------------
 
-FrameLoop::FrameLoop(GameState& game)
+FrameLoop::FrameLoop(StateContext& game, FrameLoopSeams seams)
     : game_(game),
       input_(get_input_manager()),
+      seams_(std::move(seams)),
       surface_(engine::create_surface({WINWIDTH, WINHEIGHT})) {
-  run_step(drawing_setup().reset_counters);
+  run_step(seams_.reset_counters);
   reset_sound();
 }
 
@@ -301,17 +265,17 @@ bool FrameLoop::run_frame() {
 
   update_sound(raw_events);
   engine::push_display(surface_, engine::get_screen_size());
-  save_screenshot(raw_events, surface_);
+  screenshots_.save_screenshot(raw_events, surface_);
   engine::update_display();
 
-  const Profiling& profile = profiling();
+  const Profiling& profile = seams_.profiling;
   if (profile.on) {
     const double elapsed =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
     if (std::optional<std::string> line = profiling_line(profile, elapsed)) print_line(*line);
   }
 
-  game_.playtime += clock_.tick();
+  game_.add_playtime(clock_.tick());
   return true;
 }
 
@@ -351,7 +315,7 @@ void FrameLoop::fire_soft_reset() {
 void FrameLoop::crash_screen_step() {
   engine::write_system_msg(surface_, crash_message_);
   if (input_.just_pressed("SELECT") || input_.just_pressed("BACK")) {
-    if (std::optional<std::filesystem::path> log_file = get_log_fname()) file_opener()(*log_file);
+    if (std::optional<std::filesystem::path> log_file = get_log_fname()) seams_.file_opener(*log_file);
   }
 }
 
@@ -363,10 +327,10 @@ void FrameLoop::update_stack(const std::optional<std::string>& event) {
       result = game_.state().update({}, surface_);
       surface_ = result.surface;
     }
-    if (settings().get_bool("display_fps")) draw_fps(surface_, history_);
+    if (settings().get_bool("display_fps")) draw_fps(seams_.overlay_text, surface_, history_);
     if (soft_reset_start_) {
       const double remaining = SOFT_RESET_TIME - (engine_seconds() - *soft_reset_start_);
-      draw_soft_reset(surface_, static_cast<int>(std::ceil(remaining)));
+      draw_soft_reset(seams_.overlay_text, surface_, static_cast<int>(std::ceil(remaining)));
     }
   } catch (...) {
     enter_crash_mode(std::current_exception());
@@ -380,8 +344,8 @@ void FrameLoop::enter_crash_mode(const std::exception_ptr& error) {
   if (engine::platform_settings().debug()) std::rethrow_exception(error);
 }
 
-void run(GameState& game) {
-  FrameLoop loop(game);
+void run(StateContext& game, FrameLoopSeams seams) {
+  FrameLoop loop(game, std::move(seams));
   while (loop.run_frame()) {
   }
 }
@@ -392,6 +356,7 @@ void run_in_isolation(PreviewObject& object) {
   reset_sound();
   Surface surface = engine::create_surface({WINWIDTH, WINHEIGHT});
   engine::Clock clock;
+  ScreenshotKeys screenshots;
   InputManager& input = get_input_manager();
   for (;;) {
     engine::update_time();
@@ -403,7 +368,7 @@ void run_in_isolation(PreviewObject& object) {
     surface = object.draw(surface);
     update_sound(raw_events);
     engine::push_display(surface, engine::get_screen_size());
-    save_screenshot(raw_events, surface);
+    screenshots.save_screenshot(raw_events, surface);
     engine::update_display();
     clock.tick();
   }

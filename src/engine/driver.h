@@ -20,18 +20,20 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/overlay_text.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/raw_event.h"
 #include "engine/platform/surface.h"
+#include "utilities/file_utils.h"
 
 namespace qv {
 
-class GameState;
+class StateContext;
 class InputManager;
 
 namespace driver {
 
-// What opening the window prepares for drawing, installed by start-up from
+// What opening the window prepares for drawing, handed in by start-up from
 // the drawing library above this one: the engine images are read, then the
 // shared frame counters reset. The frame loop resets the counters again
 // before its first frame. An empty step is skipped.
@@ -39,7 +41,6 @@ struct DrawingSetup {
   std::function<void()> load_images;
   std::function<void()> reset_counters;
 };
-void install_drawing_setup(DrawingSetup setup);
 
 // Starts the platform layer and opens the window: the window icon
 // "favicon.ico", the drawing set-up, the display at the initial screen
@@ -47,23 +48,18 @@ void install_drawing_setup(DrawingSetup setup);
 // and "Version: <VERSION>" on the console. With from_editor the platform
 // is not stand-alone, so closing the window ends the loop instead of the
 // process.
-void start(std::string_view title, bool from_editor = false);
-
-// Runs the frame loop until the platform layer reports the end of the
-// program (in a stand-alone run the process ends there). With the debug
-// setting on, an error of a screen is raised out of here.
-void run(GameState& game);
+void start(std::string_view title, bool from_editor = false, const DrawingSetup& drawing = {});
 
 // True when the top state is not "title_start" and SELECT, BACK and START
 // are all held.
-bool check_soft_reset(GameState& game, const InputManager& input);
+bool check_soft_reset(StateContext& game, const InputManager& input);
 
 // The seconds the soft-reset chord must be held.
 inline constexpr double SOFT_RESET_TIME = 3.0;
 
 // The countdown number in font "chapter-yellow" with its top-left corner at
 // (width / 2 - 4, height / 2 - 4).
-void draw_soft_reset(Surface& surface, int remaining_seconds);
+void draw_soft_reset(const OverlayTextDrawer& draw_text, Surface& surface, int remaining_seconds);
 
 // The frame durations (milliseconds) of the last FPS frames.
 using FrameHistory = std::deque<std::int64_t>;
@@ -78,20 +74,27 @@ struct FpsReading {
 FpsReading fps_reading(const FrameHistory& history);
 
 // Both rates in font "small-white" at (width - 20, 0) and (width - 20, 12).
-void draw_fps(Surface& surface, const FrameHistory& history);
+void draw_fps(const OverlayTextDrawer& draw_text, Surface& surface, const FrameHistory& history);
 
 // The placeholder of screenshot names: "YYYY-MM-DD_HH.MM.SS" in local time,
 // then "." and the six-digit microseconds unless they are exactly 0.
 std::string screenshot_stamp(std::chrono::system_clock::time_point now);
 
-// The screenshot keys, for each raw event in order: backquote down turns
-// recording on, backquote up turns it off, F12 down saves the surface as
-// "screenshots/QV_<stamp>.png"; then, while recording, the surface is saved
-// as "screenshots/QV_<stamp>.bmp". The folder is made when missing. A file
-// that cannot be written is logged, never raised.
-void save_screenshot(const std::vector<engine::RawEvent>& raw_events, const Surface& surface);
-// Whether the backquote key is held for recording (program-wide).
-bool screenshot_recording();
+// The screenshot keys of one loop.
+class ScreenshotKeys {
+ public:
+  // For each raw event in order: backquote down turns recording on,
+  // backquote up turns it off, F12 down saves the surface as
+  // "screenshots/QV_<stamp>.png"; then, while recording, the surface is
+  // saved as "screenshots/QV_<stamp>.bmp". The folder is made when missing.
+  // A file that cannot be written is logged, never raised.
+  void save_screenshot(const std::vector<engine::RawEvent>& raw_events, const Surface& surface);
+  // Whether the backquote key is held for recording.
+  bool recording() const { return recording_; }
+
+ private:
+  bool recording_ = false;
+};
 
 // The per-frame timing printout, fixed once from the environment: on when
 // "QV_PROFILE" exists; "QV_PROFILE_THRESHOLD", when it exists, is the
@@ -102,30 +105,40 @@ struct Profiling {
   double threshold = 0.0;
 };
 Profiling read_profiling_from_env();
-// The program's profiling switch, read from the environment on first use.
-const Profiling& profiling();
-void set_profiling(Profiling value);
 // The line printed for a frame that took `elapsed_ms`, or nothing when
 // profiling is off or the frame was not longer than the threshold.
 std::optional<std::string> profiling_line(const Profiling& profile, double elapsed_ms);
 
 // Opens a file with the desktop's default program; the crash screen opens
-// the log file with it. Tests install a recorder; an empty function
-// restores the default.
+// the log file with it.
 using FileOpener = std::function<bool(const std::filesystem::path&)>;
-void set_file_opener(FileOpener opener);
+
+// What a frame loop takes from outside. The defaults serve the program;
+// start-up hands in the drawing library's counter reset, tests hand in
+// recorders.
+struct FrameLoopSeams {
+  // Resets the shared frame counters before the first frame (none: skipped).
+  std::function<void()> reset_counters;
+  // Draws the frame rate and the soft-reset countdown.
+  OverlayTextDrawer overlay_text = stand_in_overlay_text;
+  // Opens the log file from the crash screen.
+  FileOpener file_opener = startfile;
+  // The per-frame timing printout, fixed from the environment.
+  Profiling profiling = read_profiling_from_env();
+};
 
 // The crash screen's four lines for an error text.
 std::string crash_message(std::string_view error_text);
 
 // One run of the frame loop, a frame at a time. run() makes one and calls
-// run_frame() until it answers false; tests step it frame by frame.
+// run_frame() until it answers false; tests step it frame by frame. The
+// loop reaches the game only through its StateContext.
 class FrameLoop {
  public:
   // The set-up before the first frame: resets the shared frame counters,
   // the sound controller and its volumes from the settings, makes the frame
   // surface, the frame clock and the empty history; gets the input manager.
-  explicit FrameLoop(GameState& game);
+  explicit FrameLoop(StateContext& game, FrameLoopSeams seams = {});
 
   // One frame; false when the platform layer reports the end of the
   // program. With the debug setting on, an error of a screen is raised.
@@ -138,6 +151,9 @@ class FrameLoop {
   // When the soft-reset chord began to be held (seconds of the engine
   // clock), or nothing.
   std::optional<double> soft_reset_start() const { return soft_reset_start_; }
+  bool screenshot_recording() const { return screenshots_.recording(); }
+  const Profiling& profiling() const { return seams_.profiling; }
+  void set_profiling(Profiling profiling) { seams_.profiling = profiling; }
 
  private:
   // Steps 5 to 7 of a frame; false when a soft reset fired (the rest of
@@ -148,15 +164,22 @@ class FrameLoop {
   void update_stack(const std::optional<std::string>& event);
   void enter_crash_mode(const std::exception_ptr& error);
 
-  GameState& game_;
+  StateContext& game_;
   InputManager& input_;
+  FrameLoopSeams seams_;
   Surface surface_;
   engine::Clock clock_;
   FrameHistory history_;
+  ScreenshotKeys screenshots_;
   bool crash_mode_ = false;
   std::string crash_message_;
   std::optional<double> soft_reset_start_;
 };
+
+// Runs the frame loop until the platform layer reports the end of the
+// program (in a stand-alone run the process ends there). With the debug
+// setting on, an error of a screen is raised out of here.
+void run(StateContext& game, FrameLoopSeams seams = {});
 
 // An object shown by the preview loop.
 class PreviewObject {

@@ -1,14 +1,10 @@
 #include "engine/game_state.h"
 
 #include "engine/platform/frame_time.h"
-#include "engine/transitions.h"
 
 namespace qv {
 
-GameState::GameState() {
-  register_transition_states(registry_);
-  clear();
-}
+GameState::GameState() { clear(); }
 
 GameState::~GameState() = default;
 

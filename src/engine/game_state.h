@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/map_view_interfaces.h"
 #include "engine/state_context.h"
 #include "engine/state_machine.h"
 #include "engine/state_registry.h"
+#include "utilities/save_format.h"
 #include "utilities/value.h"
 
 namespace qv {
@@ -36,6 +38,8 @@ class GameState final : public StateContext {
   Value& memory() override { return memory_; }
   StateMachine& state() override { return *state_; }
   std::int64_t get_time() const override;
+  void add_playtime(std::int64_t ms) override { playtime += ms; }
+  MapPresentation map_presentation() override { return no_level_view_.view(); }
 
   // Play time in milliseconds; the frame loop adds each frame's duration.
   std::int64_t playtime = 0;
@@ -44,8 +48,14 @@ class GameState final : public StateContext {
   // screens here; the next clear() hands them to the new stack.
   StateRegistry& state_registry() { return registry_; }
 
+  // The record and enumeration types that saves may hold. Start-up
+  // registers them here.
+  SaveTypes& save_types() { return save_types_; }
+
  private:
   StateRegistry registry_;
+  SaveTypes save_types_;
+  NullMapPresentation no_level_view_;
   Value memory_ = Value::dict();
   std::unique_ptr<StateMachine> state_;
   // The stack that the last clear() replaced, kept until the next one: a

@@ -14,13 +14,14 @@ MapState::MapState(std::string name, StateContext& context) : State(std::move(na
 Surface MapState::draw(Surface surface) { return draw(std::move(surface), std::nullopt); }
 
 Surface MapState::draw(Surface surface, std::optional<engine::Rect> culled_rect) {
-  MapCamera& camera = context().camera();
+  const MapPresentation view = context().map_presentation();
+  MapCamera& camera = view.camera;
   camera.update();
-  context().highlight().update();
+  view.highlight.update();
   const engine::Rect camera_rect{static_cast<int>(camera.get_x() * TILEWIDTH),
                                  static_cast<int>(camera.get_y() * TILEHEIGHT), WINWIDTH,
                                  WINHEIGHT};
-  const Surface map_image = context().map_view().draw(camera_rect, culled_rect);
+  const Surface map_image = view.map_view.draw(camera_rect, culled_rect);
   if (map_image) engine::blit(surface, map_image, {0, 0});
   return surface;
 }

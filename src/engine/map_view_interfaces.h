@@ -55,4 +55,20 @@ class EmptyMapView final : public MapViewDrawer {
   Surface draw(engine::Rect, std::optional<engine::Rect>) override { return Surface(); }
 };
 
+// The three pieces a map screen draws through, as the context lends them.
+struct MapPresentation {
+  MapCamera& camera;
+  MapHighlights& highlight;
+  MapViewDrawer& map_view;
+};
+
+// The three stand-ins held together, for a context without a level.
+struct NullMapPresentation {
+  StillCamera camera;
+  NoHighlights highlight;
+  EmptyMapView map_view;
+
+  MapPresentation view() { return {camera, highlight, map_view}; }
+};
+
 }  // namespace qv

@@ -3,8 +3,9 @@
 // the soft-reset countdown) in a named font ("small-white",
 // "chapter-yellow").
 //
-// The bitmap fonts come with the UI toolkit; until it installs its drawer
-// here, a stand-in writes the text in the system font at the position.
+// The bitmap fonts come with the UI toolkit; until start-up hands the frame
+// loop a drawer of them, the stand-in writes the text in the system font at
+// the position.
 
 #include <functional>
 #include <string_view>
@@ -18,9 +19,8 @@ namespace qv {
 using OverlayTextDrawer =
     std::function<void(Surface& surface, std::string_view font, std::string_view text, engine::Point pos)>;
 
-// Installs the drawer; an empty function restores the stand-in.
-void set_overlay_text_drawer(OverlayTextDrawer drawer);
-
-void draw_overlay_text(Surface& surface, std::string_view font, std::string_view text, engine::Point pos);
+// The stand-in: the text on a small black card in the system font, laid
+// over the picture with black as its colour key; the font is not used.
+void stand_in_overlay_text(Surface& surface, std::string_view font, std::string_view text, engine::Point pos);
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "engine/key_names.h"
+#include "engine/platform/platform_settings.h"
 #include "utilities/file_utils.h"
 #include "utilities/logging.h"
 
@@ -297,5 +298,24 @@ Settings& settings() {
 }
 
 void reset_settings() { settings_storage().reset(); }
+
+namespace {
+// Reads the program's settings on every call.
+class SettingsView final : public engine::PlatformSettings {
+ public:
+  bool debug() const override { return settings().get_bool("debug"); }
+  int screen_size() const override { return static_cast<int>(settings().get_int("screen_size")); }
+  bool fullscreen() const override { return settings().get_bool("fullscreen"); }
+  bool mouse() const override { return settings().get_bool("mouse"); }
+  int sound_buffer_size() const override { return static_cast<int>(settings().get_int("sound_buffer_size")); }
+  std::optional<std::int32_t> key_binding(std::string_view button) const override {
+    const Value& v = settings().get("key_" + std::string(button));
+    if (!v.is_int()) return std::nullopt;
+    return static_cast<std::int32_t>(v.as_int());
+  }
+};
+}  // namespace
+
+std::shared_ptr<const engine::PlatformSettings> settings_platform_view() { return std::make_shared<SettingsView>(); }
 
 }  // namespace qv

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,10 @@
 #include "utilities/value.h"
 
 namespace qv {
+
+namespace engine {
+class PlatformSettings;
+}
 
 class Settings {
  public:
@@ -78,6 +83,10 @@ Settings& settings();
 // Forgets the program's settings; the next settings() reads them again from
 // the current working directory. For tests.
 void reset_settings();
+
+// A view of the program's settings for the platform layer, which reads it
+// on every use, so a change acts at once. Start-up installs it.
+std::shared_ptr<const engine::PlatformSettings> settings_platform_view();
 
 // The text-speed choices of the options screen.
 inline constexpr std::int64_t text_speed_options[] = {150, 112, 80, 64, 50, 32, 15, 8, 3, 0};

@@ -1,11 +1,14 @@
 #pragma once
-// StateContext: what the state stack hands to every state it builds.
+// StateContext: what the state stack hands to every state it builds, and
+// all the frame loop knows of the game.
 //
-// States never call each other; they reach the rest of the engine only
-// through this small interface: the hand-over memory between screens, the
-// state stack itself (to queue pushes and pops), the frame time, and the
-// map presentation pieces that map screens draw through. The game object
-// implements it; tests implement it with plain members.
+// States never call each other; they reach the rest of the engine through
+// a few typed services: the hand-over memory between screens, the state
+// stack itself (to queue pushes and pops), the frame time, the play time,
+// and the map presentation that map screens draw through. The controllers
+// of the game model are reached through the game object by the screens
+// that sit above it. The game object implements this; tests implement it
+// with plain members.
 
 #include <cstdint>
 
@@ -13,9 +16,7 @@ namespace qv {
 
 class Value;
 class StateMachine;
-class MapCamera;
-class MapHighlights;
-class MapViewDrawer;
+struct MapPresentation;
 
 class StateContext {
  public:
@@ -33,12 +34,12 @@ class StateContext {
   // frame and the same value throughout it.
   virtual std::int64_t get_time() const = 0;
 
-  // The current level's camera, tile highlights and map compositor, which
-  // map screens draw through. The defaults are the do-nothing stand-ins of
-  // map_view_interfaces.h.
-  virtual MapCamera& camera();
-  virtual MapHighlights& highlight();
-  virtual MapViewDrawer& map_view();
+  // Adds a frame's duration (milliseconds) to the play time.
+  virtual void add_playtime(std::int64_t ms) = 0;
+
+  // The current level's camera, tile highlights and map compositor; the
+  // do-nothing stand-ins of map_view_interfaces.h until a level has them.
+  virtual MapPresentation map_presentation() = 0;
 };
 
 }  // namespace qv

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/database/component_registry.h"
-#include "data/resources/resources.h"
+#include "data/resources/resource_seams.h"
 #include "scripting/interpreter.h"
 #include "scripting/python_error.h"
 #include "scripting/script_component_class.h"
@@ -68,8 +68,8 @@ void run_custom_component_module(const std::filesystem::path& entry_file) {
   }
 }
 
-void install_component_module_runner(Resources& resources) {
-  resources.component_module_runner = &run_custom_component_module;
+void install_component_module_runner(ResourceSeams& seams) {
+  seams.component_module_runner = &run_custom_component_module;
 }
 
 }  // namespace qv

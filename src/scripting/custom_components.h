@@ -14,7 +14,7 @@
 
 namespace qv {
 
-class Resources;
+struct ResourceSeams;
 
 // Runs the entry file and registers its component classes. The package is
 // registered under "custom_components", so a later import finds it without
@@ -24,8 +24,9 @@ class Resources;
 // attributes cannot be read.
 void run_custom_component_module(const std::filesystem::path& entry_file);
 
-// Makes run_custom_component_module the runner of `resources`. Start-up
-// calls it once the Interpreter runs, before the resources load.
-void install_component_module_runner(Resources& resources);
+// Makes run_custom_component_module the resources' component module
+// runner. Start-up calls it once the Interpreter runs, before the
+// resources load.
+void install_component_module_runner(ResourceSeams& seams);
 
 }  // namespace qv

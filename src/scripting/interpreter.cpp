@@ -45,6 +45,11 @@ Interpreter::~Interpreter() {
 
 bool Interpreter::running() { return g_running; }
 
+Interpreter& program_interpreter() {
+  static Interpreter interpreter;
+  return interpreter;
+}
+
 void Interpreter::require_main_thread() {
   if (!g_running) throw std::logic_error("no Python interpreter is running");
   if (std::this_thread::get_id() != g_main_thread)

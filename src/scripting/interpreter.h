@@ -28,4 +28,9 @@ class Interpreter {
   std::unique_ptr<Impl> impl_;
 };
 
+// The program's one interpreter: started on the first call (on the main
+// thread) and kept until the process ends, since CPython is never started
+// twice in one process.
+Interpreter& program_interpreter();
+
 }  // namespace qv

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -14,16 +13,12 @@
 #include "data/serialization/metadata.h"
 #include "engine/driver.h"
 #include "engine/exception_text.h"
-#include "engine/graphics/sprites/animation_counters.h"
-#include "engine/graphics/sprites/resource_image.h"
-#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/game_state.h"
 #include "engine/logger.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/window.h"
 #include "engine/settings.h"
-#include "scripting/custom_components.h"
-#include "scripting/interpreter.h"
+#include "startup/wiring.h"
 #include "utilities/build_info.h"
 #include "utilities/constants.h"
 #include "utilities/logging.h"
@@ -55,28 +50,6 @@ void print_err(const std::string& text) {
 
 bool ends_with(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-// The program's one embedded interpreter, started before the first project
-// loads its custom components and kept until the process ends.
-void ensure_interpreter() {
-  static std::unique_ptr<Interpreter> interpreter;
-  if (Interpreter::running()) return;
-  interpreter = std::make_unique<Interpreter>();
-  // The resources run the project's custom component module through it.
-  install_component_module_runner(resources());
-}
-
-// The drawing library's services: the pictures of resource records, the
-// project's custom engine images (loading a project starts the registry
-// afresh, then adds them) and what the window's opening prepares.
-void install_drawing() {
-  set_image_loader(&load_slot_image);
-  resources().custom_sprite_loader = [](const SpritePaths& custom_sprites) {
-    sprites().reset();
-    sprites().load_sprites(custom_sprites);
-  };
-  driver::install_drawing_setup({[] { sprites().load_images(); }, [] { animation_counters().reset(); }});
 }
 
 // The file the error box names: the current log file, else the log folder.
@@ -122,15 +95,16 @@ void main(const std::string& name) {
         "Fatal errors detected in game. If you are the developer, please validate and then save your game data "
         "before proceeding. Aborting launch.");
 
-  ensure_interpreter();
-  install_drawing();
   resources().load(proj_dir, metadata.serialization_version);
   db().load(proj_dir, metadata.serialization_version);
 
   const Value& title = db().constants.value("title");
-  driver::start(title.is_string() ? title.as_string() : title.str());
+  const driver::DrawingSetup drawing = drawing_setup();
+  driver::start(title.is_string() ? title.as_string() : title.str(), false, drawing);
   game().start_game();
-  driver::run(game());
+  driver::FrameLoopSeams seams;
+  seams.reset_counters = drawing.reset_counters;
+  driver::run(game(), std::move(seams));
 }
 
 void inform_error() {
@@ -172,6 +146,7 @@ int program_start() {
   db();
   resources();
   game();
+  wire_engine();
   engine::set_on_end([] { save_settings(); });
 
   if (!create_logger()) {

@@ -9,10 +9,6 @@
 
 namespace qv {
 
-namespace {
-constexpr std::string_view kRecordType = "PrimitiveCounter";
-}
-
 bool is_primitive_or_primitive_collection(const Value& value) {
   switch (value.kind()) {
     case ValueKind::None:

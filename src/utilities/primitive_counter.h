@@ -25,6 +25,9 @@ bool is_primitive_or_primitive_collection(const Value& value);
 
 class PrimitiveCounter {
  public:
+  // The record type of the saved form.
+  static constexpr std::string_view kRecordType = "PrimitiveCounter";
+
   using Entry = std::pair<std::string, Value>;
   using const_iterator = std::vector<Entry>::const_iterator;
 

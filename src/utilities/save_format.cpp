@@ -5,10 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
 #include <sstream>
 
 #include "utilities/errors.h"
@@ -19,24 +17,6 @@ namespace qv {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-// ---- registry ---------------------------------------------------------------
-
-struct SaveTypes {
-  std::map<std::string, RecordPayloadCheck, std::less<>> records;
-  std::map<std::string, std::set<std::string, std::less<>>, std::less<>> enums;
-};
-
-SaveTypes& save_types() {
-  static SaveTypes types;
-  return types;
-}
-
-const RecordPayloadCheck* record_check(std::string_view type) {
-  const auto& records = save_types().records;
-  const auto it = records.find(type);
-  return it == records.end() ? nullptr : &it->second;
-}
 
 // ---- shared helpers ---------------------------------------------------------
 
@@ -115,6 +95,8 @@ std::string display_path(const std::string& path) { return path.empty() ? "the t
 
 class Checker {
  public:
+  explicit Checker(const SaveTypes& types) : types_(types) {}
+
   SerializeCheck run(const Value& value) {
     visit(value, 0);
     return result_;
@@ -162,7 +144,7 @@ class Checker {
       }
       case ValueKind::Enum: {
         const EnumMember& member = value.as_enum();
-        if (!is_save_enum_member(member.type, member.name))
+        if (!types_.is_enum_member(member.type, member.name))
           return fail(value, fmt::format("enumeration member {}.{} is not registered for saving",
                                          member.type, member.name));
         return true;
@@ -171,7 +153,7 @@ class Checker {
         return valid_datetime(value.as_datetime()) || fail(value, "the date-time is not a valid one");
       case ValueKind::Record: {
         const Record& record = value.as_record();
-        if (!is_save_record_type(record.type))
+        if (!types_.is_record_type(record.type))
           return fail(value, fmt::format("record type {} is not registered for saving", record.type));
         return visit_at(*record.payload, depth + 1, ".data");
       }
@@ -181,6 +163,7 @@ class Checker {
     return fail(value, "unknown kind of value");
   }
 
+  const SaveTypes& types_;
   std::string path_;
   SerializeCheck result_;
 };
@@ -255,6 +238,8 @@ json encode(const Value& value) {
 
 class Reader {
  public:
+  explicit Reader(const SaveTypes& types) : types_(types) {}
+
   Value decode(const json& node, int depth) {
     if (depth > kSaveMaxDepth) fail(fmt::format("nested deeper than {} levels", kSaveMaxDepth));
     switch (node.type()) {
@@ -357,7 +342,7 @@ class Reader {
       expect_keys(node, tag, {"type", "name"});
       const std::string& type = text_field(node, tag, "type");
       const std::string& name = text_field(node, tag, "name");
-      if (!is_save_enum_member(type, name)) fail(fmt::format("unknown enumeration member {}.{}", type, name));
+      if (!types_.is_enum_member(type, name)) fail(fmt::format("unknown enumeration member {}.{}", type, name));
       return Value::enum_member(type, name);
     }
     if (tag == "datetime") {
@@ -370,7 +355,7 @@ class Reader {
     if (tag == "record") {
       expect_keys(node, tag, {"type", "data"});
       const std::string& type = text_field(node, tag, "type");
-      const RecordPayloadCheck* check = record_check(type);
+      const RecordPayloadCheck* check = types_.record_check(type);
       if (!check) fail(fmt::format("unknown record type {}", type));
       Value payload = decode_at(node.at("data"), depth, ".data");
       if (*check) {
@@ -390,6 +375,7 @@ class Reader {
     fail(fmt::format("unknown tag \"{}\"", tag));
   }
 
+  const SaveTypes& types_;
   std::string path_;
 };
 
@@ -402,10 +388,10 @@ std::string SerializeCheck::message() const {
   return fmt::format("Cannot serialize {} at {}: {}", type_name, display_path(path), reason);
 }
 
-SerializeCheck can_serialize(const Value& value) { return Checker().run(value); }
+SerializeCheck can_serialize(const Value& value, const SaveTypes& types) { return Checker(types).run(value); }
 
-std::string write_save_bytes(const Value& value) {
-  const SerializeCheck check = can_serialize(value);
+std::string write_save_bytes(const Value& value, const SaveTypes& types) {
+  const SerializeCheck check = can_serialize(value, types);
   if (!check) throw SaveFormatError(check.message());
   json document = json::object();
   document["format"] = kSaveFormatName;
@@ -414,7 +400,7 @@ std::string write_save_bytes(const Value& value) {
   return document.dump(-1, ' ', false, json::error_handler_t::strict);
 }
 
-Value read_save_bytes(std::string_view bytes) {
+Value read_save_bytes(std::string_view bytes, const SaveTypes& types) {
   json document;
   try {
     document = json::parse(bytes.begin(), bytes.end());
@@ -437,48 +423,47 @@ Value read_save_bytes(std::string_view bytes) {
     if (item.key() != "format" && item.key() != "version" && item.key() != "data")
       throw SaveFormatError(fmt::format("Save has an unexpected key \"{}\"", item.key()));
   try {
-    return Reader().decode(*data, 0);
+    return Reader(types).decode(*data, 0);
   } catch (const json::exception& e) {
     throw SaveFormatError(fmt::format("Save data is damaged: {}", e.what()));
   }
 }
 
-void write_save_file(const std::filesystem::path& path, const Value& value) {
-  write_file_atomically(path, write_save_bytes(value));
+void write_save_file(const std::filesystem::path& path, const Value& value, const SaveTypes& types) {
+  write_file_atomically(path, write_save_bytes(value, types));
 }
 
-Value read_save_file(const std::filesystem::path& path) {
+Value read_save_file(const std::filesystem::path& path, const SaveTypes& types) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw FileNotFoundError("No such save file: " + path.string());
   std::ostringstream contents;
   contents << in.rdbuf();
   try {
-    return read_save_bytes(contents.str());
+    return read_save_bytes(contents.str(), types);
   } catch (const SaveFormatError& e) {
     throw SaveFormatError(path.filename().string() + ": " + e.what());
   }
 }
 
-void register_save_record_type(std::string type, RecordPayloadCheck check) {
-  save_types().records.insert_or_assign(std::move(type), std::move(check));
+void SaveTypes::register_record(std::string type, RecordPayloadCheck check) {
+  records_.insert_or_assign(std::move(type), std::move(check));
 }
 
-void register_save_enum_type(std::string type, std::vector<std::string> members) {
-  auto& known = save_types().enums[std::move(type)];
+void SaveTypes::register_enum(std::string type, std::vector<std::string> members) {
+  auto& known = enums_[std::move(type)];
   for (std::string& member : members) known.insert(std::move(member));
 }
 
-bool is_save_record_type(std::string_view type) { return record_check(type) != nullptr; }
-
-bool is_save_enum_member(std::string_view type, std::string_view name) {
-  const auto& enums = save_types().enums;
-  const auto it = enums.find(type);
-  return it != enums.end() && it->second.contains(name);
+const RecordPayloadCheck* SaveTypes::record_check(std::string_view type) const {
+  const auto it = records_.find(type);
+  return it == records_.end() ? nullptr : &it->second;
 }
 
-void clear_save_types() {
-  save_types().records.clear();
-  save_types().enums.clear();
+bool SaveTypes::is_record_type(std::string_view type) const { return record_check(type) != nullptr; }
+
+bool SaveTypes::is_enum_member(std::string_view type, std::string_view name) const {
+  const auto it = enums_.find(type);
+  return it != enums_.end() && it->second.contains(name);
 }
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 // Component classes, components and the registries' native side.
 
+#include "data/database/native_components.h"
 #include "data/database/component.h"
 
 #include <gtest/gtest.h>

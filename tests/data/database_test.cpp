@@ -1,3 +1,4 @@
+#include "data/database/native_components.h"
 #include "data/database/database.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "data/database/component_registry.h"
 #include "data/database/skill_components.h"
+#include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "data/serialization/project_data_error.h"
 #include "data/serialization/serialization_version.h"
@@ -177,13 +179,17 @@ namespace {
 TEST_F(DatabaseTest, DemoProjectLoadsCleanlyAndSavesBackWhatItRead) {
   const fs::path demo = test::tests_dir().parent_path() / "demo.qvproj";
   // The demo's custom component class comes from its Python module, which
-  // only the script bridge runs; a stand-in class takes its place here.
+  // only the script bridge runs; a stand-in runner registers a stand-in
+  // class in its place here.
   register_native_components();
-  get_item_components().set_script_classes({std::make_shared<ComponentClass>(
-      ComponentFamily::Item, ComponentSpec{"Keen", "keen", ItemTags::CUSTOM, ComponentType::Int, 10, ""})});
+  resource_seams().component_module_runner = [](const fs::path&) {
+    get_item_components().set_script_classes({std::make_shared<ComponentClass>(
+        ComponentFamily::Item, ComponentSpec{"Keen", "keen", ItemTags::CUSTOM, ComponentType::Int, 10, ""})});
+  };
   test::LogCapture log;
   resources().load(demo, CURRENT_SERIALIZATION_VERSION);
   db().load(demo, CURRENT_SERIALIZATION_VERSION);
+  resource_seams().component_module_runner = nullptr;
   get_item_components().clear_script_classes();
   EXPECT_EQ(log.count(LogLevel::Warning) + log.count(LogLevel::Error), 0u);
   EXPECT_EQ(db().constants.value("title"), Value("Quorvane Demo"));

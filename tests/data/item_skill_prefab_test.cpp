@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/database/native_components.h"
 #include "data/database/component_registry.h"
 #include "data/database/item_catalog.h"
 #include "data/database/skill_catalog.h"

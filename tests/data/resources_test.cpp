@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/resources/resource_seams.h"
 #include "harness/log_capture.h"
 #include "project_fixture.h"
 #include "utilities/errors.h"
@@ -91,8 +92,9 @@ TEST_F(ResourcesTest, PlatformsAndCustomSprites) {
   write_file(kind_dir("custom_sprites") / "notes.txt", "no image");
   Resources res;
   SpritePaths seen;
-  res.custom_sprite_loader = [&seen](const SpritePaths& sprites) { seen = sprites; };
+  resource_seams().custom_sprite_loader = [&seen](const SpritePaths& sprites) { seen = sprites; };
   res.load(project_, 0);
+  resource_seams().custom_sprite_loader = nullptr;
   EXPECT_EQ(res.get_platform_types(), (std::vector<std::pair<std::string, std::string>>{
                                           {"Arena", "Arena-Melee"}, {"Forest", "Forest-Melee"}}));
   EXPECT_EQ(seen.size(), 4u);
@@ -103,7 +105,7 @@ TEST_F(ResourcesTest, PlatformsAndCustomSprites) {
 TEST_F(ResourcesTest, CustomComponentsRunOncePerEntryPath) {
   Resources res;
   int runs = 0;
-  res.component_module_runner = [&runs](const fs::path&) { ++runs; };
+  resource_seams().component_module_runner = [&runs](const fs::path&) { ++runs; };
   res.load(project_, 0);
   EXPECT_FALSE(res.has_loaded_custom_components().has_value());
   EXPECT_EQ(runs, 0);
@@ -117,7 +119,7 @@ TEST_F(ResourcesTest, CustomComponentsRunOncePerEntryPath) {
 
   // A failing module is not remembered: it runs again on the next load.
   Resources failing;
-  failing.component_module_runner = [&runs](const fs::path&) {
+  resource_seams().component_module_runner = [&runs](const fs::path&) {
     ++runs;
     throw std::runtime_error("SyntaxError: bad");
   };
@@ -125,6 +127,36 @@ TEST_F(ResourcesTest, CustomComponentsRunOncePerEntryPath) {
   EXPECT_FALSE(failing.has_loaded_custom_components().has_value());
   EXPECT_THROW(failing.load_components(), CustomComponentsException);
   EXPECT_EQ(runs, 3);
+  resource_seams().component_module_runner = nullptr;
+}
+
+TEST_F(ResourcesTest, AFolderThatCannotBeReadLeavesTheResourcesAsTheyWere) {
+  const fs::path broken = scratch_ / "broken.qvproj";
+  fs::copy(test::fixture_path("minimal.qvproj"), broken, fs::copy_options::recursive);
+  fs::remove_all(broken / "resources" / "tilesets");
+  Resources res;
+  EXPECT_THROW(res.load(broken, 0), FileNotFoundError);
+  EXPECT_FALSE(res.main_folder.has_value());
+  res.load(project_, 0);
+  EXPECT_THROW(res.load(broken, 0), FileNotFoundError);
+  EXPECT_EQ(res.main_folder, project_ / "resources") << "the folder of the last successful read";
+  EXPECT_EQ(res.portraits.size(), 1u);
+}
+
+TEST_F(ResourcesTest, CustomComponentsWithoutARunnerWarnAndTheRunnerOutlivesAReset) {
+  write_file(kind_dir("custom_components") / "__init__.py", "");
+  test::LogCapture log;
+  resources().load(project_, 0);
+  EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log.contains("No script runner installed"));
+  EXPECT_FALSE(resources().has_loaded_custom_components().has_value());
+
+  int runs = 0;
+  resource_seams().component_module_runner = [&runs](const fs::path&) { ++runs; };
+  reset_resources();
+  resources().load(project_, 0);
+  EXPECT_EQ(runs, 1);
+  resource_seams().component_module_runner = nullptr;
 }
 
 }  // namespace

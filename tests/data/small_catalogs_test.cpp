@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "data/database/categories.h"
+#include "utilities/categories.h"
 #include "data/database/credit.h"
 #include "data/database/database.h"
 #include "data/database/lore.h"

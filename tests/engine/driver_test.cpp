@@ -21,6 +21,7 @@
 #include "engine/sound/sound_thread.h"
 #include "engine/state.h"
 #include "harness/fake_mixer.h"
+#include "harness/log_capture.h"
 #include "harness/test_support.h"
 #include "platform_fixture.h"
 #include "utilities/logging.h"
@@ -61,28 +62,6 @@ class FailingScreen : public QuietScreen {
   }
 };
 
-struct LogLine {
-  LogLevel level;
-  std::string module;
-  std::string message;
-  std::string traceback;
-};
-
-// Log lines with their tracebacks.
-class TracebackCapture {
- public:
-  TracebackCapture() {
-    previous_ = set_log_sink([this](const LogRecord& r) {
-      lines.push_back({r.level, std::string(r.module), std::string(r.message), std::string(r.traceback)});
-    });
-  }
-  ~TracebackCapture() { set_log_sink(std::move(previous_)); }
-  std::vector<LogLine> lines;
-
- private:
-  LogSink previous_;
-};
-
 struct DrawnText {
   std::string font;
   std::string text;
@@ -93,8 +72,7 @@ class FrameLoopTest : public test::PlatformFixture {
  protected:
   void SetUp() override {
     PlatformFixture::SetUp();
-    cwd = std::make_unique<test::WorkingDir>(scratch.path());
-    setenv("XDG_CACHE_HOME", (scratch.path() / "cache").c_str(), 1);
+    folder = std::make_unique<test::ScenarioFolder>();
     reset_settings();
     settings->debug_on = false;
     screen_log = {};
@@ -106,21 +84,21 @@ class FrameLoopTest : public test::PlatformFixture {
 
     get_input_manager().update();
     get_input_manager().reset_keys_pressed();
-    driver::set_file_opener([this](const fs::path& path) {
+    seams.file_opener = [this](const fs::path& path) {
       opened.push_back(path);
       return true;
-    });
-    driver::set_profiling({});
-    set_overlay_text_drawer([this](Surface&, std::string_view font, std::string_view text, engine::Point pos) {
+    };
+    seams.profiling = {};
+    seams.overlay_text = [this](Surface&, std::string_view font, std::string_view text, engine::Point pos) {
       drawn.push_back({std::string(font), std::string(text), pos});
-    });
+    };
     // A controller over a mixer that plays nothing, so the loop's sound
     // steps run without an audio device.
     saved_sound = replace_sound_thread(
         init_sound_thread({[] { return std::make_unique<test::FakeMixer>(); }, nullptr, nullptr}));
     qv::settings().set("music_volume", Value(0.5));
     get_sound_thread().set_music_volume(0.0);
-    loop = std::make_unique<driver::FrameLoop>(game());
+    loop = std::make_unique<driver::FrameLoop>(game(), seams);
   }
 
   void TearDown() override {
@@ -128,14 +106,10 @@ class FrameLoopTest : public test::PlatformFixture {
     replace_sound_thread(std::move(saved_sound));
     log_capture.reset();
     if (logger_started) shutdown_logging();
-    set_overlay_text_drawer(nullptr);
-    driver::set_file_opener(nullptr);
-    driver::set_profiling({});
     game().state_registry() = saved_registry;
     game().clear();
     get_input_manager().reset_keys_pressed();
-    unsetenv("XDG_CACHE_HOME");
-    cwd.reset();
+    folder.reset();
     reset_settings();
     PlatformFixture::TearDown();
   }
@@ -167,19 +141,19 @@ class FrameLoopTest : public test::PlatformFixture {
 
   std::vector<fs::path> screenshots(const std::string& extension) const {
     std::vector<fs::path> found;
-    if (!fs::exists(scratch / "screenshots")) return found;
-    for (const auto& entry : fs::directory_iterator(scratch / "screenshots"))
+    if (!fs::exists(*folder / "screenshots")) return found;
+    for (const auto& entry : fs::directory_iterator(*folder / "screenshots"))
       if (entry.path().extension() == extension) found.push_back(entry.path());
     return found;
   }
 
-  test::ScratchDir scratch;
-  std::unique_ptr<test::WorkingDir> cwd;
+  std::unique_ptr<test::ScenarioFolder> folder;
   StateRegistry saved_registry;
+  driver::FrameLoopSeams seams;
   std::unique_ptr<driver::FrameLoop> loop;
   std::vector<fs::path> opened;
   std::vector<DrawnText> drawn;
-  std::unique_ptr<TracebackCapture> log_capture;
+  std::unique_ptr<test::LogCapture> log_capture;
   bool logger_started = false;
   std::unique_ptr<SoundController> saved_sound;
 };
@@ -252,18 +226,19 @@ TEST_F(FrameLoopTest, SoundTakesItsVolumesFromTheSettingsBeforeTheFirstFrame) {
 
 TEST_F(FrameLoopTest, DrawingSetupRunsAtWindowOpenAndBeforeTheFirstFrame) {
   std::vector<std::string> steps;
-  driver::install_drawing_setup({[&] { steps.push_back("images"); }, [&] { steps.push_back("counters"); }});
-  driver::FrameLoop another(game());
+  const driver::DrawingSetup drawing{[&] { steps.push_back("images"); }, [&] { steps.push_back("counters"); }};
+  driver::FrameLoopSeams with_counters = seams;
+  with_counters.reset_counters = drawing.reset_counters;
+  driver::FrameLoop another(game(), with_counters);
   EXPECT_EQ(steps, std::vector<std::string>{"counters"});
 
   steps.clear();
   testing::internal::CaptureStdout();
-  driver::start("Drawn", true);
+  driver::start("Drawn", true, drawing);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(steps, (std::vector<std::string>{"images", "counters"}));
   events->queue_frame({RawEvent::quit()});
   EXPECT_FALSE(engine::get_events()) << "the window closes";
-  driver::install_drawing_setup({});
 }
 
 TEST_F(FrameLoopTest, PlayTimeGrowsByTheFrameClockTicks) {
@@ -279,13 +254,13 @@ TEST_F(FrameLoopTest, CrashScreenWithDebugOff) {
   ASSERT_TRUE(create_logger());
   logger_started = true;
   const std::optional<fs::path> log_file = get_log_fname();
-  log_capture = std::make_unique<TracebackCapture>();
-  const std::vector<LogLine>& lines = log_capture->lines;
+  log_capture = std::make_unique<test::LogCapture>();
+  const std::vector<test::LogCapture::Line>& lines = log_capture->lines();
   enter("move");
 
   EXPECT_TRUE(loop->crash_mode());
   const auto crash = std::find_if(lines.begin(), lines.end(),
-                                  [](const LogLine& l) { return l.message == "Game crashed with exception."; });
+                                  [](const test::LogCapture::Line& l) { return l.message == "Game crashed with exception."; });
   ASSERT_NE(crash, lines.end());
   EXPECT_EQ(crash->level, LogLevel::Error);
   EXPECT_NE(crash->traceback.find("std::runtime_error:   the screen broke"), std::string::npos);
@@ -341,14 +316,14 @@ TEST_F(FrameLoopTest, WithDebugOnAScreenErrorIsRaisedOutOfRun) {
   frame();
   events->queue_frame({});
   loop.reset();
-  EXPECT_THROW(driver::run(game()), std::runtime_error);
+  EXPECT_THROW(driver::run(game(), seams), std::runtime_error);
 }
 
 TEST_F(FrameLoopTest, RunEndsWhenTheWindowCloses) {
   events->queue_frame({});
   events->queue_frame({});
   events->queue_frame({RawEvent::quit()});
-  driver::run(game());
+  driver::run(game(), seams);
   EXPECT_EQ(events->pending_frames(), 0u);
 }
 
@@ -377,7 +352,7 @@ TEST_F(FrameLoopTest, BackquoteHeldSavesABmpEveryFrame) {
                                  std::regex(R"(QV_\d{4}-\d\d-\d\d_\d\d\.\d\d\.\d\d(\.\d{6})?\.bmp)")))
         << bmp;
   EXPECT_EQ(screenshots(".png").size(), 1u);
-  EXPECT_FALSE(driver::screenshot_recording());
+  EXPECT_FALSE(loop->screenshot_recording());
 }
 
 TEST(ScreenshotStampTest, MicrosecondsAreLeftOutOnlyWhenZero) {
@@ -441,7 +416,7 @@ class ProfilingTest : public FrameLoopTest {
 TEST_F(ProfilingTest, EveryFramePrintsItsTimeWithTheDefaultThreshold) {
   setenv("QV_PROFILE", "", 1);
   testing::internal::CaptureStdout();
-  driver::set_profiling(driver::read_profiling_from_env());
+  loop->set_profiling(driver::read_profiling_from_env());
   frame();
   frame();
   const std::vector<std::string> lines = lines_starting(testing::internal::GetCapturedStdout(), "Engine");
@@ -454,13 +429,13 @@ TEST_F(ProfilingTest, AThresholdThatIsNoNumberTurnsProfilingOff) {
   setenv("QV_PROFILE", "1", 1);
   setenv("QV_PROFILE_THRESHOLD", "abc", 1);
   testing::internal::CaptureStdout();
-  driver::set_profiling(driver::read_profiling_from_env());
+  loop->set_profiling(driver::read_profiling_from_env());
   frame();
   frame();
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(lines_starting(out, "could not parse"), std::vector<std::string>{"could not parse abc as float"});
   EXPECT_TRUE(lines_starting(out, "Engine").empty()) << out;
-  EXPECT_FALSE(driver::profiling().on);
+  EXPECT_FALSE(loop->profiling().on);
 }
 
 TEST(ProfilingLineTest, ThresholdDecidesWhichFramesPrint) {

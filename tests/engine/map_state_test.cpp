@@ -35,9 +35,7 @@ struct FakeMapView : MapViewDrawer {
 };
 
 struct MapContext : TestContext {
-  MapCamera& camera() override { return fake_camera; }
-  MapHighlights& highlight() override { return fake_highlights; }
-  MapViewDrawer& map_view() override { return fake_view; }
+  MapPresentation map_presentation() override { return {fake_camera, fake_highlights, fake_view}; }
   FakeCamera fake_camera;
   FakeHighlights fake_highlights;
   FakeMapView fake_view;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/map_view_interfaces.h"
 #include "engine/platform/surface.h"
 #include "engine/state.h"
 #include "engine/state_context.h"
@@ -23,10 +24,14 @@ class TestContext : public StateContext {
   Value& memory() override { return memory_; }
   StateMachine& state() override { return *machine; }
   std::int64_t get_time() const override { return time; }
+  void add_playtime(std::int64_t ms) override { playtime += ms; }
+  MapPresentation map_presentation() override { return no_level.view(); }
 
   Value memory_ = Value::dict();
   std::int64_t time = 0;
+  std::int64_t playtime = 0;
   StateMachine* machine = nullptr;
+  NullMapPresentation no_level;
 };
 
 // What a recording state does in one hook: run `action` (if any), then

@@ -1,5 +1,6 @@
 #pragma once
-// Collects the log lines written while it lives, for assertions.
+// Collects the log lines written while it lives, with their modules and
+// tracebacks, for assertions.
 
 #include <string>
 #include <vector>
@@ -14,11 +15,12 @@ class LogCapture {
     LogLevel level;
     std::string module;
     std::string message;
+    std::string traceback;
   };
 
   LogCapture() {
     previous_ = set_log_sink([this](const LogRecord& r) {
-      lines_.push_back({r.level, std::string(r.module), std::string(r.message)});
+      lines_.push_back({r.level, std::string(r.module), std::string(r.message), std::string(r.traceback)});
     });
   }
   ~LogCapture() { set_log_sink(std::move(previous_)); }

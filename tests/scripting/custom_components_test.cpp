@@ -6,11 +6,14 @@
 
 #include <vector>
 
+#include "data/database/native_components.h"
 #include "data/database/component_registry.h"
 #include "data/database/skill_components.h"
+#include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "python_session.h"
 #include "scripting/python_run.h"
+#include "harness/log_capture.h"
 #include "harness/test_support.h"
 #include "utilities/errors.h"
 #include "utilities/logging.h"
@@ -20,35 +23,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct LoggedLine {
-  LogLevel level;
-  std::string message;
-  std::string traceback;
-};
-
-// Collects log lines with their tracebacks.
-class TracebackCapture {
- public:
-  TracebackCapture() {
-    previous_ = set_log_sink([this](const LogRecord& r) {
-      lines.push_back({r.level, std::string(r.message), std::string(r.traceback)});
-    });
-  }
-  ~TracebackCapture() { set_log_sink(std::move(previous_)); }
-  std::vector<LoggedLine> lines;
-
- private:
-  LogSink previous_;
-};
-
 class CustomComponentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::ensure_interpreter();
     register_native_components();
-    install_component_module_runner(res_);
+    install_component_module_runner(resource_seams());
   }
   void TearDown() override {
+    resource_seams().component_module_runner = nullptr;
     get_item_components().clear_script_classes();
     get_skill_components().clear_script_classes();
   }
@@ -118,7 +101,7 @@ class Once(ItemComponent):
 
 TEST_F(CustomComponentsTest, FailingModuleEndsTheLoadWithItsTraceback) {
   const fs::path folder = module("boom", "raise RuntimeError(\"boom\")\n");
-  TracebackCapture log;
+  test::LogCapture log;
   testing::internal::CaptureStdout();
   try {
     load_components(folder);
@@ -128,11 +111,11 @@ TEST_F(CustomComponentsTest, FailingModuleEndsTheLoadWithItsTraceback) {
     EXPECT_TRUE(std::string(error.what()).ends_with("RuntimeError: boom"));
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Importing Custom Components\n");
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].level, LogLevel::Error);
-  EXPECT_TRUE(log.lines[0].message.starts_with("Failed to import custom components: Traceback"));
-  EXPECT_NE(log.lines[0].message.find("__init__.py"), std::string::npos);
-  EXPECT_TRUE(log.lines[0].message.ends_with("RuntimeError: boom"));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+  EXPECT_TRUE(log.lines()[0].message.starts_with("Failed to import custom components: Traceback"));
+  EXPECT_NE(log.lines()[0].message.find("__init__.py"), std::string::npos);
+  EXPECT_TRUE(log.lines()[0].message.ends_with("RuntimeError: boom"));
   // The failed package is not left behind for a later import to find.
   EXPECT_THROW(run_python("import custom_components\n"), ScriptError);
   EXPECT_FALSE(res_.has_loaded_custom_components().has_value());

@@ -7,6 +7,8 @@
 
 #include "data/database/component_registry.h"
 #include "data/database/database.h"
+#include "data/database/native_components.h"
+#include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "data/serialization/serialization_version.h"
 #include "harness/log_capture.h"
@@ -26,9 +28,11 @@ class DemoDatabaseTest : public ::testing::Test {
     test::ensure_interpreter();
     reset_db();
     reset_resources();
-    install_component_module_runner(resources());
+    register_native_components();
+    install_component_module_runner(resource_seams());
   }
   void TearDown() override {
+    resource_seams().component_module_runner = nullptr;
     reset_db();
     reset_resources();
     get_item_components().clear_script_classes();

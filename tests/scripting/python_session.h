@@ -1,13 +1,11 @@
 #pragma once
-// The test program's one interpreter, started at first use and kept until
-// the program ends (CPython is started once per process).
+// The test program's one interpreter: the program's own, started at first
+// use and kept until the program ends (CPython is started once per process).
 
 #include "scripting/interpreter.h"
 
 namespace qv::test {
 
-inline void ensure_interpreter() {
-  static Interpreter interpreter;
-}
+inline void ensure_interpreter() { program_interpreter(); }
 
 }  // namespace qv::test

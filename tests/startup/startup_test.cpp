@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "data/database/component_registry.h"
 #include "data/database/database.h"
+#include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "engine/game_state.h"
 #include "engine/graphics/sprites/sprite_dict.h"
@@ -19,6 +21,7 @@
 #include "engine/platform/window.h"
 #include "engine/platform_fixture.h"
 #include "engine/settings.h"
+#include "harness/singletons.h"
 #include "harness/test_support.h"
 
 namespace qv {
@@ -30,21 +33,13 @@ class StartupTest : public test::PlatformFixture {
  protected:
   void SetUp() override {
     PlatformFixture::SetUp();
-    cwd = std::make_unique<test::WorkingDir>(scratch.path());
-    setenv("XDG_CACHE_HOME", (scratch.path() / "cache").c_str(), 1);
-    reset_settings();
-    reset_db();
-    reset_resources();
+    folder = std::make_unique<test::ScenarioFolder>();
+    test::reset_singletons();
   }
   void TearDown() override {
     shutdown_logging();
-    game().clear();
-    reset_db();
-    reset_resources();
-    unsetenv("XDG_CACHE_HOME");
-    cwd.reset();
-    sprites().reset();
-    reset_settings();
+    test::reset_singletons();
+    folder.reset();
     PlatformFixture::TearDown();
   }
 
@@ -65,8 +60,7 @@ class StartupTest : public test::PlatformFixture {
                          (fatal ? "true" : "false") + R"(, "as_chunks": false})");
   }
 
-  test::ScratchDir scratch;
-  std::unique_ptr<test::WorkingDir> cwd;
+  std::unique_ptr<test::ScenarioFolder> folder;
   std::optional<fs::path> log_file;
 };
 
@@ -125,14 +119,7 @@ TEST_F(StartupTest, OutcomesByWorkingDirectory) {
 // The demo project played headless: it loads, opens the window with its
 // title in the caption, shows the title screen and ends on a window close.
 TEST_F(StartupTest, DemoStartsOnTheTitleAndQuitsOnAWindowClose) {
-  const fs::path source = test::source_dir();
-  fs::create_directory_symlink(source / "demo.qvproj", "demo.qvproj");
-  for (const fs::directory_entry& entry : fs::directory_iterator(source / "assets")) {
-    if (entry.is_directory())
-      fs::create_directory_symlink(entry.path(), entry.path().filename());
-    else
-      fs::create_symlink(entry.path(), entry.path().filename());
-  }
+  folder->link_demo();
   events->queue_frame({});
   events->queue_frame({});
   events->queue_frame({engine::RawEvent::quit()});
@@ -160,6 +147,56 @@ TEST_F(StartupTest, DemoStartsOnTheTitleAndQuitsOnAWindowClose) {
   EXPECT_EQ(std::get<BasicSprite>(sprites()["Village-Melee"]).full_path.parent_path(),
             fs::path("demo.qvproj") / "resources" / "custom_sprites" / "platforms");
   EXPECT_TRUE(sprites().get("Village-Melee", ""));
+}
+
+// What start-up wires, seen from outside.
+struct Wiring {
+  std::size_t item_classes = 0;
+  std::size_t skill_classes = 0;
+  bool weapon = false;
+  bool keen = false;
+  bool transitions = false;
+  bool counter_saves = false;
+  bool runner = false;
+  bool image_loader = false;
+
+  static Wiring now() {
+    return {get_item_components().size(),
+            get_skill_components().size(),
+            get_item_components().contains("weapon"),
+            get_item_components().contains("keen"),
+            game().state_registry().has_class("TransitionInState"),
+            game().save_types().is_record_type("PrimitiveCounter"),
+            static_cast<bool>(resource_seams().component_module_runner),
+            static_cast<bool>(resource_seams().image_loader)};
+  }
+};
+
+// Start-up is the one place that wires the layers: run twice in one
+// process, with every registry cleared in between, it wires the same again.
+TEST_F(StartupTest, ASecondStartUpInOneProcessWiresEverythingAgain) {
+  std::vector<Wiring> runs;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    if (run > 0) {
+      TearDown();
+      SetUp();
+    }
+    EXPECT_EQ(get_item_components().size(), 0u) << "the registries start empty";
+    EXPECT_FALSE(game().state_registry().has_class("TransitionInState"));
+    folder->link_demo();
+    events->queue_frame({});
+    events->queue_frame({engine::RawEvent::quit()});
+    std::string out;
+    ASSERT_EQ(start(out), 0) << out;
+    EXPECT_EQ(game().state().state_names(), std::vector<std::string>{"title_start"});
+    runs.push_back(Wiring::now());
+    const Wiring& wired = runs.back();
+    EXPECT_TRUE(wired.weapon && wired.keen && wired.transitions && wired.counter_saves && wired.runner &&
+                wired.image_loader);
+  }
+  EXPECT_EQ(runs[1].item_classes, runs[0].item_classes);
+  EXPECT_EQ(runs[1].skill_classes, runs[0].skill_classes);
 }
 
 TEST(CodegenHeaderTest, FramedBannerOf127Columns) {

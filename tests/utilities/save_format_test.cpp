@@ -14,13 +14,13 @@ namespace {
 class SaveFormatTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    clear_save_types();
-    register_save_enum_type("Direction", {"UP", "DOWN"});
-    register_save_record_type("TestCounter", [](const Value& payload) {
+    types.register_enum("Direction", {"UP", "DOWN"});
+    types.register_record("TestCounter", [](const Value& payload) {
       return payload.is_dict() ? std::string() : "expected a dict, got " + payload.type_name();
     });
   }
-  void TearDown() override { clear_save_types(); }
+
+  SaveTypes types;
 
   static Value every_kind() {
     Value counter = Value::make_record("TestCounter", Value::dict({{"_random_seed", 3}, {"gold", 2.5}}));
@@ -50,8 +50,8 @@ class SaveFormatTest : public ::testing::Test {
 
 TEST_F(SaveFormatTest, EveryKindRoundTripsWithOrderAndNumberKinds) {
   const Value tree = every_kind();
-  const std::string bytes = write_save_bytes(tree);
-  const Value back = read_save_bytes(bytes);
+  const std::string bytes = write_save_bytes(tree, types);
+  const Value back = read_save_bytes(bytes, types);
   EXPECT_EQ(back, tree);
   EXPECT_EQ(back.repr(), tree.repr());  // same order of keys and set members
   EXPECT_TRUE(back.get("whole").is_int());
@@ -63,19 +63,19 @@ TEST_F(SaveFormatTest, EveryKindRoundTripsWithOrderAndNumberKinds) {
   EXPECT_EQ(back.get("counter").as_record().type, "TestCounter");
 
   // Byte-stable: the same tree twice, and a read tree written again.
-  EXPECT_EQ(write_save_bytes(tree), bytes);
-  EXPECT_EQ(write_save_bytes(back), bytes);
+  EXPECT_EQ(write_save_bytes(tree, types), bytes);
+  EXPECT_EQ(write_save_bytes(back, types), bytes);
 
-  const Value nan_back = read_save_bytes(write_save_bytes(Value::list({std::nan("")})));
+  const Value nan_back = read_save_bytes(write_save_bytes(Value::list({std::nan("")}), types), types);
   EXPECT_TRUE(std::isnan(nan_back.items()[0].as_float()));
 }
 
 TEST_F(SaveFormatTest, DocumentShape) {
   const Value tree = Value::dict({{"a", 1}, {"b", Value::list({1.0, Value::tuple({"x"})})}});
-  EXPECT_EQ(write_save_bytes(tree),
+  EXPECT_EQ(write_save_bytes(tree, types),
             R"({"format":"quorvane-save","version":1,"data":{"$t":"dict","items":[["a",1],)"
             R"(["b",[1.0,{"$t":"tuple","items":["x"]}]]]}})");
-  EXPECT_EQ(write_save_bytes(DateTime{2026, 12, 14, 13, 5, 9, 0}),
+  EXPECT_EQ(write_save_bytes(DateTime{2026, 12, 14, 13, 5, 9, 0}, types),
             R"({"format":"quorvane-save","version":1,"data":{"$t":"datetime","value":"2026-12-14T13:05:09.000000"}})");
 }
 
@@ -116,7 +116,7 @@ TEST_F(SaveFormatTest, RefusesBadDocumentsWithAMessage) {
   };
   for (const Case& c : cases) {
     try {
-      read_save_bytes(c.bytes);
+      read_save_bytes(c.bytes, types);
       ADD_FAILURE() << "accepted: " << c.bytes;
     } catch (const SaveFormatError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
@@ -126,9 +126,9 @@ TEST_F(SaveFormatTest, RefusesBadDocumentsWithAMessage) {
 }
 
 TEST_F(SaveFormatTest, TruncatedAndCorruptedBytesNeverCrash) {
-  const std::string bytes = write_save_bytes(every_kind());
+  const std::string bytes = write_save_bytes(every_kind(), types);
   for (std::size_t length = 0; length < bytes.size(); ++length)
-    EXPECT_THROW(read_save_bytes(bytes.substr(0, length)), SaveFormatError) << length;
+    EXPECT_THROW(read_save_bytes(bytes.substr(0, length), types), SaveFormatError) << length;
 
   // Random single-byte changes either read as some value or are refused.
   LCG g(99);
@@ -137,7 +137,7 @@ TEST_F(SaveFormatTest, TruncatedAndCorruptedBytesNeverCrash) {
     damaged[static_cast<std::size_t>(g.randrange(static_cast<std::int64_t>(bytes.size())))] =
         static_cast<char>(g.randint(0, 255));
     try {
-      read_save_bytes(damaged);
+      read_save_bytes(damaged, types);
     } catch (const SaveFormatError&) {
     }
   }
@@ -165,42 +165,42 @@ TEST_F(SaveFormatTest, CanSerializeNamesTheFirstBadValue) {
       {Value::list({DateTime{2026, 13, 1}}), "[0]", "not a valid one"},
   };
   for (const Case& c : cases) {
-    const SerializeCheck check = can_serialize(c.tree);
+    const SerializeCheck check = can_serialize(c.tree, types);
     EXPECT_FALSE(check) << c.tree.repr();
     EXPECT_EQ(check.path, c.path) << c.tree.repr();
     EXPECT_NE(check.reason.find(c.reason), std::string::npos) << check.reason;
     try {
-      write_save_bytes(c.tree);
+      write_save_bytes(c.tree, types);
       ADD_FAILURE() << "wrote " << c.tree.repr();
     } catch (const SaveFormatError& e) {
       EXPECT_EQ(e.what(), check.message());
     }
   }
-  EXPECT_EQ(can_serialize(cases[0].tree).message(),
+  EXPECT_EQ(can_serialize(cases[0].tree, types).message(),
             "Cannot serialize UnitObject at ['units'][3]['owner']: object references cannot be written");
-  EXPECT_TRUE(can_serialize(every_kind()));
+  EXPECT_TRUE(can_serialize(every_kind(), types));
 
   Value deep = Value::list();
   for (int i = 0; i < kSaveMaxDepth + 5; ++i) deep = Value::list({deep});
-  EXPECT_FALSE(can_serialize(deep));
+  EXPECT_FALSE(can_serialize(deep, types));
 }
 
 TEST_F(SaveFormatTest, FilesAreReplacedWhole) {
   test::ScratchDir dir;
   const auto path = dir / "save0.json";
-  write_save_file(path, every_kind());
-  write_save_file(path, Value::list({1}));
-  EXPECT_EQ(read_save_file(path), Value::list({1}));
+  write_save_file(path, every_kind(), types);
+  write_save_file(path, Value::list({1}), types);
+  EXPECT_EQ(read_save_file(path, types), Value::list({1}));
   EXPECT_FALSE(std::filesystem::exists(dir / "save0.json.tmp"));
 
   // A tree that cannot be written leaves the old file alone.
-  EXPECT_THROW(write_save_file(path, Value::make_object("UnitObject", "x")), SaveFormatError);
-  EXPECT_EQ(read_save_file(path), Value::list({1}));
+  EXPECT_THROW(write_save_file(path, Value::make_object("UnitObject", "x"), types), SaveFormatError);
+  EXPECT_EQ(read_save_file(path, types), Value::list({1}));
 
-  EXPECT_THROW(read_save_file(dir / "missing.json"), FileNotFoundError);
+  EXPECT_THROW(read_save_file(dir / "missing.json", types), FileNotFoundError);
   test::write_file(dir / "bad.json", "{\"format\":");
   try {
-    read_save_file(dir / "bad.json");
+    read_save_file(dir / "bad.json", types);
     ADD_FAILURE();
   } catch (const SaveFormatError& e) {
     EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos) << e.what();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "data/database/database.h"
+#include "data/database/native_components.h"
 #include "data/serialization/metadata.h"
 #include "utilities/file_utils.h"
 #include "utilities/json_value.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
       for (const auto& [key, value] : entries.as_dict().entries) game_data.set_item(key, value);
     }
 
+    // Items and skills are made through the engine's component classes.
+    qv::register_native_components();
     qv::Database database;
     database.restore(game_data);
     const qv::Value saved = database.save();

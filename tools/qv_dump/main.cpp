@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/database/database.h"
+#include "data/database/native_components.h"
 #include "data/resources/resources.h"
 #include "data/serialization/metadata.h"
 #include "data/serialization/serialization_version.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     const qv::Metadata metadata = qv::read_project_metadata(*project);
+    // Items and skills are made through the engine's component classes.
+    qv::register_native_components();
     qv::resources().load(*project, qv::CURRENT_SERIALIZATION_VERSION);
     qv::db().load(*project, qv::CURRENT_SERIALIZATION_VERSION);
 

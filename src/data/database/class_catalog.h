@@ -1,7 +1,7 @@
 #pragma once
 // ClassCatalog: the classes, with their editor categories.
 
-#include "data/database/categories.h"
+#include "utilities/categories.h"
 #include "data/database/klass.h"
 
 namespace qv {

@@ -22,6 +22,11 @@ void ComponentRegistry::set_script_classes(std::vector<ComponentClassPtr> classe
   rebuild();
 }
 
+void ComponentRegistry::clear_native() {
+  native_.clear();
+  rebuild();
+}
+
 void ComponentRegistry::clear() {
   native_.clear();
   script_.clear();

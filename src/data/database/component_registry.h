@@ -46,6 +46,8 @@ class ComponentRegistry {
   void clear_script_classes() { set_script_classes({}); }
   // Forgets every class, the engine's own included.
   void clear();
+  // Forgets the engine's own classes, keeping the script classes.
+  void clear_native();
 
   // Every class, in registry order.
   const std::vector<ComponentClassPtr>& classes() const { return ordered_; }

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "data/database/categories.h"
-#include "data/resources/resource_type.h"
+#include "utilities/categories.h"
+#include "data/database/resource_type.h"
 #include "utilities/prefab.h"
 #include "utilities/value.h"
 

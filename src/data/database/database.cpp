@@ -4,9 +4,7 @@
 
 #include <charconv>
 #include <chrono>
-#include <memory>
 
-#include "data/database/skill_components.h"
 #include "data/serialization/disk_loader.h"
 #include "data/serialization/file_names.h"
 #include "data/serialization/project_data_error.h"
@@ -18,8 +16,6 @@ namespace qv {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string category_key(std::string_view key) { return std::string(key) + std::string(CATEGORY_SUFFIX); }
 
 // "element 3: rest" of a keyed catalog's error becomes `record "nid": rest`
 // when the stored element carries a nid, so the message names the record.
@@ -58,7 +54,10 @@ void check_game_nid(const Value& stored_constants) {
 
 }  // namespace
 
-Database::Database() { support_ranks.restore(Value::list({"C", "B", "A"})); }
+Database::Database()
+    : constants(default_constants()), support_constants(default_support_constants()) {
+  support_ranks.restore(Value::list({"C", "B", "A"}));
+}
 
 void Database::load(const fs::path& proj_dir, int version) {
   const fs::path data_dir = proj_dir / "game_data";
@@ -78,8 +77,6 @@ void Database::load(const fs::path& proj_dir, int version) {
 
 void Database::restore(const Value& save_obj) {
   static const Value nothing;
-  // Item and skill records are made through the component registries.
-  register_native_components();
   if (const Value* stored = save_obj.find(Value("constants"))) check_game_nid(*stored);
   for_each_catalog([&](std::string_view key, auto& catalog) {
     const Value* found = save_obj.find(Value(key));
@@ -120,15 +117,11 @@ std::vector<std::string> Database::music_keys() const {
   return keys;
 }
 
-namespace {
-std::unique_ptr<Database>& db_slot() {
-  static std::unique_ptr<Database> instance = std::make_unique<Database>();
+Database& db() {
+  static Database instance;
   return instance;
 }
-}  // namespace
 
-Database& db() { return *db_slot(); }
-
-void reset_db() { *db_slot() = Database(); }
+void reset_db() { db() = Database(); }
 
 }  // namespace qv

@@ -6,23 +6,24 @@
 // Each catalog member offers `save()` (its stored form) and
 // `restore(const Value&)`; a keyed catalog (Data<T>) is rebuilt record by
 // record. Catalogs whose typed records are not built yet are raw catalogs
-// (raw_catalog.h): replacing one by its typed catalog is a change of the
-// member's type below, nothing else.
+// (raw_catalog.h): replacing one by its typed catalog is a change of its
+// row in database_catalogs.def, nothing else.
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "data/database/affinity.h"
 #include "data/database/ai_prefab.h"
-#include "data/database/categories.h"
 #include "data/database/class_catalog.h"
 #include "data/database/constants.h"
 #include "data/database/credit.h"
+#include "data/database/database_keys.h"
 #include "data/database/difficulty_mode.h"
 #include "data/database/equation.h"
 #include "data/database/faction.h"
@@ -47,7 +48,8 @@
 #include "data/database/unit_catalog.h"
 #include "data/database/var_slot.h"
 #include "data/database/weapon_catalog.h"
-#include "data/serialization/catalog_keys.h"
+#include "utilities/catalog_table.h"
+#include "utilities/categories.h"
 #include "utilities/value.h"
 
 namespace qv {
@@ -57,6 +59,8 @@ class Database {
   static constexpr const auto& save_data_types = DATABASE_KEYS;
   static constexpr const auto& save_as_chunks = DATABASE_CHUNK_KEYS;
 
+  // Empty catalogs, but for the default constants, support constants and
+  // support ranks.
   Database();
   Database(Database&&) = default;
   Database& operator=(Database&&) = default;
@@ -64,39 +68,23 @@ class Database {
   // The project folder of the last successful read; nothing before.
   std::optional<std::filesystem::path> current_proj_dir;
 
-  // The 29 catalogs, in load order.
-  ConstantCatalog constants{default_constants()};
-  StatCatalog stats;
-  EquationCatalog equations;
-  McostGrid mcost;
-  TerrainCatalog terrain;
-  RankCatalog weapon_ranks;
-  WeaponCatalog weapons;
-  TeamCatalog teams;
-  FactionCatalog factions;
-  ItemCatalog items;
-  SkillCatalog skills;
-  TagCatalog tags;
-  VarSlotCatalog game_var_slots;
-  ClassCatalog classes;
-  ConstantCatalog support_constants{default_support_constants()};
-  SupportRankCatalog support_ranks;
-  AffinityCatalog affinities;
-  UnitCatalog units;
-  SupportPairCatalog support_pairs;
-  AICatalog ai;
-  PartyCatalog parties;
-  DifficultyModeCatalog difficulty_modes;
-  CreditCatalog credit;
-  TranslationCatalog translations;
-  LoreCatalog lore;
-  LevelCatalog levels;
-  RawCatalog events;
-  OverworldCatalog overworlds;
-  RawDataCatalog raw_data;
+  // The 29 catalogs, in load order: one member per row of
+  // database_catalogs.def, named by its key.
+#define QV_DATABASE_CATALOG(key, CatalogType) CatalogType key;
+#include "data/database/database_catalogs.def"
+#undef QV_DATABASE_CATALOG
 
   // The built-in minimap tile tables; neither saved nor loaded.
   MinimapCatalog minimap;
+
+  // Each catalog with its key, in load order.
+  static constexpr auto catalog_table() {
+    return std::tuple{
+#define QV_DATABASE_CATALOG(key, CatalogType) catalog_entry(#key, &Database::key),
+#include "data/database/database_catalogs.def"
+#undef QV_DATABASE_CATALOG
+    };
+  }
 
   // Reads <proj_dir>/game_data written in `version` and restores every
   // catalog from it, then runs the load hooks. A missing catalog stops the
@@ -109,10 +97,6 @@ class Database {
   // The saved-form dict: each key with its catalog's stored form, and for
   // a categorized catalog "<key>.category" right after it.
   Value save() const;
-  // Writes the database into proj_dir/game_data, the chunkable catalogs as
-  // chunk folders when `as_chunks` (database_writer.cpp). True on success,
-  // false when the file system refused a write.
-  bool serialize(const std::filesystem::path& proj_dir, bool as_chunks) const;
 
   // "<team>_phase" for each team, "<team>_battle" for each team, then
   // "boss_battle".
@@ -124,14 +108,15 @@ class Database {
 
   // Calls fn(key, catalog) for each catalog in load order.
   template <typename Fn>
-  void for_each_catalog(Fn&& fn);
+  void for_each_catalog(Fn&& fn) {
+    visit_catalogs(catalog_table(), *this, fn);
+  }
   template <typename Fn>
-  void for_each_catalog(Fn&& fn) const;
+  void for_each_catalog(Fn&& fn) const {
+    visit_catalogs(catalog_table(), *this, fn);
+  }
 
  private:
-  template <typename Self, typename Fn>
-  static void visit_catalogs(Self& self, Fn& fn);
-
   std::vector<std::function<void()>> load_hooks_;
 };
 
@@ -140,50 +125,5 @@ Database& db();
 // Puts the single database back to its starting contents (load hooks
 // included), for a fresh start and for tests.
 void reset_db();
-
-// ---------------------------------------------------------------------------
-
-template <typename Self, typename Fn>
-void Database::visit_catalogs(Self& self, Fn& fn) {
-  fn(std::string_view("constants"), self.constants);
-  fn(std::string_view("stats"), self.stats);
-  fn(std::string_view("equations"), self.equations);
-  fn(std::string_view("mcost"), self.mcost);
-  fn(std::string_view("terrain"), self.terrain);
-  fn(std::string_view("weapon_ranks"), self.weapon_ranks);
-  fn(std::string_view("weapons"), self.weapons);
-  fn(std::string_view("teams"), self.teams);
-  fn(std::string_view("factions"), self.factions);
-  fn(std::string_view("items"), self.items);
-  fn(std::string_view("skills"), self.skills);
-  fn(std::string_view("tags"), self.tags);
-  fn(std::string_view("game_var_slots"), self.game_var_slots);
-  fn(std::string_view("classes"), self.classes);
-  fn(std::string_view("support_constants"), self.support_constants);
-  fn(std::string_view("support_ranks"), self.support_ranks);
-  fn(std::string_view("affinities"), self.affinities);
-  fn(std::string_view("units"), self.units);
-  fn(std::string_view("support_pairs"), self.support_pairs);
-  fn(std::string_view("ai"), self.ai);
-  fn(std::string_view("parties"), self.parties);
-  fn(std::string_view("difficulty_modes"), self.difficulty_modes);
-  fn(std::string_view("credit"), self.credit);
-  fn(std::string_view("translations"), self.translations);
-  fn(std::string_view("lore"), self.lore);
-  fn(std::string_view("levels"), self.levels);
-  fn(std::string_view("events"), self.events);
-  fn(std::string_view("overworlds"), self.overworlds);
-  fn(std::string_view("raw_data"), self.raw_data);
-}
-
-template <typename Fn>
-void Database::for_each_catalog(Fn&& fn) {
-  visit_catalogs(*this, fn);
-}
-
-template <typename Fn>
-void Database::for_each_catalog(Fn&& fn) const {
-  visit_catalogs(*this, fn);
-}
 
 }  // namespace qv

@@ -1,7 +1,7 @@
 #pragma once
 // ItemCatalog: the item records, with their editor categories.
 
-#include "data/database/categories.h"
+#include "utilities/categories.h"
 #include "data/database/item_prefab.h"
 
 namespace qv {

@@ -43,7 +43,4 @@ class LevelExp final : public ItemComponent { public: QV_ITEM_SPEC("LevelExp", "
 
 namespace qv {
 
-// Registers the engine's item component classes, in their order above.
-void register_item_components(ItemComponentRegistry& registry);
-
 }  // namespace qv

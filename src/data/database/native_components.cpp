@@ -1,3 +1,5 @@
+#include "data/database/native_components.h"
+
 #include "data/database/item_components.h"
 #include "data/database/skill_components.h"
 
@@ -5,6 +7,7 @@ namespace qv {
 
 void register_item_components(ItemComponentRegistry& registry) {
   using namespace item_components;
+  registry.clear_native();
   registry.register_native<Weapon>();
   registry.register_native<Spell>();
   registry.register_native<WeaponType>();
@@ -27,6 +30,7 @@ void register_item_components(ItemComponentRegistry& registry) {
 
 void register_skill_components(SkillComponentRegistry& registry) {
   using namespace skill_components;
+  registry.clear_native();
   registry.register_native<Hidden>();
   registry.register_native<ClassSkill>();
   registry.register_native<Negative>();
@@ -39,9 +43,6 @@ void register_skill_components(SkillComponentRegistry& registry) {
 }
 
 void register_native_components() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
   register_item_components(get_item_components());
   register_skill_components(get_skill_components());
 }

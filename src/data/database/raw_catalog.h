@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/database/categories.h"
+#include "utilities/categories.h"
 #include "utilities/data.h"
 #include "utilities/value.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "data/database/categories.h"
+#include "utilities/categories.h"
 #include "data/database/skill_prefab.h"
 
 namespace qv {

@@ -33,11 +33,4 @@ class Vantage final : public SkillComponent { public: QV_SKILL_SPEC("Vantage", "
 
 namespace qv {
 
-// Registers the engine's skill component classes, in their order above.
-void register_skill_components(SkillComponentRegistry& registry);
-
-// Registers the engine's own classes of both families into the program's
-// registries, once; later calls do nothing.
-void register_native_components();
-
 }  // namespace qv

@@ -1,7 +1,7 @@
 #pragma once
 // UnitCatalog: the unique units, with their editor categories.
 
-#include "data/database/categories.h"
+#include "utilities/categories.h"
 #include "data/database/unit_prefab.h"
 
 namespace qv {

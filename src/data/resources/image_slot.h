@@ -5,8 +5,8 @@
 //
 // The database layer does not know the engine's picture type (Surface lives
 // in the engine, above this library), so a slot holds any copyable handle.
-// The engine installs one loader at start-up (`set_image_loader`) that
-// turns a file path into its picture; `get_or_load<Surface>(path)` then
+// The engine installs one loader at start-up (resource_seams().image_loader)
+// that turns a file path into its picture; `get_or_load<Surface>(path)` then
 // loads on first use and keeps the result:
 //
 //   const Surface* sheet = record.image.get_or_load<Surface>(record.full_path);
@@ -24,10 +24,9 @@ namespace qv {
 
 // Reads the picture at a path; gives an empty std::any when it cannot.
 using ImageLoader = std::function<std::any(const std::filesystem::path&)>;
-
-// Installs the loader that every slot uses; gives back the one it replaces.
-ImageLoader set_image_loader(ImageLoader loader);
-const ImageLoader& image_loader();
+// Writes a picture as PNG; false when it cannot (not a picture it knows, or
+// a file that cannot be written).
+using ImageSaver = std::function<bool(const std::any& image, const std::filesystem::path& path)>;
 
 class ImageSlot {
  public:
@@ -46,6 +45,8 @@ class ImageSlot {
   }
 
   void reset() const { image_.reset(); }
+  // The picture as stored, whatever its type (empty when there is none).
+  const std::any& any() const { return image_; }
 
   // The stored picture; when the slot is empty, the installed loader reads
   // `path` and the result is kept. Null when no loader is installed or the

@@ -14,24 +14,12 @@ namespace qv {
 
 namespace {
 
-constexpr std::array<ResourceKindInfo, 16> KINDS = {{
-    {"icons16", ".png", "icons16.json", "icons", false},
-    {"icons32", ".png", "icons32.json", "icons", false},
-    {"icons80", ".png", "icons80.json", "icons", false},
-    {"portraits", ".png", "portraits.json", "portraits", true},
-    {"animations", ".png", "animations.json", "map_animations", false},
-    {"panoramas", ".png", "panoramas.json", "panoramas", false},
-    {"fonts", "", "fonts.json", "fonts", false},
-    {"map_icons", ".png", "map_icons.json", "map icons", false},
-    {"map_sprites", ".png", "map_sprites.json", "map sprites", true},
-    {"combat_palettes", ".png", "combat_palettes.json", "palettes", true},
-    {"combat_anims", ".png", "combat_anims.json", "Combat Animations", true},
-    {"combat_effects", ".png", "combat_effects.json", "Combat Effects", true},
-    {"music", ".ogg", "music.json", "music", false},
-    {"sfx", ".ogg", "sfx.json", "sfx", false},
-    {"tilesets", ".png", "tilesets.json", "tilesets", false},
-    {"tilemaps", ".png", "tilemap.json", "tilemaps", false},
-}};
+constexpr ResourceKindInfo KINDS[] = {
+#define QV_RESOURCE_KIND(kind, CatalogType, filetype, manifest, title, categorized) \
+  {#kind, filetype, manifest, title, categorized},
+#include "data/resources/resource_kinds.def"
+#undef QV_RESOURCE_KIND
+};
 
 std::string row_nid(const Value& row) {
   if (const Value* nid = row.is_dict() ? row.find(Value("nid")) : nullptr; nid && nid->is_string())

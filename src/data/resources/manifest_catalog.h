@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/database/categories.h"
+#include "utilities/categories.h"
 #include "utilities/data.h"
 #include "utilities/value.h"
 
@@ -30,7 +30,7 @@ struct ResourceKindInfo {
   bool categorized = false;
 };
 
-// The description of a kind of `RESOURCE_KINDS`; throws std::out_of_range
+// The description of a kind of resource_kinds.def; throws std::out_of_range
 // for any other text.
 const ResourceKindInfo& resource_kind_info(std::string_view kind);
 

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <memory>
 #include <set>
 
 #include "data/serialization/disk_loader.h"
@@ -22,13 +21,15 @@ Resources::Resources() { load_standard_resources(); }
 void Resources::load(const fs::path& proj_dir, int version, const std::optional<std::vector<std::string>>& specific) {
   const auto start = std::chrono::steady_clock::now();
   const fs::path folder = proj_dir / "resources";
+  // Read first: a folder that cannot be read leaves everything as it was.
+  const Value tree = load_resources(folder, version);
   main_folder = folder;
 
-  if (custom_sprite_loader) custom_sprite_loader(get_sprites(folder, "custom_sprites"));
+  const ResourceSeams& seams = resource_seams();
+  if (seams.custom_sprite_loader) seams.custom_sprite_loader(get_sprites(folder, "custom_sprites"));
   if (fs::is_directory(folder / "custom_sprites" / "platforms"))
     for (auto& [name, path] : get_sprites(folder / "custom_sprites", "platforms")) platforms[name] = path;
 
-  const Value tree = load_resources(folder, version);
   static const Value no_rows = Value::list();
   for_each_catalog([&](std::string_view kind, auto& catalog) {
     if (specific && std::find(specific->begin(), specific->end(), kind) == specific->end()) return;
@@ -36,8 +37,7 @@ void Resources::load(const fs::path& proj_dir, int version, const std::optional<
     catalog.clear();
     const Value* rows = tree.find(Value(kind));
     catalog.load(folder / std::string(kind), rows ? *rows : no_rows);
-    if (catalog.info().categorized)
-      catalog.categories = Categories::load(tree.get(Value(std::string(kind) + std::string(CATEGORY_SUFFIX))));
+    if (catalog.info().categorized) catalog.categories = Categories::load(tree.get(Value(category_key(kind))));
   });
 
   const auto elapsed =
@@ -58,14 +58,15 @@ void Resources::load_components() {
     return;
   }
   if (entry == loaded_custom_components_path) return;
-  if (!component_module_runner) {
-    QV_DEBUG("No script runner installed; custom components at {} not loaded", entry.string());
+  const auto& runner = resource_seams().component_module_runner;
+  if (!runner) {
+    QV_WARNING("No script runner installed; custom components at {} not loaded", entry.string());
     return;
   }
   std::puts("Importing Custom Components");
   std::fflush(stdout);
   try {
-    component_module_runner(entry);
+    runner(entry);
   } catch (const std::exception& error) {
     QV_ERROR("Failed to import custom components: {}", error.what());
     throw CustomComponentsException(fmt::format("Failed to import custom components: {}", error.what()));
@@ -121,20 +122,16 @@ Value Resources::save_as_data(const std::vector<std::string>& kinds) const {
     if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) return;
     out.entries.emplace_back(Value(kind), Value(catalog.save()));
     if (catalog.info().categorized)
-      out.entries.emplace_back(Value(std::string(kind) + std::string(CATEGORY_SUFFIX)), catalog.categories.save());
+      out.entries.emplace_back(Value(category_key(kind)), catalog.categories.save());
   });
   return Value(std::move(out));
 }
 
-namespace {
-std::unique_ptr<Resources>& resources_slot() {
-  static std::unique_ptr<Resources> instance = std::make_unique<Resources>();
+Resources& resources() {
+  static Resources instance;
   return instance;
 }
-}  // namespace
 
-Resources& resources() { return *resources_slot(); }
-
-void reset_resources() { *resources_slot() = Resources(); }
+void reset_resources() { resources() = Resources(); }
 
 }  // namespace qv

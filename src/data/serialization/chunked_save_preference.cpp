@@ -3,25 +3,15 @@
 namespace qv {
 
 namespace {
-class DefaultPreference final : public ChunkedSavePreference {
+class NoPreference final : public ChunkedSavePreference {
  public:
   bool save_chunks() const override { return false; }
 };
-
-std::shared_ptr<const ChunkedSavePreference>& installed() {
-  static std::shared_ptr<const ChunkedSavePreference> preference;
-  return preference;
-}
 }  // namespace
 
-const ChunkedSavePreference& chunked_save_preference() {
-  static const DefaultPreference fallback;
-  const auto& preference = installed();
-  return preference ? *preference : static_cast<const ChunkedSavePreference&>(fallback);
-}
-
-void set_chunked_save_preference(std::shared_ptr<const ChunkedSavePreference> preference) {
-  installed() = std::move(preference);
+const ChunkedSavePreference& ChunkedSavePreference::none() {
+  static const NoPreference preference;
+  return preference;
 }
 
 }  // namespace qv

@@ -2,9 +2,7 @@
 // The one editor preference that writing a project consults: whether the
 // resources' palettes and tilemaps are written as chunk folders. The data
 // code reaches it only through this interface, so it never depends on the
-// editor; the editor installs its preference store at start-up.
-
-#include <memory>
+// editor; the editor hands its preference store to the resource writer.
 
 namespace qv {
 
@@ -13,11 +11,9 @@ class ChunkedSavePreference {
   virtual ~ChunkedSavePreference() = default;
   // The preference "save_chunks".
   virtual bool save_chunks() const = 0;
-};
 
-// The installed preference, or one that answers false when none is.
-const ChunkedSavePreference& chunked_save_preference();
-// Installs a preference (nothing restores the default).
-void set_chunked_save_preference(std::shared_ptr<const ChunkedSavePreference> preference);
+  // A preference that answers false: no store, no chunk folders.
+  static const ChunkedSavePreference& none();
+};
 
 }  // namespace qv

@@ -51,8 +51,8 @@ bool serialize_saved_database(const Value& saved, const fs::path& proj_dir, bool
   return true;
 }
 
-bool Database::serialize(const fs::path& proj_dir, bool as_chunks) const {
-  return serialize_saved_database(save(), proj_dir, as_chunks);
+bool serialize_database(const Database& database, const fs::path& proj_dir, bool as_chunks) {
+  return serialize_saved_database(database.save(), proj_dir, as_chunks);
 }
 
 }  // namespace qv

@@ -9,6 +9,13 @@
 
 namespace qv {
 
+class Database;
+
+// Writes the database into proj_dir/game_data, the chunkable catalogs as
+// chunk folders when `as_chunks`: serialize_saved_database of its saved
+// form.
+bool serialize_database(const Database& database, const std::filesystem::path& proj_dir, bool as_chunks);
+
 // Writes the database's saved form (a dict of key to stored value, category
 // entries included, in order) into proj_dir/game_data. Gives true on
 // success; false, with the error logged, when the file system refused a

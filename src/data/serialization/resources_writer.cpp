@@ -6,7 +6,6 @@
 #include "data/resources/resources.h"
 #include "data/serialization/catalog_keys.h"
 #include "data/serialization/chunk_folder.h"
-#include "data/serialization/chunked_save_preference.h"
 #include "data/serialization/database_writer.h"
 #include "data/serialization/resource_files.h"
 #include "utilities/logging.h"
@@ -68,11 +67,79 @@ void write_entries(const Value& saved, const fs::path& resource_dir, bool chunks
     save_value_json(folder / (entry + ".json"), stored);
   }
 }
+
+// Writes a sheet held in memory through the installed picture writer.
+bool write_sheet(const ImageSlot& sheet, const fs::path& target) {
+  const ImageSaver& saver = resource_seams().image_saver;
+  if (saver && saver(sheet.any(), target)) return true;
+  QV_ERROR("Could not write the sheet {}", target.string());
+  return false;
+}
+
+// One sheet by the battle-animation writing rule (see save_image); `what`
+// names the record in the warning.
+bool save_sheet(const fs::path& target, fs::path& full_path, const ImageSlot& sheet, bool temp,
+                const std::string& what) {
+  if (temp && sheet) return write_sheet(sheet, target);
+  if (full_path.empty()) {
+    if (!sheet) {
+      QV_WARNING("Could not find pixmap to save for {}", what);
+      return false;
+    }
+    if (!write_sheet(sheet, target)) return false;
+    full_path = target;
+    return true;
+  }
+  if (fs::absolute(full_path).lexically_normal() == fs::absolute(target).lexically_normal()) {
+    if (fs::exists(full_path)) return true;
+    QV_WARNING("{} does not exist", full_path.string());
+    return false;
+  }
+  if (!copy_or_rename(full_path, target)) return false;
+  full_path = target;
+  return true;
+}
+
+// The files of one catalog: copied to their nid names, battle-animation
+// sheets by their own rule.
+template <typename Catalog>
+bool save_catalog_files(Catalog& catalog, const fs::path& folder) {
+  return save_resources(catalog, folder);
+}
+
+bool save_catalog_files(CombatCatalog& catalog, const fs::path& folder) {
+  bool all_found = true;
+  for (CombatAnimation& combat_anim : catalog) all_found = save_image(folder, combat_anim) && all_found;
+  return all_found;
+}
+
+bool save_catalog_files(CombatEffectCatalog& catalog, const fs::path& folder) {
+  bool all_found = true;
+  for (EffectAnimation& effect_anim : catalog)
+    if (!effect_anim.full_path.empty() || effect_anim.image) all_found = save_image(folder, effect_anim) && all_found;
+  return all_found;
+}
 }  // namespace
 
-bool Resources::save(const fs::path& proj_dir, const std::optional<std::vector<std::string>>& specific,
-                     const ProgressFn& progress) {
-  const bool chunks = chunked_save_preference().save_chunks();
+bool save_image(const fs::path& loc, CombatAnimation& combat_anim, bool temp) {
+  bool all_found = true;
+  for (WeaponAnimation& weapon_anim : combat_anim.weapon_anims) {
+    const fs::path target = loc / (combat_anim.nid + "-" + weapon_anim.nid + ".png");
+    const std::string what = "weapon_anim " + weapon_anim.nid + " in combat_anim " + combat_anim.nid;
+    all_found = save_sheet(target, weapon_anim.full_path, weapon_anim.image, temp, what) && all_found;
+  }
+  return all_found;
+}
+
+bool save_image(const fs::path& loc, EffectAnimation& effect_anim, bool temp) {
+  return save_sheet(loc / (effect_anim.nid + ".png"), effect_anim.full_path, effect_anim.image, temp,
+                    "effect_anim " + effect_anim.nid);
+}
+
+bool serialize_resources(Resources& resources, const fs::path& proj_dir,
+                         const std::optional<std::vector<std::string>>& specific, const ProgressFn& progress,
+                         const ChunkedSavePreference& preference) {
+  const bool chunks = preference.save_chunks();
   QV_INFO("Starting Resource Serialization for {}...", proj_dir.string());
   const auto start = Clock::now();
   const fs::path resource_dir = proj_dir / "resources";
@@ -85,7 +152,7 @@ bool Resources::save(const fs::path& proj_dir, const std::optional<std::vector<s
   bool all_found = true;
   try {
     fs::create_directories(resource_dir);
-    write_entries(save_as_data(kinds), resource_dir, chunks);
+    write_entries(resources.save_as_data(kinds), resource_dir, chunks);
 
     const std::size_t total = kinds.size();
     for (std::size_t position = 0; position < total; ++position) {
@@ -94,18 +161,18 @@ bool Resources::save(const fs::path& proj_dir, const std::optional<std::vector<s
       fs::create_directories(folder);
       QV_INFO("Saving {}...", kind);
       const auto kind_start = Clock::now();
-      for_each_catalog([&](std::string_view name, auto& catalog) {
-        if (name == kind && !qv::save_resources(catalog, folder)) all_found = false;
+      resources.for_each_catalog([&](std::string_view name, auto& catalog) {
+        if (name == kind && !save_catalog_files(catalog, folder)) all_found = false;
       });
       QV_INFO("Time Taken: {} ms", elapsed_ms(kind_start));
       report(progress, static_cast<int>(position * 75 / total));
     }
 
-    if (!specific && main_folder) {
-      for (std::string_view loose : Resources::loose_file_types) {
+    if (!specific && resources.main_folder) {
+      for (std::string_view loose : LOOSE_FILE_TYPES) {
         QV_INFO("Saving {}...", loose);
         const auto loose_start = Clock::now();
-        const fs::path source = *main_folder / loose;
+        const fs::path source = *resources.main_folder / loose;
         const fs::path target = resource_dir / loose;
         if (!fs::exists(target) && fs::exists(source))
           fs::copy(source, target, fs::copy_options::recursive);
@@ -128,7 +195,7 @@ bool Resources::save(const fs::path& proj_dir, const std::optional<std::vector<s
   return true;
 }
 
-void Resources::autosave(const fs::path& proj_dir, const fs::path& autosave_dir, const ProgressFn& progress) {
+void autosave_resources(const fs::path& proj_dir, const fs::path& autosave_dir, const ProgressFn& progress) {
   QV_INFO("Starting Autosave Resource Serialization for {}...", proj_dir.string());
   const auto start = Clock::now();
   const fs::path source_dir = proj_dir / "resources";
@@ -152,11 +219,11 @@ void Resources::autosave(const fs::path& proj_dir, const fs::path& autosave_dir,
   QV_INFO("Done Resource Serializing!");
 }
 
-UnusedFiles Resources::get_unused_files(const fs::path& proj_dir) const {
+UnusedFiles get_unused_files(const Resources& resources, const fs::path& proj_dir) {
   UnusedFiles out;
   const fs::path resource_dir = proj_dir / "resources";
   if (!fs::is_directory(proj_dir) || !fs::is_directory(resource_dir)) return out;
-  for_each_catalog([&](std::string_view kind, const auto& catalog) {
+  resources.for_each_catalog([&](std::string_view kind, const auto& catalog) {
     const fs::path folder = resource_dir / kind;
     if (!fs::is_directory(folder)) return;
     // The writer names each manifest after its kind; that file and its
@@ -168,7 +235,7 @@ UnusedFiles Resources::get_unused_files(const fs::path& proj_dir) const {
   return out;
 }
 
-bool Resources::clean(const UnusedFiles& bad_files) {
+bool clean_unused_files(const UnusedFiles& bad_files) {
   QV_INFO("Starting Resource Cleaning...");
   const auto start = Clock::now();
   bool all_cleaned = true;

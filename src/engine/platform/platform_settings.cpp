@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "engine/settings.h"
-
 namespace qv::engine {
 namespace {
 
@@ -17,23 +15,6 @@ int button_slot(std::string_view button) {
     if (kButtonOrder[i] == button) return static_cast<int>(i);
   return -1;
 }
-
-// A view over the program's settings (SETTINGS).
-class ProgramSettingsView final : public PlatformSettings {
- public:
-  bool debug() const override { return settings().get_bool("debug"); }
-  int screen_size() const override { return static_cast<int>(settings().get_int("screen_size")); }
-  bool fullscreen() const override { return settings().get_bool("fullscreen"); }
-  bool mouse() const override { return settings().get_bool("mouse"); }
-  int sound_buffer_size() const override {
-    return static_cast<int>(settings().get_int("sound_buffer_size"));
-  }
-  std::optional<std::int32_t> key_binding(std::string_view button) const override {
-    const Value& v = settings().get("key_" + std::string(button));
-    if (!v.is_int()) return std::nullopt;
-    return static_cast<std::int32_t>(v.as_int());
-  }
-};
 
 std::shared_ptr<const PlatformSettings>& installed() {
   static std::shared_ptr<const PlatformSettings> current;
@@ -61,7 +42,7 @@ void set_platform_settings(std::shared_ptr<const PlatformSettings> settings) {
 
 const PlatformSettings& platform_settings() {
   auto& current = installed();
-  if (!current) current = std::make_shared<ProgramSettingsView>();
+  if (!current) current = std::make_shared<FixedPlatformSettings>();
   return *current;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The settings the platform layer and the input manager read, on every use
-// so a change acts at once. By default they come from the program's
-// settings (SETTINGS); tests install fixed values.
+// so a change acts at once. Start-up installs a view of the program's
+// settings (SETTINGS); until then, and in tests, fixed values serve.
 
 #include <array>
 #include <cstdint>
@@ -47,7 +47,7 @@ class FixedPlatformSettings final : public PlatformSettings {
   std::optional<std::int32_t> key_binding(std::string_view button) const override;
 };
 
-// Installs the settings to read; nothing goes back to the program's settings.
+// Installs the settings to read; nothing restores the fixed defaults.
 void set_platform_settings(std::shared_ptr<const PlatformSettings> settings);
 const PlatformSettings& platform_settings();
 

@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 #include "data/resources/icon_sheet.h"
 #include "data/resources/image_slot.h"
+#include "data/resources/resource_seams.h"
 #include "data/resources/map_animation_prefab.h"
 #include "data/resources/map_icon.h"
 #include "data/resources/map_sprite_prefab.h"
@@ -116,7 +119,7 @@ TEST(ImageRecords, MapSpritesIconsAndPortraits) {
 
 TEST(ImageSlot, LoadsOnceThroughTheInstalledLoader) {
   int loads = 0;
-  const ImageLoader previous = set_image_loader([&](const fs::path& path) -> std::any {
+  const ImageLoader previous = std::exchange(resource_seams().image_loader, [&](const fs::path& path) -> std::any {
     ++loads;
     if (path.filename() == "missing.png") return {};
     return path.string();
@@ -135,7 +138,7 @@ TEST(ImageSlot, LoadsOnceThroughTheInstalledLoader) {
   EXPECT_EQ(missing.get_or_load<std::string>("missing.png"), nullptr);
   EXPECT_EQ(missing.get_or_load<std::string>("missing.png"), nullptr);
   EXPECT_EQ(loads, 3);  // an unreadable file is tried again
-  set_image_loader(previous);
+  resource_seams().image_loader = previous;
 }
 
 }  // namespace

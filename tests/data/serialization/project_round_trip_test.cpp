@@ -9,7 +9,8 @@
 
 #include "data/database/database.h"
 #include "data/resources/resources.h"
-#include "data/serialization/chunked_save_preference.h"
+#include "data/serialization/database_writer.h"
+#include "data/serialization/resources_writer.h"
 #include "data/serialization/resource_files.h"
 #include "data/serialization/serialization_version.h"
 #include "harness/log_capture.h"
@@ -44,8 +45,6 @@ struct Project {
 
 class ProjectRoundTrip : public ::testing::Test {
  protected:
-  void TearDown() override { set_chunked_save_preference(nullptr); }
-
   fs::path demo = test::tests_dir().parent_path() / "demo.qvproj";
   test::ScratchDir scratch;
 };
@@ -69,8 +68,8 @@ TEST_F(ProjectRoundTrip, WholeFilesGiveEqualDatabaseAndResources) {
 
   const fs::path copy = scratch / "copy.qvproj";
   test::LogCapture logs;
-  ASSERT_TRUE(original.db.serialize(copy, false));
-  ASSERT_TRUE(original.res.save(copy));
+  ASSERT_TRUE(serialize_database(original.db, copy, false));
+  ASSERT_TRUE(serialize_resources(original.res, copy));
   EXPECT_EQ(logs.count(LogLevel::Warning) + logs.count(LogLevel::Error), 0u);
   EXPECT_TRUE(fs::exists(copy / "game_data/levels.json"));
   EXPECT_TRUE(fs::exists(copy / "resources/tilemaps/tilemap_data/tilemaps.json"));
@@ -83,7 +82,7 @@ TEST_F(ProjectRoundTrip, WholeFilesGiveEqualDatabaseAndResources) {
   EXPECT_EQ(again.db.save(), db_saved);
   EXPECT_EQ(again.res.save_as_data(all_kinds()), res_saved);
   // Nothing the written project holds is superfluous.
-  for (const auto& [kind, files] : again.res.get_unused_files(copy)) {
+  for (const auto& [kind, files] : get_unused_files(again.res, copy)) {
     SCOPED_TRACE(kind);
     EXPECT_TRUE(files.empty()) << files.front();
   }
@@ -94,10 +93,10 @@ TEST_F(ProjectRoundTrip, ChunkFoldersGiveEqualDatabaseAndResources) {
   const Value db_saved = original.db.save();
   const Value res_saved = original.res.save_as_data(all_kinds());
 
-  set_chunked_save_preference(std::make_shared<ChunksPreference>(true));
+  const ChunksPreference chunks_on(true);
   const fs::path copy = scratch / "chunks.qvproj";
-  ASSERT_TRUE(original.db.serialize(copy, true));
-  ASSERT_TRUE(original.res.save(copy));
+  ASSERT_TRUE(serialize_database(original.db, copy, true));
+  ASSERT_TRUE(serialize_resources(original.res, copy, std::nullopt, {}, chunks_on));
 
   // One file per record named by its cleaned nid, in catalog order.
   EXPECT_EQ(parse_order_keys_file(copy / "game_data/levels/.orderkeys"), (std::vector<std::string>{"0", "1"}));
@@ -118,9 +117,8 @@ TEST_F(ProjectRoundTrip, ChunkFoldersGiveEqualDatabaseAndResources) {
 
   // Written again without chunks over the chunked copy, the folders give
   // way to single files and the project still reads the same.
-  set_chunked_save_preference(nullptr);
-  ASSERT_TRUE(again.db.serialize(copy, false));
-  ASSERT_TRUE(again.res.save(copy));
+  ASSERT_TRUE(serialize_database(again.db, copy, false));
+  ASSERT_TRUE(serialize_resources(again.res, copy));
   EXPECT_FALSE(fs::exists(copy / "game_data/levels"));
   EXPECT_FALSE(fs::exists(copy / "resources/tilemaps/tilemap_data/chapter_1.json"));
   Project third(copy);

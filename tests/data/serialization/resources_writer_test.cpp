@@ -4,6 +4,7 @@
 
 #include "data/project_fixture.h"
 #include "data/resources/resources.h"
+#include "data/serialization/resources_writer.h"
 #include "data/serialization/serialization_version.h"
 #include "harness/log_capture.h"
 #include "harness/test_support.h"
@@ -31,7 +32,7 @@ TEST_F(ResourcesWriter, MissingAssetIsReportedAndTheRestIsWritten) {
   res.load(project, CURRENT_SERIALIZATION_VERSION);
   fs::remove(project / "resources/portraits/Brisa.png");
   test::LogCapture logs;
-  EXPECT_FALSE(res.save(scratch / "out.qvproj"));
+  EXPECT_FALSE(serialize_resources(res, scratch / "out.qvproj"));
   EXPECT_TRUE(logs.contains("Brisa.png does not exist"));
   EXPECT_TRUE(logs.contains("Some resource files were missing"));
   EXPECT_FALSE(logs.contains("Done Resource Serializing!"));
@@ -43,7 +44,7 @@ TEST_F(ResourcesWriter, SpecificKindsWriteNoLooseFolders) {
   Resources res;
   res.load(copy_demo(), CURRENT_SERIALIZATION_VERSION);
   std::vector<int> progress;
-  ASSERT_TRUE(res.save(scratch / "out.qvproj", std::vector<std::string>{"music"},
+  ASSERT_TRUE(serialize_resources(res, scratch / "out.qvproj", std::vector<std::string>{"music"},
                        [&](int percent) { progress.push_back(percent); }));
   EXPECT_TRUE(fs::exists(scratch / "out.qvproj/resources/music/music.json"));
   EXPECT_FALSE(fs::exists(scratch / "out.qvproj/resources/custom_sprites"));
@@ -59,26 +60,26 @@ TEST_F(ResourcesWriter, UnusedFilesSpareEveryManifestAndCleanReportsFailure) {
   // An entry that cannot be removed as a file: a folder with a name ending.
   test::write_file(project / "resources/portraits/stuck.dir/inside.png", "x");
 
-  const UnusedFiles unused = res.get_unused_files(project);
+  const UnusedFiles unused = get_unused_files(res, project);
   ASSERT_EQ(unused.at("fonts").size(), 1u);
   EXPECT_EQ(unused.at("fonts")[0].filename(), "deleted_font.png");
   EXPECT_TRUE(unused.at("tilemaps").empty());
   EXPECT_TRUE(unused.at("sfx").empty());
 
   test::LogCapture logs;
-  EXPECT_FALSE(Resources::clean(unused));
+  EXPECT_FALSE(clean_unused_files(unused));
   EXPECT_TRUE(logs.contains("Could not successfully clean portraits"));
   EXPECT_TRUE(logs.contains("Done Resource Cleaning!"));
   EXPECT_FALSE(fs::exists(project / "resources/fonts/deleted_font.png"));  // later kinds are still cleaned
 
-  EXPECT_TRUE(res.get_unused_files(scratch / "nowhere.qvproj").empty());
+  EXPECT_TRUE(get_unused_files(res, scratch / "nowhere.qvproj").empty());
 }
 
 TEST_F(ResourcesWriter, AutosaveCopiesTheResourcesFolder) {
   const fs::path project = copy_demo();
   const fs::path autosave_dir = scratch / "autosave.qvproj";
   test::write_file(autosave_dir / "resources/only_here.txt", "stays");
-  Resources::autosave(project, autosave_dir);
+  autosave_resources(project, autosave_dir);
   EXPECT_TRUE(fs::exists(autosave_dir / "resources/portraits/Alden.png"));
   EXPECT_TRUE(fs::exists(autosave_dir / "resources/tilemaps/tilemap_data/chapter_1.json"));
   EXPECT_TRUE(fs::exists(autosave_dir / "resources/only_here.txt"));

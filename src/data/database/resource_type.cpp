@@ -1,4 +1,4 @@
-#include "data/resources/resource_type.h"
+#include "data/database/resource_type.h"
 
 #include <array>
 

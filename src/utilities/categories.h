@@ -5,12 +5,20 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "utilities/data.h"
 #include "utilities/value.h"
 
 namespace qv {
+
+// Appended to a catalog key to name its editor category entry and file
+// ("items.category", "items.category.json").
+inline constexpr std::string_view CATEGORY_SUFFIX = ".category";
+
+// "<key>.category".
+inline std::string category_key(std::string_view key) { return std::string(key) + std::string(CATEGORY_SUFFIX); }
 
 class Categories {
  public:

@@ -1,4 +1,4 @@
-#include "data/database/categories.h"
+#include "utilities/categories.h"
 
 namespace qv {
 

@@ -1,0 +1,38 @@
+#include "startup/wiring.h"
+
+#include "data/database/native_components.h"
+#include "data/resources/resource_seams.h"
+#include "engine/game_state.h"
+#include "engine/graphics/sprites/animation_counters.h"
+#include "engine/graphics/sprites/resource_image.h"
+#include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/platform/platform_settings.h"
+#include "engine/settings.h"
+#include "engine/transitions.h"
+#include "scripting/custom_components.h"
+#include "scripting/interpreter.h"
+#include "utilities/utility_save_types.h"
+
+namespace qv::startup {
+
+void wire_engine() {
+  register_transition_states(game().state_registry());
+  register_native_components();
+  register_utility_save_types(game().save_types());
+  engine::set_platform_settings(settings_platform_view());
+
+  ResourceSeams& seams = resource_seams();
+  seams.image_loader = &load_slot_image;
+  seams.custom_sprite_loader = [](const SpritePaths& custom_sprites) {
+    sprites().reset();
+    sprites().load_sprites(custom_sprites);
+  };
+  program_interpreter();
+  install_component_module_runner(seams);
+}
+
+driver::DrawingSetup drawing_setup() {
+  return {[] { sprites().load_images(); }, [] { animation_counters().reset(); }};
+}
+
+}  // namespace qv::startup

@@ -1,0 +1,30 @@
+#include "harness/singletons.h"
+
+#include "data/database/component_registry.h"
+#include "data/database/database.h"
+#include "data/resources/resource_seams.h"
+#include "data/resources/resources.h"
+#include "engine/epoch.h"
+#include "engine/game_state.h"
+#include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/input_manager.h"
+#include "engine/settings.h"
+
+namespace qv::test {
+
+void reset_singletons() {
+  reset_settings();
+  reset_db();
+  reset_resources();
+  resource_seams() = ResourceSeams();
+  get_item_components().clear();
+  get_skill_components().clear();
+  game().state_registry() = StateRegistry();
+  game().save_types() = SaveTypes();
+  game().clear();
+  sprites().reset();
+  epoch::reset();
+  get_input_manager().reset_keys_pressed();
+}
+
+}  // namespace qv::test

@@ -1,10 +1,16 @@
 #include "engine/game_state.h"
 
+#include "engine/epoch.h"
 #include "engine/platform/frame_time.h"
 
 namespace qv {
 
-GameState::GameState() { clear(); }
+GameState::GameState() {
+  // The game object makes the game-state epoch; memoised queries compute
+  // anew until it exists.
+  epoch::init();
+  clear();
+}
 
 GameState::~GameState() = default;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/epoch.h"
 #include "engine/state_machine.h"
 
 namespace qv {
@@ -29,6 +30,14 @@ TEST(GameStateTest, StartGamePutsTheTitleAloneOnAFreshStack) {
 
   g.clear();
   EXPECT_TRUE(g.state().state_names().empty());
+}
+
+// Made once, the game object also makes the game-state epoch, so memoised
+// queries cache from then on.
+TEST(GameStateTest, TheGameObjectMakesTheEpoch) {
+  game();
+  ASSERT_NE(epoch::qv_cache(), nullptr);
+  EXPECT_EQ(epoch::get_state(), epoch::get_state());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ void reset_singletons() {
   game().clear();
   sprites().reset();
   epoch::reset();
+  epoch::init();
   get_input_manager().reset_keys_pressed();
 }
 

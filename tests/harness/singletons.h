@@ -4,7 +4,8 @@
 // the settings, DB, RESOURCES and the seams beside it, the game object
 // (memory, state stack, state registry, save types), the two component
 // registries, the engine image registry (SPRITES), the game-state epoch and
-// the held input buttons. The
+// the held input buttons. The epoch starts afresh, as the game object made
+// it. The
 // platform layer's clock, events and settings view are the platform
 // fixture's to install and take away.
 

@@ -6,38 +6,30 @@
 #include <cctype>
 
 #include "engine/platform/platform_settings.h"
+#include "engine/platform/platform_state.h"
 #include "engine/platform/sdl_event_source.h"
 #include "engine/platform/window.h"
 
 namespace qv::engine {
 namespace {
 
-struct EventState {
-  std::shared_ptr<EventSource> source;
-  std::vector<RawEvent> events;
-  bool fast_quit = false;
-};
-
-EventState& state() {
-  static EventState s;
-  return s;
-}
+PlatformState& state() { return platform_state(); }
 
 }  // namespace
 
-void set_event_source(std::shared_ptr<EventSource> source) { state().source = std::move(source); }
+void set_event_source(std::shared_ptr<EventSource> source) { state().event_source = std::move(source); }
 
 EventSource& event_source() {
-  EventState& s = state();
-  if (!s.source) s.source = std::make_shared<SdlEventSource>();
-  return *s.source;
+  PlatformState& s = state();
+  if (!s.event_source) s.event_source = std::make_shared<SdlEventSource>();
+  return *s.event_source;
 }
 
 void request_fast_quit() { state().fast_quit = true; }
 bool fast_quit_requested() { return state().fast_quit; }
 
 bool get_events() {
-  EventState& s = state();
+  PlatformState& s = state();
   s.events.clear();
   if (s.fast_quit) {
     s.fast_quit = false;

@@ -1,38 +1,29 @@
 #include "engine/platform/frame_time.h"
 
+#include "engine/platform/platform_state.h"
 #include "utilities/constants.h"
 
 namespace qv::engine {
 namespace {
 
-struct FrameTime {
-  std::shared_ptr<TimeSource> source;
-  std::int64_t current_time = 0;
-  std::int64_t last_time = 0;
-  std::int64_t delta_t = 0;
-};
-
-FrameTime& frame_time() {
-  static FrameTime state;
-  return state;
-}
+PlatformState& frame_time() { return platform_state(); }
 
 }  // namespace
 
 void set_time_source(std::shared_ptr<TimeSource> source) {
-  FrameTime& t = frame_time();
-  t.source = std::move(source);
+  PlatformState& t = frame_time();
+  t.time_source = std::move(source);
   t.current_time = t.last_time = t.delta_t = 0;
 }
 
 TimeSource& time_source() {
-  FrameTime& t = frame_time();
-  if (!t.source) t.source = std::make_shared<SdlTimeSource>();
-  return *t.source;
+  PlatformState& t = frame_time();
+  if (!t.time_source) t.time_source = std::make_shared<SdlTimeSource>();
+  return *t.time_source;
 }
 
 void update_time() {
-  FrameTime& t = frame_time();
+  PlatformState& t = frame_time();
   t.last_time = t.current_time;
   t.current_time = time_source().now_ms();
   t.delta_t = t.current_time - t.last_time;

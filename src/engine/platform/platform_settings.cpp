@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/platform/platform_state.h"
+
 namespace qv::engine {
 namespace {
 
@@ -16,10 +18,6 @@ int button_slot(std::string_view button) {
   return -1;
 }
 
-std::shared_ptr<const PlatformSettings>& installed() {
-  static std::shared_ptr<const PlatformSettings> current;
-  return current;
-}
 
 }  // namespace
 
@@ -37,11 +35,11 @@ std::optional<std::int32_t> FixedPlatformSettings::key_binding(std::string_view 
 }
 
 void set_platform_settings(std::shared_ptr<const PlatformSettings> settings) {
-  installed() = std::move(settings);
+  platform_state().settings = std::move(settings);
 }
 
 const PlatformSettings& platform_settings() {
-  auto& current = installed();
+  auto& current = platform_state().settings;
   if (!current) current = std::make_shared<FixedPlatformSettings>();
   return *current;
 }

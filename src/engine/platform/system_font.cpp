@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/platform/platform_state.h"
 #include "engine/platform/sdl_handles.h"
 #include "engine/platform/sdl_surface.h"
 #include "engine/platform/surface_ops.h"
@@ -15,15 +16,6 @@ namespace {
 constexpr const char* kFontFile = "DejaVuSans.ttf";
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-struct FontState {
-  TtfFontPtr font;
-  bool failed = false;  // logged once; not retried every frame
-};
-
-FontState& font_state() {
-  static FontState s;
-  return s;
-}
 
 std::vector<std::string_view> split(std::string_view text, char sep) {
   std::vector<std::string_view> parts;
@@ -52,32 +44,32 @@ std::filesystem::path system_font_path() {
 }
 
 TTF_Font* get_system_font() {
-  FontState& s = font_state();
-  if (s.font) return s.font.get();
-  if (s.failed) return nullptr;
+  PlatformState& s = platform_state();
+  if (s.system_font) return s.system_font.get();
+  if (s.system_font_failed) return nullptr;
   if (!TTF_WasInit() && TTF_Init() != 0) {
     QV_ERROR("TrueType text did not start: {}", TTF_GetError());
-    s.failed = true;
+    s.system_font_failed = true;
     return nullptr;
   }
   const std::filesystem::path path = system_font_path();
   if (path.empty()) {
     QV_ERROR("No system font file {} found", kFontFile);
-    s.failed = true;
+    s.system_font_failed = true;
     return nullptr;
   }
-  s.font.reset(TTF_OpenFont(path.string().c_str(), SYSTEM_FONT_SIZE));
-  if (!s.font) {
+  s.system_font.reset(TTF_OpenFont(path.string().c_str(), SYSTEM_FONT_SIZE));
+  if (!s.system_font) {
     QV_ERROR("Cannot open system font {}: {}", path.string(), TTF_GetError());
-    s.failed = true;
+    s.system_font_failed = true;
   }
-  return s.font.get();
+  return s.system_font.get();
 }
 
 void release_system_font() {
-  FontState& s = font_state();
-  s.font.reset();
-  s.failed = false;
+  PlatformState& s = platform_state();
+  s.system_font.reset();
+  s.system_font_failed = false;
 }
 
 std::vector<TextRun> layout_system_msg(std::string_view text, int width,

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/platform/platform_settings.h"
+#include "engine/platform/platform_state.h"
 #include "engine/platform/sdl_event_source.h"
 #include "engine/platform/sdl_handles.h"
 #include "engine/platform/sdl_surface.h"
@@ -26,26 +27,9 @@ constexpr const char* kFullscreenAdvice =
     "engine and editor. Go to your saves/config.ini file and change the screensize variable to 1. "
     "Then try again.";
 
-struct Display {
-  SdlWindowPtr window;
-  SdlRendererPtr renderer;
-  SdlTexturePtr texture;
-  Size texture_size;
-};
+using Display = PlatformState::Display;
 
-struct PlatformState {
-  MixerParams mixer;
-  std::function<void()> on_end;
-  bool standalone = true;
-  std::optional<Display> display;
-  std::string title;
-  std::optional<Surface> icon;
-};
-
-PlatformState& state() {
-  static PlatformState s;
-  return s;
-}
+PlatformState& state() { return platform_state(); }
 
 void apply_icon(SDL_Window* window, const Surface& icon) {
   if (icon.empty()) return;
@@ -58,15 +42,15 @@ SdlWindowPtr make_window(const std::string& title, Size size, Uint32 flags) {
                                        size.w, size.h, SDL_WINDOW_SHOWN | flags));
 }
 
-std::uint64_t& session_counter() {
-  static std::uint64_t session = 0;
-  return session;
-}
-
 }  // namespace
 
-std::uint64_t sdl_session() { return session_counter(); }
-void end_sdl_session() { ++session_counter(); }
+PlatformState& platform_state() {
+  static PlatformState s;
+  return s;
+}
+
+std::uint64_t sdl_session() { return state().sdl_session; }
+void end_sdl_session() { ++state().sdl_session; }
 
 const MixerParams& mixer_params() { return state().mixer; }
 

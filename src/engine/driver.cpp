@@ -37,8 +37,8 @@ constexpr std::string_view kScreenshotDir = "screenshots";
 void reset_sound() {
   SoundController& sound = get_sound_thread();
   sound.reset();
-  sound.set_music_volume(settings().get_float("music_volume"));
-  sound.set_sfx_volume(settings().get_float("sound_volume"));
+  sound.set_music_volume(settings().get(setting::music_volume));
+  sound.set_sfx_volume(settings().get(setting::sound_volume));
 }
 
 void update_sound(const std::vector<engine::RawEvent>& raw_events) { get_sound_thread().update(raw_events); }
@@ -327,7 +327,7 @@ void FrameLoop::update_stack(const std::optional<std::string>& event) {
       result = game_.state().update({}, surface_);
       surface_ = result.surface;
     }
-    if (settings().get_bool("display_fps")) draw_fps(seams_.overlay_text, surface_, history_);
+    if (settings().is_on(setting::display_fps)) draw_fps(seams_.overlay_text, surface_, history_);
     if (soft_reset_start_) {
       const double remaining = SOFT_RESET_TIME - (engine_seconds() - *soft_reset_start_);
       draw_soft_reset(seams_.overlay_text, surface_, static_cast<int>(std::ceil(remaining)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/platform/buttons.h"
 #include "engine/platform/events.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/platform/window.h"
@@ -11,8 +12,8 @@
 namespace qv {
 namespace {
 
-enum ButtonIndex { UP, DOWN, LEFT, RIGHT, SELECT, BACK, INFO, AUX, START };
-constexpr int kFirstAction = SELECT;
+using namespace engine::button;
+constexpr int kFirstAction = engine::FIRST_ACTION_BUTTON;
 
 // The order the key map is built in: of several buttons bound to one key,
 // the key gives the last of them in this order.
@@ -65,16 +66,15 @@ InputManager::InputManager() {
 }
 
 int InputManager::index_of(std::string_view button) {
-  for (int i = 0; i < kButtons; ++i)
-    if (BUTTONS[static_cast<std::size_t>(i)] == button) return i;
-  return -1;
+  const std::optional<engine::button::Index> index = engine::button_index(button);
+  return index ? *index : -1;
 }
 
 void InputManager::update_key_map() {
   const engine::PlatformSettings& settings = engine::platform_settings();
   key_to_button_.clear();
   for (int b : kKeyMapOrder) {
-    const auto code = settings.key_binding(BUTTONS[static_cast<std::size_t>(b)]);
+    const auto code = settings.key_binding(engine::button_name(static_cast<engine::button::Index>(b)));
     key_map_[static_cast<std::size_t>(b)] = code;
     if (code) key_to_button_[*code] = b;
   }
@@ -153,8 +153,9 @@ std::optional<std::string> InputManager::process_input(const std::vector<engine:
   if (joystick_ && !change_keymap_mode_) poll_joystick();
 
   for (auto it = key_down_events_.rbegin(); it != key_down_events_.rend(); ++it)
-    if (*it >= kFirstAction) return std::string(BUTTONS[static_cast<std::size_t>(*it)]);
-  if (!key_down_events_.empty()) return std::string(BUTTONS[static_cast<std::size_t>(key_down_events_.back())]);
+    if (*it >= kFirstAction) return std::string(engine::button_name(static_cast<engine::button::Index>(*it)));
+  if (!key_down_events_.empty())
+    return std::string(engine::button_name(static_cast<engine::button::Index>(key_down_events_.back())));
   return std::nullopt;
 }
 
@@ -218,7 +219,7 @@ std::pair<double, double> InputManager::screen_denominator() const {
     if (window.w > 0 && window.h > 0)
       return {static_cast<double>(window.w) / WINWIDTH, static_cast<double>(window.h) / WINHEIGHT};
   }
-  const int k = std::clamp(settings.screen_size(), 1, 5);
+  const int k = engine::window_scale();
   return {static_cast<double>(k), static_cast<double>(k)};
 }
 
@@ -229,7 +230,7 @@ engine::Point InputManager::to_logical(engine::Point p) const {
     if (window.w > 0 && window.h > 0)
       return {floor_div(std::int64_t{p.x} * WINWIDTH, window.w), floor_div(std::int64_t{p.y} * WINHEIGHT, window.h)};
   }
-  const int k = std::clamp(settings.screen_size(), 1, 5);
+  const int k = engine::window_scale();
   return {floor_div(p.x, k), floor_div(p.y, k)};
 }
 

@@ -20,10 +20,6 @@
 
 namespace qv {
 
-// The logical buttons, in order; the last five are the action buttons.
-inline constexpr std::array<std::string_view, 9> BUTTONS = {"UP",     "DOWN", "LEFT", "RIGHT", "SELECT",
-                                                            "BACK",   "INFO", "AUX",  "START"};
-
 class InputManager {
  public:
   // Opens a joystick when one is connected and builds the key map.

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <system_error>
 
-#include "engine/key_names.h"
+#include "engine/platform/buttons.h"
+#include "engine/platform/key_names.h"
 #include "engine/platform/platform_settings.h"
 #include "utilities/file_utils.h"
 #include "utilities/logging.h"
@@ -21,64 +23,44 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class SettingType { Whole, Fraction, Text, Key };
+constexpr std::int64_t NO_LOW = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t NO_HIGH = std::numeric_limits<std::int64_t>::max();
 
+// One setting of the file's table, with the way to its stored value.
 struct SettingDef {
   std::string_view key;
+  SettingKind type;
   std::string_view default_text;  // as the file would hold it
-  SettingType type;
-};
-
-constexpr std::array<SettingDef, 35> kSettings{{
-    {"debug", "1", SettingType::Whole},
-    {"all_saves", "0", SettingType::Whole},
-    {"random_seed", "-1", SettingType::Whole},
-    {"screen_size", "2", SettingType::Whole},
-    {"fullscreen", "0", SettingType::Whole},
-    {"sound_buffer_size", "2", SettingType::Whole},
-    {"animation", "Always", SettingType::Text},
-    {"display_fps", "0", SettingType::Whole},
-    {"battle_bg", "0", SettingType::Whole},
-    {"unit_speed", "120", SettingType::Whole},
-    {"text_speed", "32", SettingType::Whole},
-    {"cursor_speed", "66", SettingType::Whole},
-    {"mouse", "1", SettingType::Whole},
-    {"show_terrain", "1", SettingType::Whole},
-    {"show_objective", "1", SettingType::Whole},
-    {"autocursor", "1", SettingType::Whole},
-    {"music_volume", "0.3", SettingType::Fraction},
-    {"sound_volume", "0.3", SettingType::Fraction},
-    {"talk_boop", "1", SettingType::Whole},
-    {"show_bounds", "0", SettingType::Whole},
-    {"grid_opacity", "0", SettingType::Whole},
-    {"autoend_turn", "1", SettingType::Whole},
-    {"confirm_end", "1", SettingType::Whole},
-    {"hp_map_team", "All", SettingType::Text},
-    {"hp_map_cull", "All", SettingType::Text},
-    {"display_hints", "0", SettingType::Whole},
-    {"key_SELECT", "K_x", SettingType::Key},
-    {"key_BACK", "K_z", SettingType::Key},
-    {"key_INFO", "K_c", SettingType::Key},
-    {"key_AUX", "K_a", SettingType::Key},
-    {"key_START", "K_s", SettingType::Key},
-    {"key_LEFT", "K_LEFT", SettingType::Key},
-    {"key_RIGHT", "K_RIGHT", SettingType::Key},
-    {"key_UP", "K_UP", SettingType::Key},
-    {"key_DOWN", "K_DOWN", SettingType::Key},
-}};
-
-// Ranges that keep the window and the audio buffer usable: a scale of 0
-// would open a 0x0 window and divide the mouse position by zero; the audio
-// buffer is 128 * 2^n samples.
-struct SettingRange {
-  std::string_view key;
   std::int64_t low;
   std::int64_t high;
+  Value (*read)(const SettingValues&);
+  void (*write)(SettingValues&, const Value&);
 };
-constexpr std::array<SettingRange, 2> kRanges{{
-    {"screen_size", 1, 6},
-    {"sound_buffer_size", 0, 8},
-}};
+
+template <auto Member>
+Value read_member(const SettingValues& values) {
+  return Value(values.*Member);
+}
+
+// Stores a value converted to the member's kind.
+template <auto Member>
+void write_member(SettingValues& values, const Value& value) {
+  using T = std::remove_cvref_t<decltype(values.*Member)>;
+  if constexpr (std::is_same_v<T, std::string>)
+    values.*Member = value.is_string() ? value.as_string() : value.str();
+  else if constexpr (std::is_same_v<T, double>)
+    values.*Member = value.is_number() ? value.as_number() : 0.0;
+  else
+    values.*Member = value.is_int() ? value.as_int() : value.is_bool() ? std::int64_t{value.as_bool()} : 0;
+}
+
+constexpr SettingDef kSettings[] = {
+#define QV_SETTING(key, Kind, default_text, low, high)                                   \
+  {#key, SettingKind::Kind, default_text, low, high, &read_member<&SettingValues::key>, \
+   &write_member<&SettingValues::key>},
+#include "engine/settings.def"
+#undef QV_SETTING
+};
 
 const SettingDef* find_def(std::string_view key) {
   for (const SettingDef& def : kSettings)
@@ -124,33 +106,28 @@ std::optional<Value> parse_key(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<Value> convert(SettingType type, std::string_view text) {
+std::optional<Value> convert(SettingKind type, std::string_view text) {
   switch (type) {
-    case SettingType::Whole:
+    case SettingKind::Whole:
       if (auto v = parse_whole(text)) return Value(*v);
       return std::nullopt;
-    case SettingType::Fraction:
+    case SettingKind::Fraction:
       if (auto v = parse_fraction(text)) return Value(*v);
       return std::nullopt;
-    case SettingType::Text: return Value(std::string(text));
-    case SettingType::Key: return parse_key(text);
+    case SettingKind::Text: return Value(std::string(text));
+    case SettingKind::Key: return parse_key(text);
   }
   return std::nullopt;
 }
 
-std::string_view type_words(SettingType type) {
+std::string_view type_words(SettingKind type) {
   switch (type) {
-    case SettingType::Whole: return "a whole number";
-    case SettingType::Fraction: return "a fraction";
-    case SettingType::Text: return "a text";
-    case SettingType::Key: return "a key code or a key name";
+    case SettingKind::Whole: return "a whole number";
+    case SettingKind::Fraction: return "a fraction";
+    case SettingKind::Text: return "a text";
+    case SettingKind::Key: return "a key code or a key name";
   }
   return "";
-}
-
-const Value& none_value() {
-  static const Value none;
-  return none;
 }
 
 std::optional<Settings>& settings_storage() {
@@ -162,58 +139,49 @@ std::optional<Settings>& settings_storage() {
 
 // --- Settings ----------------------------------------------------------------
 
-const Value& Settings::get(std::string_view key) const {
-  for (const Entry& entry : entries_)
+Settings::Settings() {
+  for (const SettingDef& def : kSettings) def.write(values_, *convert(def.type, def.default_text));
+}
+
+Value Settings::value_of(std::string_view key) const {
+  if (const SettingDef* def = find_def(key)) return def->read(values_);
+  for (const Entry& entry : others_)
     if (entry.first == key) return entry.second;
-  return none_value();
-}
-
-std::int64_t Settings::get_int(std::string_view key) const {
-  const Value& v = get(key);
-  if (v.is_int()) return v.as_int();
-  if (v.is_float()) return static_cast<std::int64_t>(v.as_float());
-  if (v.is_bool()) return v.as_bool() ? 1 : 0;
-  return 0;
-}
-
-double Settings::get_float(std::string_view key) const {
-  const Value& v = get(key);
-  return v.is_number() ? v.as_number() : 0.0;
-}
-
-bool Settings::get_bool(std::string_view key) const {
-  const Value& v = get(key);
-  if (v.is_bool()) return v.as_bool();
-  return v.is_number() && v.as_number() != 0.0;
-}
-
-std::string Settings::get_text(std::string_view key) const {
-  const Value& v = get(key);
-  return v.is_none() ? std::string() : v.str();
+  return Value();
 }
 
 bool Settings::contains(std::string_view key) const {
-  return std::any_of(entries_.begin(), entries_.end(),
-                     [&](const Entry& e) { return e.first == key; });
+  return find_def(key) ||
+         std::any_of(others_.begin(), others_.end(), [&](const Entry& e) { return e.first == key; });
 }
 
-void Settings::set(std::string_view key, Value value) {
-  for (Entry& entry : entries_) {
+void Settings::set_value(std::string_view key, Value value) {
+  if (const SettingDef* def = find_def(key)) {
+    def->write(values_, value);
+    return;
+  }
+  for (Entry& entry : others_) {
     if (entry.first == key) {
       entry.second = std::move(value);
       return;
     }
   }
-  entries_.emplace_back(std::string(key), std::move(value));
+  others_.emplace_back(std::string(key), std::move(value));
 }
+
+std::vector<Settings::Entry> Settings::entries() const {
+  std::vector<Entry> out;
+  out.reserve(size());
+  for (const SettingDef& def : kSettings) out.emplace_back(std::string(def.key), def.read(values_));
+  out.insert(out.end(), others_.begin(), others_.end());
+  return out;
+}
+
+std::size_t Settings::size() const { return std::size(kSettings) + others_.size(); }
 
 // --- reading and writing -----------------------------------------------------
 
-Settings base_config() {
-  Settings s;
-  for (const SettingDef& def : kSettings) s.set(def.key, *convert(def.type, def.default_text));
-  return s;
-}
+Settings base_config() { return Settings(); }
 
 Settings read_config_file() {
   // The raw texts, defaults first, then the file's lines in order.
@@ -242,7 +210,7 @@ Settings read_config_file() {
   Settings settings;
   for (const auto& [key, text] : raw) {
     const SettingDef* def = find_def(key);
-    const SettingType type = def ? def->type : SettingType::Whole;
+    const SettingKind type = def ? def->type : SettingKind::Whole;
     std::optional<Value> value = convert(type, text);
     if (!value && def) {
       QV_WARNING("Setting {}: cannot read '{}' as {}; keeping the default {}", key, text,
@@ -252,20 +220,18 @@ Settings read_config_file() {
       QV_WARNING("Setting {}: cannot read '{}' as a whole number; keeping it as text", key, text);
       value = Value(text);
     }
-    for (const SettingRange& range : kRanges) {
-      if (range.key != key) continue;
+    if (def && def->type == SettingKind::Whole) {
       const std::int64_t n = value->as_int();
-      const std::int64_t kept = std::clamp(n, range.low, range.high);
+      const std::int64_t kept = std::clamp(n, def->low, def->high);
       if (kept != n) {
-        QV_WARNING("Setting {}: {} is outside {} to {}; using {}", key, n, range.low, range.high,
-                   kept);
+        QV_WARNING("Setting {}: {} is outside {} to {}; using {}", key, n, def->low, def->high, kept);
         value = Value(kept);
       }
     }
-    settings.set(key, std::move(*value));
+    settings.set_value(key, std::move(*value));
   }
 
-  std::printf("debug: %s\n", settings.get("debug").str().c_str());
+  std::printf("debug: %s\n", std::to_string(settings.get(setting::debug)).c_str());
   std::fflush(stdout);
   return settings;
 }
@@ -303,15 +269,16 @@ namespace {
 // Reads the program's settings on every call.
 class SettingsView final : public engine::PlatformSettings {
  public:
-  bool debug() const override { return settings().get_bool("debug"); }
-  int screen_size() const override { return static_cast<int>(settings().get_int("screen_size")); }
-  bool fullscreen() const override { return settings().get_bool("fullscreen"); }
-  bool mouse() const override { return settings().get_bool("mouse"); }
-  int sound_buffer_size() const override { return static_cast<int>(settings().get_int("sound_buffer_size")); }
+  bool debug() const override { return settings().is_on(setting::debug); }
+  int screen_size() const override { return static_cast<int>(settings().get(setting::screen_size)); }
+  bool fullscreen() const override { return settings().is_on(setting::fullscreen); }
+  bool mouse() const override { return settings().is_on(setting::mouse); }
+  int sound_buffer_size() const override { return static_cast<int>(settings().get(setting::sound_buffer_size)); }
+  // Looked up by name: the key map is rebuilt only when the bindings change.
   std::optional<std::int32_t> key_binding(std::string_view button) const override {
-    const Value& v = settings().get("key_" + std::string(button));
-    if (!v.is_int()) return std::nullopt;
-    return static_cast<std::int32_t>(v.as_int());
+    const Value code = settings().value_of("key_" + std::string(button));
+    if (!code.is_int()) return std::nullopt;
+    return static_cast<std::int32_t>(code.as_int());
   }
 };
 }  // namespace

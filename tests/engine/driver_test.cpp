@@ -96,7 +96,7 @@ class FrameLoopTest : public test::PlatformFixture {
     // steps run without an audio device.
     saved_sound = replace_sound_thread(
         init_sound_thread({[] { return std::make_unique<test::FakeMixer>(); }, nullptr, nullptr}));
-    qv::settings().set("music_volume", Value(0.5));
+    qv::settings().set(setting::music_volume, 0.5);
     get_sound_thread().set_music_volume(0.0);
     loop = std::make_unique<driver::FrameLoop>(game(), seams);
   }
@@ -372,7 +372,7 @@ TEST(ScreenshotStampTest, MicrosecondsAreLeftOutOnlyWhenZero) {
 TEST_F(FrameLoopTest, FrameRateIsDrawnWhenTheSettingAsks) {
   frame();
   EXPECT_TRUE(drawn.empty());
-  qv::settings().set("display_fps", Value(1));
+  qv::settings().set(setting::display_fps, 1);
   frame();
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[0].font, "small-white");

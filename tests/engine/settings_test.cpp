@@ -73,9 +73,9 @@ const std::string kDefaultFile =
 TEST_F(SettingsTest, WithoutAnyFileTheFirstWriteCreatesTheThirtyFiveDefaults) {
   EXPECT_FALSE(fs::exists("saves"));
   EXPECT_EQ(settings().size(), 35u);
-  EXPECT_EQ(settings().get("key_SELECT"), Value(static_cast<std::int64_t>(SDLK_x)));
-  EXPECT_EQ(settings().get("music_volume"), Value(0.3));
-  EXPECT_EQ(settings().get("animation"), Value("Always"));
+  EXPECT_EQ(settings().get(setting::key_SELECT), SDLK_x);
+  EXPECT_EQ(settings().get(setting::music_volume), 0.3);
+  EXPECT_EQ(settings().get(setting::animation), "Always");
 
   ASSERT_TRUE(save_settings());  // creates "saves" on the way
   EXPECT_EQ(written(), kDefaultFile);
@@ -97,12 +97,12 @@ TEST_F(SettingsTest, FileLinesOverrideDefaultsAndUnknownKeysFollowTheThirtyFive)
       "  music_volume=1  \r\n"
       "myflag=6\n");
   Settings& s = settings();
-  EXPECT_EQ(s.get("screen_size"), Value(3));
-  EXPECT_EQ(s.get_int("key_BACK"), SDLK_LEFT);
-  EXPECT_EQ(s.get_int("key_LEFT"), SDLK_LEFT);  // LEFT keeps its own binding
-  EXPECT_EQ(s.get("music_volume"), Value(1.0));  // a fraction, not the whole number 1
-  EXPECT_EQ(s.get("myflag"), Value(6));          // a later line replaces, in place
-  EXPECT_EQ(s.get("a"), Value(5));               // the piece after a second "=" is ignored
+  EXPECT_EQ(s.get(setting::screen_size), 3);
+  EXPECT_EQ(s.get(setting::key_BACK), SDLK_LEFT);
+  EXPECT_EQ(s.get(setting::key_LEFT), SDLK_LEFT);  // LEFT keeps its own binding
+  EXPECT_EQ(s.value_of("music_volume"), Value(1.0));  // a fraction, not the whole number 1
+  EXPECT_EQ(s.value_of("myflag"), Value(6));          // a later line replaces, in place
+  EXPECT_EQ(s.value_of("a"), Value(5));               // the piece after a second "=" is ignored
   EXPECT_FALSE(s.contains("nonsense"));
   ASSERT_EQ(s.size(), 37u);
   EXPECT_EQ(s.entries()[35].first, "myflag");
@@ -119,12 +119,12 @@ TEST_F(SettingsTest, FileLinesOverrideDefaultsAndUnknownKeysFollowTheThirtyFive)
 
 TEST_F(SettingsTest, FallsBackToDataConfigOnlyWithoutSavesConfig) {
   write_config("unit_speed=45\n", "data/config.ini");
-  EXPECT_EQ(settings().get_int("unit_speed"), 45);
+  EXPECT_EQ(settings().get(setting::unit_speed), 45);
 
   write_config("text_speed=8\n");
   reset_settings();
-  EXPECT_EQ(settings().get_int("text_speed"), 8);
-  EXPECT_EQ(settings().get_int("unit_speed"), 120);  // the fallback is not read at all
+  EXPECT_EQ(settings().get(setting::text_speed), 8);
+  EXPECT_EQ(settings().get(setting::unit_speed), 120);  // the fallback is not read at all
 }
 
 TEST_F(SettingsTest, ValuesThatDoNotConvertKeepTheirDefaultWithAWarning) {
@@ -147,7 +147,7 @@ TEST_F(SettingsTest, ValuesThatDoNotConvertKeepTheirDefaultWithAWarning) {
     write_config(std::string(c.line) + "\n");
     reset_settings();
     test::LogCapture capture;
-    EXPECT_EQ(settings().get(c.key), c.expected);
+    EXPECT_EQ(settings().value_of(c.key), c.expected);
     EXPECT_EQ(capture.count(LogLevel::Warning), 1u);
     EXPECT_TRUE(capture.contains(c.key));
   }
@@ -162,12 +162,12 @@ TEST_F(SettingsTest, KeyBindingsAcceptCodesAndSdlConstantNames) {
       "key_START=K_SPACE\n"
       "key_UP=K_w\n");
   const Settings& s = settings();
-  EXPECT_EQ(s.get_int("key_SELECT"), 13);
-  EXPECT_EQ(s.get_int("key_BACK"), SDLK_RETURN);
-  EXPECT_EQ(s.get_int("key_INFO"), SDLK_F5);
-  EXPECT_EQ(s.get_int("key_AUX"), SDLK_KP_ENTER);
-  EXPECT_EQ(s.get_int("key_START"), SDLK_SPACE);
-  EXPECT_EQ(s.get_int("key_UP"), SDLK_w);
+  EXPECT_EQ(s.get(setting::key_SELECT), 13);
+  EXPECT_EQ(s.get(setting::key_BACK), SDLK_RETURN);
+  EXPECT_EQ(s.get(setting::key_INFO), SDLK_F5);
+  EXPECT_EQ(s.get(setting::key_AUX), SDLK_KP_ENTER);
+  EXPECT_EQ(s.get(setting::key_START), SDLK_SPACE);
+  EXPECT_EQ(s.get(setting::key_UP), SDLK_w);
 }
 
 TEST_F(SettingsTest, WindowScaleAndAudioBufferStayInAUsableRange) {
@@ -183,15 +183,15 @@ TEST_F(SettingsTest, WindowScaleAndAudioBufferStayInAUsableRange) {
     write_config(c.text);
     reset_settings();
     test::LogCapture capture;
-    EXPECT_EQ(settings().get_int("screen_size"), c.screen_size);
-    EXPECT_EQ(settings().get_int("sound_buffer_size"), c.buffer);
+    EXPECT_EQ(settings().get(setting::screen_size), c.screen_size);
+    EXPECT_EQ(settings().get(setting::sound_buffer_size), c.buffer);
   }
 }
 
 TEST_F(SettingsTest, ChangesReachTheFileAtTheNextWrite) {
-  settings().set("music_volume", Value(0.0625));
-  settings().set("fullscreen", Value(true));
-  settings().set("animation", Value("Your Turn"));
+  settings().set(setting::music_volume, 0.0625);
+  settings().set(setting::fullscreen, true);
+  settings().set(setting::animation, "Your Turn");
   ASSERT_TRUE(save_settings());
   const std::string out = written();
   EXPECT_NE(out.find("\nmusic_volume=0.0625\n"), std::string::npos);
@@ -199,8 +199,8 @@ TEST_F(SettingsTest, ChangesReachTheFileAtTheNextWrite) {
   EXPECT_NE(out.find("\nanimation=Your Turn\n"), std::string::npos);
 
   reset_settings();
-  EXPECT_EQ(settings().get("music_volume"), Value(0.0625));
-  EXPECT_EQ(settings().get_text("animation"), "Your Turn");
+  EXPECT_EQ(settings().get(setting::music_volume), 0.0625);
+  EXPECT_EQ(settings().get(setting::animation), "Your Turn");
 }
 
 TEST_F(SettingsTest, AFailingWriteIsLoggedNotThrown) {

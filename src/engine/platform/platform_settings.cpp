@@ -1,37 +1,26 @@
 #include "engine/platform/platform_settings.h"
 
-#include <SDL_keycode.h>
-
+#include <algorithm>
 #include <string>
 
+#include "engine/platform/buttons.h"
+#include "engine/platform/key_names.h"
 #include "engine/platform/platform_state.h"
 
 namespace qv::engine {
-namespace {
 
-constexpr std::array<std::string_view, 9> kButtonOrder = {"UP",     "DOWN", "LEFT", "RIGHT", "SELECT",
-                                                          "BACK",   "INFO", "AUX",  "START"};
-
-int button_slot(std::string_view button) {
-  for (std::size_t i = 0; i < kButtonOrder.size(); ++i)
-    if (kButtonOrder[i] == button) return static_cast<int>(i);
-  return -1;
+FixedPlatformSettings::FixedPlatformSettings() {
+  for (const ButtonInfo& info : BUTTON_TABLE)
+    keys[info.index] = key_code_from_name(info.default_key.substr(2));  // after "K_"
 }
 
-
-}  // namespace
-
-FixedPlatformSettings::FixedPlatformSettings()
-    : keys{SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_x, SDLK_z, SDLK_c, SDLK_a, SDLK_s} {}
-
 void FixedPlatformSettings::bind(std::string_view button, std::optional<std::int32_t> key) {
-  const int slot = button_slot(button);
-  if (slot >= 0) keys[static_cast<std::size_t>(slot)] = key;
+  if (const auto index = button_index(button)) keys[*index] = key;
 }
 
 std::optional<std::int32_t> FixedPlatformSettings::key_binding(std::string_view button) const {
-  const int slot = button_slot(button);
-  return slot >= 0 ? keys[static_cast<std::size_t>(slot)] : std::nullopt;
+  const auto index = button_index(button);
+  return index ? keys[*index] : std::nullopt;
 }
 
 void set_platform_settings(std::shared_ptr<const PlatformSettings> settings) {
@@ -43,5 +32,7 @@ const PlatformSettings& platform_settings() {
   if (!current) current = std::make_shared<FixedPlatformSettings>();
   return *current;
 }
+
+int window_scale() { return std::clamp(platform_settings().screen_size(), 1, 5); }
 
 }  // namespace qv::engine

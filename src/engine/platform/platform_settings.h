@@ -34,7 +34,7 @@ class FixedPlatformSettings final : public PlatformSettings {
   bool fullscreen_on = false;
   bool mouse_on = true;
   int buffer_size = 2;
-  // Bindings in the order UP, DOWN, LEFT, RIGHT, SELECT, BACK, INFO, AUX, START.
+  // Bindings in button order (buttons.h), the default keys at first.
   std::array<std::optional<std::int32_t>, 9> keys;
 
   void bind(std::string_view button, std::optional<std::int32_t> key);
@@ -50,5 +50,10 @@ class FixedPlatformSettings final : public PlatformSettings {
 // Installs the settings to read; nothing restores the fixed defaults.
 void set_platform_settings(std::shared_ptr<const PlatformSettings> settings);
 const PlatformSettings& platform_settings();
+
+// The window's scale: the screen_size setting held within 1..5 (its 6
+// stands for full screen, where the window takes the desktop's size and
+// the scale no part).
+int window_scale();
 
 }  // namespace qv::engine

@@ -113,7 +113,7 @@ const std::string& get_title() { return state().title; }
 
 Size get_screensize(bool init) {
   if (init || !display_open()) {
-    const int k = std::clamp(platform_settings().screen_size(), 1, 5);
+    const int k = window_scale();
     return {WINWIDTH * k, WINHEIGHT * k};
   }
   return get_screen_size();

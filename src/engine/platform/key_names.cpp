@@ -1,4 +1,4 @@
-#include "engine/key_names.h"
+#include "engine/platform/key_names.h"
 
 #include <SDL2/SDL_keycode.h>
 

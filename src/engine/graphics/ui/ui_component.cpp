@@ -363,6 +363,10 @@ void UIComponent::unfreeze(bool force) {
 // --- Drawing -----------------------------------------------------------------------
 
 Surface UIComponent::to_surf(bool no_cull, bool should_not_cull_on_redraw) {
+  return engine::copy_surface(to_surf_view(no_cull, should_not_cull_on_redraw));
+}
+
+Surface UIComponent::to_surf_view(bool no_cull, bool should_not_cull_on_redraw) {
   if (!enabled_) {
     should_redraw_ = false;
     return engine::create_surface(size_, true);
@@ -374,10 +378,10 @@ Surface UIComponent::to_surf(bool no_cull, bool should_not_cull_on_redraw) {
     if (diagnostics_) QV_DEBUG("regenerating for {}", name_);
     redraw(should_not_cull_on_redraw);
   }
-  if (no_cull) return engine::copy_surface(picture_);
+  if (no_cull) return picture_;
   const int w = std::min(tsize_.w - scroll_.x, size_.w) + overflow_.left + overflow_.right;
   const int h = std::min(tsize_.h - scroll_.y, size_.h) + overflow_.top + overflow_.bottom;
-  return engine::copy_surface(engine::subsurface(picture_, {scroll_.x, scroll_.y, w, h}));
+  return engine::subsurface(picture_, {scroll_.x, scroll_.y, w, h});
 }
 
 bool UIComponent::should_redraw() const {
@@ -426,8 +430,8 @@ void UIComponent::draw_manual_surfaces(Surface& picture, bool over_children) con
 void UIComponent::redraw(bool should_not_cull_on_redraw) {
   _reset("to_surf" + name_);
 
-  // The picture buffer is reused while its size holds: no caller ever sees
-  // it (to_surf hands out copies).
+  // The picture buffer is reused while its size holds: callers get copies,
+  // and the views handed to the parent are drawn before this redraw.
   const engine::Size needed = picture_size();
   if (!picture_ || picture_.get_size() != needed) picture_ = engine::create_surface(needed, true);
   if (props_.bg) {
@@ -439,7 +443,7 @@ void UIComponent::redraw(bool should_not_cull_on_redraw) {
   draw_manual_surfaces(picture_, false);
 
   child_pictures_.resize(children_.size());
-  for (std::size_t i = 0; i < children_.size(); ++i) child_pictures_[i] = children_[i]->to_surf();
+  for (std::size_t i = 0; i < children_.size(); ++i) child_pictures_[i] = children_[i]->to_surf_view();
   const UILayoutHandler::Positions& positions =
       layout_handler_.generate_child_positions(should_not_cull_on_redraw);
   for (std::size_t i = 0; i < children_.size(); ++i) {

@@ -181,7 +181,12 @@ class UIComponent {
   // should_not_cull_on_redraw false a redraw leaves out children wholly
   // outside the window. A root advances its tree's animations first; a
   // disabled component gives a transparent surface of its visible size.
-  virtual Surface to_surf(bool no_cull = false, bool should_not_cull_on_redraw = true);
+  Surface to_surf(bool no_cull = false, bool should_not_cull_on_redraw = true);
+  // What to_surf gives, as a view of the kept picture instead of a copy:
+  // valid until the component draws again. Parents draw their children
+  // through it; subclasses that prepare something before every draw
+  // override it and then call this one.
+  virtual Surface to_surf_view(bool no_cull = false, bool should_not_cull_on_redraw = true);
   // Marked, or an enabled child must redraw.
   virtual bool should_redraw() const;
   // Called just before each redraw with "to_surf" and the name; subclasses

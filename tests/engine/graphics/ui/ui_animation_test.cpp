@@ -14,18 +14,7 @@ namespace qv::ui_framework {
 namespace {
 
 using test::sized;
-using test::SteppedClock;
-
-// A component driven by a clock stepped 16 ms before every update.
-struct Stage {
-  SteppedClock clock;
-  std::shared_ptr<UIComponent> root = sized("root", 100, 100);
-  Stage() { root->set_chronometer(clock.chronometer()); }
-  void frame() {
-    clock.step();
-    root->update();
-  }
-};
+using test::Stage;
 
 // Steps that write what ran into a log.
 struct Recorder {

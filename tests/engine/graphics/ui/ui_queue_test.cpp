@@ -17,17 +17,7 @@ namespace qv::ui_framework {
 namespace {
 
 using test::sized;
-using test::SteppedClock;
-
-struct Stage {
-  SteppedClock clock;
-  std::shared_ptr<UIComponent> root = sized("root", 100, 100);
-  Stage() { root->set_chronometer(clock.chronometer()); }
-  void frame() {
-    clock.step();
-    root->update();
-  }
-};
+using test::Stage;
 
 // An animation that logs its steps under a name and halts after `length` ms.
 struct Journal {

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the UI toolkit tests: a chronometer stepped by hand and small
-// component makers.
+// Helpers of the UI toolkit tests: a chronometer stepped by hand, small
+// component makers and a root driven frame by frame.
 
 #include <cstdint>
 #include <memory>
@@ -29,5 +29,16 @@ inline std::shared_ptr<UIComponent> sized(const std::string& name, int width, in
   component->set_size(width, height);
   return component;
 }
+
+// A 100 x 100 root driven by a clock stepped 16 ms before every update.
+struct Stage {
+  SteppedClock clock;
+  std::shared_ptr<UIComponent> root = sized("root", 100, 100);
+  Stage() { root->set_chronometer(clock.chronometer()); }
+  void frame() {
+    clock.step();
+    root->update();
+  }
+};
 
 }  // namespace qv::ui_framework::test

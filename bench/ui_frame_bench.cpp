@@ -5,10 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/graphics/sprites/window_frame.h"
 #include "engine/graphics/ui/ui_framework.h"
 #include "engine/platform/surface_ops.h"
 
@@ -18,14 +21,6 @@ using namespace qv;
 using namespace qv::ui_framework;
 
 constexpr int kRows = 10;
-
-// A stand-in for the window frame: an opaque picture of the root's size.
-Surface window_frame(int w, int h) {
-  Surface frame = engine::create_surface({w, h}, true);
-  engine::fill(frame, {40, 48, 96, 255});
-  engine::fill(frame, {200, 200, 220, 255}, engine::Rect{0, 0, w, 2});
-  return frame;
-}
 
 Surface label_picture(int i) {
   Surface label = engine::create_surface({64, 12}, true);
@@ -40,7 +35,9 @@ struct Menu {
   std::shared_ptr<UIComponent> sliding_label;
 
   Menu() {
-    root->set_background(window_frame(WINWIDTH, WINHEIGHT));
+    sprites().load_sprites(std::filesystem::path(QV_SOURCE_DIR) / "assets" / "sprites");
+    sprites().load_images();
+    root->set_background(create_base_surf(WINWIDTH, WINHEIGHT));
     auto column = std::make_shared<UIComponent>("column");
     column->set_layout(UILayoutType::LIST);
     column->set_list_style(ListLayoutStyle::COLUMN);

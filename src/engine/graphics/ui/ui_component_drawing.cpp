@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/ui/ui_error.h"
-#include "engine/platform/blend.h"
 #include "engine/platform/surface_ops.h"
 #include "utilities/logging.h"
 
@@ -21,14 +21,6 @@ namespace {
 void copy_pixels_into(Surface& dest, const Surface& source) {
   const auto row_bytes = static_cast<std::size_t>(source.get_width()) * sizeof(std::uint32_t);
   for (int y = 0; y < source.get_height(); ++y) std::memcpy(dest.row(y), source.row(y), row_bytes);
-}
-
-// The picture with its alpha scaled so that it shows `transparency` (0
-// opaque .. 1 invisible) less.
-void make_translucent_in_place(Surface& picture, double transparency) {
-  const int alpha = std::clamp(255 - static_cast<int>(255 * transparency), 0, 255);
-  engine::fill(picture, {255, 255, 255, static_cast<std::uint8_t>(alpha)}, std::nullopt,
-               engine::BLEND_RGBA_MULT);
 }
 
 int cut_toward_zero(double v) { return static_cast<int>(v); }
@@ -180,7 +172,7 @@ void UIComponent::redraw(bool should_not_cull_on_redraw) {
   }
 
   draw_manual_surfaces(picture_, true);
-  if (props_.opacity < 1) make_translucent_in_place(picture_, 1 - props_.opacity);
+  if (props_.opacity < 1) picture_ = image_mods::make_translucent(picture_, 1 - props_.opacity);
 
   ++redraw_count_;
   should_redraw_ = false;

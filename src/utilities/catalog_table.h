@@ -33,4 +33,19 @@ void visit_catalogs(const Table& table, Holder& holder, Fn&& fn) {
   std::apply([&](const auto&... entry) { (fn(entry.key, holder.*(entry.member)), ...); }, table);
 }
 
+// The base of a holder whose static catalog_table() lists its catalogs.
+template <typename Holder>
+class CatalogHolder {
+ public:
+  // Calls fn(key, catalog) for each catalog in table order.
+  template <typename Fn>
+  void for_each_catalog(Fn&& fn) {
+    visit_catalogs(Holder::catalog_table(), static_cast<Holder&>(*this), fn);
+  }
+  template <typename Fn>
+  void for_each_catalog(Fn&& fn) const {
+    visit_catalogs(Holder::catalog_table(), static_cast<const Holder&>(*this), fn);
+  }
+};
+
 }  // namespace qv

@@ -54,7 +54,7 @@
 
 namespace qv {
 
-class Database {
+class Database : public CatalogHolder<Database> {
  public:
   static constexpr const auto& save_data_types = DATABASE_KEYS;
   static constexpr const auto& save_as_chunks = DATABASE_CHUNK_KEYS;
@@ -105,16 +105,6 @@ class Database {
   // Run after every successful load, in the order added: the layers above
   // clear compiled equations and re-point achievements and records here.
   void add_load_hook(std::function<void()> hook) { load_hooks_.push_back(std::move(hook)); }
-
-  // Calls fn(key, catalog) for each catalog in load order.
-  template <typename Fn>
-  void for_each_catalog(Fn&& fn) {
-    visit_catalogs(catalog_table(), *this, fn);
-  }
-  template <typename Fn>
-  void for_each_catalog(Fn&& fn) const {
-    visit_catalogs(catalog_table(), *this, fn);
-  }
 
  private:
   std::vector<std::function<void()>> load_hooks_;

@@ -2,7 +2,7 @@
 // ItemCatalog: the item records, with their editor categories.
 
 #include "utilities/categories.h"
-#include "data/database/item_prefab.h"
+#include "data/database/component_prefab.h"
 
 namespace qv {
 

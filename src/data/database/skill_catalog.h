@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "utilities/categories.h"
-#include "data/database/skill_prefab.h"
+#include "data/database/component_prefab.h"
 
 namespace qv {
 

@@ -35,7 +35,7 @@
 
 namespace qv {
 
-class Resources {
+class Resources : public CatalogHolder<Resources> {
  public:
   static constexpr const auto& save_data_types = RESOURCE_KINDS;
   static constexpr const auto& save_as_chunks = RESOURCE_CHUNK_KINDS;
@@ -99,16 +99,6 @@ class Resources {
   // For each given kind its catalog's saved rows, and for a categorized
   // kind "<kind>.category" right after it.
   Value save_as_data(const std::vector<std::string>& kinds) const;
-
-  // Calls fn(kind, catalog) for each catalog in kind order.
-  template <typename Fn>
-  void for_each_catalog(Fn&& fn) {
-    visit_catalogs(catalog_table(), *this, fn);
-  }
-  template <typename Fn>
-  void for_each_catalog(Fn&& fn) const {
-    visit_catalogs(catalog_table(), *this, fn);
-  }
 };
 
 // The program's single resources object.

@@ -23,7 +23,7 @@
 #include "harness/fake_mixer.h"
 #include "harness/log_capture.h"
 #include "harness/test_support.h"
-#include "platform_fixture.h"
+#include "harness/platform_fixture.h"
 #include "utilities/logging.h"
 
 namespace qv {

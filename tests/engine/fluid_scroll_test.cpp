@@ -3,7 +3,7 @@
 #include <SDL_keycode.h>
 
 #include "engine/input_manager.h"
-#include "platform_fixture.h"
+#include "harness/platform_fixture.h"
 
 namespace qv {
 namespace {

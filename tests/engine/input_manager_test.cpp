@@ -2,7 +2,7 @@
 
 #include <SDL_keycode.h>
 
-#include "platform_fixture.h"
+#include "harness/platform_fixture.h"
 
 namespace qv {
 namespace {

@@ -19,7 +19,7 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/logger.h"
 #include "engine/platform/window.h"
-#include "engine/platform_fixture.h"
+#include "harness/platform_fixture.h"
 #include "engine/settings.h"
 #include "harness/singletons.h"
 #include "harness/test_support.h"

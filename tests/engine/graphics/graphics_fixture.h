@@ -15,7 +15,7 @@
 #include "engine/graphics/sprites/decoration_random.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/platform/surface_ops.h"
-#include "engine/platform_fixture.h"
+#include "harness/platform_fixture.h"
 #include "harness/test_support.h"
 
 namespace qv::test {

@@ -6,7 +6,7 @@
 #include "engine/graphics/sprites/animation_counters.h"
 #include "engine/graphics/sprites/generic_anim_counter.h"
 #include "engine/graphics/sprites/small_counters.h"
-#include "engine/platform_fixture.h"
+#include "harness/platform_fixture.h"
 
 namespace qv {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "data/resources/resource_seams.h"
 #include "harness/log_capture.h"
-#include "project_fixture.h"
+#include "data/project_fixture.h"
 #include "utilities/errors.h"
 
 namespace qv {

@@ -10,7 +10,7 @@
 #include "data/serialization/metadata.h"
 #include "data/serialization/project_data_error.h"
 #include "harness/log_capture.h"
-#include "project_fixture.h"
+#include "data/project_fixture.h"
 #include "utilities/errors.h"
 
 namespace qv {

@@ -14,7 +14,7 @@
 #include "data/serialization/project_data_error.h"
 #include "data/serialization/serialization_version.h"
 #include "harness/log_capture.h"
-#include "project_fixture.h"
+#include "data/project_fixture.h"
 #include "utilities/errors.h"
 #include "utilities/file_utils.h"
 #include "utilities/json_value.h"

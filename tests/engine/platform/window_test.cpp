@@ -6,7 +6,7 @@
 #include "engine/platform/sdl_event_source.h"
 #include "engine/platform/surface_ops.h"
 #include "harness/log_capture.h"
-#include "platform_fixture.h"
+#include "harness/platform_fixture.h"
 
 namespace qv {
 namespace {

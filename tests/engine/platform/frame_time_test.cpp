@@ -1,6 +1,6 @@
 #include "engine/platform/frame_time.h"
 
-#include "platform_fixture.h"
+#include "harness/platform_fixture.h"
 
 namespace qv {
 namespace {

@@ -110,8 +110,7 @@ void start(std::string_view title, bool from_editor, const DrawingSetup& drawing
     QV_WARNING("Could not load the window icon: {}", e.what());
   }
   run_step(drawing.load_images);
-  // The fonts are read here, between the images and the counters, once the
-  // text subsystem provides them.
+  run_step(drawing.load_fonts);
   run_step(drawing.reset_counters);
   // The cache of prepared battle animations is set up here once the combat
   // subsystem provides it.

@@ -35,10 +35,11 @@ namespace driver {
 
 // What opening the window prepares for drawing, handed in by start-up from
 // the drawing library above this one: the engine images are read, then the
-// shared frame counters reset. The frame loop resets the counters again
-// before its first frame. An empty step is skipped.
+// fonts made, then the shared frame counters reset. The frame loop resets
+// the counters again before its first frame. An empty step is skipped.
 struct DrawingSetup {
   std::function<void()> load_images;
+  std::function<void()> load_fonts;
   std::function<void()> reset_counters;
 };
 

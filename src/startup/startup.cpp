@@ -13,6 +13,7 @@
 #include "data/serialization/metadata.h"
 #include "engine/driver.h"
 #include "engine/exception_text.h"
+#include "engine/graphics/text/font_overlay.h"
 #include "engine/game_state.h"
 #include "engine/logger.h"
 #include "engine/platform/frame_time.h"
@@ -104,6 +105,7 @@ void main(const std::string& name) {
   game().start_game();
   driver::FrameLoopSeams seams;
   seams.reset_counters = drawing.reset_counters;
+  seams.overlay_text = font_overlay_text;
   driver::run(game(), std::move(seams));
 }
 

@@ -6,6 +6,7 @@
 #include "engine/graphics/sprites/animation_counters.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/graphics/text/font_registry.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/settings.h"
 #include "engine/transitions.h"
@@ -32,7 +33,7 @@ void wire_engine() {
 }
 
 driver::DrawingSetup drawing_setup() {
-  return {[] { sprites().load_images(); }, [] { animation_counters().reset(); }};
+  return {[] { sprites().load_images(); }, [] { load_fonts(); }, [] { animation_counters().reset(); }};
 }
 
 }  // namespace qv::startup

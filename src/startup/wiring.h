@@ -22,7 +22,7 @@ namespace qv::startup {
 void wire_engine();
 
 // What the window's opening prepares for drawing: the engine images are
-// read, then the shared frame counters reset.
+// read, then the project's fonts made, then the shared frame counters reset.
 driver::DrawingSetup drawing_setup();
 
 }  // namespace qv::startup

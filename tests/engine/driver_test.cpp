@@ -226,7 +226,8 @@ TEST_F(FrameLoopTest, SoundTakesItsVolumesFromTheSettingsBeforeTheFirstFrame) {
 
 TEST_F(FrameLoopTest, DrawingSetupRunsAtWindowOpenAndBeforeTheFirstFrame) {
   std::vector<std::string> steps;
-  const driver::DrawingSetup drawing{[&] { steps.push_back("images"); }, [&] { steps.push_back("counters"); }};
+  const driver::DrawingSetup drawing{[&] { steps.push_back("images"); }, [&] { steps.push_back("fonts"); },
+                                     [&] { steps.push_back("counters"); }};
   driver::FrameLoopSeams with_counters = seams;
   with_counters.reset_counters = drawing.reset_counters;
   driver::FrameLoop another(game(), with_counters);
@@ -236,7 +237,7 @@ TEST_F(FrameLoopTest, DrawingSetupRunsAtWindowOpenAndBeforeTheFirstFrame) {
   testing::internal::CaptureStdout();
   driver::start("Drawn", true, drawing);
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(steps, (std::vector<std::string>{"images", "counters"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"images", "fonts", "counters"}));
   events->queue_frame({RawEvent::quit()});
   EXPECT_FALSE(engine::get_events()) << "the window closes";
 }

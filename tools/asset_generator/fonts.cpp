@@ -63,6 +63,9 @@ struct FontSpec {
   bool all_uppercase = false;
   int space_offset = 0;
   int y_shift = 0;  // moves the glyphs up (negative) or down inside the cell
+  // Characters with a blank cell and an advance of 1 pixel, which pad a
+  // line by single pixels (the stat boxes' filler).
+  std::u32string spacers = {};
 };
 
 const std::vector<FontSpec>& font_specs() {
@@ -77,7 +80,7 @@ const std::vector<FontSpec>& font_specs() {
       {"chapter", "DejaVuSerif-Bold.ttf", 13, 24, 24, Look::Shadow, Charset::Full, "white",
        {"white", "grey", "yellow", "green", "blue", "red", "brown", "black"}, false, 1},
       {"convo", "DejaVuSans.ttf", 10, 16, 16, Look::Shadow, Charset::Full, "black",
-       {"black", "white", "red", "blue", "green", "yellow", "grey", "purple"}},
+       {"black", "white", "red", "blue", "green", "yellow", "grey", "purple"}, false, 0, 0, U"\uFE58"},
       {"info", "DejaVuSansCondensed-Bold.ttf", 9, 16, 16, Look::Shadow, Charset::Full, "grey",
        {"grey", "white", "yellow", "blue", "red", "green"}},
       {"iconic", "DejaVuSans-Bold.ttf", 10, 16, 16, Look::Stacked, Charset::Full, "white",
@@ -130,7 +133,8 @@ void build_font(const FontSpec& spec, const std::filesystem::path& fonts_dir,
                 ordered_json& manifest) {
   const TwoTone tones = colour_table().at(spec.default_color);
   const TtfFace face(dejavu_path(spec.ttf), spec.point_size);
-  const std::vector<char32_t> chars = characters(spec.charset);
+  std::vector<char32_t> chars = characters(spec.charset);
+  chars.insert(chars.end(), spec.spacers.begin(), spec.spacers.end());
   const int columns = 16;
   const int rows_per_glyph = spec.look == Look::Stacked ? 2 : 1;
   const int glyph_rows = (static_cast<int>(chars.size()) + columns - 1) / columns;
@@ -149,8 +153,9 @@ void build_font(const FontSpec& spec, const std::filesystem::path& fonts_dir,
     const int row = static_cast<int>(i) / columns * rows_per_glyph;
     const int cx = col * spec.cell_width;
     const int cy = row * spec.cell_height;
+    const bool spacer = spec.spacers.find(c) != std::u32string::npos;
     const int advance = std::max(1, face.advance(c));
-    if (c != U' ') {
+    if (c != U' ' && !spacer) {
       const Canvas ink = face.render_char(c, tones.ink);
       const Canvas edge = face.render_char(c, tones.edge);
       Canvas cell(spec.cell_width, spec.cell_height);
@@ -190,7 +195,7 @@ void build_font(const FontSpec& spec, const std::filesystem::path& fonts_dir,
                                                  spec.cell_height));
       sheet.paste(cell, cx, cy, false);
     }
-    const int step = spec.look == Look::Shadow ? advance : advance + 1;
+    const int step = spacer ? 1 : spec.look == Look::Shadow ? advance : advance + 1;
     const std::string word = c == U' ' ? std::string("space") : utf8_of(c);
     index += fmt::format("{} {} {} {}\n", word, col, row, step);
   }
@@ -213,7 +218,58 @@ void build_font(const FontSpec& spec, const std::filesystem::path& fonts_dir,
   manifest.push_back(row);
 }
 
+// The test fixture font "fixture": 8 x 8 cells, letters, digits and signs
+// 5 pixels wide, the space 3. Each glyph is a block pattern of its code in
+// ink with a shadow to its lower right and one pixel of a third colour, so
+// tests can see which of three colours a palette swap changed.
+void build_fixture_font(const std::filesystem::path& dir) {
+  const Rgba ink = rgb(248, 248, 248), shadow = rgb(64, 64, 88), third = rgb(200, 200, 40);
+  const Rgba blue_ink = rgb(144, 200, 248), blue_shadow = rgb(32, 48, 112);
+  std::string chars = " ";
+  for (char c = 'a'; c <= 'z'; ++c) chars += c;
+  for (char c = 'A'; c <= 'Z'; ++c) chars += c;
+  chars += "0123456789+-.,!?";
+  const int cell = 8, columns = 16;
+  const int rows = (static_cast<int>(chars.size()) + columns - 1) / columns;
+  Canvas sheet(columns * cell, rows * cell);
+  std::string index = "width 8\nheight 8\n";
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    const char c = chars[i];
+    const int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
+    const int cx = col * cell, cy = row * cell;
+    if (c != ' ') {
+      const auto code = static_cast<unsigned>(static_cast<unsigned char>(c));
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 4; ++x)
+          if (y == 0 || x == 0 || ((code * 2654435761u) >> ((y * 4 + x) % 29)) & 1u) {
+            sheet.set(cx + x, cy + y, ink);
+            if (sheet.get(cx + x + 1, cy + y + 1) != ink) sheet.set(cx + x + 1, cy + y + 1, shadow);
+          }
+      sheet.set(cx, cy + 7, third);
+    }
+    const std::string word = c == ' ' ? std::string("space") : std::string(1, c);
+    index += fmt::format("{} {} {} {}\n", word, col, row, c == ' ' ? 3 : 5);
+  }
+  sheet.save_png(dir / "fixture.png");
+  write_text_file(dir / "fixture.idx", index);
+  ordered_json row;
+  row["nid"] = "fixture";
+  row["fallback_ttf"] = nullptr;
+  row["fallback_size"] = 16;
+  row["default_color"] = "white";
+  row["outline_font"] = false;
+  row["palettes"] = ordered_json::object();
+  row["palettes"]["white"] = ordered_json::array({colour_json(ink), colour_json(shadow), colour_json(third)});
+  row["palettes"]["blue"] = ordered_json::array({colour_json(blue_ink), colour_json(blue_shadow)});
+  write_project_json(dir / "fonts.json", ordered_json::array({row}));
+}
+
 }  // namespace
+
+void generate_fixture_fonts(const std::filesystem::path& fixtures_dir) {
+  build_fixture_font(fixtures_dir / "fonts");
+  std::cout << "fixtures: font \"fixture\"\n";
+}
 
 void generate_fonts(const std::filesystem::path& resources_dir) {
   const auto dir = resources_dir / "fonts";

@@ -28,6 +28,9 @@ void generate_custom_sprites(const std::filesystem::path& resources_dir);
 void generate_sounds(const std::filesystem::path& resources_dir,
                      const std::filesystem::path& scratch_dir);
 
+// The test fixtures' font folder `fixtures_dir`/fonts.
+void generate_fixture_fonts(const std::filesystem::path& fixtures_dir);
+
 // Developer preview of the font sheets, written to `out_path`.
 void generate_font_preview(const std::filesystem::path& resources_dir,
                            const std::filesystem::path& out_path);

@@ -5,7 +5,8 @@
 //
 // With no family every file is written; a family name ("engine", "fonts",
 // "icons", "portraits", "map_sprites", "panoramas", "map_icons",
-// "animations", "terrain", "combat", "sounds", "custom_sprites") limits the run to it.
+// "animations", "terrain", "combat", "sounds", "custom_sprites", "fixtures")
+// limits the run to it; "fixtures" writes tests/fixtures/fonts.
 // "preview" writes check pictures of the font sheets (and of every folder
 // named after it) to the temporary folder instead.
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
       {"combat", [&] { generate_combat(resources); }},
       {"sounds", [&] { generate_sounds(resources, scratch); }},
       {"custom_sprites", [&] { generate_custom_sprites(resources); }},
+      {"fixtures", [&] { generate_fixture_fonts(root / "tests" / "fixtures"); }},
   };
   if (only.count("preview")) {
     generate_font_preview(resources, scratch / "font_preview.png");

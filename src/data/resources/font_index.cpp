@@ -27,10 +27,9 @@ std::vector<std::string_view> split_words(std::string_view line) {
   return words;
 }
 
-// Upper or lower case of ASCII letters and of the accented Latin-1 letters
-// (U+00C0..U+00DE and U+00E0..U+00FE, leaving out the signs U+00D7 and
-// U+00F7); every other character passes unchanged.
-std::string change_case(std::string_view text, bool upper) {
+}  // namespace
+
+std::string fold_font_case(std::string_view text, bool upper) {
   std::string out(text);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const auto c = static_cast<unsigned char>(out[i]);
@@ -47,8 +46,6 @@ std::string change_case(std::string_view text, bool upper) {
   }
   return out;
 }
-
-}  // namespace
 
 FontIndex FontIndex::from_path(const std::filesystem::path& idx_path) {
   std::ifstream in(idx_path, std::ios::binary);
@@ -108,8 +105,8 @@ const CharGlyph* FontIndex::get(std::string_view character) const {
 }
 
 std::string FontIndex::fold(std::string_view character) const {
-  if (all_uppercase) return change_case(character, true);
-  if (all_lowercase) return change_case(character, false);
+  if (all_uppercase) return fold_font_case(character, true);
+  if (all_lowercase) return fold_font_case(character, false);
   return std::string(character);
 }
 

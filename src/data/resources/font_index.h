@@ -25,6 +25,11 @@
 
 namespace qv {
 
+// The text in upper or lower case, as fonts fold characters: ASCII letters
+// and the accented Latin-1 letters (U+00C0..U+00DE and U+00E0..U+00FE,
+// leaving out the signs U+00D7 and U+00F7); other characters pass unchanged.
+std::string fold_font_case(std::string_view text, bool upper);
+
 struct CharGlyph {
   int x = 0;           // left pixel of the glyph's cell on the sheet
   int y = 0;           // top pixel of the glyph's cell on the sheet

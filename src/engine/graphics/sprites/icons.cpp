@@ -8,6 +8,7 @@
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/graphics/text/font_registry.h"
 #include "engine/platform/surface_ops.h"
 #include "utilities/constants.h"
 
@@ -92,10 +93,17 @@ bool draw_skill(Surface& surf, const SkillIcon& skill, engine::Point topleft, Sk
   if (!icon) return false;
   if (style.grey) image_mods::make_gray_colorkey(icon);
   draw_at(surf, icon, topleft);
-  if (style.simple || !skill.get_cooldown) return true;
-  if (const std::optional<int> step = cooldown_step(skill.get_cooldown())) {
-    const Surface overlay = cut_picture(sprites().get("icon_cooldown"), {16 * *step, 0, 16, 16});
-    engine::blit(surf, overlay, topleft, std::nullopt, engine::BLEND_RGB_MULT);
+  if (style.simple) return true;
+  if (skill.get_cooldown) {
+    if (const std::optional<int> step = cooldown_step(skill.get_cooldown())) {
+      const Surface overlay = cut_picture(sprites().get("icon_cooldown"), {16 * *step, 0, 16, 16});
+      engine::blit(surf, overlay, topleft, std::nullopt, engine::BLEND_RGB_MULT);
+    }
+  }
+  if (!style.compact && skill.get_text) {
+    const std::optional<std::string> text = skill.get_text();
+    const BmpFont* font = fonts().resolve("text-blue");
+    if (text && !text->empty() && font) font->blit(*text, surf, {topleft.x + 16, topleft.y});
   }
   return true;
 }

@@ -46,15 +46,18 @@ IconRef icon_ref(const T& record) {
     return {std::string_view(record.icon_nid), record.icon_index};
 }
 
-// What the skill drawer needs of a skill: its icon and, for the cooldown
-// overlay, a getter of its cooldown fraction (none when it has none).
+// What the skill drawer needs of a skill: its icon, for the cooldown
+// overlay a getter of its cooldown fraction (none when it has none), and
+// a getter of its short text (a charge count, say; none when it has none).
 struct SkillIcon {
   IconRef icon;
   std::function<std::optional<double>()> get_cooldown;
+  std::function<std::optional<std::string>()> get_text = {};
 };
 
 struct SkillIconStyle {
-  bool simple = false;  // the icon alone, without the cooldown overlay
+  bool compact = true;  // without the short text
+  bool simple = false;  // the icon alone, without the overlay or the text
   bool grey = false;    // greyed, the colour key kept
 };
 
@@ -84,7 +87,9 @@ Surface get_icon(std::optional<IconRef> object);
 
 bool draw_item(Surface& surf, std::optional<IconRef> item, engine::Point topleft);
 // The icon, greyed when asked; unless simple, a cooldown fraction below 1
-// lays its overlay step over it with multiplicative blending.
+// lays its overlay step over it with multiplicative blending and, unless
+// compact, the short text is written in "text-blue" 16 pixels right of
+// the icon's left edge.
 bool draw_skill(Surface& surf, const SkillIcon& skill, engine::Point topleft, SkillIconStyle style = {});
 bool draw_icon_by_alias(Surface& surf, std::string_view alias, engine::Point topleft);
 // The weapon type's icon, greyed (its colour key transparent) when asked;

@@ -58,11 +58,6 @@ std::string join_repr(const std::vector<Value>& items) {
   return out;
 }
 
-template <typename T>
-std::strong_ordering compare_items(const std::vector<T>& a, const std::vector<T>& b) {
-  return std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end());
-}
-
 }  // namespace
 
 std::string_view kind_name(ValueKind kind) {
@@ -70,6 +65,89 @@ std::string_view kind_name(ValueKind kind) {
                                                "list",     "tuple", "set",     "dict",   "enum",
                                                "datetime", "record", "object"};
   return names[static_cast<std::size_t>(kind)];
+}
+
+// --- dict entries and set members -------------------------------------------
+
+DictEntries::DictEntries(const DictEntries& other)
+    : entries_(other.entries_),
+      index_(other.index_ ? std::make_unique<PositionIndex>(*other.index_) : nullptr) {}
+
+DictEntries& DictEntries::operator=(const DictEntries& other) {
+  if (this != &other) *this = DictEntries(other);
+  return *this;
+}
+
+DictEntries::~DictEntries() = default;
+
+DictEntries::iterator DictEntries::erase(const_iterator at) {
+  // Every later entry moves down one place; the index is rebuilt when next needed.
+  index_.reset();
+  return entries_.erase(at);
+}
+
+void DictEntries::clear() {
+  entries_.clear();
+  index_.reset();
+}
+
+void DictEntries::index_appended() const {
+  // Entries past the indexed ones were appended: record each new key (a
+  // repeated key keeps the first position, as a search in order would).
+  for (std::size_t i = index_->covered(); i < entries_.size(); ++i) {
+    const Value& key = entries_[i].first;
+    const std::size_t hash = key.hash();
+    if (index_->find(hash, [&](std::size_t at) { return entries_[at].first == key; }) == PositionIndex::npos)
+      index_->insert(hash, i);
+    else
+      index_->skip();
+  }
+}
+
+template <typename Matches>
+std::size_t DictEntries::lookup(std::size_t hash, Matches&& matches) const {
+  if (entries_.size() <= kLinearSearchLimit) {
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+      if (matches(i)) return i;
+    return PositionIndex::npos;
+  }
+  if (!index_) index_ = std::make_unique<PositionIndex>();
+  if (index_->covered() != entries_.size()) index_appended();
+  return index_->find(hash, matches);
+}
+
+std::size_t DictEntries::position_of(const Value& key) const {
+  return lookup(key.hash(), [&](std::size_t at) { return entries_[at].first == key; });
+}
+
+std::size_t DictEntries::position_of(std::string_view text_key) const {
+  return lookup(Value::text_hash(text_key), [&](std::size_t at) {
+    const Value& key = entries_[at].first;
+    return key.is_string() && key.as_string() == text_key;
+  });
+}
+
+ValueSet& ValueSet::operator=(const ValueSet& other) {
+  if (this != &other) {
+    items = other.items;
+    index_.reset();
+  }
+  return *this;
+}
+
+ValueSet::~ValueSet() = default;
+
+bool ValueSet::contains(const Value& member) const {
+  if (items.size() <= kLinearSearchLimit) return std::find(items.begin(), items.end(), member) != items.end();
+  if (!index_ || index_->covered() > items.size()) index_ = std::make_unique<PositionIndex>();
+  for (std::size_t i = index_->covered(); i < items.size(); ++i) index_->insert(items[i].hash(), i);
+  return index_->find(member.hash(), [&](std::size_t at) { return items[at] == member; }) != PositionIndex::npos;
+}
+
+bool ValueSet::insert(Value member) {
+  if (contains(member)) return false;
+  items.push_back(std::move(member));
+  return true;
 }
 
 DateTime DateTime::now() {
@@ -105,9 +183,9 @@ Value Value::tuple(std::initializer_list<Value> items) { return Value(ValueTuple
 Value Value::tuple(std::vector<Value> items) { return Value(ValueTuple{std::move(items)}); }
 
 Value Value::set(std::initializer_list<Value> items) {
-  Value v{ValueSet{}};
-  for (const Value& item : items) v.push_back(item);
-  return v;
+  ValueSet set;
+  for (const Value& item : items) set.insert(item);
+  return Value(std::move(set));
 }
 
 Value Value::dict(std::initializer_list<std::pair<Value, Value>> entries) {
@@ -144,6 +222,8 @@ const std::vector<Value>& Value::items() const {
 }
 
 std::vector<Value>& Value::items() {
+  // The caller may change a set's members: its index is rebuilt when next needed.
+  if (is_set()) std::get<ValueSet>(v_).drop_index();
   return const_cast<std::vector<Value>&>(std::as_const(*this).items());
 }
 
@@ -175,9 +255,16 @@ std::size_t Value::size() const {
 
 const Value* Value::find(const Value& key) const {
   if (!is_dict()) return nullptr;
-  for (const auto& entry : as_dict().entries)
-    if (entry.first == key) return &entry.second;
-  return nullptr;
+  const DictEntries& entries = as_dict().entries;
+  const std::size_t at = entries.position_of(key);
+  return at == PositionIndex::npos ? nullptr : &entries[at].second;
+}
+
+const Value* Value::find_text(std::string_view key) const {
+  if (!is_dict()) return nullptr;
+  const DictEntries& entries = as_dict().entries;
+  const std::size_t at = entries.position_of(key);
+  return at == PositionIndex::npos ? nullptr : &entries[at].second;
 }
 
 Value* Value::find(const Value& key) {
@@ -186,6 +273,7 @@ Value* Value::find(const Value& key) {
 
 bool Value::contains(const Value& key) const {
   if (is_dict()) return find(key) != nullptr;
+  if (is_set()) return std::get<ValueSet>(v_).contains(key);
   if (is_sequence()) {
     const auto& xs = items();
     return std::find(xs.begin(), xs.end(), key) != xs.end();
@@ -200,26 +288,30 @@ Value Value::get(const Value& key, const Value& fallback) const {
 
 void Value::set_item(Value key, Value value) {
   if (is_none()) v_ = ValueDict{};
-  if (Value* existing = find(key)) {
-    *existing = std::move(value);
+  DictEntries& entries = as_dict().entries;
+  const std::size_t at = entries.position_of(key);
+  if (at != PositionIndex::npos) {
+    entries[at].second = std::move(value);
     return;
   }
-  as_dict().entries.emplace_back(std::move(key), std::move(value));
+  entries.emplace_back(std::move(key), std::move(value));
 }
 
 bool Value::erase(const Value& key) {
   if (!is_dict()) return false;
-  auto& entries = as_dict().entries;
-  auto it = std::find_if(entries.begin(), entries.end(),
-                         [&](const auto& entry) { return entry.first == key; });
-  if (it == entries.end()) return false;
-  entries.erase(it);
+  DictEntries& entries = as_dict().entries;
+  const std::size_t at = entries.position_of(key);
+  if (at == PositionIndex::npos) return false;
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
   return true;
 }
 
 void Value::push_back(Value item) {
   if (is_none()) v_ = ValueList{};
-  if (is_set() && contains(item)) return;
+  if (is_set()) {
+    std::get<ValueSet>(v_).insert(std::move(item));
+    return;
+  }
   items().push_back(std::move(item));
 }
 
@@ -268,6 +360,11 @@ std::string Value::repr() const {
 
 std::string Value::str() const { return is_string() ? as_string() : repr(); }
 
+std::size_t Value::text_hash(std::string_view text) {
+  return hash_combine(static_cast<std::size_t>(ValueKind::String) * 0x100000001b3ULL,
+                      std::hash<std::string_view>{}(text));
+}
+
 std::size_t Value::hash() const {
   std::size_t h = static_cast<std::size_t>(kind()) * 0x100000001b3ULL;
   switch (kind()) {
@@ -275,7 +372,7 @@ std::size_t Value::hash() const {
     case ValueKind::Bool: return hash_combine(h, as_bool());
     case ValueKind::Int: return hash_combine(h, std::hash<std::int64_t>{}(as_int()));
     case ValueKind::Float: return hash_combine(h, std::hash<double>{}(as_float()));
-    case ValueKind::String: return hash_combine(h, std::hash<std::string>{}(as_string()));
+    case ValueKind::String: return text_hash(as_string());
     case ValueKind::List:
     case ValueKind::Tuple:
       for (const Value& item : items()) h = hash_combine(h, item.hash());
@@ -286,10 +383,13 @@ std::size_t Value::hash() const {
       for (const Value& item : items()) acc += item.hash() * 0x9e3779b97f4a7c15ULL;
       return hash_combine(h, acc);
     }
-    case ValueKind::Dict:
+    case ValueKind::Dict: {
+      // Order-independent, as two dicts with the same entries are equal.
+      std::size_t acc = 0;
       for (const auto& [key, value] : as_dict().entries)
-        h = hash_combine(hash_combine(h, key.hash()), value.hash());
-      return h;
+        acc += hash_combine(key.hash(), value.hash()) * 0x9e3779b97f4a7c15ULL;
+      return hash_combine(h, acc);
+    }
     case ValueKind::Enum:
       return hash_combine(hash_combine(h, std::hash<std::string>{}(as_enum().type)),
                           std::hash<std::string>{}(as_enum().name));
@@ -345,31 +445,70 @@ bool operator==(const Value& a, const Value& b) {
   return false;
 }
 
-std::strong_ordering operator<=>(const Value& a, const Value& b) {
+namespace {
+
+// Compares two values. With `total`, NaN fractions are ordered too (after
+// every other fraction), which makes the order fit for sorting; set members
+// and dict entries are sorted that way into a canonical order, so two equal
+// sets or dicts compare equivalent whatever their insertion order.
+std::partial_ordering compare_values(const Value& a, const Value& b, bool total);
+
+std::partial_ordering compare_runs(const std::vector<const Value*>& a, const std::vector<const Value*>& b,
+                                   bool total) {
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (auto c = compare_values(*a[i], *b[i], total); c != 0) return c;
+  return a.size() <=> b.size();
+}
+
+std::vector<const Value*> run_of(const std::vector<Value>& items) {
+  std::vector<const Value*> run;
+  run.reserve(items.size());
+  for (const Value& item : items) run.push_back(&item);
+  return run;
+}
+
+void sort_canonically(std::vector<const Value*>& run) {
+  std::sort(run.begin(), run.end(), [](const Value* x, const Value* y) { return compare_values(*x, *y, true) < 0; });
+}
+
+// A dict's keys in canonical order, each followed by its value.
+std::vector<const Value*> canonical_entries(const DictEntries& entries) {
+  std::vector<const std::pair<Value, Value>*> sorted;
+  sorted.reserve(entries.size());
+  for (const auto& entry : entries) sorted.push_back(&entry);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto* x, const auto* y) { return compare_values(x->first, y->first, true) < 0; });
+  std::vector<const Value*> run;
+  run.reserve(sorted.size() * 2);
+  for (const auto* entry : sorted) {
+    run.push_back(&entry->first);
+    run.push_back(&entry->second);
+  }
+  return run;
+}
+
+std::partial_ordering compare_values(const Value& a, const Value& b, bool total) {
   if (a.kind() != b.kind()) return a.kind() <=> b.kind();
   switch (a.kind()) {
-    case ValueKind::None: return std::strong_ordering::equal;
+    case ValueKind::None: return std::partial_ordering::equivalent;
     case ValueKind::Bool: return a.as_bool() <=> b.as_bool();
     case ValueKind::Int: return a.as_int() <=> b.as_int();
     case ValueKind::Float: {
       const double x = a.as_float(), y = b.as_float();
-      if (x < y) return std::strong_ordering::less;
-      if (y < x) return std::strong_ordering::greater;
-      return std::strong_ordering::equal;
+      if (!total || (!std::isnan(x) && !std::isnan(y))) return x <=> y;
+      return std::isnan(x) <=> std::isnan(y);
     }
     case ValueKind::String: return a.as_string() <=> b.as_string();
     case ValueKind::List:
-    case ValueKind::Tuple:
-    case ValueKind::Set: return compare_items(a.items(), b.items());
-    case ValueKind::Dict: {
-      const auto& ea = a.as_dict().entries;
-      const auto& eb = b.as_dict().entries;
-      for (std::size_t i = 0; i < std::min(ea.size(), eb.size()); ++i) {
-        if (auto c = ea[i].first <=> eb[i].first; c != 0) return c;
-        if (auto c = ea[i].second <=> eb[i].second; c != 0) return c;
-      }
-      return ea.size() <=> eb.size();
+    case ValueKind::Tuple: return compare_runs(run_of(a.items()), run_of(b.items()), total);
+    case ValueKind::Set: {
+      std::vector<const Value*> x = run_of(a.items()), y = run_of(b.items());
+      sort_canonically(x);
+      sort_canonically(y);
+      return compare_runs(x, y, total);
     }
+    case ValueKind::Dict:
+      return compare_runs(canonical_entries(a.as_dict().entries), canonical_entries(b.as_dict().entries), total);
     case ValueKind::Enum: {
       if (auto c = a.as_enum().type <=> b.as_enum().type; c != 0) return c;
       return a.as_enum().name <=> b.as_enum().name;
@@ -381,14 +520,18 @@ std::strong_ordering operator<=>(const Value& a, const Value& b) {
     }
     case ValueKind::Record: {
       if (auto c = a.as_record().type <=> b.as_record().type; c != 0) return c;
-      return *a.as_record().payload <=> *b.as_record().payload;
+      return compare_values(*a.as_record().payload, *b.as_record().payload, total);
     }
     case ValueKind::Object: {
       if (auto c = a.as_object().type <=> b.as_object().type; c != 0) return c;
-      return *a.as_object().key <=> *b.as_object().key;
+      return compare_values(*a.as_object().key, *b.as_object().key, total);
     }
   }
-  return std::strong_ordering::equal;
+  return std::partial_ordering::equivalent;
 }
+
+}  // namespace
+
+std::partial_ordering operator<=>(const Value& a, const Value& b) { return compare_values(a, b, false); }
 
 }  // namespace qv

@@ -9,21 +9,37 @@
 // type and nid or uid; never an address).
 //
 // Equality is strict by kind: the whole number 1 and the fraction 1.0 are
-// different values, so a round trip through a save keeps them apart.
+// different values, so a round trip through a save keeps them apart. Sets
+// and dicts are equal when they hold the same members or entries in any
+// order; their hash and their ordering ignore the order too (ordering
+// compares them in a canonical order). A NaN fraction equals nothing and
+// is unordered against every fraction.
+//
+// Dict and set lookups cost O(1) on average past a few entries; a text key
+// can be looked up as a string_view without making a Value.
 
 #include <compare>
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "utilities/position_index.h"
+
 namespace qv {
 
 class Value;
+
+// A text key given as anything that reads as a string_view.
+template <typename K>
+concept TextKey = std::convertible_to<const K&, std::string_view> && !std::same_as<std::remove_cvref_t<K>, Value>;
 
 struct ValueList {
   std::vector<Value> items;
@@ -31,13 +47,85 @@ struct ValueList {
 struct ValueTuple {
   std::vector<Value> items;
 };
-// Members in insertion order, each at most once.
+
+// Runs of up to this many keys are searched in order; longer ones get a
+// hash index, built at their first lookup and kept in step after that.
+inline constexpr std::size_t kLinearSearchLimit = 8;
+
+// The entries of a dict in insertion order. Appending, changing a value in
+// place and erasing through these members keep the dict's index in step;
+// an entry's key must never be changed in place.
+class DictEntries {
+ public:
+  using value_type = std::pair<Value, Value>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  DictEntries() = default;
+  DictEntries(const DictEntries& other);
+  DictEntries& operator=(const DictEntries& other);
+  DictEntries(DictEntries&&) noexcept = default;
+  DictEntries& operator=(DictEntries&&) noexcept = default;
+  ~DictEntries();
+
+  std::size_t size() const;
+  bool empty() const;
+  void reserve(std::size_t count);
+  const value_type& operator[](std::size_t i) const;
+  value_type& operator[](std::size_t i);
+  const_iterator begin() const;
+  const_iterator end() const;
+  iterator begin();
+  iterator end();
+
+  // Appends without looking for the key (a loader whose keys are distinct
+  // already); a repeated key stays behind the first, which lookups find.
+  template <typename... Args>
+  value_type& emplace_back(Args&&... args);
+  void push_back(value_type entry);
+  iterator erase(const_iterator at);
+  void clear();
+
+  // The position of the key, or PositionIndex::npos.
+  std::size_t position_of(const Value& key) const;
+  std::size_t position_of(std::string_view text_key) const;
+
+ private:
+  template <typename Matches>
+  std::size_t lookup(std::size_t hash, Matches&& matches) const;
+  void index_appended() const;
+
+  std::vector<value_type> entries_;
+  // Null until a lookup in a run past kLinearSearchLimit; covers every entry after that.
+  mutable std::unique_ptr<PositionIndex> index_;
+};
+
+// Members in insertion order, each at most once. The elements are handed
+// out as a plain vector (Value::items()); handing them out for change
+// drops the index, which the next lookup rebuilds.
 struct ValueSet {
   std::vector<Value> items;
+
+  ValueSet() = default;
+  explicit ValueSet(std::vector<Value> members) : items(std::move(members)) {}
+  ValueSet(const ValueSet& other) : items(other.items) {}
+  ValueSet& operator=(const ValueSet& other);
+  ValueSet(ValueSet&&) noexcept = default;
+  ValueSet& operator=(ValueSet&&) noexcept = default;
+  ~ValueSet();
+
+  bool contains(const Value& member) const;
+  // Adds the member unless present; true when added.
+  bool insert(Value member);
+  void drop_index() { index_.reset(); }
+
+ private:
+  mutable std::unique_ptr<PositionIndex> index_;
 };
+
 // Entries in insertion order, each key at most once.
 struct ValueDict {
-  std::vector<std::pair<Value, Value>> entries;
+  DictEntries entries;
 };
 struct EnumMember {
   std::string type;  // enumeration name, e.g. "Direction"
@@ -79,8 +167,11 @@ std::string_view kind_name(ValueKind kind);
 
 class Value {
  public:
-  using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, ValueList,
-                               ValueTuple, ValueSet, ValueDict, EnumMember, DateTime, Record, ObjectRef>;
+  // Enumeration members, records and object references are kept behind a
+  // shared, never-changed box, so they do not widen every Value.
+  using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, ValueList, ValueTuple,
+                               ValueSet, ValueDict, std::shared_ptr<const EnumMember>, DateTime,
+                               std::shared_ptr<const Record>, std::shared_ptr<const ObjectRef>>;
 
   Value() = default;
   Value(std::nullptr_t) {}
@@ -89,18 +180,25 @@ class Value {
   Value(long i) : v_(static_cast<std::int64_t>(i)) {}
   Value(long long i) : v_(static_cast<std::int64_t>(i)) {}
   Value(unsigned i) : v_(static_cast<std::int64_t>(i)) {}
+  // Sizes and counts; a value past the largest whole number wraps.
+  Value(unsigned long i) : v_(static_cast<std::int64_t>(i)) {}
+  Value(unsigned long long i) : v_(static_cast<std::int64_t>(i)) {}
   Value(double d) : v_(d) {}
   Value(const char* s) : v_(std::string(s)) {}
+  // A pointer would otherwise turn silently into a flag.
+  template <typename T>
+    requires(!std::same_as<std::remove_cv_t<T>, char>)
+  Value(T*) = delete;
   Value(std::string s) : v_(std::move(s)) {}
   Value(std::string_view s) : v_(std::string(s)) {}
   Value(ValueList l) : v_(std::move(l)) {}
   Value(ValueTuple t) : v_(std::move(t)) {}
   Value(ValueSet s) : v_(std::move(s)) {}
   Value(ValueDict d) : v_(std::move(d)) {}
-  Value(EnumMember e) : v_(std::move(e)) {}
+  Value(EnumMember e) : v_(std::make_shared<const EnumMember>(std::move(e))) {}
   Value(DateTime t) : v_(t) {}
-  Value(Record r) : v_(std::move(r)) {}
-  Value(ObjectRef o) : v_(std::move(o)) {}
+  Value(Record r) : v_(std::make_shared<const Record>(std::move(r))) {}
+  Value(ObjectRef o) : v_(std::make_shared<const ObjectRef>(std::move(o))) {}
 
   static Value list(std::initializer_list<Value> items = {});
   static Value list(std::vector<Value> items);
@@ -140,11 +238,12 @@ class Value {
   std::string& as_string() { return std::get<std::string>(v_); }
   const ValueDict& as_dict() const { return std::get<ValueDict>(v_); }
   ValueDict& as_dict() { return std::get<ValueDict>(v_); }
-  const EnumMember& as_enum() const { return std::get<EnumMember>(v_); }
+  const EnumMember& as_enum() const { return *std::get<std::shared_ptr<const EnumMember>>(v_); }
   const DateTime& as_datetime() const { return std::get<DateTime>(v_); }
-  const Record& as_record() const { return std::get<Record>(v_); }
-  const ObjectRef& as_object() const { return std::get<ObjectRef>(v_); }
-  // The elements of a list, tuple or set.
+  const Record& as_record() const { return *std::get<std::shared_ptr<const Record>>(v_); }
+  const ObjectRef& as_object() const { return *std::get<std::shared_ptr<const ObjectRef>>(v_); }
+  // The elements of a list, tuple or set. A set's members must stay
+  // distinct when changed through the second form.
   const std::vector<Value>& items() const;
   std::vector<Value>& items();
 
@@ -155,12 +254,32 @@ class Value {
   // Length of a text, container or dict; 0 for anything else.
   std::size_t size() const;
 
-  // Dict access. `find` gives null when the key is absent.
+  // Dict access. `find` gives null when the key is absent. The text forms
+  // look a text key up without making a Value of it.
   const Value* find(const Value& key) const;
   Value* find(const Value& key);
+  const Value* find_text(std::string_view key) const;
+  template <TextKey K>
+  const Value* find(const K& key) const {
+    return find_text(std::string_view(key));
+  }
+  template <TextKey K>
+  Value* find(const K& key) {
+    return const_cast<Value*>(find_text(std::string_view(key)));
+  }
+  // A dict's key or a list's, tuple's or set's member.
   bool contains(const Value& key) const;
+  template <TextKey K>
+  bool contains(const K& key) const {
+    return is_dict() ? find_text(std::string_view(key)) != nullptr : contains(Value(std::string_view(key)));
+  }
   // Inserts nothing when the key is absent; the value is nothing then.
   Value get(const Value& key, const Value& fallback = Value()) const;
+  template <TextKey K>
+  Value get(const K& key, const Value& fallback = Value()) const {
+    const Value* found = find_text(std::string_view(key));
+    return found ? *found : fallback;
+  }
   // Sets a key, keeping its place when it exists, appending it otherwise.
   void set_item(Value key, Value value);
   bool erase(const Value& key);
@@ -176,16 +295,38 @@ class Value {
   std::string str() const;
 
   std::size_t hash() const;
+  // The hash of a text Value with these characters.
+  static std::size_t text_hash(std::string_view text);
 
   friend bool operator==(const Value& a, const Value& b);
-  // A total order across kinds (kind first), for sorting and ordered keys.
-  friend std::strong_ordering operator<=>(const Value& a, const Value& b);
+  // An order across kinds (kind first), for sorting and ordered keys. It is
+  // total but for NaN fractions, which are unordered against fractions.
+  friend std::partial_ordering operator<=>(const Value& a, const Value& b);
 
   const Storage& storage() const { return v_; }
 
  private:
   Storage v_;
 };
+
+// The dict entries' members need the whole Value.
+inline std::size_t DictEntries::size() const { return entries_.size(); }
+inline bool DictEntries::empty() const { return entries_.empty(); }
+inline void DictEntries::reserve(std::size_t count) { entries_.reserve(count); }
+inline const DictEntries::value_type& DictEntries::operator[](std::size_t i) const { return entries_[i]; }
+inline DictEntries::value_type& DictEntries::operator[](std::size_t i) { return entries_[i]; }
+inline DictEntries::const_iterator DictEntries::begin() const { return entries_.begin(); }
+inline DictEntries::const_iterator DictEntries::end() const { return entries_.end(); }
+inline DictEntries::iterator DictEntries::begin() { return entries_.begin(); }
+inline DictEntries::iterator DictEntries::end() { return entries_.end(); }
+inline void DictEntries::push_back(value_type entry) { emplace_back(std::move(entry)); }
+
+template <typename... Args>
+DictEntries::value_type& DictEntries::emplace_back(Args&&... args) {
+  value_type& entry = entries_.emplace_back(std::forward<Args>(args)...);
+  if (index_) index_appended();
+  return entry;
+}
 
 bool operator==(const EnumMember& a, const EnumMember& b);
 bool operator==(const DateTime& a, const DateTime& b);

@@ -30,14 +30,6 @@ namespace {
   throw fs::filesystem_error(what, path, std::error_code(err, std::generic_category()));
 }
 
-std::string read_whole_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw_io_error("Could not open file", path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw_io_error("Could not read file", path);
-  return text;
-}
-
 nlohmann::ordered_json parse_json(const std::string& text, const fs::path& path) {
   try {
     return nlohmann::ordered_json::parse(text);
@@ -51,6 +43,17 @@ fs::path temporary_sibling(const fs::path& path) {
 }
 
 }  // namespace
+
+std::string read_whole_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) throw_io_error("Could not open file", path);
+  const std::streamoff size = in.tellg();
+  if (size < 0) throw_io_error("Could not read file", path);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(text.data(), size)) throw_io_error("Could not read file", path);
+  return text;
+}
 
 nlohmann::ordered_json load_json(const fs::path& path) {
   if (!fs::exists(path)) throw FileNotFoundError("Path " + path.string() + " does not exist");

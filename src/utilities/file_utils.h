@@ -21,6 +21,10 @@ namespace qv {
 // that cannot be opened throws std::filesystem::filesystem_error.
 nlohmann::ordered_json load_json(const std::filesystem::path& path);
 
+// The whole file as bytes, read in one go. A file that cannot be opened or
+// read throws std::filesystem::filesystem_error.
+std::string read_whole_file(const std::filesystem::path& path);
+
 // The JSON text save_json writes: 4 blanks of indentation per level, ": "
 // after every key, keys in the value's own order, every character outside
 // ASCII as a lower-case \u escape (a surrogate pair beyond the basic

@@ -8,6 +8,7 @@
 #include "data/serialization/disk_loader.h"
 #include "data/serialization/file_names.h"
 #include "data/serialization/project_data_error.h"
+#include "utilities/heap.h"
 #include "utilities/logging.h"
 #include "utilities/record_error.h"
 
@@ -64,9 +65,13 @@ void Database::load(const fs::path& proj_dir, int version) {
   QV_INFO("Deserializing data from {}...", data_dir.string());
   const auto start = std::chrono::steady_clock::now();
 
-  const Value save_obj = load_database(data_dir, version);
-  current_proj_dir = proj_dir;
-  restore(save_obj);
+  {
+    const Value save_obj = load_database(data_dir, version);
+    current_proj_dir = proj_dir;
+    restore(save_obj);
+  }
+  // The parse tree is gone; its memory goes back to the system.
+  trim_heap();
   for (const auto& hook : load_hooks_) hook();
 
   const auto elapsed =

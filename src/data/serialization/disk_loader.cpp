@@ -14,6 +14,7 @@
 #include "data/serialization/serialization_version.h"
 #include "utilities/errors.h"
 #include "utilities/file_utils.h"
+#include "utilities/json_reader.h"
 #include "utilities/json_value.h"
 #include "utilities/logging.h"
 #include "utilities/order_keys.h"
@@ -27,7 +28,7 @@ namespace {
 // A chunk file the order list does not name comes after every listed one.
 constexpr std::size_t UNLISTED_POSITION = 99999;
 
-Value read_json_value(const fs::path& path) { return value_from_json(load_json(path)); }
+Value read_json_value(const fs::path& path) { return load_json_value(path); }
 
 Value read_chunk_folder(const fs::path& folder, std::string_view skip_file) {
   std::vector<std::string> order;

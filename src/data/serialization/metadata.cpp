@@ -6,6 +6,7 @@
 #include "data/serialization/project_data_error.h"
 #include "data/serialization/serialization_version.h"
 #include "utilities/file_utils.h"
+#include "utilities/json_reader.h"
 #include "utilities/json_value.h"
 #include "utilities/record_error.h"
 
@@ -25,7 +26,7 @@ void Metadata::restore_from(const Value& d) {
 
 Metadata read_project_metadata(const std::filesystem::path& proj_dir) {
   const std::filesystem::path path = proj_dir / "metadata.json";
-  const Value stored = value_from_json(load_json(path));
+  const Value stored = load_json_value(path);
   Metadata metadata;
   try {
     metadata.restore_from(stored);

@@ -8,7 +8,6 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
-pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 
 # The machine may have another Python first on PATH; embed Debian's own.
 if(EXISTS /usr/bin/python3 AND NOT Python_EXECUTABLE)

@@ -5,12 +5,16 @@
 //
 // Main thread only; nothing here is guarded.
 
-#include <array>
+#include <cstdint>
 #include <string>
 
 namespace qv {
 
-// A time-based (version 1) universally unique identifier.
+// A time-based (version 1) universally unique identifier, made in the
+// process without a system call: the time in 100-nanosecond steps since
+// 1582-10-15, a clock sequence and a node number drawn once per process
+// (a random node, marked as such). Two tokens made in the same step get
+// successive times, so every token of the process is distinct.
 class EpochToken {
  public:
   static EpochToken generate();
@@ -18,10 +22,12 @@ class EpochToken {
   friend bool operator==(const EpochToken&, const EpochToken&) = default;
   // The canonical lower-case text form.
   std::string str() const;
-  int version() const { return bytes_[6] >> 4; }
+  int version() const { return static_cast<int>((high_ >> 12) & 0xF); }
 
  private:
-  std::array<unsigned char, 16> bytes_{};
+  // The sixteen bytes in their text order, as two big-endian halves.
+  std::uint64_t high_ = 0;  // time low (32 bits), time mid (16), version and time high (16)
+  std::uint64_t low_ = 0;   // variant and clock sequence (16 bits), node (48)
 };
 
 class QVCache {

@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "data/database/database.h"
 #include "data/resources/tilemap_prefab.h"
@@ -51,6 +54,30 @@ void BM_CostLookupByNames(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 BENCHMARK(BM_CostLookupByNames)->Unit(benchmark::kMicrosecond);
+
+// The names looked up once: each terrain nid the layer holds is turned into
+// its cost row, then a tile costs a cell read and a table read.
+void BM_CostLookupByIndex(benchmark::State& state) {
+  const CostFixture f;
+  const qv::McostGrid& grid = qv::db().mcost;
+  const std::size_t column = *grid.unit_type_index(f.movement_group);
+  const qv::TerrainGrid& cells = f.map.layers[0].terrain_grid;
+  // Cost per terrain index of the layer (index 0: no terrain).
+  std::vector<int> cost_of{qv::McostGrid::default_value};
+  for (const std::string& nid : cells.names()) {
+    const qv::Terrain* terrain = qv::db().terrain.get(nid);
+    const auto row = terrain && terrain->mtype ? grid.terrain_type_index(*terrain->mtype) : std::nullopt;
+    cost_of.push_back(row ? grid.cost(column, *row) : qv::McostGrid::default_value);
+  }
+  for (auto _ : state) {
+    int sum = 0;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) sum += cost_of[cells.index_at({x, y})];
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_CostLookupByIndex)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,10 +2,17 @@
 // McostGrid: the movement cost of a step, for each terrain type (row) and
 // unit type (column, a class's movement group). A cost of 99 or more is a
 // wall for that unit type.
+//
+// The costs are one flat table, row after row. Names are looked up in hash
+// maps; a caller that asks for many costs looks its names up once
+// (unit_type_index, terrain_type_index) and reads cost(column, row).
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "utilities/types.h"
@@ -25,6 +32,14 @@ class McostGrid {
   // the grid lacks throws ValueError.
   int get_mcost(std::string_view unit_type, std::string_view terrain_type) const;
 
+  // The column of a unit type and the row of a terrain type, or nothing.
+  std::optional<std::size_t> unit_type_index(std::string_view unit_type) const;
+  std::optional<std::size_t> terrain_type_index(std::string_view terrain_type) const;
+  // The cost at a column and row that the two lookups above gave.
+  int cost(std::size_t unit_column, std::size_t terrain_row) const {
+    return costs_[terrain_row * unit_types_.size() + unit_column];
+  }
+
   // Column x (unit type), row y (terrain type).
   int get(Point cell) const;
   void set(Point cell, int cost);
@@ -38,7 +53,7 @@ class McostGrid {
   void delete_row(std::size_t index);
   void delete_column(std::size_t index);
 
-  const std::vector<int>& get_row(std::size_t index) const { return grid_.at(index); }
+  std::vector<int> get_row(std::size_t index) const;
   std::vector<int> get_column(std::size_t index) const;
   void set_row(std::size_t index, std::vector<int> costs);
   // costs[r] goes into row r.
@@ -48,7 +63,8 @@ class McostGrid {
   const std::vector<std::string>& get_unit_types() const { return unit_types_; }
   const std::vector<std::string>& row_headers() const { return terrain_types_; }
   const std::vector<std::string>& column_headers() const { return unit_types_; }
-  const std::vector<std::vector<int>>& grid() const { return grid_; }
+  // The rows, copies.
+  std::vector<std::vector<int>> grid() const;
 
   // [rows, terrain types, unit types], copies.
   Value save() const;
@@ -60,9 +76,22 @@ class McostGrid {
   void restore(const Value& stored) { *this = from_saved(stored); }
 
  private:
-  std::vector<std::vector<int>> grid_;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+  };
+  // Name -> first position, as a search in order would find it.
+  using NameIndex = std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>>;
+
+  static NameIndex index_names(const std::vector<std::string>& names);
+  void names_changed();
+  std::size_t checked_cell(Point cell) const;
+
+  std::vector<int> costs_;  // height() rows of width() costs
   std::vector<std::string> terrain_types_;
   std::vector<std::string> unit_types_;
+  NameIndex terrain_index_;
+  NameIndex unit_index_;
 };
 
 }  // namespace qv

@@ -44,13 +44,12 @@ Value LayerGrid::save() const {
 }
 
 void LayerGrid::set(Point coord, std::string terrain, TileSprite tile_sprite) {
-  terrain_grid[coord] = std::move(terrain);
+  terrain_grid.set(coord, terrain);
   sprite_grid[coord] = std::move(tile_sprite);
 }
 
 const std::string* LayerGrid::get_terrain(Point coord) const {
-  const auto it = terrain_grid.find(coord);
-  return it == terrain_grid.end() ? nullptr : &it->second;
+  return terrain_grid.get(coord);
 }
 
 const TileSprite* LayerGrid::get_sprite(Point coord) const {

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "data/resources/terrain_grid.h"
 #include "data/resources/tile_sprite.h"
 #include "utilities/types.h"
 #include "utilities/value.h"
@@ -21,7 +22,7 @@ struct LayerGrid {
   std::string nid;
   bool visible = true;
   bool foreground = false;
-  std::map<Point, std::string> terrain_grid;
+  TerrainGrid terrain_grid;
   std::map<Point, TileSprite> sprite_grid;
 
   // "visible" is required; a malformed entry throws RecordError.

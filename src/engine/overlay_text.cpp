@@ -16,9 +16,10 @@ constexpr int kStandInGlyphWidth = 9;
 
 void stand_in_overlay_text(Surface& surface, std::string_view, std::string_view text, engine::Point pos) {
   if (text.empty()) return;
-  Surface card = engine::create_surface(
-      {static_cast<int>(text.size()) * kStandInGlyphWidth + 4, engine::SYSTEM_FONT_SIZE + 4});
-  engine::write_system_msg(card, text);
+  // The card is the system font's kept picture of the text (a handle to it,
+  // not a copy), so a text shown every frame is rendered once.
+  Surface card = engine::rendered_system_msg(
+      text, {static_cast<int>(text.size()) * kStandInGlyphWidth + 4, engine::SYSTEM_FONT_SIZE + 4});
   engine::set_colorkey(card, engine::Color{0, 0, 0, 255});
   engine::blit(surface, card, pos);
 }

@@ -21,6 +21,10 @@ PlaceholderState::PlaceholderState(std::string name, StateContext& context,
                                    std::string_view class_name, bool transparent)
     : State(std::move(name), context), class_name_(class_name) {
   this->transparent = transparent;
+  // The message fills the screen, or, for a screen drawn over the state
+  // below, only a band across it.
+  full_message_ = fmt::format("**{}**\n{} is not built yet.\nBACK leaves.", this->name(), class_name_);
+  band_message_ = fmt::format("**{}** (BACK)", this->name());
 }
 
 HookResult PlaceholderState::start() {
@@ -34,14 +38,11 @@ HookResult PlaceholderState::take_input(std::string_view event) {
 }
 
 Surface PlaceholderState::draw(Surface surface) {
-  // The message fills the screen, or, for a screen drawn over the state
-  // below, only a band across it.
   if (transparent) {
     Surface band = engine::subsurface(surface, kBandArea);
-    engine::write_system_msg(band, fmt::format("**{}** (BACK)", name()));
+    engine::write_system_msg(band, band_message_);
   } else {
-    engine::write_system_msg(
-        surface, fmt::format("**{}**\n{} is not built yet.\nBACK leaves.", name(), class_name_));
+    engine::write_system_msg(surface, full_message_);
   }
   return surface;
 }

@@ -23,6 +23,9 @@ class PlaceholderState : public State {
 
  private:
   std::string class_name_;
+  // Made once: the screen shows one of them every frame.
+  std::string full_message_;
+  std::string band_message_;
 };
 
 }  // namespace qv

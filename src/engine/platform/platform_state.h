@@ -16,6 +16,7 @@
 #include "engine/platform/pixel_types.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/platform/raw_event.h"
+#include "engine/platform/rendered_messages.h"
 #include "engine/platform/sdl_handles.h"
 #include "engine/platform/surface.h"
 #include "engine/platform/time_source.h"
@@ -56,6 +57,7 @@ struct PlatformState {
   // not retried every frame.
   TtfFontPtr system_font;
   bool system_font_failed = false;
+  RenderedMessages system_messages;
 
   // The settings the layer reads (platform_settings.cpp).
   std::shared_ptr<const PlatformSettings> settings;

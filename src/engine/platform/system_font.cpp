@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/platform/platform_state.h"
@@ -70,6 +71,7 @@ void release_system_font() {
   PlatformState& s = platform_state();
   s.system_font.reset();
   s.system_font_failed = false;
+  s.system_messages.clear();
 }
 
 std::vector<TextRun> layout_system_msg(std::string_view text, int width,
@@ -100,10 +102,12 @@ std::vector<TextRun> layout_system_msg(std::string_view text, int width,
   return runs;
 }
 
-Surface& write_system_msg(Surface& surface, std::string_view text) {
+namespace {
+
+void render_system_msg(Surface& surface, std::string_view text) {
   fill(surface, {0, 0, 0, 255});
   TTF_Font* font = get_system_font();
-  if (!font) return surface;
+  if (!font) return;
   const auto measure = [font](std::string_view s) {
     int w = 0, h = 0;
     TTF_SizeUTF8(font, std::string(s).c_str(), &w, &h);
@@ -116,6 +120,24 @@ Surface& write_system_msg(Surface& surface, std::string_view text) {
     if (!rendered) continue;
     blit(surface, from_sdl(rendered.get()), {run.x, run.y});
   }
+}
+
+}  // namespace
+
+const Surface& rendered_system_msg(std::string_view text, Size size, bool per_pixel_alpha) {
+  RenderedMessages& messages = platform_state().system_messages;
+  if (const Surface* done = messages.find(text, size, per_pixel_alpha)) return *done;
+  Surface picture(size.w, size.h, per_pixel_alpha);
+  render_system_msg(picture, text);
+  return messages.store(text, std::move(picture));
+}
+
+Surface& write_system_msg(Surface& surface, std::string_view text) {
+  // The message clears the whole surface first, so its picture does not
+  // depend on what the surface held: the picture's pixels are copied in.
+  const Surface& picture = rendered_system_msg(text, surface.get_size(), surface.has_per_pixel_alpha());
+  for (int y = 0; y < picture.get_height(); ++y)
+    std::copy_n(picture.row(y), picture.get_width(), surface.row(y));
   return surface;
 }
 

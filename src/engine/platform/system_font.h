@@ -47,7 +47,14 @@ std::vector<TextRun> layout_system_msg(std::string_view text, int width,
 
 // Clears the surface to black and writes the message in the system font,
 // anti-aliased, white with emphasised words green (0, 255, 0). Returns the
-// surface. Without a font the surface is only cleared.
+// surface. Without a font the surface is only cleared. The last few
+// messages are kept as pictures, so a screen that writes the same message
+// every frame lays it out and renders it once.
 Surface& write_system_msg(Surface& surface, std::string_view text);
+
+// The picture write_system_msg gives on a surface of this size and kind,
+// from the kept pictures when it was made lately. The reference lasts until
+// the next message is rendered.
+const Surface& rendered_system_msg(std::string_view text, Size size, bool per_pixel_alpha = false);
 
 }  // namespace qv::engine

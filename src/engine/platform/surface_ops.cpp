@@ -25,15 +25,26 @@ inline std::uint32_t div255(std::uint32_t x) {
   return (x + (x >> 8)) >> 8;
 }
 
+// div255 on the two 16-bit fields of x at once (each at most 255 * 255).
+inline std::uint32_t div255_pair(std::uint32_t x) {
+  x += 0x00800080u;
+  return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// Source word p with alpha a (0..255) over a word q of an opaque surface:
+// per colour channel div255(s * a + d * (255 - a)), red and blue in one
+// multiply. Exact at both ends (a = 255 gives the source, a = 0 the
+// destination), so a blit needs no branch per pixel.
+inline std::uint32_t blend_over_opaque(std::uint32_t q, std::uint32_t p, std::uint32_t a) {
+  const std::uint32_t na = 255 - a;
+  const std::uint32_t rb = div255_pair((p & 0x00FF00FFu) * a + (q & 0x00FF00FFu) * na);
+  const std::uint32_t g = div255(ch(p, 8) * a + ch(q, 8) * na);
+  return kAlpha | rb | (g << 8);
+}
+
 // Source word p with effective alpha a (1..254) over destination word q.
 inline std::uint32_t blend_over(std::uint32_t q, std::uint32_t p, std::uint32_t a, bool dest_alpha) {
-  if (!dest_alpha) {
-    const std::uint32_t na = 255 - a;
-    const std::uint32_t r = div255(ch(p, 16) * a + ch(q, 16) * na);
-    const std::uint32_t g = div255(ch(p, 8) * a + ch(q, 8) * na);
-    const std::uint32_t b = div255(ch(p, 0) * a + ch(q, 0) * na);
-    return kAlpha | (r << 16) | (g << 8) | b;
-  }
+  if (!dest_alpha) return blend_over_opaque(q, p, a);
   // Porter-Duff "over" on straight alpha: a transparent destination takes
   // the source colour unchanged instead of darkening it towards black.
   const std::uint32_t da = q >> 24;
@@ -90,20 +101,30 @@ std::optional<BlitSpan> clip_blit(const Surface& dest, const Surface& source, Po
   return BlitSpan{src.x, src.y, dx, dy, src.w, src.h};
 }
 
+// A colour key as the value a masked pixel is compared with; without a key,
+// a value no masked pixel can have.
+std::uint32_t key_word(const Surface& source) {
+  const std::optional<Color> key_colour = source.get_colorkey();
+  return key_colour ? (Surface::pack(*key_colour) & kRgb) : 0xFFFFFFFFu;
+}
+
+// The rows are combined without a branch per pixel: a skipped pixel (the
+// colour key, or no alpha) selects the destination word unchanged.
 template <typename Op>
 void blit_blend_rows(Surface& dest, const Surface& source, const BlitSpan& s, bool rgba) {
-  const bool src_alpha = source.has_per_pixel_alpha();
   const bool with_alpha = rgba && dest.has_per_pixel_alpha();
-  const std::optional<Color> key_colour = source.get_colorkey();
-  const std::uint32_t key = key_colour ? (Surface::pack(*key_colour) & kRgb) : 0;
+  const std::uint32_t key = key_word(source);
+  // An opaque source counts as alpha 255 everywhere.
+  const std::uint32_t alpha_fill = source.has_per_pixel_alpha() ? 0 : kAlpha;
   for (int y = 0; y < s.h; ++y) {
-    const std::uint32_t* sp = source.row(s.sy + y) + s.sx;
-    std::uint32_t* dp = dest.row(s.dy + y) + s.dx;
+    const std::uint32_t* __restrict sp = source.row(s.sy + y) + s.sx;
+    std::uint32_t* __restrict dp = dest.row(s.dy + y) + s.dx;
     for (int x = 0; x < s.w; ++x) {
-      const std::uint32_t p = sp[x];
-      if (key_colour && (p & kRgb) == key) continue;
-      if (src_alpha && (p >> 24) == 0) continue;
-      dp[x] = combine<Op>(dp[x], src_alpha ? p : (p | kAlpha), with_alpha);
+      const std::uint32_t p = sp[x] | alpha_fill;
+      const std::uint32_t q = dp[x];
+      const bool skip = (p & kRgb) == key || (p >> 24) == 0;
+      const std::uint32_t combined = combine<Op>(q, p, with_alpha);
+      dp[x] = skip ? q : combined;
     }
   }
 }
@@ -121,6 +142,22 @@ void blit_plain_rows(Surface& dest, const Surface& source, const BlitSpan& s) {
     return;
   }
   const std::uint32_t mod = surface_alpha.value_or(255);
+  if (!dest_alpha) {
+    // Onto an opaque surface every pixel takes the same exact formula (a
+    // keyed or transparent pixel has alpha 0 and leaves the destination).
+    const std::uint32_t key = key_word(source);
+    const std::uint32_t alpha_fill = src_alpha ? 0 : 255;
+    for (int y = 0; y < s.h; ++y) {
+      const std::uint32_t* __restrict sp = source.row(s.sy + y) + s.sx;
+      std::uint32_t* __restrict dp = dest.row(s.dy + y) + s.dx;
+      for (int x = 0; x < s.w; ++x) {
+        const std::uint32_t p = sp[x];
+        const std::uint32_t a = div255(((p >> 24) | alpha_fill) * mod);
+        dp[x] = blend_over_opaque(dp[x], p, (p & kRgb) == key ? 0 : a);
+      }
+    }
+    return;
+  }
   for (int y = 0; y < s.h; ++y) {
     const std::uint32_t* sp = source.row(s.sy + y) + s.sx;
     std::uint32_t* dp = dest.row(s.dy + y) + s.dx;

@@ -18,7 +18,6 @@ namespace {
 // ItemComponent or SkillComponent and set the class attributes; the engine
 // reads those attributes when it registers the classes.
 constexpr const char* kModuleSource = R"PY(
-import copy as _copy
 import enum as _enum
 
 ComponentType = _enum.IntEnum('ComponentType', _component_types, module=__name__)
@@ -59,7 +58,8 @@ class Component:
     def save(self):
         value = self.value
         if isinstance(value, list):
-            value = _copy.deepcopy(value)
+            import copy  # only a list value needs it; not imported at start-up
+            value = copy.deepcopy(value)
         elif hasattr(value, 'save'):
             value = value.save()
         return (self.nid, value)

@@ -18,8 +18,12 @@ std::vector<Value> elements(py::handle sequence) {
 }
 
 bool is_enum_member(py::handle object) {
-  // Looked up each time: a Python object kept in a C++ static would be
-  // released after the interpreter has ended.
+  // An enumeration's class has a metaclass of its own: an object whose
+  // class is a plain type (every int, str, list, ...) is answered without a
+  // look-up. The Enum class is looked up, not kept: a Python object held in
+  // a C++ static would be released after the interpreter has ended.
+  PyObject* metaclass = reinterpret_cast<PyObject*>(Py_TYPE(reinterpret_cast<PyObject*>(Py_TYPE(object.ptr()))));
+  if (metaclass == reinterpret_cast<PyObject*>(&PyType_Type)) return false;
   return py::isinstance(object, py::module_::import("enum").attr("Enum"));
 }
 

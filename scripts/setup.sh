@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   python3 python3-dev pybind11-dev
-  nlohmann-json3-dev libfmt-dev uuid-dev libssl-dev
+  nlohmann-json3-dev libfmt-dev libssl-dev
   qtbase5-dev libcurl4-openssl-dev libzip-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb libxtst6 fonts-dejavu-core vorbis-tools
 )

@@ -25,26 +25,15 @@ inline std::uint32_t div255(std::uint32_t x) {
   return (x + (x >> 8)) >> 8;
 }
 
-// div255 on the two 16-bit fields of x at once (each at most 255 * 255).
-inline std::uint32_t div255_pair(std::uint32_t x) {
-  x += 0x00800080u;
-  return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+// div255 in 16-bit arithmetic (x at most 255 * 255: no step overflows).
+inline std::uint16_t div255_16(std::uint16_t x) {
+  x = static_cast<std::uint16_t>(x + 128);
+  return static_cast<std::uint16_t>((x + (x >> 8)) >> 8);
 }
 
-// Source word p with alpha a (0..255) over a word q of an opaque surface:
-// per colour channel div255(s * a + d * (255 - a)), red and blue in one
-// multiply. Exact at both ends (a = 255 gives the source, a = 0 the
-// destination), so a blit needs no branch per pixel.
-inline std::uint32_t blend_over_opaque(std::uint32_t q, std::uint32_t p, std::uint32_t a) {
-  const std::uint32_t na = 255 - a;
-  const std::uint32_t rb = div255_pair((p & 0x00FF00FFu) * a + (q & 0x00FF00FFu) * na);
-  const std::uint32_t g = div255(ch(p, 8) * a + ch(q, 8) * na);
-  return kAlpha | rb | (g << 8);
-}
-
-// Source word p with effective alpha a (1..254) over destination word q.
-inline std::uint32_t blend_over(std::uint32_t q, std::uint32_t p, std::uint32_t a, bool dest_alpha) {
-  if (!dest_alpha) return blend_over_opaque(q, p, a);
+// Source word p with effective alpha a (1..254) over word q of a surface
+// with per-pixel alpha.
+inline std::uint32_t blend_over_alpha(std::uint32_t q, std::uint32_t p, std::uint32_t a) {
   // Porter-Duff "over" on straight alpha: a transparent destination takes
   // the source colour unchanged instead of darkening it towards black.
   const std::uint32_t da = q >> 24;
@@ -152,8 +141,17 @@ void blit_plain_rows(Surface& dest, const Surface& source, const BlitSpan& s) {
       std::uint32_t* __restrict dp = dest.row(s.dy + y) + s.dx;
       for (int x = 0; x < s.w; ++x) {
         const std::uint32_t p = sp[x];
-        const std::uint32_t a = div255(((p >> 24) | alpha_fill) * mod);
-        dp[x] = blend_over_opaque(dp[x], p, (p & kRgb) == key ? 0 : a);
+        const std::uint32_t q = dp[x];
+        // Per colour channel div255(s * a + d * (255 - a)), exact at both
+        // ends (a = 255 gives the source, a = 0 the destination). Every
+        // product fits 16 bits, so the compiler works on many channels at once.
+        const std::uint16_t a0 = div255_16(static_cast<std::uint16_t>(((p >> 24) | alpha_fill) * mod));
+        const std::uint16_t a = (p & kRgb) == key ? 0 : a0;
+        const std::uint16_t na = static_cast<std::uint16_t>(255 - a);
+        const std::uint16_t r = div255_16(static_cast<std::uint16_t>(ch(p, 16) * a + ch(q, 16) * na));
+        const std::uint16_t g = div255_16(static_cast<std::uint16_t>(ch(p, 8) * a + ch(q, 8) * na));
+        const std::uint16_t b = div255_16(static_cast<std::uint16_t>(ch(p, 0) * a + ch(q, 0) * na));
+        dp[x] = kAlpha | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
       }
     }
     return;
@@ -170,7 +168,7 @@ void blit_plain_rows(Surface& dest, const Surface& source, const BlitSpan& s) {
       if (a == 255)
         dp[x] = p | kAlpha;
       else
-        dp[x] = blend_over(dp[x], p, a, dest_alpha);
+        dp[x] = blend_over_alpha(dp[x], p, a);
     }
   }
 }

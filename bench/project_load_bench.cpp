@@ -3,12 +3,18 @@
 // demo with a generated 100x100 tilemap, and the demo's database copied 10
 // and 100 times. The bigger projects are generated in a scratch folder.
 //
-// Each case also reports the process's peak resident memory so far; run a
-// single case (--benchmark_filter) to read the peak of that load alone.
+// Each case also reports the peak resident memory of a fresh process of
+// this program that loads the project once ("load_peak_rss_MiB"), so the
+// figure is the load's alone. Helper modes of the program:
+//   bench_project_load_bench --load-once <project>       prints that peak (MiB)
+//   bench_project_load_bench --write-project <target> <database factor> <tilemap side>
+//                                                       writes a scaled copy of the demo
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -49,15 +55,29 @@ double peak_rss_mib() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+void load_once(const fs::path& project) {
+  qv::resources().load(project, qv::CURRENT_SERIALIZATION_VERSION);
+  qv::db().load(project, qv::CURRENT_SERIALIZATION_VERSION);
+}
+
+// The peak of a fresh process of this program loading the project once.
+double fresh_load_peak_mib(const fs::path& project) {
+  const std::string command = "'" + fs::read_symlink("/proc/self/exe").string() + "' --load-once '" +
+                              project.string() + "' 2>/dev/null";
+  FILE* child = popen(command.c_str(), "r");
+  if (!child) return -1;
+  double peak = -1;
+  if (std::fscanf(child, "%lf", &peak) != 1) peak = -1;
+  pclose(child);
+  return peak;
+}
+
 void load_project(benchmark::State& state, const fs::path& project) {
   // Log lines would dominate the measurement; drop them.
   qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
-  for (auto _ : state) {
-    qv::resources().load(project, qv::CURRENT_SERIALIZATION_VERSION);
-    qv::db().load(project, qv::CURRENT_SERIALIZATION_VERSION);
-  }
+  for (auto _ : state) load_once(project);
   qv::set_log_sink(std::move(previous));
-  state.counters["peak_rss_MiB"] = peak_rss_mib();
+  state.counters["load_peak_rss_MiB"] = fresh_load_peak_mib(project);
 }
 
 void BM_LoadDemoProject(benchmark::State& state) { load_project(state, demo_dir()); }
@@ -76,4 +96,22 @@ BENCHMARK(BM_LoadScaledDatabase)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "--load-once" && argc == 3) {
+    qv::set_log_sink([](const qv::LogRecord&) {});
+    load_once(argv[2]);
+    std::printf("%.2f\n", peak_rss_mib());
+    return 0;
+  }
+  if (mode == "--write-project" && argc == 5) {
+    qv::bench::write_scaled_project(demo_dir(), argv[2], {.database_factor = std::atoi(argv[3]),
+                                                          .tilemap_side = std::atoi(argv[4])});
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -40,11 +40,14 @@ void add_tilemap(const fs::path& project, int side) {
   static const char* const terrains[] = {"Plains", "Forest", "Mountain", "Peak", "Sea", "Wall"};
   Json terrain = Json::object();
   Json sprites = Json::object();
+  // Appended directly: the object's own insert searches every key first.
+  auto& terrain_entries = terrain.get_ref<Json::object_t&>();
+  auto& sprite_entries = sprites.get_ref<Json::object_t&>();
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) {
       const std::string key = fmt::format("{},{}", x, y);
-      terrain[key] = terrains[(x * 7 + y * 3) % 6];
-      sprites[key] = Json::array({tileset, Json::array({x % 8, y % 8})});
+      terrain_entries.emplace_back(key, terrains[(x * 7 + y * 3) % 6]);
+      sprite_entries.emplace_back(key, Json::array({tileset, Json::array({x % 8, y % 8})}));
     }
   Json layer = map["layers"].at(0);
   layer["terrain_grid"] = std::move(terrain);

@@ -78,6 +78,12 @@ class ValueBuilder {
   bool close() {
     Value finished = std::move(stack_.back().container);
     stack_.pop_back();
+    // A project's tree is read once and mostly walked in order: its
+    // containers keep no spare room, and dicts no index until searched.
+    if (finished.is_list())
+      finished.items().shrink_to_fit();
+    else
+      finished.as_dict().entries.compact();
     return add(std::move(finished));
   }
 

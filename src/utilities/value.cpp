@@ -91,6 +91,11 @@ void DictEntries::clear() {
   index_.reset();
 }
 
+void DictEntries::compact() {
+  index_.reset();
+  entries_.shrink_to_fit();
+}
+
 void DictEntries::index_appended() const {
   // Entries past the indexed ones were appended: record each new key (a
   // repeated key keeps the first position, as a search in order would).

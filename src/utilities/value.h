@@ -85,6 +85,9 @@ class DictEntries {
   void push_back(value_type entry);
   iterator erase(const_iterator at);
   void clear();
+  // Gives back spare room and the index (rebuilt by the next lookup that
+  // needs it), for a finished dict that may never be searched again.
+  void compact();
 
   // The position of the key, or PositionIndex::npos.
   std::size_t position_of(const Value& key) const;

@@ -66,9 +66,11 @@ void Database::load(const fs::path& proj_dir, int version) {
   const auto start = std::chrono::steady_clock::now();
 
   {
-    const Value save_obj = load_database(data_dir, version);
+    Value save_obj = load_database(data_dir, version);
     current_proj_dir = proj_dir;
-    restore(save_obj);
+    // Each catalog's part of the tree is dropped once restored, so the
+    // tree and the records it becomes are not held whole at once.
+    restore_catalogs(save_obj, &save_obj);
   }
   // The parse tree is gone; its memory goes back to the system.
   trim_heap();
@@ -80,8 +82,13 @@ void Database::load(const fs::path& proj_dir, int version) {
   QV_INFO("Done deserializing!");
 }
 
-void Database::restore(const Value& save_obj) {
+void Database::restore(const Value& save_obj) { restore_catalogs(save_obj, nullptr); }
+
+void Database::restore_catalogs(const Value& save_obj, Value* releasable) {
   static const Value nothing;
+  const auto release = [releasable](const Value& key) {
+    if (Value* part = releasable ? releasable->find(key) : nullptr) *part = Value();
+  };
   if (const Value* stored = save_obj.find(Value("constants"))) check_game_nid(*stored);
   for_each_catalog([&](std::string_view key, auto& catalog) {
     const Value* found = save_obj.find(Value(key));
@@ -96,8 +103,12 @@ void Database::restore(const Value& save_obj) {
         throw ProjectDataError(locate_error(key, stored, error.what()));
       }
     }
-    if constexpr (HasCategories<std::remove_cvref_t<decltype(catalog)>>)
-      catalog.categories = Categories::load(save_obj.get(Value(category_key(key))));
+    release(Value(key));
+    if constexpr (HasCategories<std::remove_cvref_t<decltype(catalog)>>) {
+      const Value categories_key(category_key(key));
+      catalog.categories = Categories::load(save_obj.get(categories_key));
+      release(categories_key);
+    }
   });
 }
 

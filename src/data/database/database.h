@@ -107,6 +107,10 @@ class Database : public CatalogHolder<Database> {
   void add_load_hook(std::function<void()> hook) { load_hooks_.push_back(std::move(hook)); }
 
  private:
+  // restore; when `releasable` is the tree itself, each catalog's part of
+  // it is emptied once the catalog is restored.
+  void restore_catalogs(const Value& save_obj, Value* releasable);
+
   std::vector<std::function<void()>> load_hooks_;
 };
 

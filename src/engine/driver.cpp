@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -247,7 +248,14 @@ bool FrameLoop::run_frame() {
   const auto frame_start = std::chrono::steady_clock::now();
 
   engine::update_time();
-  history_.push_back(engine::get_delta());
+  // A full history moves its entries along in place: a deque's push and pop
+  // would allocate and free a block every few dozen frames.
+  if (history_.size() >= static_cast<std::size_t>(FPS) && !history_.empty()) {
+    std::move(std::next(history_.begin()), history_.end(), history_.begin());
+    history_.back() = engine::get_delta();
+  } else {
+    history_.push_back(engine::get_delta());
+  }
   while (history_.size() > static_cast<std::size_t>(FPS)) history_.pop_front();
 
   if (!engine::get_events()) return false;

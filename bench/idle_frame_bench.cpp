@@ -43,7 +43,7 @@ void run_idle_frames(benchmark::State& state, bool show_fps) {
   qv::engine::set_standalone(false);
   qv::engine::init();
   qv::engine::build_display({qv::WINWIDTH * 2, qv::WINHEIGHT * 2});
-  qv::settings().set("display_fps", qv::Value(show_fps ? 1 : 0));
+  qv::settings().set(qv::setting::display_fps, show_fps ? 1 : 0);
   qv::game().start_game();
   {
     qv::driver::FrameLoop loop(qv::game());

@@ -34,8 +34,11 @@ void BM_DictBuild(benchmark::State& state) {
 BENCHMARK(BM_DictBuild)->RangeMultiplier(4)->Range(256, 16384)->Unit(benchmark::kMicrosecond)->Complexity();
 
 void BM_DictRead(benchmark::State& state) {
-  const std::string bytes = qv::write_save_bytes(filled_dict(variable_names(static_cast<std::size_t>(state.range(0)))));
-  for (auto _ : state) benchmark::DoNotOptimize(qv::read_save_bytes(bytes));
+  // Text keys and whole numbers need no registered record or enumeration type.
+  const qv::SaveTypes types;
+  const std::string bytes =
+      qv::write_save_bytes(filled_dict(variable_names(static_cast<std::size_t>(state.range(0)))), types);
+  for (auto _ : state) benchmark::DoNotOptimize(qv::read_save_bytes(bytes, types));
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_DictRead)->RangeMultiplier(4)->Range(256, 16384)->Unit(benchmark::kMicrosecond)->Complexity();

@@ -39,7 +39,7 @@ class Value;
 
 // A text key given as anything that reads as a string_view.
 template <typename K>
-concept TextKey = std::convertible_to<const K&, std::string_view> && !std::same_as<std::remove_cvref_t<K>, Value>;
+concept TextKeyLike = std::convertible_to<const K&, std::string_view> && !std::same_as<std::remove_cvref_t<K>, Value>;
 
 struct ValueList {
   std::vector<Value> items;
@@ -262,23 +262,23 @@ class Value {
   const Value* find(const Value& key) const;
   Value* find(const Value& key);
   const Value* find_text(std::string_view key) const;
-  template <TextKey K>
+  template <TextKeyLike K>
   const Value* find(const K& key) const {
     return find_text(std::string_view(key));
   }
-  template <TextKey K>
+  template <TextKeyLike K>
   Value* find(const K& key) {
     return const_cast<Value*>(find_text(std::string_view(key)));
   }
   // A dict's key or a list's, tuple's or set's member.
   bool contains(const Value& key) const;
-  template <TextKey K>
+  template <TextKeyLike K>
   bool contains(const K& key) const {
     return is_dict() ? find_text(std::string_view(key)) != nullptr : contains(Value(std::string_view(key)));
   }
   // Inserts nothing when the key is absent; the value is nothing then.
   Value get(const Value& key, const Value& fallback = Value()) const;
-  template <TextKey K>
+  template <TextKeyLike K>
   Value get(const K& key, const Value& fallback = Value()) const {
     const Value* found = find_text(std::string_view(key));
     return found ? *found : fallback;

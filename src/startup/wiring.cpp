@@ -3,6 +3,7 @@
 #include "data/database/native_components.h"
 #include "data/resources/resource_seams.h"
 #include "engine/game_state.h"
+#include "engine/objects/source_type.h"
 #include "engine/graphics/sprites/animation_counters.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/graphics/sprites/sprite_dict.h"
@@ -20,6 +21,7 @@ void wire_engine() {
   register_transition_states(game().state_registry());
   register_native_components();
   register_utility_save_types(game().save_types());
+  register_object_save_types(game().save_types());
   engine::set_platform_settings(settings_platform_view());
 
   ResourceSeams& seams = resource_seams();

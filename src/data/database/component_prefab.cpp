@@ -12,14 +12,6 @@ namespace qv {
 
 namespace {
 
-template <typename C>
-const ComponentRegistryOf<C>& registry_of() {
-  if constexpr (std::is_same_v<C, ItemComponent>)
-    return get_item_components();
-  else
-    return get_skill_components();
-}
-
 // The components of the stored list, in stored order; a pair whose nid no
 // class registers becomes a stand-in holding the stored value (with a
 // warning).
@@ -30,13 +22,7 @@ std::vector<std::shared_ptr<C>> restore_stored_components(const ComponentRegistr
   for (std::size_t i = 0; i < stored.items().size(); ++i) {
     const Value& pair = stored.items()[i];
     try {
-      std::shared_ptr<C> component = registry.restore_component(pair);
-      if (!component) {
-        const std::string& nid = pair.items()[0].as_string();
-        QV_WARNING("No component class is registered for {}; it is kept as stored and does nothing", nid);
-        component = std::static_pointer_cast<C>(ComponentClass::placeholder(registry.family(), nid)->make(pair.items()[1]));
-      }
-      components.push_back(std::move(component));
+      components.push_back(registry.restore_component_or_stand_in(pair));
     } catch (const RecordError& error) {
       throw error.within("element " + std::to_string(i));
     }
@@ -48,7 +34,7 @@ std::vector<std::shared_ptr<C>> restore_stored_components(const ComponentRegistr
 
 template <typename C>
 Data<C> ComponentPrefab<C>::restore_components(const Value& stored) {
-  const ComponentRegistryOf<C>& registry = registry_of<C>();
+  const ComponentRegistryOf<C>& registry = component_registry<C>();
   const auto stored_components = restore_stored_components(registry, stored);
   Data<C> components;
   if constexpr (!std::is_same_v<C, ItemComponent>) {

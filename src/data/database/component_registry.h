@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "data/database/component.h"
 #include "data/database/component_class.h"
 #include "data/database/native_component.h"
+#include "utilities/logging.h"
 #include "utilities/value.h"
 
 namespace qv {
@@ -87,6 +89,16 @@ class ComponentRegistryOf : public ComponentRegistry {
   std::shared_ptr<C> restore_component(const Value& pair) const {
     return std::static_pointer_cast<C>(make_restored(pair));
   }
+  // As restore_component, except that a pair whose nid no class bears gives
+  // a stand-in (with a warning): it keeps the stored value, so writing its
+  // holder again loses nothing, and it takes part in nothing.
+  std::shared_ptr<C> restore_component_or_stand_in(const Value& pair) const {
+    std::shared_ptr<C> component = restore_component(pair);
+    if (component) return component;
+    const std::string& nid = pair.items()[0].as_string();
+    QV_WARNING("No component class is registered for {}; it is kept as stored and does nothing", nid);
+    return std::static_pointer_cast<C>(ComponentClass::placeholder(family(), nid)->make(pair.items()[1]));
+  }
 };
 
 using ItemComponentRegistry = ComponentRegistryOf<ItemComponent>;
@@ -95,6 +107,15 @@ using SkillComponentRegistry = ComponentRegistryOf<SkillComponent>;
 // The program's two registries.
 ItemComponentRegistry& get_item_components();
 SkillComponentRegistry& get_skill_components();
+
+// The program's registry of the family of C (ItemComponent or SkillComponent).
+template <typename C>
+ComponentRegistryOf<C>& component_registry() {
+  if constexpr (std::is_same_v<C, ItemComponent>)
+    return get_item_components();
+  else
+    return get_skill_components();
+}
 
 // The named component sets an editor offers for a new item, in order.
 const std::vector<std::pair<std::string, std::vector<std::string>>>& get_item_templates();

@@ -26,6 +26,10 @@ void register_item_components(ItemComponentRegistry& registry) {
   registry.register_native<ItemValue>();
   registry.register_native<Usable>();
   registry.register_native<LevelExp>();
+  registry.register_native<ItemTagList>();
+  registry.register_native<MultiItem>();
+  registry.register_native<SequenceItem>();
+  registry.register_native<BorrowedItem>();
 }
 
 void register_skill_components(SkillComponentRegistry& registry) {
@@ -40,6 +44,10 @@ void register_skill_components(SkillComponentRegistry& registry) {
   registry.register_native<AvoidBonus>();
   registry.register_native<CritBonus>();
   registry.register_native<Vantage>();
+  registry.register_native<SkillTagList>();
+  registry.register_native<Stack>();
+  registry.register_native<Aura>();
+  registry.register_native<Global>();
 }
 
 void register_native_components() {

@@ -25,6 +25,10 @@ class StatChange final : public SkillComponent { public: QV_SKILL_SPEC("StatChan
 class AvoidBonus final : public SkillComponent { public: QV_SKILL_SPEC("AvoidBonus", "avoid", G::COMBAT, T::Int, 0, "Avoid added in combat") };
 class CritBonus final : public SkillComponent { public: QV_SKILL_SPEC("CritBonus", "crit", G::COMBAT, T::Int, 0, "Critical chance added in combat") };
 class Vantage final : public SkillComponent { public: QV_SKILL_SPEC("Vantage", "vantage", G::COMBAT2, {}, {}, "Unit strikes first when attacked") };
+class SkillTagList final : public SkillComponent { public: QV_SKILL_SPEC("SkillTags", "skill_tags", G::ATTRIBUTE, ComponentExpose::pair(T::List, T::String), Value::list(), "Tags the skill carries") };
+class Stack final : public SkillComponent { public: QV_SKILL_SPEC("Stack", "stack", G::ADVANCED, T::Int, 2, "Up to this many copies of the skill count at once") };
+class Aura final : public SkillComponent { public: QV_SKILL_SPEC("Aura", "aura", G::ADVANCED, T::Skill, {}, "Skill spreads this child skill to the units around its holder") };
+class Global final : public SkillComponent { public: QV_SKILL_SPEC("Global", "global", G::ADVANCED, {}, {}, "Every unit starts with the skill") };
 
 #undef QV_SKILL_SPEC
 // clang-format on

@@ -1,0 +1,67 @@
+#include "engine/objects/item_object.h"
+
+#include "data/database/database.h"
+#include "utilities/logging.h"
+#include "utilities/saved_dict.h"
+
+namespace qv {
+
+ItemObject::ItemObject(NID nid_, std::string name_, std::string desc_, std::optional<NID> icon_nid_,
+                       Point icon_index_, Data<ItemComponent> components_)
+    : ComponentObject(std::move(nid_), std::move(name_), std::move(desc_), std::move(icon_nid_), icon_index_,
+                      std::move(components_)) {
+  point_components_at(this);
+}
+
+std::shared_ptr<ItemObject> ItemObject::from_prefab(const ItemPrefab& prefab, const Value& component_data) {
+  Data<ItemComponent> components;
+  if (component_data.is_sequence() && component_data.size() > 0) {
+    append_restored(components, component_data, true);
+  } else {
+    if (const ItemComponent* borrow = prefab.component("item_prefab")) {
+      const std::string borrowed_nid = borrow->value().str();
+      if (const ItemPrefab* borrowed = db().items.get(borrowed_nid))
+        append_restored(components, borrowed->components, false);
+      else
+        QV_ERROR("Couldn't find {} for {}", borrowed_nid, prefab.nid);
+    }
+    append_restored(components, prefab.components, true);
+  }
+  return std::make_shared<ItemObject>(prefab.nid, prefab.name, prefab.desc, prefab.icon_nid, prefab.icon_index,
+                                      std::move(components));
+}
+
+void ItemObject::change_owner(std::optional<NID> new_owner) {
+  owner_nid = new_owner;
+  for (const std::shared_ptr<ItemObject>& subitem : subitems) subitem->owner_nid = new_owner;
+}
+
+Value ItemObject::save() const {
+  std::vector<Value> subitem_values(subitem_uids.begin(), subitem_uids.end());
+  return Value::dict({
+      {"uid", uid},
+      {"nid", nid},
+      {"name", name},
+      {"desc", desc},
+      {"owner_nid", FieldCodec<std::optional<NID>>::save(owner_nid)},
+      {"droppable", droppable},
+      {"data", data},
+      {"subitems", Value::list(std::move(subitem_values))},
+      {"command_item", FieldCodec<std::optional<UID>>::save(command_item ? command_item->uid : command_item_uid)},
+      {"components", save_components()},
+  });
+}
+
+std::shared_ptr<ItemObject> ItemObject::restore(const Value& dat) {
+  auto [item, prefab] = restore_from_record(dat, db().items, "an item");
+  if (prefab) {
+    item->name = saved_value_or<std::string>(dat, "name", prefab->name);
+    item->desc = saved_value_or<std::string>(dat, "desc", prefab->desc);
+  }
+  item->droppable = saved_value_or<bool>(dat, "droppable", false);
+  item->subitem_uids = saved_value_or<std::vector<UID>>(dat, "subitems", {});
+  item->command_item_uid = saved_value_or<std::optional<UID>>(dat, "command_item", std::nullopt);
+  return item;
+}
+
+}  // namespace qv

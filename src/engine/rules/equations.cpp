@@ -1,0 +1,56 @@
+#include "engine/rules/equations.h"
+
+#include <fmt/format.h>
+
+#include "engine/objects/unit_object.h"
+
+namespace qv {
+
+namespace {
+
+// Answers what the unit needs before the project's equations are compiled.
+class StandInParser final : public Parser {
+ public:
+  bool has_member(std::string_view member) const override { return stat_of(member) != nullptr; }
+  Value call(std::string_view member, const UnitObject& unit) const override {
+    const char* stat = stat_of(member);
+    if (!stat) throw EquationError(fmt::format("No equation answers {}", member));
+    return unit.get_stat(stat);
+  }
+  Value get(std::string_view, const UnitObject&) const override { return 0; }
+
+ private:
+  static const char* stat_of(std::string_view member) {
+    if (member == "hitpoints") return "HP";
+    if (member == "movement") return "MOV";
+    return nullptr;
+  }
+};
+
+std::unique_ptr<Parser>& installed_parser() {
+  static std::unique_ptr<Parser> parser;
+  return parser;
+}
+
+}  // namespace
+
+int whole_number(const Value& value) {
+  if (value.is_int()) return static_cast<int>(value.as_int());
+  if (value.is_float()) return static_cast<int>(value.as_float());
+  if (value.is_bool()) return value.as_bool() ? 1 : 0;
+  return 0;
+}
+
+namespace equations {
+
+Parser& parser() {
+  std::unique_ptr<Parser>& parser = installed_parser();
+  if (!parser) parser = std::make_unique<StandInParser>();
+  return *parser;
+}
+
+void install_parser(std::unique_ptr<Parser> parser) { installed_parser() = std::move(parser); }
+
+}  // namespace equations
+
+}  // namespace qv

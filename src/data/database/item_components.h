@@ -35,7 +35,7 @@ class Uses final : public ItemComponent { public: QV_ITEM_SPEC("Uses", "uses", G
 class ItemValue final : public ItemComponent { public: QV_ITEM_SPEC("Value", "value", G::BASE, T::Int, 0, "Price of the item in shops") };
 class Usable final : public ItemComponent { public: QV_ITEM_SPEC("Usable", "usable", G::BASE, {}, {}, "Item can be used from the item menu") };
 class LevelExp final : public ItemComponent { public: QV_ITEM_SPEC("LevelExp", "level_exp", G::EXP, {}, {}, "Using the item gives experience by the level difference") };
-class ItemTagList final : public ItemComponent { public: QV_ITEM_SPEC("ItemTags", "item_tags", G::BASE, ComponentExpose::pair(T::List, T::String), Value::list(), "Tags the item carries") };
+class ItemTagList final : public ItemComponent { public: QV_ITEM_SPEC("ItemTags", "item_tags", G::ADVANCED, ComponentExpose::pair(T::List, T::String), Value::list(), "Tags the item carries") };
 class MultiItem final : public ItemComponent { public: QV_ITEM_SPEC("MultiItem", "multi_item", G::ADVANCED, ComponentExpose::pair(T::List, T::Item), Value::list(), "Item holds these items; the holder picks one to use") };
 class SequenceItem final : public ItemComponent { public: QV_ITEM_SPEC("SequenceItem", "sequence_item", G::ADVANCED, ComponentExpose::pair(T::List, T::Item), Value::list(), "Item uses these items one after another") };
 class BorrowedItem final : public ItemComponent { public: QV_ITEM_SPEC("ItemPrefab", "item_prefab", G::ADVANCED, T::Item, {}, "Item starts with the components of this item; its own replace them") };

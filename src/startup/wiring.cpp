@@ -2,7 +2,7 @@
 
 #include "data/database/native_components.h"
 #include "data/resources/resource_seams.h"
-#include "engine/game_state.h"
+#include "engine/game/game_state.h"
 #include "engine/objects/source_type.h"
 #include "engine/graphics/sprites/animation_counters.h"
 #include "engine/graphics/sprites/resource_image.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/game_state.h"
+#include "engine/game/game_state.h"
 #include "engine/input_manager.h"
 #include "engine/logger.h"
 #include "engine/overlay_text.h"

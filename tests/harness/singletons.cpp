@@ -5,9 +5,12 @@
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "engine/epoch.h"
-#include "engine/game_state.h"
+#include "engine/game/game_state.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/input_manager.h"
+#include "engine/objects/unit_sprite.h"
+#include "engine/rules/combat_calcs.h"
+#include "engine/rules/equations.h"
 #include "engine/settings.h"
 
 namespace qv::test {
@@ -21,6 +24,12 @@ void reset_singletons() {
   get_skill_components().clear();
   game().state_registry() = StateRegistry();
   game().save_types() = SaveTypes();
+  game().registries() = GameRegistries();
+  ItemObject::set_next_uid(100);
+  SkillObject::set_next_uid(100);
+  equations::install_parser(nullptr);
+  install_combat_calcs(nullptr);
+  install_unit_sprite_factory(nullptr);
   game().clear();
   sprites().reset();
   epoch::reset();

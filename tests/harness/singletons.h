@@ -2,12 +2,13 @@
 // Puts every program-wide object back to its starting contents, for
 // scenario tests that run the real start-up more than once in a process:
 // the settings, DB, RESOURCES and the seams beside it, the game object
-// (memory, state stack, state registry, save types), the two component
-// registries, the engine image registry (SPRITES), the game-state epoch and
-// the held input buttons. The epoch starts afresh, as the game object made
-// it. The
-// platform layer's clock, events and settings view are the platform
-// fixture's to install and take away.
+// (memory, state stack, state registry, save types, the registries of
+// units, items and skills), the item and skill uid counters, the model's
+// installed seams (equations, combat figures, unit sprites), the two
+// component registries, the engine image registry (SPRITES), the
+// game-state epoch and the held input buttons. The epoch starts afresh, as
+// the game object made it. The platform layer's clock, events and settings
+// view are the platform fixture's to install and take away.
 
 namespace qv::test {
 

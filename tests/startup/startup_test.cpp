@@ -15,7 +15,7 @@
 #include "data/database/database.h"
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
-#include "engine/game_state.h"
+#include "engine/game/game_state.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/logger.h"
 #include "engine/platform/window.h"

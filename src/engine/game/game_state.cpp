@@ -1,4 +1,4 @@
-#include "engine/game_state.h"
+#include "engine/game/game_state.h"
 
 #include "engine/epoch.h"
 #include "engine/platform/frame_time.h"

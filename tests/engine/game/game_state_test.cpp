@@ -1,8 +1,8 @@
-#include "engine/game_state.h"
+#include "engine/game/game_state.h"
 
 #include <gtest/gtest.h>
 
-
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +38,20 @@ TEST(GameStateTest, TheGameObjectMakesTheEpoch) {
   game();
   ASSERT_NE(epoch::qv_cache(), nullptr);
   EXPECT_EQ(epoch::get_state(), epoch::get_state());
+}
+
+// A playthrough's units outlive a return to the title: only building a new
+// game empties the registries.
+TEST(GameStateTest, RegistriesBelongToTheGameAndSurviveClearing) {
+  GameState& g = game();
+  const auto unit = std::make_shared<UnitObject>("Alden");
+  g.register_unit(unit);
+  g.start_game();
+  EXPECT_EQ(g.get_unit("Alden"), unit);
+  EXPECT_EQ(g.units(), std::vector<std::shared_ptr<UnitObject>>{unit});
+  g.unregister_unit(*unit);
+  EXPECT_TRUE(g.unit_registry().empty());
+  g.clear();
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <new>
 
 #include "engine/driver.h"
-#include "engine/game_state.h"
+#include "engine/game/game_state.h"
 #include "engine/platform/events.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/scripted_event_source.h"

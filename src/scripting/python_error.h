@@ -3,7 +3,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "scripting/script_error.h"
+#include "utilities/script_error.h"
 
 namespace qv::python {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "scripting/script_error.h"
+#include "utilities/script_error.h"
 #include "utilities/value.h"
 
 namespace qv {

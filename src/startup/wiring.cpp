@@ -1,9 +1,11 @@
 #include "startup/wiring.h"
 
+#include "data/database/database.h"
 #include "data/database/native_components.h"
 #include "data/resources/resource_seams.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/source_type.h"
+#include "engine/rules/equations.h"
 #include "engine/graphics/sprites/animation_counters.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/graphics/sprites/sprite_dict.h"
@@ -32,6 +34,10 @@ void wire_engine() {
   };
   program_interpreter();
   install_component_module_runner(seams);
+  // Equations compile at every database load, and once now from whatever
+  // the database holds.
+  db().add_load_hook([] { equations::clear(); });
+  equations::clear();
 }
 
 driver::DrawingSetup drawing_setup() {

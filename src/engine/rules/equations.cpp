@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "data/database/database.h"
 #include "engine/objects/unit_object.h"
+#include "engine/rules/equation_parser.h"
 
 namespace qv {
 
@@ -18,6 +20,10 @@ class StandInParser final : public Parser {
     return unit.get_stat(stat);
   }
   Value get(std::string_view, const UnitObject&) const override { return 0; }
+  Value get_expression(std::string_view text, const UnitObject&) const override {
+    const std::string message = fmt::format("RuntimeError: no equations are compiled to evaluate {}", text);
+    throw ScriptError(message, message);
+  }
 
  private:
   static const char* stat_of(std::string_view member) {
@@ -30,6 +36,11 @@ class StandInParser final : public Parser {
 std::unique_ptr<Parser>& installed_parser() {
   static std::unique_ptr<Parser> parser;
   return parser;
+}
+
+std::unique_ptr<EquationBackEnd>& installed_back_end() {
+  static std::unique_ptr<EquationBackEnd> back_end;
+  return back_end;
 }
 
 }  // namespace
@@ -50,6 +61,20 @@ Parser& parser() {
 }
 
 void install_parser(std::unique_ptr<Parser> parser) { installed_parser() = std::move(parser); }
+
+std::unique_ptr<Parser> make_parser(const Database& database, Paths paths) {
+  std::vector<std::string> stats;
+  for (const auto& stat : database.stats) stats.push_back(stat.nid);
+  std::vector<std::pair<std::string, std::string>> equations;
+  for (const Equation& equation : database.equations) equations.emplace_back(equation.nid, equation.expression);
+  return std::make_unique<EquationParser>(stats, equations, back_end(), paths);
+}
+
+void clear() { install_parser(make_parser(db())); }
+
+void install_back_end(std::unique_ptr<EquationBackEnd> back_end) { installed_back_end() = std::move(back_end); }
+
+EquationBackEnd* back_end() { return installed_back_end().get(); }
 
 }  // namespace equations
 

@@ -58,6 +58,7 @@ class ManaParser final : public Parser {
     throw EquationError(std::string(member));
   }
   Value get(std::string_view, const UnitObject&) const override { return 0; }
+  Value get_expression(std::string_view, const UnitObject&) const override { return 0; }
 };
 
 TEST_F(ModelTest, GaugesAskTheInstalledEquations) {

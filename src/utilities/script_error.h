@@ -1,6 +1,8 @@
 #pragma once
-// ScriptError: an error raised by embedded Python code, carried into C++ with
-// its text ("RuntimeError: boom") and its full traceback.
+// ScriptError: an error raised by a project's script code (Python, an
+// equation or a condition text), carried into C++ with its text
+// ("RuntimeError: boom") and its full traceback. It lives below every layer
+// so that the rules can catch it without seeing the interpreter.
 
 #include <stdexcept>
 #include <string>

@@ -20,6 +20,8 @@ class MapCamera {
   // The top-left corner of the view, in tiles (fractions allowed).
   virtual double get_x() const = 0;
   virtual double get_y() const = 0;
+  // The pixel offset the picture is shaken by this frame.
+  virtual Point get_shake() const { return {}; }
 };
 
 class MapHighlights {

@@ -12,19 +12,12 @@
 #include "engine/map/named_particle_systems.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
+#include "support/frame_clock.h"
 
 namespace {
 
 using namespace qv;
-
-struct FrameClock {
-  std::shared_ptr<engine::ManualTimeSource> source = std::make_shared<engine::ManualTimeSource>(0);
-  FrameClock() { engine::set_time_source(source); }
-  void step() {
-    source->advance(16);
-    engine::update_time();
-  }
-};
+using qv::bench::FrameClock;
 
 void BM_CameraUpdate(benchmark::State& state) {
   FrameClock clock;

@@ -203,10 +203,7 @@ Surface copy_surface(const Surface& surface) {
   return out;
 }
 
-const Surface& empty_surf() {
-  static const Surface empty(0, 0, true);
-  return empty;
-}
+Surface empty_surf() { return Surface(0, 0, true); }
 
 Rect bound_subsurface(Size size, Rect rect) {
   int left = std::clamp(rect.x, 0, size.w);
@@ -220,6 +217,7 @@ Rect bound_subsurface(Size size, Rect rect) {
 
 Surface subsurface(const Surface& surface, Rect rect) {
   const Rect r = bound_subsurface(surface.get_size(), rect);
+  // A picture of its own: an alpha or colour key set on it reaches no other.
   if (r.w == 0 || r.h == 0) return empty_surf();
   return surface.view(r);
 }

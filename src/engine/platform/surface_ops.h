@@ -35,14 +35,14 @@ Surface create_surface(Size size, bool transparent = false);
 Surface create_simple_surface(Size size);
 // An independent copy with the same size, alpha kind, surface alpha and key.
 Surface copy_surface(const Surface& surface);
-// The shared 0 x 0 transparent surface.
-const Surface& empty_surf();
+// A new 0 x 0 transparent surface, every call its own.
+Surface empty_surf();
 
 // (x, y, w, h) clamped to a surface of the size: each edge clamped into the
 // surface, crossed edges swapped.
 Rect bound_subsurface(Size size, Rect rect);
-// A view sharing the parent's pixels of the clamped rectangle; the empty
-// surface when nothing is left.
+// A view sharing the parent's pixels of the clamped rectangle; a new empty
+// surface of its own when nothing is left.
 Surface subsurface(const Surface& surface, Rect rect);
 
 // Draws the source (or its `area`) with its top-left at pos.

@@ -286,7 +286,11 @@ SamplePtr DefaultSoundController::stop_sfx(std::string_view sound) {
 
 // --- caches ----------------------------------------------------------------
 
-void DefaultSoundController::load_songs(const std::vector<std::string>& nids) { music_.preload(nids); }
+std::vector<SongSource> DefaultSoundController::song_sources(const std::vector<std::string>& nids) const {
+  return music_.sources(nids);
+}
+
+void DefaultSoundController::load_songs(const std::vector<SongSource>& songs) { music_.preload(songs); }
 
 void DefaultSoundController::flush(bool should_interrupt_current_song) {
   SongPtr current = should_interrupt_current_song ? nullptr : get_current_song();

@@ -64,7 +64,8 @@ class DefaultSoundController final : public SoundController {
   SamplePtr play_sfx(std::string_view sound, SfxOptions options = {}) override;
   SamplePtr stop_sfx(std::string_view sound) override;
 
-  void load_songs(const std::vector<std::string>& nids) override;
+  std::vector<SongSource> song_sources(const std::vector<std::string>& nids) const override;
+  void load_songs(const std::vector<SongSource>& songs) override;
   void flush(bool should_interrupt_current_song = true) override;
   void reset() override;
 

@@ -20,14 +20,17 @@ SongPtr MusicDict::get(std::string_view nid) {
   QV_DEBUG("Song {} not in cache; loading it", nid);
   const auto files = resources_ ? resources_->song_files(nid) : std::nullopt;
   if (!files) return nullptr;
+  return load(nid, *files);
+}
 
+SongPtr MusicDict::load(std::string_view nid, const SongFiles& files) {
   SongPtr song;
   try {
     song = std::make_shared<SongObject>();
     song->nid = std::string(nid);
-    song->song = mixer_.load_sample(files->main);
-    if (files->battle) song->battle = mixer_.load_sample(*files->battle);
-    if (files->intro) song->intro = mixer_.load_sample(*files->intro);
+    song->song = mixer_.load_sample(files.main);
+    if (files.battle) song->battle = mixer_.load_sample(*files.battle);
+    if (files.intro) song->intro = mixer_.load_sample(*files.intro);
   } catch (const std::exception& error) {
     QV_WARNING("{}", error.what());
     song = nullptr;
@@ -38,8 +41,17 @@ SongPtr MusicDict::get(std::string_view nid) {
   return it->second;
 }
 
-void MusicDict::preload(const std::vector<std::string>& nids) {
-  for (const std::string& nid : nids) get(nid);
+std::vector<SongSource> MusicDict::sources(const std::vector<std::string>& nids) const {
+  std::vector<SongSource> songs;
+  songs.reserve(nids.size());
+  for (const std::string& nid : nids)
+    songs.push_back({nid, resources_ ? resources_->song_files(nid) : std::nullopt});
+  return songs;
+}
+
+void MusicDict::preload(const std::vector<SongSource>& songs) {
+  for (const SongSource& song : songs)
+    if (song.files && !contains(song.nid)) load(song.nid, *song.files);
 }
 
 void MusicDict::clear(std::optional<std::string_view> song_to_keep) {

@@ -6,7 +6,8 @@
 // cache from a worker thread (preload) while the main thread may ask for
 // songs, so every access is guarded; decoding happens outside the lock, and
 // of two loads of one nid racing each other the first stored wins, so a nid
-// always maps to one song object.
+// always maps to one song object. The worker loads from the files the main
+// thread looked up for it (sources): it never reads the project's records.
 
 #include <map>
 #include <memory>
@@ -17,11 +18,11 @@
 #include <vector>
 
 #include "engine/sound/song_object.h"
+#include "engine/sound/sound_resources.h"
 
 namespace qv {
 
 class Mixer;
-class SoundResources;
 
 class MusicDict {
  public:
@@ -33,7 +34,11 @@ class MusicDict {
   // cached), null for a song whose files failed to load (logged once as a
   // warning, then remembered).
   SongPtr get(std::string_view nid);
-  void preload(const std::vector<std::string>& nids);
+  // The files of each nid, for a preload; main thread only.
+  std::vector<SongSource> sources(const std::vector<std::string>& nids) const;
+  // Loads each song of the list that is not cached yet, from the files it
+  // names; a nid without files caches nothing. Safe on a worker thread.
+  void preload(const std::vector<SongSource>& songs);
   // Forgets every entry, or every entry but `song_to_keep`.
   void clear(std::optional<std::string_view> song_to_keep = std::nullopt);
 
@@ -41,6 +46,10 @@ class MusicDict {
 
  private:
   Mixer& mixer_;
+  // The song loaded from its files (a failure is logged and cached as an
+  // empty entry), unless another thread stored the nid first.
+  SongPtr load(std::string_view nid, const SongFiles& files);
+
   std::shared_ptr<const SoundResources> resources_;
   mutable std::mutex mutex_;
   std::map<std::string, SongPtr, std::less<>> songs_;

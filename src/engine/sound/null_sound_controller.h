@@ -36,7 +36,8 @@ class NullSoundController final : public SoundController {
   SamplePtr play_sfx(std::string_view, SfxOptions = {}) override { return nullptr; }
   SamplePtr stop_sfx(std::string_view) override { return nullptr; }
 
-  void load_songs(const std::vector<std::string>&) override {}
+  std::vector<SongSource> song_sources(const std::vector<std::string>&) const override { return {}; }
+  void load_songs(const std::vector<SongSource>&) override {}
   void flush(bool = true) override {}
   void reset() override {}
 };

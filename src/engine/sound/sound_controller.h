@@ -21,6 +21,7 @@
 #include "engine/sound/mixer.h"
 #include "engine/sound/song_object.h"
 #include "engine/sound/sound_events.h"
+#include "engine/sound/sound_resources.h"
 
 namespace qv {
 
@@ -81,8 +82,12 @@ class SoundController {
   virtual SamplePtr stop_sfx(std::string_view sound) = 0;
 
   // Caches.
-  // Loads the songs into the music cache; safe on a worker thread.
-  virtual void load_songs(const std::vector<std::string>& nids) = 0;
+  // The songs of these nids with their files, looked up on the main thread
+  // for load_songs.
+  virtual std::vector<SongSource> song_sources(const std::vector<std::string>& nids) const = 0;
+  // Loads the songs into the music cache from the files given; safe on a
+  // worker thread, which never reads the project's records.
+  virtual void load_songs(const std::vector<SongSource>& songs) = 0;
   virtual void flush(bool should_interrupt_current_song = true) = 0;
   virtual void reset() = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace qv {
@@ -14,11 +15,18 @@ struct SongFiles {
   std::optional<std::filesystem::path> battle;
 };
 
+// A song to load away from the main thread: its nid and its files, looked
+// up on the main thread (nothing when the project has no such song).
+struct SongSource {
+  std::string nid;
+  std::optional<SongFiles> files;
+};
+
 class SoundResources {
  public:
   virtual ~SoundResources() = default;
   // The files of the music record of that nid, or nothing without a record.
-  // Called from the preloading worker thread too.
+  // Main thread only: the records belong to the main thread.
   virtual std::optional<SongFiles> song_files(std::string_view nid) const = 0;
   // The file of the sound-effect record of that nid, or nothing.
   virtual std::optional<std::filesystem::path> sfx_file(std::string_view nid) const = 0;

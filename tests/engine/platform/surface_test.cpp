@@ -201,7 +201,7 @@ TEST(Subsurface, BoundsAreClampedAndSwapped) {
   for (const Case& c : cases) EXPECT_EQ(bound_subsurface(c.size, c.in), c.out);
 }
 
-TEST(Subsurface, SharesPixelsOrGivesTheEmptySurface) {
+TEST(Subsurface, SharesPixelsOrGivesAnEmptySurfaceOfItsOwn) {
   Surface screen = create_surface({240, 160});
   Surface corner = subsurface(screen, {-5, -5, 10, 10});
   EXPECT_EQ(corner.get_size(), (Size{5, 5}));
@@ -214,9 +214,17 @@ TEST(Subsurface, SharesPixelsOrGivesTheEmptySurface) {
   EXPECT_TRUE(inner.shares_pixels_with(screen));
 
   Surface outside = subsurface(screen, {300, 0, 10, 10});
-  EXPECT_TRUE(outside.same_as(empty_surf()));
   EXPECT_EQ(outside.get_size(), (Size{0, 0}));
   blit(screen, outside);  // drawing nothing is harmless
+  // Each empty result is a picture of its own: one caller's alpha or colour
+  // key reaches no other.
+  Surface other = subsurface(screen, {0, 200, 10, 10});
+  EXPECT_FALSE(outside.same_as(other));
+  outside.set_alpha(40);
+  outside.set_colorkey(Color{1, 2, 3, 255});
+  EXPECT_EQ(other.get_alpha(), std::nullopt);
+  EXPECT_EQ(other.get_colorkey(), std::nullopt);
+  EXPECT_EQ(subsurface(screen, {300, 0, 10, 10}).get_alpha(), std::nullopt);
 
   Surface copy = copy_surface(inner);
   copy.set_at(0, 0, {7, 7, 7, 255});

@@ -9,7 +9,10 @@
 #include <map>
 #include <optional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/sound/default_sound_controller.h"
@@ -21,6 +24,10 @@ namespace qv::test {
 class TableSoundResources final : public SoundResources {
  public:
   std::optional<SongFiles> song_files(std::string_view nid) const override {
+    {
+      std::lock_guard lock(callers_mutex);
+      callers.insert(std::this_thread::get_id());
+    }
     auto it = songs.find(std::string(nid));
     if (it == songs.end()) return std::nullopt;
     return it->second;
@@ -42,6 +49,9 @@ class TableSoundResources final : public SoundResources {
 
   std::map<std::string, SongFiles> songs;
   std::map<std::string, std::filesystem::path> effects;
+  // The threads that looked song files up.
+  mutable std::set<std::thread::id> callers;
+  mutable std::mutex callers_mutex;
 };
 
 struct SoundRig {

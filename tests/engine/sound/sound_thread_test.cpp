@@ -51,7 +51,7 @@ TEST(SoundThreadTest, WithoutAnAudioDeviceEveryCallAnswersSilently) {
   sound->stop();
   sound->clear();
   sound->update({});
-  sound->load_songs({"Theme"});
+  sound->load_songs(sound->song_sources({"Theme"}));
   sound->flush(false);
   sound->reset();
   EXPECT_TRUE(log.lines().empty());
@@ -82,10 +82,17 @@ TEST(SoundThreadTest, SongsPreloadOnAWorkerThreadIntoOneObjectPerNid) {
     nids.push_back("Song" + std::to_string(i));
     rig.resources->add_song(nids.back(), i % 2 == 0, i % 3 == 0);
   }
-  std::thread worker([&] { rig.sound().load_songs(nids); });
+  nids.push_back("NoSuchSong");
+  // The main thread looks the files up; the worker only loads them.
+  const std::vector<SongSource> sources = rig.sound().song_sources(nids);
+  std::thread worker([&] { rig.sound().load_songs(sources); });
   std::vector<SongPtr> seen;
-  for (auto it = nids.rbegin(); it != nids.rend(); ++it) seen.push_back(rig.sound().music().get(*it));
+  for (auto it = nids.rbegin() + 1; it != nids.rend(); ++it) seen.push_back(rig.sound().music().get(*it));
   worker.join();
+  EXPECT_EQ(rig.resources->callers, std::set<std::thread::id>{std::this_thread::get_id()})
+      << "the worker never reads the project's records";
+  EXPECT_FALSE(rig.sound().music().contains("NoSuchSong"));
+  nids.pop_back();
   for (std::size_t i = 0; i < nids.size(); ++i) {
     SongPtr cached = rig.sound().music().get(nids[nids.size() - 1 - i]);
     EXPECT_EQ(cached, seen[i]);

@@ -8,6 +8,7 @@
 #include "engine/rules/equations.h"
 #include "engine/graphics/sprites/animation_counters.h"
 #include "engine/graphics/sprites/resource_image.h"
+#include "engine/graphics/sprites/resource_pixmaps.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/font_registry.h"
 #include "engine/platform/platform_settings.h"
@@ -28,6 +29,7 @@ void wire_engine() {
 
   ResourceSeams& seams = resource_seams();
   seams.image_loader = &load_slot_image;
+  seams.image_saver = &save_slot_image;
   seams.custom_sprite_loader = [](const SpritePaths& custom_sprites) {
     sprites().reset();
     sprites().load_sprites(custom_sprites);

@@ -1,5 +1,6 @@
 #include "data/database/stat_catalog.h"
 
+#include "data/database/database.h"
 #include "utilities/text_utils.h"
 
 namespace qv {
@@ -17,6 +18,24 @@ StatPrefab& StatCatalog::add_new_default() {
   stat.name = stat.nid;
   append(stat);
   return (*this)[size() - 1];
+}
+
+namespace {
+void add_missing(StatMap& stats, const std::string& nid, int value) {
+  if (!stats.contains(nid)) stats.set(nid, value);
+}
+}  // namespace
+
+StatPrefab& StatCatalog::create_new(Database& db) {
+  StatPrefab& stat = add_new_default();
+  for (Klass& klass : db.classes) {
+    for (StatMap* stats : {&klass.bases, &klass.growths, &klass.promotion, &klass.growth_bonus, &klass.max_stats})
+      add_missing(*stats, stat.nid, 0);
+    klass.max_stats.set(stat.nid, stat.maximum);
+  }
+  for (UnitPrefab& unit : db.units)
+    for (StatMap* stats : {&unit.bases, &unit.growths, &unit.stat_cap_modifiers}) add_missing(*stats, stat.nid, 0);
+  return stat;
 }
 
 std::vector<const StatPrefab*> StatCatalog::get_visible_stats() const {

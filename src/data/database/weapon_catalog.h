@@ -14,6 +14,9 @@ class WeaponCatalog : public Data<WeaponType> {
  public:
   // A new gain that is not usable, with 0 experience and no cap.
   static WexpGain default_gain() { return {}; }
+  // Appends a weapon type whose nid and name are the next free name from
+  // "New Weapon Type", with the defaults, and returns it.
+  WeaponType& create_new();
   // The types shown in weapon displays, in catalog order.
   std::vector<const WeaponType*> get_visible_weapon_types() const;
   // The types that get a convoy tab (shown, and not hidden from the convoy).

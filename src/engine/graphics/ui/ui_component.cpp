@@ -97,6 +97,13 @@ bool UIComponent::remove_child(std::string_view name) {
   return true;
 }
 
+void UIComponent::remove_all_children() {
+  for (const ChildPtr& child : children_)
+    if (child->parent_ == this) child->parent_ = nullptr;
+  children_.clear();
+  should_redraw_ = true;
+}
+
 void UIComponent::set_chronometer(Chronometer fn) {
   chronometer_ = fn;
   last_update_ = static_cast<double>(chronometer_());

@@ -105,6 +105,8 @@ class UIComponent {
   // Removes the first child of the name; false when there is none. Marks
   // nothing for redraw.
   bool remove_child(std::string_view name);
+  // Removes every child; marks this component for redraw.
+  void remove_all_children();
   // This component and all its descendants take the time source and
   // restart their update clock from its reading.
   void set_chronometer(Chronometer fn);

@@ -62,14 +62,22 @@ void generate_engine_hud_sprites(const fs::path& assets_dir) {
     save("page_arrows", left);
   }
   {
-    // Scroll bar pieces, 7×1 each: top cap, middle, bottom cap, fill.
-    Canvas bar(7, 4);
+    // Scroll bar: 7×1 pieces in rows 0-3 (top cap, middle, bottom cap,
+    // fill); below them six 8×6 arrow frames, pointing down at x 0 and up
+    // at x 8, frame f at y 4 + 6f, each brighter than the last.
+    Canvas bar(16, 40);
     bar.hline(1, 5, 0, rgb(152, 184, 240));
     bar.set(0, 1, rgb(152, 184, 240));
     bar.set(6, 1, rgb(152, 184, 240));
     bar.fill_rect(1, 1, 5, 1, rgb(32, 40, 80));
     bar.hline(1, 5, 2, rgb(152, 184, 240));
     bar.hline(1, 5, 3, rgb(248, 232, 136));
+    for (int f = 0; f < 6; ++f) {
+      const Rgba ink = mix(rgb(152, 184, 240), rgb(255, 255, 255), f / 5.0);
+      const int top = 4 + 6 * f;
+      bar.fill_triangle(1, top + 1, 6, top + 1, 3, top + 4, ink);  // down
+      bar.fill_triangle(11, top + 1, 9, top + 4, 14, top + 4, ink);  // up
+    }
     save("scroll_bar", bar);
   }
   {

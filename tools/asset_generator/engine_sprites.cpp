@@ -390,13 +390,19 @@ void generate_engine_sprites(const fs::path& assets_dir) {
   save(dir, "mode_bg", framed_panel(104, 32, windows[6]));
   save(dir, "pennant_bg", banner(240, 16, rgb(56, 80, 152), "", text));
   {
-    Canvas back(48, 8);
-    back.fill_rect(0, 1, 48, 6, rgb(24, 24, 40));
-    back.outline_rect(0, 1, 48, 6, rgb(112, 120, 160));
+    // The groove: a 5×5 back (2-pixel caps at either end, a 1-pixel middle
+    // column between them) and a 1×3 fill column.
+    Canvas back(5, 5);
+    back.fill_rect(0, 0, 5, 5, rgb(24, 24, 40));
+    back.hline(0, 4, 0, rgb(112, 120, 160));
+    back.hline(0, 4, 4, rgb(112, 120, 160));
+    back.vline(0, 0, 4, rgb(112, 120, 160));
+    back.vline(4, 0, 4, rgb(112, 120, 160));
     save(dir, "groove_back", back);
-    Canvas fill(8, 8);
-    fill.fill_rect(0, 2, 8, 4, rgb(96, 200, 248));
-    fill.hline(0, 7, 2, rgb(200, 240, 255));
+    Canvas fill(1, 3);
+    fill.set(0, 0, rgb(200, 240, 255));
+    fill.set(0, 1, rgb(96, 200, 248));
+    fill.set(0, 2, rgb(64, 152, 216));
     save(dir, "groove_fill", fill);
   }
   {

@@ -1,0 +1,290 @@
+#include "engine/objects/tilemap_object.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+#include <utility>
+
+#include "data/resources/resources.h"
+#include "data/resources/tilemap_prefab.h"
+#include "data/resources/tileset.h"
+#include "engine/driver.h"
+#include "engine/platform/frame_time.h"
+#include "engine/platform/surface_ops.h"
+#include "utilities/logging.h"
+#include "utilities/saved_dict.h"
+
+namespace qv {
+namespace {
+
+constexpr const char* kScreenshotDir = "screenshots";
+
+Surface colorkeyed_picture(int width, int height) {
+  Surface picture = engine::create_surface({width, height});
+  engine::fill(picture, COLORKEY);
+  engine::set_colorkey(picture, COLORKEY);
+  return picture;
+}
+
+// The pixel rectangle spanning the tiles of the sprite grid.
+std::optional<std::array<int, 4>> sprite_bounds(const std::map<Point, TileSprite>& sprite_grid) {
+  if (sprite_grid.empty()) return std::nullopt;
+  int min_x = sprite_grid.begin()->first.x, max_x = min_x;
+  int min_y = sprite_grid.begin()->first.y, max_y = min_y;
+  for (const auto& [pos, sprite] : sprite_grid) {
+    min_x = std::min(min_x, pos.x);
+    max_x = std::max(max_x, pos.x);
+    min_y = std::min(min_y, pos.y);
+    max_y = std::max(max_y, pos.y);
+  }
+  return std::array<int, 4>{min_x * TILEWIDTH, min_y * TILEHEIGHT, (max_x + 1) * TILEWIDTH, (max_y + 1) * TILEHEIGHT};
+}
+
+// Draws each tile of the layer's sprite grid onto the layer picture, or
+// onto the 16 frames for a tile that is one of its tileset's autotiles;
+// true when any tile was animated.
+bool draw_tiles(const std::map<Point, TileSprite>& sprite_grid, Surface& image, std::vector<Surface>& frames) {
+  bool animated = false;
+  for (const auto& [pos, sprite] : sprite_grid) {
+    const TileSet* tileset = resources().tilesets.get(sprite.tileset_nid);
+    if (!tileset) {
+      QV_WARNING("Tileset {} is missing; tile ({}, {}) is left empty", sprite.tileset_nid, pos.x, pos.y);
+      continue;
+    }
+    const engine::Point dest{pos.x * TILEWIDTH, pos.y * TILEHEIGHT};
+    const auto autotile = tileset->autotiles.find(sprite.tileset_position);
+    const Surface* autotile_sheet = tileset->autotile_full_path && autotile != tileset->autotiles.end()
+                                        ? tileset->autotile_image.get_or_load<Surface>(*tileset->autotile_full_path)
+                                        : nullptr;
+    if (autotile_sheet && *autotile_sheet) {
+      for (int frame = 0; frame < AUTOTILE_FRAMES; ++frame)
+        engine::blit(frames[frame], *autotile_sheet, dest,
+                     engine::Rect{autotile->second * TILEWIDTH, frame * TILEHEIGHT, TILEWIDTH, TILEHEIGHT});
+      animated = true;
+      continue;
+    }
+    const Surface* sheet = tileset->image.get_or_load<Surface>(tileset->full_path);
+    if (!sheet || !*sheet) continue;
+    engine::blit(image, *sheet, dest,
+                 engine::Rect{sprite.tileset_position.x * TILEWIDTH, sprite.tileset_position.y * TILEHEIGHT,
+                              TILEWIDTH, TILEHEIGHT});
+  }
+  return animated;
+}
+
+}  // namespace
+
+// --- LayerObject ----------------------------------------------------------
+
+LayerObject::LayerObject(std::string nid_, bool foreground_, const TileMapObject& parent_)
+    : nid(std::move(nid_)), foreground(foreground_), parent(&parent_) {}
+
+void LayerObject::show() {
+  if (visible) return;
+  visible = true;
+  state = LayerFade::FADE_IN;
+  translucence = 1.0;
+  start_update = engine::get_time();
+}
+
+void LayerObject::hide() {
+  if (!visible) return;
+  visible = false;
+  state = LayerFade::FADE_OUT;
+  translucence = 0.0;
+  start_update = engine::get_time();
+}
+
+bool LayerObject::update(std::int64_t now) {
+  const bool was_fading = state != LayerFade::NONE;
+  const double progress = static_cast<double>(now - start_update) / static_cast<double>(transition_speed);
+  if (state == LayerFade::FADE_IN) {
+    translucence = 1.0 - progress;
+    if (translucence <= 0.0) state = LayerFade::NONE;
+  } else if (state == LayerFade::FADE_OUT) {
+    translucence = progress;
+    if (translucence >= 1.0) state = LayerFade::NONE;
+  }
+  bool frame_changed = false;
+  if (!autotile_images.empty()) {
+    // autotile_frame() keeps frame 0 when the speed is 0.
+    const int frame = qv::autotile_frame(now, parent->autotile_fps);
+    frame_changed = frame != autotile_frame;
+    autotile_frame = frame;
+  }
+  return was_fading || frame_changed;
+}
+
+bool LayerObject::should_draw(engine::Rect r) const {
+  if (!pixel_bounds) return false;
+  const auto& [left, top, right, bottom] = *pixel_bounds;
+  return r.x < right && r.x + r.w > left && r.y < bottom && r.y + r.h > top;
+}
+
+Surface LayerObject::cut(const Surface& picture, engine::Rect cull_rect) const {
+  Surface part = engine::subsurface(picture, cull_rect);
+  if (state == LayerFade::NONE) return part;
+  // The layer pictures are opaque and colour-keyed, so scaling every
+  // pixel's alpha is the same as a whole-surface alpha on a copy.
+  Surface faded = engine::copy_surface(part);
+  const int alpha = 255 - static_cast<int>(255.0 * translucence);
+  engine::set_alpha(faded, std::clamp(alpha, 0, 255));
+  return faded;
+}
+
+Surface LayerObject::get_image(engine::Rect cull_rect) const { return cut(image, cull_rect); }
+
+Surface LayerObject::get_autotile_image(engine::Rect cull_rect) const {
+  if (autotile_images.empty()) return Surface();
+  return cut(autotile_images[static_cast<std::size_t>(autotile_frame)], cull_rect);
+}
+
+Value LayerObject::save() const { return Value::dict({{"nid", nid}, {"visible", visible}}); }
+
+// --- TileMapObject --------------------------------------------------------
+
+std::unique_ptr<TileMapObject> TileMapObject::from_prefab(const TileMapPrefab& prefab) {
+  auto map = std::make_unique<TileMapObject>();
+  map->nid = prefab.nid;
+  map->width = prefab.width;
+  map->height = prefab.height;
+  map->autotile_fps = prefab.autotile_fps;
+  const int pixel_width = prefab.width * TILEWIDTH;
+  const int pixel_height = prefab.height * TILEHEIGHT;
+  for (const LayerGrid& grid : prefab.layers) {
+    auto layer = std::make_unique<LayerObject>(grid.nid, grid.foreground, *map);
+    layer->terrain = grid.terrain_grid;
+    layer->image = colorkeyed_picture(pixel_width, pixel_height);
+    std::vector<Surface> frames;
+    frames.reserve(AUTOTILE_FRAMES);
+    for (int i = 0; i < AUTOTILE_FRAMES; ++i) frames.push_back(colorkeyed_picture(pixel_width, pixel_height));
+    layer->pixel_bounds = sprite_bounds(grid.sprite_grid);
+    if (draw_tiles(grid.sprite_grid, layer->image, frames)) layer->autotile_images = std::move(frames);
+    map->layers.push_back(std::move(layer));
+  }
+  for (const auto& layer : map->layers) layer->quick_hide();
+  if (LayerObject* base = map->get_layer_object("base")) base->quick_show();
+  return map;
+}
+
+std::unique_ptr<TileMapObject> TileMapObject::build_from_scratch(NID nid, Point size, const TerrainGrid& terrain_grid,
+                                                                 const Surface& surf, Value scratch_data) {
+  auto map = std::make_unique<TileMapObject>();
+  map->nid = std::move(nid);
+  map->width = size.x;
+  map->height = size.y;
+  map->autotile_fps = 0;
+  map->scratch_data = std::move(scratch_data);
+  auto layer = std::make_unique<LayerObject>("base", false, *map);
+  layer->terrain = terrain_grid;
+  layer->image = colorkeyed_picture(size.x * TILEWIDTH, size.y * TILEHEIGHT);
+  engine::blit(layer->image, surf, {0, 0});
+  layer->pixel_bounds = std::array<int, 4>{0, 0, (size.x + 1) * TILEWIDTH, (size.y + 1) * TILEHEIGHT};
+  map->layers.push_back(std::move(layer));
+  return map;
+}
+
+std::string TileMapObject::get_terrain(Point pos) const {
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+    if ((*it)->visible)
+      if (const std::string* terrain = (*it)->terrain.get(pos)) return *terrain;
+  return "0";
+}
+
+std::optional<std::string> TileMapObject::get_layer(Point pos) const {
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+    if ((*it)->visible && (*it)->terrain.get(pos)) return (*it)->nid;
+  return std::nullopt;
+}
+
+LayerObject* TileMapObject::get_layer_object(std::string_view layer_nid) {
+  for (const auto& layer : layers)
+    if (layer->nid == layer_nid) return layer.get();
+  return nullptr;
+}
+
+std::vector<LayerObject*> TileMapObject::background_layers() const {
+  std::vector<LayerObject*> out;
+  for (const auto& layer : layers)
+    if (!layer->foreground) out.push_back(layer.get());
+  return out;
+}
+
+std::vector<LayerObject*> TileMapObject::foreground_layers() const {
+  std::vector<LayerObject*> out;
+  for (const auto& layer : layers)
+    if (layer->foreground) out.push_back(layer.get());
+  return out;
+}
+
+Surface TileMapObject::compose(bool foreground, engine::Rect cull_rect) const {
+  Surface picture = foreground ? engine::create_surface({cull_rect.w, cull_rect.h}, true)
+                               : colorkeyed_picture(cull_rect.w, cull_rect.h);
+  for (const auto& layer : layers) {
+    if (layer->foreground != foreground || !layer->is_drawn() || !layer->should_draw(cull_rect)) continue;
+    engine::blit(picture, layer->get_image(cull_rect), {0, 0});
+    if (!layer->autotile_images.empty()) engine::blit(picture, layer->get_autotile_image(cull_rect), {0, 0});
+  }
+  return picture;
+}
+
+Surface TileMapObject::get_full_image(engine::Rect cull_rect) const { return compose(false, cull_rect); }
+
+Surface TileMapObject::get_foreground_image(engine::Rect cull_rect) const { return compose(true, cull_rect); }
+
+void TileMapObject::update() {
+  const std::int64_t now = engine::get_time();
+  for (const auto& layer : layers)
+    if (layer->update(now)) reset();
+}
+
+std::filesystem::path TileMapObject::save_screenshot(const std::optional<std::string>& fn) const {
+  std::error_code ec;
+  std::filesystem::create_directories(kScreenshotDir, ec);
+  const engine::Rect whole{0, 0, width * TILEWIDTH, height * TILEHEIGHT};
+  Surface picture = get_full_image(whole);
+  engine::blit(picture, get_foreground_image(whole), {0, 0});
+  const std::filesystem::path file =
+      std::filesystem::path(kScreenshotDir) /
+      (fn ? *fn : "QV_" + driver::screenshot_stamp(std::chrono::system_clock::now()) + "_tilemap.png");
+  engine::save_surface(picture, file);
+  return file;
+}
+
+Value TileMapObject::save() const {
+  std::vector<Value> saved_layers;
+  saved_layers.reserve(layers.size());
+  for (const auto& layer : layers) saved_layers.push_back(layer->save());
+  return Value::dict(
+      {{"nid", nid}, {"layers", Value::list(std::move(saved_layers))}, {"weather", weather}, {"animations", animations}});
+}
+
+std::unique_ptr<TileMapObject> TileMapObject::restore(const Value& s_dict) {
+  const NID map_nid = saved_value<NID>(s_dict, "nid");
+  const TileMapPrefab* prefab = resources().tilemaps.get(map_nid);
+  if (!prefab) {
+    QV_ERROR("Tilemap {} of the save is not among the project's tilemaps", map_nid);
+    return nullptr;
+  }
+  auto map = from_prefab(*prefab);
+  map->restore_layers(saved_value_or<Value>(s_dict, "layers", Value::list()));
+  map->weather = saved_value_or<Value>(s_dict, "weather", Value::list());
+  map->animations = saved_value_or<Value>(s_dict, "animations", Value::list());
+  return map;
+}
+
+void TileMapObject::restore_layers(const Value& layer_list) {
+  if (!layer_list.is_sequence()) return;
+  for (const Value& entry : layer_list.items()) {
+    const NID layer_nid = saved_value<NID>(entry, "nid");
+    LayerObject* layer = get_layer_object(layer_nid);
+    if (!layer) {
+      QV_WARNING("Tilemap {} has no layer {}; its saved visibility is ignored", nid, layer_nid);
+      continue;
+    }
+    layer->visible = saved_value<bool>(entry, "visible");
+    layer->state = LayerFade::NONE;
+  }
+}
+
+}  // namespace qv

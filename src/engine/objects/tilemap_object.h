@@ -1,0 +1,148 @@
+#pragma once
+// TileMapObject: a tilemap resource made ready for play. Each layer is drawn
+// once into a picture of the whole map (and, when it has animated tiles,
+// into 16 more, one per frame); the terrain of each tile stays available
+// to the rules, the topmost visible layer winning. Layers show and hide
+// with a fade on the frame clock or at once.
+//
+// Weather and map animations belong to the map presentation; the map keeps
+// their saved forms and writes them back untouched.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/resources/terrain_grid.h"
+#include "engine/platform/pixel_types.h"
+#include "engine/platform/surface.h"
+#include "utilities/types.h"
+#include "utilities/value.h"
+
+namespace qv {
+
+struct TileMapPrefab;
+class TileMapObject;
+
+inline constexpr int TILEWIDTH = 16;
+inline constexpr int TILEHEIGHT = 16;
+inline constexpr int AUTOTILE_FRAMES = 16;
+// The colour that stands for "no tile" in the layer pictures.
+inline constexpr engine::Color COLORKEY{128, 160, 128, 255};
+
+enum class LayerFade { NONE, FADE_IN, FADE_OUT };
+
+class LayerObject {
+ public:
+  // Milliseconds a fade lasts.
+  static constexpr std::int64_t transition_speed = 333;
+
+  LayerObject(std::string nid, bool foreground, const TileMapObject& parent);
+
+  // Start a fade: only when the layer is hidden (shown).
+  void show();
+  void hide();
+  // Switch at once, leaving a running fade to run out unseen.
+  void quick_show() { visible = true; }
+  void quick_hide() { visible = false; }
+
+  // Advances the fade and the animated-tile frame to `now` (ms); true when
+  // the layer was fading or its frame changed.
+  bool update(std::int64_t now);
+
+  // Whether the rectangle (map pixels) meets the tiles that have pictures.
+  bool should_draw(engine::Rect cull_rect) const;
+  // The layer picture (the current animated frame) under the rectangle,
+  // translucent while fading; the frame picture is empty for a layer
+  // without animated tiles.
+  Surface get_image(engine::Rect cull_rect) const;
+  Surface get_autotile_image(engine::Rect cull_rect) const;
+  void set_image(Surface new_image) { image = std::move(new_image); }
+  // Drawn at all: visible, or hidden but still fading out.
+  bool is_drawn() const { return visible || state == LayerFade::FADE_OUT; }
+
+  // {nid, visible}.
+  Value save() const;
+
+  std::string nid;
+  bool foreground = false;
+  const TileMapObject* parent;
+  bool visible = true;
+  TerrainGrid terrain;
+  Surface image;
+  std::vector<Surface> autotile_images;
+  // [left, top, right, bottom] in pixels of the tiles with pictures.
+  std::optional<std::array<int, 4>> pixel_bounds;
+  LayerFade state = LayerFade::NONE;
+  // 0 opaque .. 1 invisible, while fading.
+  double translucence = 1.0;
+  std::int64_t start_update = 0;
+  int autotile_frame = 0;
+
+ private:
+  Surface cut(const Surface& picture, engine::Rect cull_rect) const;
+};
+
+class TileMapObject {
+ public:
+  TileMapObject() = default;
+  TileMapObject(const TileMapObject&) = delete;
+  TileMapObject& operator=(const TileMapObject&) = delete;
+
+  // Draws every layer of the resource; only "base" is visible afterwards.
+  static std::unique_ptr<TileMapObject> from_prefab(const TileMapPrefab& prefab);
+  // A one-layer map around a finished picture, drawn at (0, 0).
+  static std::unique_ptr<TileMapObject> build_from_scratch(NID nid, Point size, const TerrainGrid& terrain_grid,
+                                                           const Surface& surf, Value scratch_data = {});
+
+  bool check_bounds(Point pos) const { return pos.x >= 0 && pos.x < width && pos.y >= 0 && pos.y < height; }
+  bool on_border(Point pos) const { return pos.x == 0 || pos.x == width - 1 || pos.y == 0 || pos.y == height - 1; }
+  // The terrain nid the last visible layer covering the tile gives; "0"
+  // when none covers it.
+  std::string get_terrain(Point pos) const;
+  std::optional<std::string> get_layer(Point pos) const;
+
+  LayerObject* get_layer_object(std::string_view layer_nid);
+  std::vector<LayerObject*> background_layers() const;
+  std::vector<LayerObject*> foreground_layers() const;
+
+  // The drawn layers under the rectangle (map pixels): background layers
+  // on the colour key, foreground layers on transparency.
+  Surface get_full_image(engine::Rect cull_rect) const;
+  Surface get_foreground_image(engine::Rect cull_rect) const;
+
+  // Once a frame: advances every layer on the engine clock.
+  void update();
+  // After a layer switched at once; nothing is cached to drop.
+  void reset() {}
+
+  // The whole map, foreground included, as "screenshots/<fn>" or
+  // "screenshots/QV_<date>_<time>_tilemap.png"; answers the file written.
+  std::filesystem::path save_screenshot(const std::optional<std::string>& fn = std::nullopt) const;
+
+  // nid, layers ([{nid, visible}]), weather, animations.
+  Value save() const;
+  // Draws the map anew from the resource of the stored nid and shows the
+  // stored layers as saved, with no fade. Null, with an error naming the
+  // nid, when the resource is missing.
+  static std::unique_ptr<TileMapObject> restore(const Value& s_dict);
+  void restore_layers(const Value& layer_list);
+
+  NID nid;
+  int width = 0;
+  int height = 0;
+  int autotile_fps = 0;
+  std::vector<std::unique_ptr<LayerObject>> layers;
+  // Saved forms of the weather systems and map animations over this map.
+  Value weather = Value::list();
+  Value animations = Value::list();
+  Value scratch_data;
+
+ private:
+  Surface compose(bool foreground, engine::Rect cull_rect) const;
+};
+
+}  // namespace qv

@@ -3,7 +3,12 @@
 #include "data/database/database.h"
 #include "data/database/native_components.h"
 #include "data/resources/resource_seams.h"
+#include "engine/game/controller_factory.h"
 #include "engine/game/game_state.h"
+#include "engine/map/camera.h"
+#include "engine/map/current_tilemap.h"
+#include "engine/objects/tilemap_object.h"
+#include "engine/roam/roam_info.h"
 #include "engine/objects/source_type.h"
 #include "engine/rules/equations.h"
 #include "engine/graphics/sprites/animation_counters.h"
@@ -19,12 +24,30 @@
 #include "utilities/utility_save_types.h"
 
 namespace qv::startup {
+namespace {
+
+// The controllers that have landed; the rest stay the factory's stand-ins.
+class EngineControllers final : public ControllerFactory {
+ public:
+  std::unique_ptr<MapCamera> make_camera(GameState&) override {
+    return std::make_unique<Camera>([] { return current_tilemap_size(); });
+  }
+};
+
+}  // namespace
 
 void wire_engine() {
   register_transition_states(game().state_registry());
   register_native_components();
   register_utility_save_types(game().save_types());
   register_object_save_types(game().save_types());
+  register_roam_save_types(game().save_types());
+  install_controller_factory(std::make_unique<EngineControllers>());
+  install_current_tilemap_size([]() -> std::optional<TileSize> {
+    const TileMapObject* map = game().tilemap();
+    if (!map) return std::nullopt;
+    return TileSize{map->width, map->height};
+  });
   engine::set_platform_settings(settings_platform_view());
 
   ResourceSeams& seams = resource_seams();

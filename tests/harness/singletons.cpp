@@ -5,6 +5,7 @@
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "engine/epoch.h"
+#include "engine/game/controller_factory.h"
 #include "engine/game/game_state.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/input_manager.h"
@@ -30,6 +31,11 @@ void reset_singletons() {
   equations::install_parser(nullptr);
   install_combat_calcs(nullptr);
   install_unit_sprite_factory(nullptr);
+  install_controller_factory(nullptr);
+  game().parties.clear();
+  game().teams.clear();
+  game().current_mode.reset();
+  game().set_current_party(std::nullopt);
   game().clear();
   sprites().reset();
   epoch::reset();

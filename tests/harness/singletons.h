@@ -3,7 +3,8 @@
 // scenario tests that run the real start-up more than once in a process:
 // the settings, DB, RESOURCES and the seams beside it, the game object
 // (memory, state stack, state registry, save types, the registries of
-// units, items and skills), the item and skill uid counters, the model's
+// units, items and skills, parties, teams, mode and current party, the
+// installed controller factory), the item and skill uid counters, the model's
 // installed seams (equations, combat figures, unit sprites), the two
 // component registries, the engine image registry (SPRITES), the
 // game-state epoch and the held input buttons. The epoch starts afresh, as

@@ -1,11 +1,33 @@
 #include "engine/game/game_state.h"
 
+#include "engine/board/map_board.h"
+#include "engine/board/target_finder.h"
 #include "engine/epoch.h"
+#include "engine/game/controller_factory.h"
+#include "engine/game/controllers/ai_driver.h"
+#include "engine/game/controllers/death_sequencer.h"
+#include "engine/game/controllers/dialog_backlog.h"
+#include "engine/game/controllers/event_queue.h"
+#include "engine/game/controllers/map_cursor.h"
+#include "engine/game/controllers/overworld_controller.h"
+#include "engine/game/controllers/speak_style_table.h"
+#include "engine/game/controllers/threat_boundary.h"
+#include "engine/game/controllers/ui_view.h"
+#include "engine/movement/movement_controller.h"
+#include "engine/objects/level_object.h"
+#include "engine/pathfinding/path_finder.h"
 #include "engine/platform/frame_time.h"
+#include "engine/rules/initiative_tracker.h"
+#include "engine/rules/phase_tracker.h"
+#include "engine/rules/query_engine.h"
+#include "engine/rules/record_keeper.h"
+#include "engine/rules/support_tracker.h"
 
 namespace qv {
 
 GameState::GameState() {
+  // The query engine lives as long as the game object.
+  query_engine = controller_factory().make_query_engine(*this);
   // The game object makes the game-state epoch; memoised queries compute
   // anew until it exists.
   epoch::init();
@@ -14,20 +36,13 @@ GameState::GameState() {
 
 GameState::~GameState() = default;
 
-void GameState::clear() {
-  memory_ = Value::dict();
-  retired_state_ = std::move(state_);
-  state_ = std::make_unique<StateMachine>(*this, registry_);
-  playtime = 0;
-}
-
-void GameState::start_game() {
-  clear();
-  const std::string title = "title_start";
-  state_->load_states(std::span<const std::string>(&title, 1));
-}
-
 std::int64_t GameState::get_time() const { return engine::get_time(); }
+
+MapPresentation GameState::map_presentation() {
+  return {camera ? *camera : static_cast<MapCamera&>(no_level_view_.camera),
+          highlight ? *highlight : static_cast<MapHighlights&>(no_level_view_.highlight),
+          map_view ? *map_view : static_cast<MapViewDrawer&>(no_level_view_.map_view)};
+}
 
 GameState& game() {
   static GameState instance;

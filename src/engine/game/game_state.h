@@ -3,28 +3,71 @@
 // game(). It is made once, on first use, and never replaced: starting and
 // leaving games clear and rebuild its contents.
 //
-// It holds the state stack, the hand-over memory between screens, the play
-// time and the registries of the playthrough's units, items, skills,
-// terrain statuses, regions and overworlds (GameRegistries, offered here
-// under their own names); the per-level controllers join it as the
-// subsystems that supply them arrive. It holds its controllers and wires
-// them; it does not implement them. Clearing it leaves the registries as
-// they are: a new playthrough empties them when it builds itself.
+// It holds the state stack, the hand-over memory between screens, the game
+// and level variables, the registries of the playthrough's units, items,
+// skills, terrain statuses, regions and overworlds (GameRegistries, offered
+// here under their own names), its parties and teams, the current level and
+// party, the difficulty mode, the turn count, the play time, and the
+// per-level controllers that other subsystems supply. It holds and wires
+// its controllers (made by the installed ControllerFactory); it does not
+// implement them. Clearing it leaves the registries as they are: a new
+// playthrough empties them when it builds itself (build_new).
+//
+// The lifecycle (clear, build_new, sweep, generic, start_level, ...) is in
+// game_lifecycle.cpp; the unit and party queries in unit_queries.cpp.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "data/database/nid_map.h"
 #include "engine/game/game_registries.h"
+#include "engine/objects/difficulty_mode_object.h"
+#include "engine/objects/party_object.h"
+#include "engine/objects/team_object.h"
+#include "engine/roam/roam_info.h"
 #include "engine/map_view_interfaces.h"
 #include "engine/state_context.h"
 #include "engine/state_machine.h"
 #include "engine/state_registry.h"
+#include "utilities/primitive_counter.h"
 #include "utilities/save_format.h"
 #include "utilities/value.h"
 
 namespace qv {
+
+struct DifficultyModePrefab;
+struct Klass;
+struct AIGroupObject;
+class LevelObject;
+class TileMapObject;
+class MapCursor;
+class ThreatBoundary;
+class UIView;
+class AIDriver;
+class DeathSequencer;
+class EventQueue;
+class DialogBacklog;
+class SpeakStyleTable;
+class MapBoard;
+class TargetFinder;
+class PathFinder;
+class MovementController;
+class QueryEngine;
+class PhaseTracker;
+class InitiativeTracker;
+class SupportTracker;
+class RecordKeeper;
+class OverworldController;
+
+// The map bounds (min x, min y, max x, max y) a board may be limited to.
+struct BoardBounds {
+  int min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+};
 
 class GameState final : public StateContext {
  public:
@@ -33,22 +76,113 @@ class GameState final : public StateContext {
   GameState(const GameState&) = delete;
   GameState& operator=(const GameState&) = delete;
 
-  // A new empty memory, a new state stack (built from state_registry()) and
-  // play time 0.
+  // --- Lifecycle (game_lifecycle.cpp) ---
+  // A new empty game variable store, memory and state stack (built from
+  // state_registry()), play time 0, no alerts, no cursor, camera, boundary
+  // or movement, no save slot, no level, roaming cleared, speak styles back
+  // to the built-in ones, and a new epoch. Registries, parties, teams, the
+  // mode, the level variables and the other controllers stay.
   void clear();
-
   // clear(), then the stack holds the single state "title_start".
   void start_game();
+  // Pushes fresh instances of the named states.
+  void load_states(const std::vector<std::string>& names);
+  // A new playthrough: empties the registries, takes the default mode,
+  // seeds the random streams, builds the parties, teams and overworlds
+  // from the database, then sweep() and generic(); a new epoch.
+  void build_new();
+  // What resets at the end of each level.
+  void sweep();
+  // A new set of per-level controllers, whenever a level or the overworld
+  // is shown.
+  void generic();
+  // Begins the database level of that nid: its maps, cursor, level object,
+  // party and roam state, then sets the level up. The nid must name a level
+  // whose tilemap exists.
+  void start_level(const NID& level_nid, const std::optional<NID>& with_party = std::nullopt);
+  // A level around a bare map, played by the first database party.
+  void build_level_from_scratch(const NID& level_nid, std::shared_ptr<TileMapObject> tilemap);
+  // A new board (and threat grids) for the map shown.
+  void set_up_game_board(const TileMapObject& tilemap, const std::optional<BoardBounds>& bounds = std::nullopt,
+                         const std::set<Point>& fog_state = {});
+  // Every lasting change calls this: a new game-state epoch.
+  void on_alter_game_state();
+  // Whether the overworld's map view is shown; the overworld does not show
+  // yet, so never.
+  bool is_displaying_overworld() const { return false; }
+  // The first database mode as a new game takes it (see game_lifecycle.cpp).
+  static DifficultyModeObject default_difficulty_mode();
+
+  // Puts the unit on the map at the position (without a position: at its
+  // own) or takes it off; the board and the threat grids learn of it as
+  // they arrive.
+  void arrive(UnitObject& unit, std::optional<Point> position = std::nullopt);
+  void leave(UnitObject& unit);
+
+  // --- Properties ---
+  LevelObject* level() const { return current_level_.get(); }
+  std::optional<NID> level_nid() const;
+  std::optional<NID> current_party() const { return current_party_; }
+  void set_current_party(std::optional<NID> party_nid) { current_party_ = std::move(party_nid); }
+  TileMapObject* tilemap() const;
+  TileMapObject* bg_tilemap() const;
+  // The database mode of the current mode's nid, or null.
+  const DifficultyModePrefab* mode() const;
+  // The current mode's RNG option when set, else the database mode's.
+  std::string rng_mode() const;
+  // The current party's object (built when missing).
+  PartyObject& party() { return get_party(); }
+  // The party of that nid (default: the current party), built first when
+  // missing: from the database party of that nid, or, for a nid the
+  // database lacks, from the first database party's name and leader, kept
+  // under the nid asked for (with a warning).
+  PartyObject& get_party(const std::optional<NID>& party_nid = std::nullopt);
+
+  // --- Unit and party queries (unit_queries.cpp) ---
+  // On the field: positioned, neither dead nor dying, not a "Tile".
+  static bool on_field(const UnitObject& unit);
+  std::vector<std::shared_ptr<UnitObject>> get_all_units(bool only_on_field = true) const;
+  std::vector<std::shared_ptr<UnitObject>> get_player_units(bool only_on_field = true) const;
+  std::vector<std::shared_ptr<UnitObject>> get_enemy_units(bool only_on_field = true) const;
+  std::vector<std::shared_ptr<UnitObject>> get_enemy1_units(bool only_on_field = true) const;
+  std::vector<std::shared_ptr<UnitObject>> get_enemy2_units(bool only_on_field = true) const;
+  std::vector<std::shared_ptr<UnitObject>> get_other_units(bool only_on_field = true) const;
+  std::vector<std::shared_ptr<UnitObject>> get_team_units(std::string_view team, bool only_on_field = true) const;
+  std::vector<std::shared_ptr<UnitObject>> get_units_in_ai_group(std::string_view ai_group_nid) const;
+  std::vector<std::shared_ptr<UnitObject>> get_travelers() const;
+  std::vector<std::shared_ptr<UnitObject>> get_player_units_and_travelers() const;
+  std::vector<std::shared_ptr<UnitObject>> get_all_player_units() const;
+  std::vector<std::shared_ptr<UnitObject>> get_all_units_in_party(const std::optional<NID>& party = std::nullopt) const;
+  // Living ones, in the party's preparation order (unlisted units last, in
+  // registry order); builds the party when it is missing.
+  std::vector<std::shared_ptr<UnitObject>> get_units_in_party(const std::optional<NID>& party = std::nullopt);
+  std::shared_ptr<UnitObject> get_rescuer(const UnitObject& unit) const;
+  std::optional<Point> get_rescuers_position(const UnitObject& unit) const;
+  bool check_dead(const NID& nid) const;
+  bool check_alive(const NID& nid) const;
+  AIGroupObject* get_ai_group(std::string_view ai_group_nid) const;
+  bool ai_group_active(std::string_view ai_group_nid) const;
+  const Klass* get_klass(const NID& unit_nid) const;
+  // The raw-data table of that nid, or nothing.
+  Value get_data(const std::string& raw_data_nid) const;
+  std::vector<std::shared_ptr<ItemObject>>& get_convoy_inventory(PartyObject* party = nullptr);
+  int get_money() { return party().money; }
+  void set_money(int value) { party().money = value; }
+  int get_bexp() { return party().bexp; }
+  void inc_bexp(int amount) { party().bexp += amount; }
+  void set_bexp(int amount) { party().bexp = amount; }
+  bool is_roam() const { return roam_info.roam; }
+  void set_roam(bool flag) { roam_info.roam = flag; }
+  std::shared_ptr<UnitObject> get_roam_unit() const;
+  void set_roam_unit(const UnitObject& unit) { roam_info.roam_unit_nid = unit.nid; }
+  void clear_roam_unit() { roam_info.roam_unit_nid.reset(); }
 
   // StateContext
   Value& memory() override { return memory_; }
   StateMachine& state() override { return *state_; }
   std::int64_t get_time() const override;
   void add_playtime(std::int64_t ms) override { playtime += ms; }
-  MapPresentation map_presentation() override { return no_level_view_.view(); }
-
-  // Play time in milliseconds; the frame loop adds each frame's duration.
-  std::int64_t playtime = 0;
+  MapPresentation map_presentation() override;
 
   // The classes that pushes of state names build. Start-up registers the
   // screens here; the next clear() hands them to the new stack.
@@ -87,7 +221,64 @@ class GameState final : public StateContext {
   std::vector<std::shared_ptr<UnitObject>> units() const { return registries_.units(); }
   std::vector<std::shared_ptr<RegionObject>> regions() const { return registries_.regions(); }
 
+  // --- Fields, in the order construction sets them ---
+  // (memory and state are above, behind memory() and state().)
+  // Popup banners waiting for the "alert" state.
+  Value alerts = Value::list();
+  std::optional<DifficultyModeObject> current_mode;
+  PrimitiveCounter game_vars;
+  PrimitiveCounter level_vars;
+  // Play time in milliseconds; the frame loop adds each frame's duration.
+  std::int64_t playtime = 0;
+  std::optional<int> current_save_slot;
+  // (unit, item, skill, terrain status, region and overworld registries:
+  // registries() above.)
+  KeyedRegistry<NID, std::shared_ptr<PartyObject>> parties;
+  KeyedRegistry<NID, std::shared_ptr<TeamObject>> teams;
+  std::vector<NID> unlocked_lore;
+  std::unique_ptr<DialogBacklog> dialog_log;
+  std::vector<NID> already_triggered_events;
+  // Item nid to the stock offered in the base market.
+  NidMap<int> market_items;
+  std::unique_ptr<SupportTracker> supports;
+  std::unique_ptr<RecordKeeper> records;
+  std::unique_ptr<SpeakStyleTable> speak_styles;
+  std::unique_ptr<QueryEngine> query_engine;
+  int turncount = 0;
+  RoamInfo roam_info;
+  std::vector<std::pair<NID, NID>> talk_options;
+  std::set<std::pair<NID, NID>> talk_hidden;
+  // Event nid of a base conversation to whether it has been seen.
+  NidMap<bool> base_convos;
+  std::unique_ptr<EventQueue> events;
+  std::unique_ptr<MapBoard> board;
+  std::unique_ptr<MapCursor> cursor;
+  std::unique_ptr<MapCamera> camera;
+  std::unique_ptr<ThreatBoundary> boundary;
+  std::unique_ptr<PhaseTracker> phase;
+  std::unique_ptr<MapHighlights> highlight;
+  std::unique_ptr<InitiativeTracker> initiative;
+  std::unique_ptr<MapViewDrawer> map_view;
+  std::unique_ptr<MovementController> movement;
+  std::unique_ptr<DeathSequencer> death;
+  std::unique_ptr<UIView> ui_view;
+  // Prepared combats (first in, first out), experience grants (last in,
+  // first out) and mana grants, for the screens that take them.
+  Value combat_instance = Value::list();
+  Value exp_instance = Value::list();
+  Value mana_instance = Value::list();
+  std::unique_ptr<AIDriver> ai;
+  std::unique_ptr<OverworldController> overworld_controller;
+  std::unique_ptr<TargetFinder> target_system;
+  std::unique_ptr<PathFinder> path_system;
+
  private:
+  // Steps shared by start_level and build_level_from_scratch, once the
+  // level object and the current party exist.
+  void set_up_level();
+  // Makes the party under `party_nid`.
+  PartyObject& build_party(const NID& party_nid);
+
   StateRegistry registry_;
   SaveTypes save_types_;
   GameRegistries registries_;
@@ -97,9 +288,17 @@ class GameState final : public StateContext {
   // The stack that the last clear() replaced, kept until the next one: a
   // screen may restart the game from inside one of its own hooks.
   std::unique_ptr<StateMachine> retired_state_;
+  std::unique_ptr<LevelObject> current_level_;
+  std::optional<NID> current_party_;
 };
 
 // The single game object, made on first use.
 GameState& game();
+
+// Entry points: start-up's (clear and push "title_start") and the editor's
+// test of one level (clear, push "start_level_asset_loading", build_new,
+// start that level). Each answers the game object.
+GameState& start_game();
+GameState& start_level(const NID& level_nid);
 
 }  // namespace qv

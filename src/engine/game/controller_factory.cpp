@@ -1,0 +1,68 @@
+#include "engine/game/controller_factory.h"
+
+#include "engine/board/map_board.h"
+#include "engine/board/target_finder.h"
+#include "engine/game/controllers/ai_driver.h"
+#include "engine/game/controllers/death_sequencer.h"
+#include "engine/game/controllers/dialog_backlog.h"
+#include "engine/game/controllers/event_queue.h"
+#include "engine/game/controllers/map_cursor.h"
+#include "engine/game/controllers/speak_style_table.h"
+#include "engine/game/controllers/threat_boundary.h"
+#include "engine/game/controllers/ui_view.h"
+#include "engine/map_view_interfaces.h"
+#include "engine/movement/movement_controller.h"
+#include "engine/pathfinding/path_finder.h"
+#include "engine/rules/initiative_tracker.h"
+#include "engine/rules/phase_tracker.h"
+#include "engine/rules/query_engine.h"
+#include "engine/rules/record_keeper.h"
+#include "engine/rules/support_tracker.h"
+
+namespace qv {
+
+ControllerFactory::~ControllerFactory() = default;
+
+std::unique_ptr<MapCamera> ControllerFactory::make_camera(GameState&) { return std::make_unique<StillCamera>(); }
+std::unique_ptr<MapHighlights> ControllerFactory::make_highlight() { return std::make_unique<NoHighlights>(); }
+std::unique_ptr<MapViewDrawer> ControllerFactory::make_map_view() { return std::make_unique<EmptyMapView>(); }
+std::unique_ptr<MapCursor> ControllerFactory::make_cursor(GameState&) { return std::make_unique<NoCursor>(); }
+std::unique_ptr<ThreatBoundary> ControllerFactory::make_boundary(int, int) {
+  return std::make_unique<NoThreatBoundary>();
+}
+std::unique_ptr<UIView> ControllerFactory::make_ui_view() { return std::make_unique<NoUIView>(); }
+std::unique_ptr<AIDriver> ControllerFactory::make_ai() { return std::make_unique<IdleAI>(); }
+std::unique_ptr<DeathSequencer> ControllerFactory::make_death() { return std::make_unique<NoDeaths>(); }
+std::unique_ptr<EventQueue> ControllerFactory::make_events() { return std::make_unique<NoEvents>(); }
+std::unique_ptr<DialogBacklog> ControllerFactory::make_dialog_log() { return std::make_unique<EmptyDialogBacklog>(); }
+std::unique_ptr<SpeakStyleTable> ControllerFactory::make_speak_styles() {
+  return std::make_unique<BuiltInSpeakStyles>();
+}
+std::unique_ptr<MapBoard> ControllerFactory::make_board(const TileMapObject&) { return std::make_unique<NoBoard>(); }
+std::unique_ptr<TargetFinder> ControllerFactory::make_target_system() { return std::make_unique<NoTargets>(); }
+std::unique_ptr<PathFinder> ControllerFactory::make_path_system() { return std::make_unique<NoPaths>(); }
+std::unique_ptr<MovementController> ControllerFactory::make_movement(GameState&) {
+  return std::make_unique<NoMovement>();
+}
+std::unique_ptr<QueryEngine> ControllerFactory::make_query_engine(GameState&) { return std::make_unique<NoQueries>(); }
+std::unique_ptr<PhaseTracker> ControllerFactory::make_phase() { return std::make_unique<NoPhases>(); }
+std::unique_ptr<InitiativeTracker> ControllerFactory::make_initiative(GameState&) {
+  return std::make_unique<NoInitiative>();
+}
+std::unique_ptr<SupportTracker> ControllerFactory::make_supports() { return std::make_unique<NoSupports>(); }
+std::unique_ptr<RecordKeeper> ControllerFactory::make_records() { return std::make_unique<NoRecords>(); }
+
+namespace {
+std::unique_ptr<ControllerFactory>& installed_factory() {
+  static std::unique_ptr<ControllerFactory> factory = std::make_unique<ControllerFactory>();
+  return factory;
+}
+}  // namespace
+
+void install_controller_factory(std::unique_ptr<ControllerFactory> factory) {
+  installed_factory() = factory ? std::move(factory) : std::make_unique<ControllerFactory>();
+}
+
+ControllerFactory& controller_factory() { return *installed_factory(); }
+
+}  // namespace qv

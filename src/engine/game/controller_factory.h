@@ -1,0 +1,69 @@
+#pragma once
+// ControllerFactory: how the game object makes the per-level controllers
+// that other subsystems supply (camera, cursor, board, AI, events, ...).
+// The game object holds and wires them; it never implements them. Every
+// maker answers the subsystem's do-nothing stand-in until that subsystem
+// lands; start-up installs a factory that makes the real ones, and tests
+// install their own.
+
+#include <memory>
+
+namespace qv {
+
+class GameState;
+class TileMapObject;
+class MapCamera;
+class MapHighlights;
+class MapViewDrawer;
+class MapCursor;
+class ThreatBoundary;
+class UIView;
+class AIDriver;
+class DeathSequencer;
+class EventQueue;
+class DialogBacklog;
+class SpeakStyleTable;
+class MapBoard;
+class TargetFinder;
+class PathFinder;
+class MovementController;
+class QueryEngine;
+class PhaseTracker;
+class InitiativeTracker;
+class SupportTracker;
+class RecordKeeper;
+
+class ControllerFactory {
+ public:
+  virtual ~ControllerFactory();
+
+  virtual std::unique_ptr<MapCamera> make_camera(GameState& game);
+  virtual std::unique_ptr<MapHighlights> make_highlight();
+  virtual std::unique_ptr<MapViewDrawer> make_map_view();
+  // Bound to the game's current camera.
+  virtual std::unique_ptr<MapCursor> make_cursor(GameState& game);
+  virtual std::unique_ptr<ThreatBoundary> make_boundary(int width, int height);
+  virtual std::unique_ptr<UIView> make_ui_view();
+  virtual std::unique_ptr<AIDriver> make_ai();
+  virtual std::unique_ptr<DeathSequencer> make_death();
+  virtual std::unique_ptr<EventQueue> make_events();
+  virtual std::unique_ptr<DialogBacklog> make_dialog_log();
+  virtual std::unique_ptr<SpeakStyleTable> make_speak_styles();
+  virtual std::unique_ptr<MapBoard> make_board(const TileMapObject& tilemap);
+  virtual std::unique_ptr<TargetFinder> make_target_system();
+  virtual std::unique_ptr<PathFinder> make_path_system();
+  virtual std::unique_ptr<MovementController> make_movement(GameState& game);
+  virtual std::unique_ptr<QueryEngine> make_query_engine(GameState& game);
+  virtual std::unique_ptr<PhaseTracker> make_phase();
+  // Starting from every unit on the field.
+  virtual std::unique_ptr<InitiativeTracker> make_initiative(GameState& game);
+  virtual std::unique_ptr<SupportTracker> make_supports();
+  virtual std::unique_ptr<RecordKeeper> make_records();
+};
+
+// Installs the factory the game uses from now on; null puts back the one
+// that makes only stand-ins.
+void install_controller_factory(std::unique_ptr<ControllerFactory> factory);
+ControllerFactory& controller_factory();
+
+}  // namespace qv

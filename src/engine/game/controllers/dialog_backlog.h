@@ -1,0 +1,26 @@
+#pragma once
+// The backlog of spoken lines the player can read again.
+//
+// The game object holds one and never implements it; the controller
+// factory makes it. The stand-in below answers the neutral value until the
+// subsystem supplies its own.
+
+#include "utilities/value.h"
+
+namespace qv {
+
+class DialogBacklog {
+ public:
+  virtual ~DialogBacklog() = default;
+  // The (speaker, text) pairs, oldest first.
+  virtual Value save() const = 0;
+  virtual void clear() = 0;
+};
+
+class EmptyDialogBacklog final : public DialogBacklog {
+ public:
+  Value save() const override { return Value::list(); }
+  void clear() override {}
+};
+
+}  // namespace qv

@@ -1,0 +1,25 @@
+#pragma once
+// The text box styles by nid that dialog uses; a new table holds only the
+// built-in styles.
+//
+// The game object holds one and never implements it; the controller
+// factory makes it. The stand-in below answers the neutral value until the
+// subsystem supplies its own.
+
+#include "utilities/value.h"
+
+namespace qv {
+
+class SpeakStyleTable {
+ public:
+  virtual ~SpeakStyleTable() = default;
+  // Style nid to saved style, for the styles set during play.
+  virtual Value save() const = 0;
+};
+
+class BuiltInSpeakStyles final : public SpeakStyleTable {
+ public:
+  Value save() const override { return Value::dict(); }
+};
+
+}  // namespace qv

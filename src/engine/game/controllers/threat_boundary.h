@@ -1,0 +1,27 @@
+#pragma once
+// The enemy threat grids and aura overlay of the shown map. Units entering
+// and leaving the map report to it; the stand-in keeps no grids.
+//
+// The game object holds one and never implements it; the controller
+// factory makes it. The stand-in below answers the neutral value until the
+// subsystem supplies its own.
+
+namespace qv {
+
+class UnitObject;
+
+class ThreatBoundary {
+ public:
+  virtual ~ThreatBoundary() = default;
+  // A unit was put on (taken off) the map at its position.
+  virtual void arrive(const UnitObject& unit) = 0;
+  virtual void leave(const UnitObject& unit) = 0;
+};
+
+class NoThreatBoundary final : public ThreatBoundary {
+ public:
+  void arrive(const UnitObject&) override {}
+  void leave(const UnitObject&) override {}
+};
+
+}  // namespace qv

@@ -1,0 +1,18 @@
+#pragma once
+// The in-map information boxes (unit, terrain and objective windows).
+//
+// The game object holds one and never implements it; the controller
+// factory makes it. The stand-in below answers the neutral value until the
+// subsystem supplies its own.
+
+namespace qv {
+
+class UIView {
+ public:
+  virtual ~UIView() = default;
+};
+
+class NoUIView final : public UIView {
+};
+
+}  // namespace qv

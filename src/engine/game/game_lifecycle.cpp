@@ -1,0 +1,302 @@
+// The game object's lifecycle: the resets that start a new game, a new
+// level or a level built around a bare map, and the module-level entry
+// points.
+
+#include <random>
+#include <span>
+
+#include "data/database/database.h"
+#include "data/database/difficulty_mode.h"
+#include "data/database/party_prefab.h"
+#include "data/resources/resources.h"
+#include "data/resources/tilemap_prefab.h"
+#include "engine/board/map_board.h"
+#include "engine/board/target_finder.h"
+#include "engine/epoch.h"
+#include "engine/game/controller_factory.h"
+#include "engine/game/controllers/ai_driver.h"
+#include "engine/game/controllers/death_sequencer.h"
+#include "engine/game/controllers/dialog_backlog.h"
+#include "engine/game/controllers/event_queue.h"
+#include "engine/game/controllers/map_cursor.h"
+#include "engine/game/controllers/speak_style_table.h"
+#include "engine/game/controllers/threat_boundary.h"
+#include "engine/game/controllers/ui_view.h"
+#include "engine/game/game_state.h"
+#include "engine/movement/movement_controller.h"
+#include "engine/objects/level_object.h"
+#include "engine/pathfinding/path_finder.h"
+#include "engine/rules/initiative_tracker.h"
+#include "engine/rules/phase_tracker.h"
+#include "engine/rules/record_keeper.h"
+#include "engine/rules/support_tracker.h"
+#include "engine/settings.h"
+#include "utilities/logging.h"
+#include "utilities/static_random.h"
+
+namespace qv {
+namespace {
+
+// A map of the project's tilemap of that nid; null, with an error naming
+// level and map, when the project lacks it.
+std::shared_ptr<TileMapObject> build_tilemap(const NID& level_nid, const std::string& tilemap_nid) {
+  const TileMapPrefab* prefab = resources().tilemaps.get(tilemap_nid);
+  if (!prefab) {
+    QV_ERROR("Level {} names the tilemap {}, which the project does not have", level_nid, tilemap_nid);
+    return nullptr;
+  }
+  return std::shared_ptr<TileMapObject>(TileMapObject::from_prefab(*prefab));
+}
+
+std::int64_t new_game_seed() {
+  const std::int64_t configured = settings().get(setting::random_seed);
+  if (configured >= 0) return configured;
+  std::random_device entropy;
+  std::mt19937 generator(entropy());
+  return std::uniform_int_distribution<std::int64_t>(0, 1023)(generator);
+}
+
+}  // namespace
+
+DifficultyModeObject GameState::default_difficulty_mode() {
+  DifficultyModeObject mode;
+  mode.growths = std::string(to_text(GrowthOption::FIXED));
+  mode.rng_mode = std::string(to_text(RNGOption::TRUE_HIT));
+  if (db().difficulty_modes.empty()) return mode;
+  const DifficultyModePrefab& prefab = db().difficulty_modes[0];
+  mode.nid = prefab.nid;
+  mode.permadeath = prefab.permadeath_choice == PermadeathOption::CLASSIC;
+  if (prefab.growths_choice != GrowthOption::PLAYER_CHOICE) mode.growths = std::string(to_text(prefab.growths_choice));
+  return mode;
+}
+
+void GameState::clear() {
+  game_vars = PrimitiveCounter();
+  memory_ = Value::dict();
+  retired_state_ = std::move(state_);
+  state_ = std::make_unique<StateMachine>(*this, registry_);
+  playtime = 0;
+  alerts = Value::list();
+  cursor.reset();
+  camera.reset();
+  boundary.reset();
+  movement.reset();
+  current_save_slot.reset();
+  current_level_.reset();
+  roam_info.clear();
+  speak_styles = controller_factory().make_speak_styles();
+  // Memoised answers about the old playthrough must not survive it.
+  on_alter_game_state();
+}
+
+void GameState::start_game() {
+  clear();
+  load_states({"title_start"});
+}
+
+void GameState::load_states(const std::vector<std::string>& names) {
+  state_->load_states(std::span<const std::string>(names.data(), names.size()));
+}
+
+void GameState::build_new() {
+  QV_INFO("Building New Game");
+  playtime = 0;
+  registries_.unit_registry.clear();
+  registries_.item_registry.clear();
+  registries_.skill_registry.clear();
+  registries_.terrain_status_registry.clear();
+  registries_.region_registry.clear();
+  current_mode = default_difficulty_mode();
+  parties.clear();
+  current_party_.reset();
+  current_level_.reset();
+  roam_info.clear();
+  game_vars.clear();
+
+  const std::int64_t seed = new_game_seed();
+  static_random::set_seed(seed);
+  game_vars.set("_random_seed", seed);
+
+  for (const PartyPrefab& prefab : db().parties)
+    parties.put(prefab.nid, std::make_shared<PartyObject>(prefab.nid, prefab.name, prefab.leader));
+  for (const Team& prefab : db().teams) teams.put(prefab.nid, TeamObject::from_prefab(prefab));
+  // The overworld objects join here when the overworld subsystem lands.
+
+  supports = controller_factory().make_supports();
+  records = controller_factory().make_records();
+  market_items = NidMap<int>();
+  unlocked_lore.clear();
+  dialog_log = controller_factory().make_dialog_log();
+  already_triggered_events.clear();
+  sweep();
+  generic();
+  on_alter_game_state();
+}
+
+void GameState::sweep() {
+  level_vars = PrimitiveCounter();
+  turncount = 0;
+  talk_options.clear();
+  talk_hidden.clear();
+  base_convos = NidMap<bool>();
+  events = controller_factory().make_events();
+  if (!dialog_log) dialog_log = controller_factory().make_dialog_log();
+  dialog_log->clear();
+}
+
+void GameState::generic() {
+  ControllerFactory& make = controller_factory();
+  camera = make.make_camera(*this);
+  phase = make.make_phase();
+  highlight = make.make_highlight();
+  map_view = make.make_map_view();
+  movement = make.make_movement(*this);
+  death = make.make_death();
+  ui_view = make.make_ui_view();
+  combat_instance = Value::list();
+  exp_instance = Value::list();
+  mana_instance = Value::list();
+  ai = make.make_ai();
+  target_system = make.make_target_system();
+  path_system = make.make_path_system();
+  alerts = Value::list();
+}
+
+void GameState::start_level(const NID& level_nid, const std::optional<NID>& with_party) {
+  boundary.reset();
+  generic();
+  QV_DEBUG("Starting Level {}", level_nid);
+  const LevelPrefab* prefab = db().levels.get(level_nid);
+  if (!prefab || !prefab->tilemap) {
+    QV_ERROR("Level {} cannot start: the project has no such level with a tilemap", level_nid);
+    return;
+  }
+  auto tilemap = build_tilemap(level_nid, *prefab->tilemap);
+  if (!tilemap) return;
+  std::shared_ptr<TileMapObject> bg_tilemap;
+  if (prefab->bg_tilemap) bg_tilemap = build_tilemap(level_nid, *prefab->bg_tilemap);
+  // After generic(), so the cursor follows the level's new camera.
+  cursor = controller_factory().make_cursor(*this);
+  current_level_ = LevelObject::from_prefab(*prefab, std::move(tilemap), std::move(bg_tilemap), registries_,
+                                            current_mode ? &*current_mode : nullptr);
+  if (with_party)
+    current_party_ = with_party;
+  else if (!current_level_->party.empty())
+    current_party_ = current_level_->party;
+  roam_info = RoamInfo{prefab->roam, prefab->roam_unit};
+  set_up_level();
+}
+
+void GameState::build_level_from_scratch(const NID& level_nid, std::shared_ptr<TileMapObject> tilemap) {
+  boundary.reset();
+  generic();
+  QV_DEBUG("Building Level {}", level_nid);
+  cursor = controller_factory().make_cursor(*this);
+  const NID party_nid = db().parties.empty() ? NID() : db().parties[0].nid;
+  current_level_ = LevelObject::from_scratch(level_nid, std::move(tilemap), nullptr, party_nid);
+  current_party_ = party_nid;
+  roam_info.clear();
+  set_up_level();
+}
+
+void GameState::set_up_level() {
+  LevelObject& level = *current_level_;
+  if (current_party_ && !parties.contains(*current_party_)) build_party(*current_party_);
+  for (const auto& unit : level.units)
+    if (!unit->party) unit->party = current_party_;
+  set_up_game_board(*level.tilemap);
+  // The fog and vision regions reach the board through their actions once
+  // the board lands.
+  for (const auto& region : level.regions) register_region(region);
+  for (const auto& unit : level.units) full_register(unit);
+  for (const auto& unit : level.units) {
+    if (!unit->position) continue;
+    if (level.tilemap->check_bounds(*unit->position)) {
+      arrive(*unit, *unit->position);
+    } else {
+      QV_WARNING("Unit {}'s position not on map. Removing...", unit->nid);
+      unit->position.reset();
+    }
+  }
+  if (db().constants.is_on("initiative")) initiative = controller_factory().make_initiative(*this);
+}
+
+void GameState::set_up_game_board(const TileMapObject& tilemap, const std::optional<BoardBounds>& bounds,
+                                  const std::set<Point>& fog_state) {
+  board = controller_factory().make_board(tilemap);
+  if (bounds) board->set_bounds(bounds->min_x, bounds->min_y, bounds->max_x, bounds->max_y);
+  if (!fog_state.empty()) board->set_previously_visited_tiles(fog_state);
+  boundary = controller_factory().make_boundary(tilemap.width, tilemap.height);
+}
+
+void GameState::on_alter_game_state() { epoch::alter_state(); }
+
+void GameState::arrive(UnitObject& unit, std::optional<Point> position) {
+  if (position) unit.position = position;
+  if (boundary && unit.position) boundary->arrive(unit);
+}
+
+void GameState::leave(UnitObject& unit) {
+  if (boundary && unit.position) boundary->leave(unit);
+  unit.position.reset();
+}
+
+// --- Properties ---
+
+std::optional<NID> GameState::level_nid() const {
+  return current_level_ ? std::optional<NID>(current_level_->nid) : std::nullopt;
+}
+
+TileMapObject* GameState::tilemap() const { return current_level_ ? current_level_->tilemap.get() : nullptr; }
+
+TileMapObject* GameState::bg_tilemap() const { return current_level_ ? current_level_->bg_tilemap.get() : nullptr; }
+
+const DifficultyModePrefab* GameState::mode() const {
+  return current_mode ? db().difficulty_modes.get(current_mode->nid) : nullptr;
+}
+
+std::string GameState::rng_mode() const {
+  if (current_mode && current_mode->rng_mode) return *current_mode->rng_mode;
+  const DifficultyModePrefab* prefab = mode();
+  return prefab ? std::string(to_text(prefab->rng_choice)) : std::string();
+}
+
+PartyObject& GameState::get_party(const std::optional<NID>& party_nid) {
+  const NID nid = party_nid ? *party_nid : current_party_.value_or(NID());
+  if (const auto* found = parties.find(nid)) return **found;
+  return build_party(nid);
+}
+
+PartyObject& GameState::build_party(const NID& party_nid) {
+  const PartyPrefab* prefab = db().parties.get(party_nid);
+  if (!prefab && !db().parties.empty()) {
+    prefab = &db().parties[0];
+    QV_WARNING("The database has no party {}; it is built from party {}", party_nid, prefab->nid);
+  }
+  // Kept under the nid asked for, so a save and a load find it there.
+  auto party = prefab ? std::make_shared<PartyObject>(party_nid, prefab->name, prefab->leader)
+                      : std::make_shared<PartyObject>(party_nid, party_nid, std::nullopt);
+  PartyObject& made = *party;
+  parties.put(party_nid, std::move(party));
+  return made;
+}
+
+// --- Entry points ---
+
+GameState& start_game() {
+  GameState& g = game();
+  g.start_game();
+  return g;
+}
+
+GameState& start_level(const NID& level_nid) {
+  QV_INFO("Start Level {}", level_nid);
+  GameState& g = game();
+  g.clear();
+  g.load_states({"start_level_asset_loading"});
+  g.build_new();
+  g.start_level(level_nid);
+  return g;
+}
+
+}  // namespace qv

@@ -113,9 +113,13 @@ struct ListMenu {
   ListMenu() {
     sprites().load_sprites(std::filesystem::path(QV_SOURCE_DIR) / "assets" / "sprites");
     sprites().load_images();
-    const auto fonts_dir = std::filesystem::path(QV_SOURCE_DIR) / "demo.qvproj" / "resources" / "fonts";
-    resources().fonts.load(fonts_dir, value_from_json(load_json(fonts_dir / "fonts.json")));
-    load_fonts();
+    static const bool fonts_loaded = [] {
+      const auto fonts_dir = std::filesystem::path(QV_SOURCE_DIR) / "demo.qvproj" / "resources" / "fonts";
+      resources().fonts.load(fonts_dir, value_from_json(load_json(fonts_dir / "fonts.json")));
+      load_fonts();
+      return true;
+    }();
+    (void)fonts_loaded;
     clock.step();
     background = create_base_surf(WINWIDTH, WINHEIGHT);
     std::vector<HeaderList::RowPtr> rows;

@@ -173,25 +173,31 @@ TEST_F(HelpBoxTest, BoxStaysInsideTheWindow) {
 }
 
 TEST_F(HelpBoxTest, BoxDrawnEveryFrameTypesOnceAndRetypesAfterAGap) {
-  RecordingMaker recording;
-  set_dialog_maker(recording.maker());
-  HelpDialog box("Some words to type out", "Name");
-  show(box, 60);
-  // Made at construction, then anew at the first showing, which alone types.
-  auto typed = [&] {
-    int n = 0;
-    for (const auto& m : *recording.made) n += m.updates > 0;
-    return n;
-  };
-  EXPECT_EQ(recording.made->size(), 2u);
-  EXPECT_EQ(typed(), 1);
-  EXPECT_EQ(recording.made->back().updates, 60);
+  queries->items["Iron Sword"] = {};
+  for (const bool item_box : {false, true}) {
+    RecordingMaker recording;
+    set_dialog_maker(recording.maker());
+    std::unique_ptr<HelpBox> box;
+    if (item_box)
+      box = std::make_unique<ItemHelpDialog>(item("Iron Sword", "A plain sword of iron."));
+    else
+      box = std::make_unique<HelpDialog>("Some words to type out", "Name");
+    // Made at construction (the item box also makes a copy to count its
+    // lines), then anew at the first showing, which alone types.
+    const std::size_t made_at_construction = recording.made->size();
+    show(*box, 60);
+    int typed = 0;
+    for (const auto& m : *recording.made) typed += m.updates > 0;
+    EXPECT_EQ(recording.made->size(), made_at_construction + 1) << item_box;
+    EXPECT_EQ(typed, 1) << item_box;
+    EXPECT_EQ(recording.made->back().updates, 60) << item_box;
 
-  next_frame(1500);
-  show(box, 1);
-  EXPECT_EQ(recording.made->size(), 3u);
-  EXPECT_EQ(recording.made->back().text, (*recording.made)[0].text);
-  EXPECT_EQ(recording.made->back().updates, 1);
+    next_frame(1500);
+    show(*box, 1);
+    EXPECT_EQ(recording.made->size(), made_at_construction + 2) << item_box;
+    EXPECT_EQ(recording.made->back().text, (*recording.made)[0].text) << item_box;
+    EXPECT_EQ(recording.made->back().updates, 1) << item_box;
+  }
 }
 
 TEST_F(HelpBoxTest, ItemBoxRegrowsFromItsFirstFrameAfterAGap) {

@@ -38,6 +38,9 @@ class MapViewDrawer {
   // narrowed to the culled rectangle when one is given. An empty surface
   // draws nothing.
   virtual Surface draw(engine::Rect camera_rect, std::optional<engine::Rect> culled_rect) = 0;
+  // Whether this is the overworld's view (the game then answers for the
+  // overworld: its level, map and party).
+  virtual bool shows_overworld() const { return false; }
 };
 
 class StillCamera final : public MapCamera {

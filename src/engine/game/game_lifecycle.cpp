@@ -13,12 +13,14 @@
 #include "engine/board/map_board.h"
 #include "engine/board/target_finder.h"
 #include "engine/epoch.h"
+#include "engine/map_view_interfaces.h"
 #include "engine/game/controller_factory.h"
 #include "engine/game/controllers/ai_driver.h"
 #include "engine/game/controllers/death_sequencer.h"
 #include "engine/game/controllers/dialog_backlog.h"
 #include "engine/game/controllers/event_queue.h"
 #include "engine/game/controllers/map_cursor.h"
+#include "engine/game/controllers/overworld_controller.h"
 #include "engine/game/controllers/speak_style_table.h"
 #include "engine/game/controllers/threat_boundary.h"
 #include "engine/game/controllers/ui_view.h"
@@ -243,11 +245,29 @@ void GameState::leave(UnitObject& unit) {
 
 // --- Properties ---
 
+bool GameState::is_displaying_overworld() const { return map_view && map_view->shows_overworld(); }
+
 std::optional<NID> GameState::level_nid() const {
+  if (is_displaying_overworld() && overworld_controller) return overworld_controller->next_level();
   return current_level_ ? std::optional<NID>(current_level_->nid) : std::nullopt;
 }
 
-TileMapObject* GameState::tilemap() const { return current_level_ ? current_level_->tilemap.get() : nullptr; }
+std::optional<NID> GameState::current_party() {
+  if (is_displaying_overworld() && overworld_controller)
+    if (auto selected = overworld_controller->selected_entity_nid()) current_party_ = std::move(selected);
+  return current_party_;
+}
+
+void GameState::set_current_party(std::optional<NID> party_nid) {
+  current_party_ = std::move(party_nid);
+  if (overworld_controller && current_party_ && !current_party_->empty())
+    overworld_controller->select_entity(*current_party_);
+}
+
+TileMapObject* GameState::tilemap() const {
+  if (is_displaying_overworld() && overworld_controller) return overworld_controller->tilemap();
+  return current_level_ ? current_level_->tilemap.get() : nullptr;
+}
 
 TileMapObject* GameState::bg_tilemap() const { return current_level_ ? current_level_->bg_tilemap.get() : nullptr; }
 
@@ -262,7 +282,7 @@ std::string GameState::rng_mode() const {
 }
 
 PartyObject& GameState::get_party(const std::optional<NID>& party_nid) {
-  const NID nid = party_nid ? *party_nid : current_party_.value_or(NID());
+  const NID nid = party_nid ? *party_nid : current_party().value_or(NID());
   if (const auto* found = parties.find(nid)) return **found;
   return build_party(nid);
 }

@@ -107,9 +107,8 @@ class GameState final : public StateContext {
                          const std::set<Point>& fog_state = {});
   // Every lasting change calls this: a new game-state epoch.
   void on_alter_game_state();
-  // Whether the overworld's map view is shown; the overworld does not show
-  // yet, so never.
-  bool is_displaying_overworld() const { return false; }
+  // Whether the overworld's map view is shown.
+  bool is_displaying_overworld() const;
   // The first database mode as a new game takes it (see game_lifecycle.cpp).
   static DifficultyModeObject default_difficulty_mode();
 
@@ -121,9 +120,14 @@ class GameState final : public StateContext {
 
   // --- Properties ---
   LevelObject* level() const { return current_level_.get(); }
+  // While the overworld shows: the level it leads to; else the level's nid.
   std::optional<NID> level_nid() const;
-  std::optional<NID> current_party() const { return current_party_; }
-  void set_current_party(std::optional<NID> party_nid) { current_party_ = std::move(party_nid); }
+  // While the overworld shows a selected party entity, that party becomes
+  // the current party first.
+  std::optional<NID> current_party();
+  // Also selects the party's entity on the overworld, when there is one.
+  void set_current_party(std::optional<NID> party_nid);
+  // While the overworld shows, its map; else the level's.
   TileMapObject* tilemap() const;
   TileMapObject* bg_tilemap() const;
   // The database mode of the current mode's nid, or null.

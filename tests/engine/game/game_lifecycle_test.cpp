@@ -19,6 +19,7 @@
 #include "engine/game/controllers/dialog_backlog.h"
 #include "engine/game/controllers/event_queue.h"
 #include "engine/game/controllers/map_cursor.h"
+#include "engine/game/controllers/overworld_controller.h"
 #include "engine/game/controllers/speak_style_table.h"
 #include "engine/game/controllers/threat_boundary.h"
 #include "engine/game/game_state.h"
@@ -260,6 +261,46 @@ TEST_F(DemoGameTest, ControllersComeFromTheInstalledFactoryInLevelOrder) {
   EXPECT_EQ(g.cursor, nullptr);
   EXPECT_NE(&g.map_presentation().camera, nullptr) << "without a level the stand-ins draw";
   install_controller_factory(nullptr);
+}
+
+// The overworld's view and controller as its screens would install them.
+class OverworldView final : public MapViewDrawer {
+ public:
+  Surface draw(engine::Rect, std::optional<engine::Rect>) override { return Surface(); }
+  bool shows_overworld() const override { return true; }
+};
+
+class FakeOverworld final : public OverworldController {
+ public:
+  std::optional<NID> next_level() const override { return NID("1"); }
+  TileMapObject* tilemap() const override { return map.get(); }
+  std::optional<NID> selected_entity_nid() override { return selected; }
+  void select_entity(const NID& party_nid) override { selected = party_nid; }
+
+  std::optional<NID> selected;
+  std::shared_ptr<TileMapObject> map = std::make_shared<TileMapObject>();
+};
+
+TEST_F(DemoGameTest, WhileTheOverworldShowsItAnswersForTheLevelMapAndParty) {
+  g.build_new();
+  g.start_level("0");
+  auto overworld = std::make_unique<FakeOverworld>();
+  FakeOverworld& controller = *overworld;
+  g.overworld_controller = std::move(overworld);
+  g.set_current_party(NID("Eastern Guard"));
+  EXPECT_EQ(controller.selected, "Eastern Guard") << "setting the party selects its entity";
+  EXPECT_FALSE(g.is_displaying_overworld());
+  EXPECT_EQ(g.level_nid(), "0");
+
+  g.map_view = std::make_unique<OverworldView>();
+  EXPECT_TRUE(g.is_displaying_overworld());
+  EXPECT_EQ(g.level_nid(), "1") << "the level the overworld leads to";
+  EXPECT_EQ(g.tilemap(), controller.map.get());
+  controller.selected = "Western Guard";
+  EXPECT_EQ(g.current_party(), "Western Guard") << "reading takes the selected entity's party";
+  g.map_view = std::make_unique<EmptyMapView>();
+  EXPECT_EQ(g.current_party(), "Western Guard") << "and keeps it once the overworld is gone";
+  g.overworld_controller.reset();
 }
 
 TEST_F(DemoGameTest, RoamInfoComesFromTheLevelAndTravelsAsItsOwnRecord) {

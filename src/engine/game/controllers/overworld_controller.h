@@ -1,20 +1,30 @@
 #pragma once
-// The controller of the overworld while it shows: the level it leads to,
-// its map and the selected party. The game asks it only while the
-// overworld is displayed, which the stand-in never is.
+// The controller of the overworld: the level it leads to, its map and the
+// selected party entity. The game keeps the controller of the last
+// overworld shown, and asks it for the level, map and party only while the
+// overworld's map view is displayed.
 //
-// The game object holds one and never implements it; the controller
-// factory makes it. The stand-in below answers the neutral value until the
-// subsystem supplies its own.
+// The overworld screens install the real one; until they land the game
+// holds none.
+
+#include <optional>
+
+#include "utilities/types.h"
 
 namespace qv {
+
+class TileMapObject;
 
 class OverworldController {
  public:
   virtual ~OverworldController() = default;
-};
-
-class NoOverworld final : public OverworldController {
+  // The nid of the level the overworld leads to, or nothing.
+  virtual std::optional<NID> next_level() const = 0;
+  virtual TileMapObject* tilemap() const = 0;
+  // The party nid of the selected party entity, or nothing.
+  virtual std::optional<NID> selected_entity_nid() = 0;
+  // Selects the party entity of that nid.
+  virtual void select_entity(const NID& party_nid) = 0;
 };
 
 }  // namespace qv

@@ -6,6 +6,8 @@
 
 #include "data/database/component_tags.h"
 #include "data/database/component_type.h"
+#include "scripting/object_views.h"
+#include "scripting/value_proxy.h"
 #include "utilities/text_utils.h"
 
 namespace py = pybind11;
@@ -115,6 +117,11 @@ void install_engine_module() {
   globals["_item_tags"] = enum_pairs<ItemTags>(false);
   globals["_skill_tags"] = enum_pairs<SkillTags>(false);
   py::exec(kModuleSource, globals);
+  auto views = py::reinterpret_borrow<py::module_>(module);
+  bind_value_proxy(views);
+  bind_unit_view(views);
+  bind_item_views(views);
+  bind_game_view(views);
   py::module_::import("sys").attr("modules")[kEngineModuleName] = module;
 }
 

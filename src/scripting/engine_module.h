@@ -1,8 +1,9 @@
 #pragma once
 // The engine's script module, "quorvane", that a project's Python code
 // imports. It offers the component bases `Component`, `ItemComponent` and
-// `SkillComponent` and the enumerations `ComponentType`, `ItemTags` and
-// `SkillTags` (README.md documents them for game authors). Internal to
+// `SkillComponent`, the enumerations `ComponentType`, `ItemTags` and
+// `SkillTags` (README.md documents them for game authors), and the classes
+// of the run-time objects' views (object_views.h). Internal to
 // src/scripting.
 
 #include <pybind11/pybind11.h>

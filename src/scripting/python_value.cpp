@@ -3,7 +3,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/game/game_state.h"
+#include "engine/objects/unit_object.h"
 #include "scripting/engine_module.h"
+#include "scripting/object_views.h"
 
 namespace py = pybind11;
 
@@ -25,6 +28,13 @@ bool is_enum_member(py::handle object) {
   PyObject* metaclass = reinterpret_cast<PyObject*>(Py_TYPE(reinterpret_cast<PyObject*>(Py_TYPE(object.ptr()))));
   if (metaclass == reinterpret_cast<PyObject*>(&PyType_Type)) return false;
   return py::isinstance(object, py::module_::import("enum").attr("Enum"));
+}
+
+bool is_engine_view(py::handle object) {
+  const py::module_ module = engine_module();
+  for (const char* name : {"ValueProxy", "StatMap", "FloatStatMap"})
+    if (py::hasattr(module, name) && py::isinstance(object, module.attr(name))) return true;
+  return false;
 }
 
 }  // namespace
@@ -51,6 +61,11 @@ Value to_value(py::handle object) {
     for (const auto& [key, item] : object.cast<py::dict>()) dict.entries.emplace_back(to_value(key), to_value(item));
     return Value(std::move(dict));
   }
+  // Live views of engine values (ValueProxy, stat maps) give their current contents.
+  if (is_engine_view(object)) return to_value(object.attr("copy")());
+  if (py::isinstance<UnitObject>(object)) return object.cast<const UnitObject&>().memo_key();
+  if (py::isinstance<ItemObject>(object)) return object.cast<const ItemObject&>().memo_key();
+  if (py::isinstance<SkillObject>(object)) return object.cast<const SkillObject&>().memo_key();
   throw std::invalid_argument("cannot use a Python value of type " +
                               py::type::handle_of(object).attr("__name__").cast<std::string>());
 }
@@ -96,6 +111,14 @@ py::object to_python(const Value& value) {
         if (members.contains(member.name)) return members[py::str(member.name)];
       }
       return py::str(member.name);
+    }
+    case ValueKind::Object: {
+      const ObjectRef& ref = value.as_object();
+      const Value& key = *ref.key;
+      if (ref.type == "UnitObject" && key.is_string()) return view_of(game().get_unit(key.as_string()).get());
+      if (ref.type == "ItemObject" && key.is_int()) return view_of(game().get_item(key.as_int()).get());
+      if (ref.type == "SkillObject" && key.is_int()) return view_of(game().get_skill(key.as_int()).get());
+      throw std::invalid_argument("cannot give an object of type " + ref.type + " to Python");
     }
     default:
       throw std::invalid_argument("cannot give a value of kind " + std::string(kind_name(value.kind())) +

@@ -8,8 +8,10 @@
 //
 // Value to Python: the same kinds back; an enumeration member becomes the
 // member of the engine module's enumeration of that name when there is one,
-// else its member name as text. Date-times, records and object references
-// are not offered to Python yet and throw std::invalid_argument.
+// else its member name as text. A unit, item or skill reference becomes the
+// registered object's view (None when the game no longer has it), and a
+// view converts back to the reference. Date-times and records are not
+// offered to Python yet and throw std::invalid_argument.
 
 #include <pybind11/pybind11.h>
 

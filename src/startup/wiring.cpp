@@ -1,5 +1,8 @@
 #include "startup/wiring.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "data/database/database.h"
 #include "data/database/native_components.h"
 #include "data/resources/resource_seams.h"
@@ -21,6 +24,7 @@
 #include "engine/transitions.h"
 #include "scripting/custom_components.h"
 #include "scripting/interpreter.h"
+#include "scripting/script_bridge.h"
 #include "utilities/utility_save_types.h"
 
 namespace qv::startup {
@@ -59,8 +63,13 @@ void wire_engine() {
   };
   program_interpreter();
   install_component_module_runner(seams);
+  install_script_bridge();
   // Equations compile at every database load, and once now from whatever
-  // the database holds.
+  // the database holds; QV_EQUATIONS=reference runs them all in the
+  // interpreter (to compare both paths on a project).
+  const char* paths = std::getenv("QV_EQUATIONS");
+  equations::set_paths(paths && std::string_view(paths) == "reference" ? equations::Paths::ReferenceOnly
+                                                                       : equations::Paths::Native);
   db().add_load_hook([] { equations::clear(); });
   equations::clear();
 }

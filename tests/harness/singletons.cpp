@@ -11,6 +11,7 @@
 #include "engine/input_manager.h"
 #include "engine/objects/unit_sprite.h"
 #include "engine/rules/combat_calcs.h"
+#include "engine/rules/conditions.h"
 #include "engine/rules/equations.h"
 #include "engine/settings.h"
 
@@ -29,6 +30,9 @@ void reset_singletons() {
   ItemObject::set_next_uid(100);
   SkillObject::set_next_uid(100);
   equations::install_parser(nullptr);
+  equations::install_back_end(nullptr);
+  equations::set_paths(equations::Paths::Native);
+  conditions::install_evaluator(nullptr);
   install_combat_calcs(nullptr);
   install_unit_sprite_factory(nullptr);
   install_controller_factory(nullptr);

@@ -70,7 +70,18 @@ std::unique_ptr<Parser> make_parser(const Database& database, Paths paths) {
   return std::make_unique<EquationParser>(stats, equations, back_end(), paths);
 }
 
-void clear() { install_parser(make_parser(db())); }
+namespace {
+
+Paths& chosen_paths() {
+  static Paths paths = Paths::Native;
+  return paths;
+}
+
+}  // namespace
+
+void clear() { install_parser(make_parser(db(), chosen_paths())); }
+
+void set_paths(Paths paths) { chosen_paths() = paths; }
 
 void install_back_end(std::unique_ptr<EquationBackEnd> back_end) { installed_back_end() = std::move(back_end); }
 

@@ -116,8 +116,13 @@ enum class Paths { Native, ReferenceOnly };
 // A parser of the database's equation and stat catalogs. Throws
 // ScriptError naming the equation when one cannot be compiled.
 std::unique_ptr<Parser> make_parser(const Database& database, Paths paths = Paths::Native);
-// Compiles the single database's equations and installs the result.
+// Compiles the single database's equations, on the paths last set (native
+// at first), and installs the result.
 void clear();
+// The switch that forces every equation onto the reference path (start-up
+// sets it from the environment variable QV_EQUATIONS=reference); it takes
+// effect at the next `clear`.
+void set_paths(Paths paths);
 
 // The interpreter's side; null leaves equations outside the native subset
 // failing with a ScriptError when called.

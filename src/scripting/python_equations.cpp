@@ -1,0 +1,139 @@
+#include "scripting/python_equations.h"
+
+#include <fmt/format.h>
+#include <pybind11/eval.h>
+#include <pybind11/pybind11.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "engine/objects/unit_object.h"
+#include "scripting/interpreter.h"
+#include "scripting/object_views.h"
+#include "scripting/python_error.h"
+#include "scripting/python_value.h"
+
+namespace py = pybind11;
+
+namespace qv {
+
+namespace {
+
+// What the table's call-backs share with the compiled equations; the
+// call-backs hold it, so a table that Python keeps never reaches freed
+// memory.
+struct CallState {
+  EquationCallback callback;
+  // An engine error raised inside a nested call, handed back unchanged to
+  // the C++ caller once the interpreter has unwound.
+  std::exception_ptr pending;
+};
+
+[[noreturn]] void rethrow(py::error_already_set& error, CallState& state, std::string_view nid) {
+  if (state.pending) {
+    std::exception_ptr pending = std::exchange(state.pending, nullptr);
+    std::rethrow_exception(pending);
+  }
+  ScriptError script_error = python::to_script_error(error);
+  if (nid.empty()) throw script_error;
+  throw ScriptError(fmt::format("{} (equation {})", script_error.text(), nid), script_error.traceback());
+}
+
+class PythonCompiledEquations final : public CompiledEquations {
+ public:
+  PythonCompiledEquations(const std::vector<EquationSource>& sources, EquationCallback callback)
+      : state_(std::make_shared<CallState>(CallState{std::move(callback), nullptr})) {
+    Interpreter::require_main_thread();
+    table_ = py::dict();
+    table_["__builtins__"] = py::module_::import("builtins");
+    const py::object builtins = py::module_::import("builtins");
+    const py::object is_keyword = py::module_::import("keyword").attr("iskeyword");
+    for (const EquationSource& source : sources) {
+      try {
+        if (!py::str(source.nid).attr("isidentifier")().cast<bool>() || is_keyword(source.nid).cast<bool>()) {
+          const std::string message =
+              fmt::format("SyntaxError: the equation name {} is not a valid name", source.nid);
+          throw ScriptError(message, message);
+        }
+        // The text must be one expression on its own before it becomes a
+        // function's result.
+        builtins.attr("compile")(source.text, fmt::format("<equation {}>", source.nid), "eval");
+        py::exec(fmt::format("def {}(equations, unit):\n    return ({}\n)\n", source.nid, source.text), table_);
+      } catch (py::error_already_set& error) {
+        rethrow(error, *state_, source.nid);
+      }
+    }
+    // Each name now calls back into the parser; the functions are kept here.
+    for (std::size_t index = 0; index < sources.size(); ++index) {
+      const py::str nid(sources[index].nid);
+      functions_.push_back(table_[nid]);
+      table_[nid] = py::cpp_function([state = state_, index](const py::object&, const py::object& unit) {
+        const UnitObject& target = unit.cast<const UnitObject&>();
+        try {
+          return python::to_python(state->callback(index, target));
+        } catch (const std::exception&) {
+          state->pending = std::current_exception();
+          PyErr_SetString(PyExc_RuntimeError, "an equation failed");
+          throw py::error_already_set();
+        }
+      });
+    }
+  }
+
+  ~PythonCompiledEquations() override {
+    // Objects the interpreter can no longer release are let go unseen.
+    if (!Py_IsInitialized()) {
+      table_.release();
+      for (py::object& function : functions_) function.release();
+    }
+  }
+
+  Value call(std::size_t index, const UnitObject& unit) const override {
+    Interpreter::require_main_thread();
+    try {
+      return to_value(functions_.at(index)(table_, python::view_of(&unit)));
+    } catch (py::error_already_set& error) {
+      rethrow(error, *state_, "");
+    }
+  }
+
+  Value evaluate(const std::string& text, const UnitObject& unit) const override {
+    Interpreter::require_main_thread();
+    try {
+      py::dict locals;
+      locals["unit"] = python::view_of(&unit);
+      locals["equations"] = table_;
+      return to_value(py::eval(text, table_, locals));
+    } catch (py::error_already_set& error) {
+      rethrow(error, *state_, "");
+    }
+  }
+
+ private:
+  static Value to_value(const py::object& result) {
+    try {
+      return python::to_value(result);
+    } catch (const std::invalid_argument& error) {
+      throw ScriptError(error.what(), error.what());
+    }
+  }
+
+  std::shared_ptr<CallState> state_;
+  py::dict table_;
+  std::vector<py::object> functions_;
+};
+
+class PythonEquationBackEnd final : public EquationBackEnd {
+ public:
+  std::unique_ptr<CompiledEquations> compile(const std::vector<EquationSource>& equations,
+                                             EquationCallback callback) override {
+    return std::make_unique<PythonCompiledEquations>(equations, std::move(callback));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<EquationBackEnd> make_python_equation_back_end() { return std::make_unique<PythonEquationBackEnd>(); }
+
+}  // namespace qv

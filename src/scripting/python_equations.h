@@ -1,0 +1,21 @@
+#pragma once
+// The interpreter's side of the equations (the reference path): every
+// rewritten equation text becomes a function `NID(equations, unit)` of one
+// shared table, in which it sees `unit`, `equations`, the compiled
+// equations by nid and the built-ins, and nothing of the game. An
+// equation's name in the table calls back into the parser, so nested calls
+// go through its depth counter whichever path runs them.
+//
+// Compiling throws ScriptError with the interpreter's error and the
+// equation's nid for a text that is no single expression or a nid that is
+// no valid name. Needs a running Interpreter, on the main thread.
+
+#include <memory>
+
+#include "engine/rules/equations.h"
+
+namespace qv {
+
+std::unique_ptr<EquationBackEnd> make_python_equation_back_end();
+
+}  // namespace qv

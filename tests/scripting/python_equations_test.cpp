@@ -1,0 +1,163 @@
+#include "scripting/python_equations.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/database/database.h"
+#include "data/serialization/serialization_version.h"
+#include "engine/objects/unit_object.h"
+#include "engine/rules/equation_parser.h"
+#include "harness/singletons.h"
+#include "harness/test_support.h"
+#include "python_session.h"
+
+namespace qv {
+namespace {
+
+using Equations = std::vector<std::pair<std::string, std::string>>;
+
+class PythonEquations : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::ensure_interpreter();
+    back_end_ = make_python_equation_back_end();
+  }
+  void TearDown() override { test::reset_singletons(); }
+
+  EquationParser parser(const Equations& equations, equations::Paths paths,
+                        std::vector<std::string> stats = {"STR", "SKL"}) {
+    return EquationParser(stats, equations, back_end_.get(), paths);
+  }
+
+  static std::shared_ptr<UnitObject> unit_with(NidMap<int> stats) {
+    auto unit = std::make_shared<UnitObject>("Alden");
+    unit->stats = std::move(stats);
+    return unit;
+  }
+
+  std::unique_ptr<EquationBackEnd> back_end_;
+};
+
+std::string error_of(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const ScriptError& error) {
+    return error.text();
+  }
+  return "(no error)";
+}
+
+void expect_same(const Value& native, const Value& reference, const std::string& what) {
+  EXPECT_EQ(native.kind(), reference.kind()) << what;
+  if (native.is_float() && reference.is_float())
+    EXPECT_DOUBLE_EQ(native.as_float(), reference.as_float()) << what;
+  else
+    EXPECT_EQ(native, reference) << what;
+}
+
+TEST_F(PythonEquations, TheReferencePathKeepsTheIntegerRuleAndTheKinds) {
+  const EquationParser reference = parser({}, equations::Paths::ReferenceOnly);
+  const auto unit = unit_with({{"STR", 5}, {"SKL", 3}});
+  const struct {
+    const char* text;
+    Value expected;
+  } cases[] = {{"STR + SKL/2", Value(6)},
+               {"float(STR)/3", Value(5.0 / 3.0)},
+               {"-5/2", Value(-2)},
+               {"29/10", Value(2)},
+               {"float(STR > 4)", Value(1.0)},
+               {"float(0) or STR > 4", Value(true)}};
+  for (const auto& c : cases) expect_same(reference.get_expression(c.text, *unit), c.expected, c.text);
+}
+
+// Every demo equation, for units with zero, odd and negative stats, gives
+// the same value of the same kind on both paths.
+TEST_F(PythonEquations, BothPathsAgreeOnTheDemoEquations) {
+  db().load(test::source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
+  equations::install_back_end(make_python_equation_back_end());
+  const auto native = equations::make_parser(db(), equations::Paths::Native);
+  const auto reference = equations::make_parser(db(), equations::Paths::ReferenceOnly);
+
+  std::vector<std::shared_ptr<UnitObject>> units;
+  for (const int base : {0, 7, -3, -11}) {
+    auto unit = std::make_shared<UnitObject>("Unit" + std::to_string(units.size()));
+    int offset = 0;
+    for (const auto& stat : db().stats) unit->stats.set(stat.nid, base + (offset++ % 3) * (base < 0 ? -1 : 1));
+    units.push_back(std::move(unit));
+  }
+  units[1]->_tags.push_back("Mounted");  // RESCUE_AID's other branch
+
+  for (const auto& unit : units)
+    for (const Equation& equation : db().equations)
+      expect_same(native->get(equation.nid, *unit), reference->get(equation.nid, *unit),
+                  equation.nid + " for " + unit->nid);
+
+  // Errors carry the same text on both paths.
+  const auto unit = units[1];
+  for (const char* text : {"STR/0", "STR//0", "STR%0", "float(SKL)/0", "float(SKL)//0", "float(SKL)%0", "0**-1"}) {
+    const std::string from_native = error_of([&] { native->get_expression(text, *unit); });
+    EXPECT_NE(from_native.find("ZeroDivisionError: "), std::string::npos) << text << ": " << from_native;
+    EXPECT_EQ(from_native, error_of([&] { reference->get_expression(text, *unit); })) << text;
+  }
+}
+
+TEST_F(PythonEquations, OutsideTheSubsetAndOverflowsRunByTheInterpreter) {
+  const EquationParser p = parser({{"TAGGED", "2 if 'Boss' in unit.tags else 1"},
+                                   {"LEVEL", "unit.level * 10 + STR"},
+                                   {"WIDE", "2**62 + 2**62 - 2**62 + STR"},
+                                   {"USES_TAGGED", "TAGGED * 100 + SKL"}},
+                                  equations::Paths::Native);
+  const auto unit = unit_with({{"STR", 5}, {"SKL", 3}});
+  unit->level = 4;
+  unit->_tags.push_back("Boss");
+  EXPECT_FALSE(p.is_native("TAGGED"));
+  EXPECT_TRUE(p.is_native("WIDE"));
+  EXPECT_TRUE(p.is_native("USES_TAGGED"));
+  EXPECT_EQ(p.get("TAGGED", *unit), Value(2));
+  EXPECT_EQ(p.get("LEVEL", *unit), Value(45));
+  EXPECT_EQ(p.get("WIDE", *unit), Value((std::int64_t{1} << 62) + 5));
+  EXPECT_EQ(p.get("USES_TAGGED", *unit), Value(203));  // a native equation calling a reference one
+}
+
+TEST_F(PythonEquations, EndlessRecursionRaisesOnEveryPathAndTheProcessLives) {
+  const Equations recursive = {{"A", "A + 1"}, {"B", "C * unit.level"}, {"C", "B"}, {"D", "D if unit.level else 0"}};
+  const auto unit = unit_with({});
+  for (const auto paths : {equations::Paths::Native, equations::Paths::ReferenceOnly}) {
+    const EquationParser p = parser(recursive, paths);
+    for (const char* nid : {"A", "B", "D"}) {
+      const std::string text = error_of([&] { p.get(nid, *unit); });
+      EXPECT_NE(text.find("RecursionError: equation "), std::string::npos) << nid << ": " << text;
+    }
+    // The depth went back down: a plain call still works after the errors.
+    EXPECT_EQ(p.get_expression("1 + 1", *unit), Value(2));
+  }
+}
+
+TEST_F(PythonEquations, CompileErrorsNameTheEquation) {
+  const struct {
+    Equations equations;
+    const char* expected;
+  } cases[] = {
+      // With a stat HP, "HP2" becomes the stat's read followed by 2.
+      {{{"MAX_HP", "HP2"}}, "(equation MAX_HP)"},
+      {{{"OK", "1"}, {"BROKEN", "STR +"}}, "(equation BROKEN)"},
+      {{{"CLOSES", "1) + float(2"}}, "(equation CLOSES)"},  // valid only once bracketed
+      {{{"class", "1"}}, "equation name class"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = error_of([&] { parser(c.equations, equations::Paths::Native, {"STR", "HP"}); });
+    EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+    EXPECT_NE(text.find("SyntaxError"), std::string::npos) << text;
+  }
+  // A stat named HP2 is never rewritten: the text reads a name that no
+  // table holds, which fails when called, not when compiled.
+  const EquationParser p = parser({{"MAX_HP", "HP2"}}, equations::Paths::Native, {"HP2"});
+  EXPECT_NE(error_of([&] { p.get("MAX_HP", *unit_with({{"HP2", 3}})); }).find("NameError"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv

@@ -3,8 +3,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "data/database/component_tags.h"
 #include "scripting/engine_module.h"
 #include "scripting/python_value.h"
+#include "utilities/logging.h"
+#include "utilities/message_excerpt.h"
 
 namespace py = pybind11;
 
@@ -53,6 +56,21 @@ auto read_attribute(const py::handle& cls, const char* attribute, Read read) {
   } catch (const std::exception& error) {
     throw std::invalid_argument(std::string("attribute ") + attribute + ": " + error.what());
   }
+}
+
+// Whether a class's tag names a group: a member of either enumeration or a
+// group's text. A text outside the tables, or no tag at all, is a group the
+// registries sort last; a number, a list or a member of another enumeration
+// names none.
+bool is_group(const py::handle& tag) {
+  if (tag.is_none() || py::isinstance<py::str>(tag)) return true;
+  Value value;
+  try {
+    value = to_value(tag);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return enum_from_value<ItemTags>(value).has_value() || enum_from_value<SkillTags>(value).has_value();
 }
 
 ComponentClassPtr describe(ComponentFamily family, const py::handle& cls) {
@@ -105,7 +123,20 @@ std::vector<ComponentClassPtr> collect_script_classes(ComponentFamily family, co
   std::vector<ComponentClassPtr> classes;
   for (const py::handle cls : recursive_subclasses(family)) {
     if (known.contains(cls)) continue;
-    if (!py::isinstance<py::str>(py::getattr(cls, "nid", py::none()))) continue;
+    const std::string class_name = py::str(py::getattr(cls, "__name__", py::str("?"))).cast<std::string>();
+    const py::object nid = py::getattr(cls, "nid", py::none());
+    // A class without a nid is a shared base of other classes, not a component.
+    if (nid.is_none()) continue;
+    if (!py::isinstance<py::str>(nid)) {
+      QV_WARNING("Component class {}: its nid {} is not a text; the class is skipped", class_name,
+                 message_excerpt(py::repr(nid).cast<std::string>()));
+      continue;
+    }
+    if (!is_group(py::getattr(cls, "tag", py::none()))) {
+      QV_WARNING("Component class {}: its tag {} is not a group; the class is skipped",
+                 class_name, message_excerpt(py::repr(py::getattr(cls, "tag", py::none())).cast<std::string>()));
+      continue;
+    }
     try {
       classes.push_back(describe(family, cls));
     } catch (const std::exception& error) {

@@ -1,5 +1,6 @@
 #include "utilities/file_utils.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sys/types.h>
@@ -15,6 +16,7 @@
 
 #include "utilities/app_dirs.h"
 #include "utilities/errors.h"
+#include "utilities/json_error_text.h"
 #include "utilities/logging.h"
 
 extern char** environ;
@@ -30,12 +32,84 @@ namespace {
   throw fs::filesystem_error(what, path, std::error_code(err, std::generic_category()));
 }
 
-nlohmann::ordered_json parse_json(const std::string& text, const fs::path& path) {
-  try {
-    return nlohmann::ordered_json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw JsonReadError("Could not read " + path.string(), e.what());
+// The count of bytes up to and including the first bracket that opens a
+// container nested deeper than MAX_JSON_DEPTH (texts in quotes skipped).
+std::size_t deep_nesting_offset(std::string_view text) {
+  std::size_t depth = 0;
+  bool in_text = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_text) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_text = false;
+    } else if (c == '"') {
+      in_text = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > MAX_JSON_DEPTH) return i + 1;
+    } else if (c == ']' || c == '}') {
+      if (depth > 0) --depth;
+    }
   }
+  return text.size();
+}
+
+using DomBuilder = nlohmann::detail::json_sax_dom_parser<nlohmann::ordered_json>;
+
+// The parser's own document builder, refusing deep nesting and keeping the
+// place of a fault in the text.
+class CheckedDomBuilder : public DomBuilder {
+ public:
+  explicit CheckedDomBuilder(nlohmann::ordered_json& root) : DomBuilder(root) {}
+
+  bool start_object(std::size_t size) {
+    enter();
+    return DomBuilder::start_object(size);
+  }
+  bool end_object() {
+    --depth_;
+    return DomBuilder::end_object();
+  }
+  bool start_array(std::size_t size) {
+    enter();
+    return DomBuilder::start_array(size);
+  }
+  bool end_array() {
+    --depth_;
+    return DomBuilder::end_array();
+  }
+  template <typename Error>
+  bool parse_error(std::size_t position, const std::string&, const Error& error) {
+    fault_offset = position;
+    fault_reason = json_error_reason(error.what());
+    return false;
+  }
+
+  std::size_t fault_offset = 0;
+  std::string fault_reason;
+  std::size_t depth_ = 0;
+
+ private:
+  void enter() {
+    if (++depth_ > MAX_JSON_DEPTH) throw std::length_error("too deep");
+  }
+};
+
+nlohmann::ordered_json parse_json(const std::string& text, const fs::path& path) {
+  nlohmann::ordered_json root;
+  CheckedDomBuilder builder(root);
+  bool parsed = false;
+  try {
+    parsed = nlohmann::ordered_json::sax_parse(text, &builder);
+  } catch (const std::length_error&) {
+    // The parser does not say where it is; the fault lies at the first
+    // bracket nested one level too deep.
+    throw json_read_error(path, text, deep_nesting_offset(text),
+                          fmt::format("nesting deeper than {} levels", MAX_JSON_DEPTH));
+  }
+  if (!parsed) throw json_read_error(path, text, builder.fault_offset, builder.fault_reason);
+  return root;
 }
 
 fs::path temporary_sibling(const fs::path& path) {
@@ -45,6 +119,18 @@ fs::path temporary_sibling(const fs::path& path) {
 }  // namespace
 
 std::string read_whole_file(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (!ec && fs::is_directory(status))
+    throw UnreadableFileError(fmt::format("Could not read {}: it is a folder, not a file", path.string()));
+  if (!ec && fs::exists(status) && !fs::is_regular_file(status))
+    throw UnreadableFileError(fmt::format("Could not read {}: it is not a regular file", path.string()));
+  if (!ec && fs::exists(status)) {
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > MAX_READ_FILE_BYTES)
+      throw UnreadableFileError(fmt::format("Could not read {}: its {} bytes are more than the {} bytes allowed",
+                                            path.string(), size, MAX_READ_FILE_BYTES));
+  }
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw_io_error("Could not open file", path);
   const std::streamoff size = in.tellg();

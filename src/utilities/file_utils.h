@@ -6,7 +6,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,13 +17,26 @@
 
 namespace qv {
 
+// A path that cannot be read as a file at all: a folder, a device, a pipe,
+// or a file above MAX_READ_FILE_BYTES.
+class UnreadableFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Files larger than this are refused unread: no file of a project or of the
+// engine comes near it, and a damaged one must not exhaust memory.
+inline constexpr std::uintmax_t MAX_READ_FILE_BYTES = 256ull << 20;
+
 // The parsed JSON of a file. A missing path throws FileNotFoundError
-// ("Path %s does not exist"); text that is not JSON throws JsonReadError
-// ("Could not read %s", with the parser's message as its cause); a file
-// that cannot be opened throws std::filesystem::filesystem_error.
+// ("Path %s does not exist"); text that is not JSON, or nested deeper than
+// MAX_JSON_DEPTH, throws JsonReadError ("Could not read %s: line L,
+// column C: reason"); the errors of read_whole_file pass through.
 nlohmann::ordered_json load_json(const std::filesystem::path& path);
 
-// The whole file as bytes, read in one go. A file that cannot be opened or
+// The whole file as bytes, read in one go. A folder, a device, a pipe (a
+// link is followed) or a file above MAX_READ_FILE_BYTES throws
+// UnreadableFileError naming the path; a file that cannot be opened or
 // read throws std::filesystem::filesystem_error.
 std::string read_whole_file(const std::filesystem::path& path);
 

@@ -53,10 +53,20 @@ class Grid {
 
   // The cell at pos; throws std::out_of_range outside the grid or beyond
   // the cells filled so far.
-  typename Cells::const_reference get(Pos pos) const { return (*cells_)[checked_index(pos)]; }
-  typename Cells::reference get(Pos pos) { return (*cells_)[checked_index(pos)]; }
+  // The index is computed first: it is what refuses a moved-from grid.
+  typename Cells::const_reference get(Pos pos) const {
+    const std::size_t index = checked_index(pos);
+    return (*cells_)[index];
+  }
+  typename Cells::reference get(Pos pos) {
+    const std::size_t index = checked_index(pos);
+    return (*cells_)[index];
+  }
   // Replaces the cell at pos; same failure as get.
-  void insert(Pos pos, T obj) { (*cells_)[checked_index(pos)] = std::move(obj); }
+  void insert(Pos pos, T obj) {
+    const std::size_t index = checked_index(pos);
+    (*cells_)[index] = std::move(obj);
+  }
   // Adds the next cell in column order (x outer, y inner); throws
   // std::out_of_range when the grid is already full.
   void append(T obj);

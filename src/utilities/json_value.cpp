@@ -1,5 +1,7 @@
 #include "utilities/json_value.h"
 
+#include "utilities/json_error_text.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -36,9 +38,15 @@ Json array_of(const std::vector<Value>& items) {
   return out;
 }
 
-}  // namespace
+Value value_at_depth(const Json& json, std::size_t depth);
 
-Value value_from_json(const Json& json) {
+Value container_item(const Json& json, std::size_t depth) {
+  if (depth >= MAX_JSON_DEPTH && json.is_structured())
+    throw JsonValueError(fmt::format("JSON nested deeper than {} levels", MAX_JSON_DEPTH));
+  return value_at_depth(json, depth + 1);
+}
+
+Value value_at_depth(const Json& json, std::size_t depth) {
   switch (json.type()) {
     case Json::value_t::null: return Value();
     case Json::value_t::boolean: return Value(json.get<bool>());
@@ -54,7 +62,7 @@ Value value_from_json(const Json& json) {
     case Json::value_t::array: {
       std::vector<Value> items;
       items.reserve(json.size());
-      for (const Json& item : json) items.push_back(value_from_json(item));
+      for (const Json& item : json) items.push_back(container_item(item, depth));
       return Value::list(std::move(items));
     }
     case Json::value_t::object: {
@@ -62,7 +70,7 @@ Value value_from_json(const Json& json) {
       dict.entries.reserve(json.size());
       // A JSON object cannot repeat a key once parsed, so entries go in as they come.
       for (auto it = json.begin(); it != json.end(); ++it)
-        dict.entries.emplace_back(Value(it.key()), value_from_json(it.value()));
+        dict.entries.emplace_back(Value(it.key()), container_item(it.value(), depth));
       return Value(std::move(dict));
     }
     case Json::value_t::binary:
@@ -70,6 +78,10 @@ Value value_from_json(const Json& json) {
   }
   throw JsonValueError("JSON value of a kind that has no Value form");
 }
+
+}  // namespace
+
+Value value_from_json(const Json& json) { return value_at_depth(json, 1); }
 
 Json value_to_json(const Value& value) {
   switch (value.kind()) {

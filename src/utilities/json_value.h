@@ -2,7 +2,8 @@
 // Conversion between plain JSON documents and Value trees, for project files
 // and the other files the engine reads and writes as ordinary JSON.
 //
-// JSON to Value: object -> dict with text keys in file order, array -> list,
+// JSON to Value (containers nested deeper than MAX_JSON_DEPTH refused with
+// a JsonValueError): object -> dict with text keys in file order, array -> list,
 // integer -> whole number, number with a fraction or exponent -> fraction
 // (1.0 stays a fraction), text, true/false, null -> nothing.
 //

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "data/database/native_components.h"
@@ -183,6 +184,40 @@ class UnderMiddle(Middle):
   EXPECT_EQ(damages, 2);
   EXPECT_TRUE(get_item_components().find("damage")->is_script_class());
   EXPECT_EQ(get_item_components().get_component("damage")->value(), Value(99));
+}
+
+TEST_F(CustomComponentsTest, ClassesWithoutATextNidOrAGroupAreSkippedWithAWarning) {
+  const fs::path folder = module("odd", R"(
+from quorvane import ItemComponent, SkillComponent, ItemTags, ComponentType
+class Numbered(ItemComponent):
+    nid = 7
+    tag = ItemTags.BASE
+class Listed(SkillComponent):
+    nid = 'listed'
+    tag = ['base']
+class Kinded(ItemComponent):
+    nid = 'kinded'
+    tag = ComponentType.Int
+class Fine(ItemComponent):
+    nid = 'fine'
+    tag = ItemTags.CUSTOM
+)");
+  test::LogCapture log;
+  testing::internal::CaptureStdout();
+  load_components(folder);
+  testing::internal::GetCapturedStdout();
+  std::vector<std::string> warnings;
+  for (const auto& line : log.lines())
+    if (line.level == LogLevel::Warning) warnings.push_back(line.message);
+  std::sort(warnings.begin(), warnings.end());
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "Component class Kinded: its tag <ComponentType.Int: 1> is not a group; the class is skipped",
+                          "Component class Listed: its tag ['base'] is not a group; the class is skipped",
+                          "Component class Numbered: its nid 7 is not a text; the class is skipped",
+                      }));
+  EXPECT_TRUE(get_item_components().find("fine"));
+  EXPECT_FALSE(get_item_components().find("kinded"));
+  EXPECT_FALSE(get_skill_components().find("listed"));
 }
 
 }  // namespace

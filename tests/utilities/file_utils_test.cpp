@@ -81,8 +81,11 @@ TEST(LoadJson, ErrorsNameThePath) {
     load_json(dir / "bad.json");
     FAIL() << "no error";
   } catch (const JsonReadError& e) {
-    EXPECT_EQ(std::string(e.what()), "Could not read " + (dir / "bad.json").string());
-    EXPECT_NE(e.cause().find("parse error"), std::string::npos) << e.cause();
+    EXPECT_EQ(std::string(e.what()), "Could not read " + (dir / "bad.json").string() +
+                                         ": line 1, column 6: syntax error while parsing value - unexpected end of "
+                                         "input; expected '[', '{', or a literal");
+    EXPECT_EQ(e.cause(), "line 1, column 6: syntax error while parsing value - unexpected end of input; expected "
+                         "'[', '{', or a literal");
   }
 }
 

@@ -4,24 +4,29 @@
 //   qv_dump [project folder] [all|database|resources]
 //
 // Without a folder, the first "*.qvproj" folder of the working directory is
-// used. Warnings and errors of the load go to the standard error stream.
+// used. The project loads as at start-up: its custom component module runs
+// and its metadata's serialization version is passed. The standard output
+// holds the JSON alone: whatever the engine prints while loading (warnings,
+// errors, console lines) goes to the standard error stream.
 
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "data/database/database.h"
 #include "data/database/native_components.h"
+#include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "data/serialization/metadata.h"
-#include "data/serialization/serialization_version.h"
+#include "scripting/custom_components.h"
+#include "scripting/interpreter.h"
 #include "utilities/file_utils.h"
 #include "utilities/json_value.h"
 
@@ -47,9 +52,42 @@ qv::Value resource_dump() {
   return out;
 }
 
+// Points the standard output at the standard error stream for the
+// object's life and gives a stream on the real standard output, so engine
+// prints cannot mix into the JSON.
+class ConsoleToErrors {
+ public:
+  ConsoleToErrors() {
+    std::fflush(stdout);
+    json_fd_ = dup(STDOUT_FILENO);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+  }
+  ~ConsoleToErrors() {
+    std::fflush(stdout);
+    dup2(json_fd_, STDOUT_FILENO);
+    close(json_fd_);
+  }
+  ConsoleToErrors(const ConsoleToErrors&) = delete;
+  ConsoleToErrors& operator=(const ConsoleToErrors&) = delete;
+
+  bool write_json(const std::string& text) const {
+    std::size_t written = 0;
+    while (written < text.size()) {
+      const ssize_t n = write(json_fd_, text.data() + written, text.size() - written);
+      if (n <= 0) return false;
+      written += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+ private:
+  int json_fd_ = -1;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  ConsoleToErrors console;
   try {
     std::optional<fs::path> project = argc > 1 ? std::optional<fs::path>(argv[1]) : first_project_folder();
     const std::string part = argc > 2 ? argv[2] : "all";
@@ -58,16 +96,22 @@ int main(int argc, char** argv) {
       return 2;
     }
     const qv::Metadata metadata = qv::read_project_metadata(*project);
-    // Items and skills are made through the engine's component classes.
+    // Items and skills are made through the engine's component classes and
+    // the project's own, which the script bridge runs.
     qv::register_native_components();
-    qv::resources().load(*project, qv::CURRENT_SERIALIZATION_VERSION);
-    qv::db().load(*project, qv::CURRENT_SERIALIZATION_VERSION);
+    qv::program_interpreter();
+    qv::install_component_module_runner(qv::resource_seams());
+    qv::resources().load(*project, metadata.serialization_version);
+    qv::db().load(*project, metadata.serialization_version);
 
     qv::Value out = qv::Value::dict();
     out.set_item(qv::Value("metadata"), metadata.save());
     if (part != "resources") out.set_item(qv::Value("database"), qv::db().save());
     if (part != "database") out.set_item(qv::Value("resources"), resource_dump());
-    std::cout << qv::dump_json(qv::value_to_json(out)) << '\n';
+    if (!console.write_json(qv::dump_json(qv::value_to_json(out)) + "\n")) {
+      std::fprintf(stderr, "qv_dump: could not write the standard output\n");
+      return 1;
+    }
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "qv_dump: %s\n", error.what());

@@ -7,14 +7,80 @@
 #include <cstdio>
 #include <exception>
 #include <set>
+#include <string>
+#include <type_traits>
+#include <unordered_set>
+#include <utility>
 
+#include "data/resources/tilemap_checks.h"
 #include "data/serialization/disk_loader.h"
+#include "data/serialization/project_data_error.h"
 #include "utilities/errors.h"
 #include "utilities/logging.h"
+#include "utilities/message_excerpt.h"
 
 namespace qv {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The nid a manifest row gives: a dict's "nid", a bare text, or the first
+// entry of a list row.
+std::string row_nid(const Value& row) {
+  const Value* nid = row.is_dict()                                 ? row.find(Value("nid"))
+                     : row.is_string()                             ? &row
+                     : row.is_sequence() && !row.items().empty() ? &row.items()[0]
+                                                                   : nullptr;
+  return nid && nid->is_string() ? nid->as_string() : std::string();
+}
+
+// The file that holds row `index` and the row's place in it.
+std::pair<std::string, std::size_t> row_place(const RowSources& sources, std::size_t index) {
+  if (const auto place = sources.locate(index)) return {place->first.string(), place->second};
+  return {"?", index};
+}
+
+// A row whose nid an earlier row has is dropped by the catalog (with the
+// warning of keyed lists); this line names the file that holds it.
+void warn_repeated_rows(const Value& rows, const RowSources& sources) {
+  if (!rows.is_list()) return;
+  std::unordered_set<std::string> seen;
+  for (std::size_t i = 0; i < rows.items().size(); ++i) {
+    std::string nid = row_nid(rows.items()[i]);
+    if (nid.empty() || seen.insert(nid).second) continue;
+    QV_WARNING("{}, resource \"{}\": a record of this nid came earlier; this one is left out",
+               row_place(sources, i).first, message_excerpt(nid));
+  }
+}
+
+// Fills a catalog from its rows. When a row cannot be rebuilt, the error
+// names the file that holds it (a chunk file of a data folder, or the
+// manifest) and the record, rather than the row's place in the joined list.
+template <typename Catalog>
+void load_catalog(Catalog& catalog, const fs::path& loc, const Value& rows, const RowSources* sources) {
+  if (sources) warn_repeated_rows(rows, *sources);
+  try {
+    catalog.load(loc, rows);
+  } catch (const ProjectDataError&) {
+    if (!sources || !rows.is_list()) throw;
+    using Record = std::remove_cvref_t<decltype(*catalog.begin())>;
+    for (std::size_t i = 0; i < rows.items().size(); ++i) {
+      try {
+        (void)Record::restore(rows.items()[i]);
+      } catch (const std::exception& error) {
+        const auto [file, row_in_file] = row_place(*sources, i);
+        const std::string nid = row_nid(rows.items()[i]);
+        const std::string where = nid.empty() ? fmt::format("row {}", row_in_file)
+                                              : fmt::format("resource \"{}\"", message_excerpt(nid));
+        throw ProjectDataError(fmt::format("{}, {}: {}", file, where, error.what()));
+      }
+    }
+    throw;
+  }
+}
+
+}  // namespace
 
 Resources::Resources() { load_standard_resources(); }
 
@@ -22,7 +88,8 @@ void Resources::load(const fs::path& proj_dir, int version, const std::optional<
   const auto start = std::chrono::steady_clock::now();
   const fs::path folder = proj_dir / "resources";
   // Read first: a folder that cannot be read leaves everything as it was.
-  const Value tree = load_resources(folder, version);
+  SourceMap sources;
+  Value tree = load_resources(folder, version, &sources);
   main_folder = folder;
 
   const ResourceSeams& seams = resource_seams();
@@ -35,8 +102,14 @@ void Resources::load(const fs::path& proj_dir, int version, const std::optional<
     if (specific && std::find(specific->begin(), specific->end(), kind) == specific->end()) return;
     QV_INFO("Loading {} from {}...", kind, folder.string());
     catalog.clear();
-    const Value* rows = tree.find(Value(kind));
-    catalog.load(folder / std::string(kind), rows ? *rows : no_rows);
+    Value* rows = tree.find(Value(kind));
+    const auto found_sources = sources.find(kind);
+    const RowSources* kind_sources = found_sources == sources.end() ? nullptr : &found_sources->second;
+    // The tilesets are loaded before the maps that name them.
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(catalog)>, TileMapCatalog>)
+      if (rows) drop_unplaceable_tiles(*rows, kind_sources, tilesets);
+    load_catalog(catalog, folder / std::string(kind), rows ? static_cast<const Value&>(*rows) : no_rows,
+                 kind_sources);
     if (catalog.info().categorized) catalog.categories = Categories::load(tree.get(Value(category_key(kind))));
   });
 

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include <fmt/format.h>
+
 #include "data/resources/resource_values.h"
+#include "utilities/message_excerpt.h"
 #include "utilities/record_error.h"
 
 namespace qv {
@@ -10,6 +13,10 @@ namespace qv {
 namespace rv = resource_values;
 
 namespace {
+// A stored size outside 1..MAX_SIDE on either side is refused: the map's
+// per-tile grids are made at this size.
+constexpr int MAX_SIDE = 1024;
+
 LayerGrid base_layer() {
   LayerGrid layer;
   layer.nid = "base";
@@ -43,7 +50,11 @@ TileMapPrefab TileMapPrefab::restore(const Value& saved) {
 void TileMapPrefab::restore_edits(const Value& saved) {
   if (!saved.is_dict()) throw RecordError("expected a tilemap dict");
   rv::read_field(saved, "size", [&](const Value& v) {
+    if (!v.is_sequence() || v.items().size() != 2)
+      throw RecordError("expected [width, height], not " + message_excerpt(v.repr()));
     const Point size = rv::read_point(v);
+    if (size.x < 1 || size.y < 1 || size.x > MAX_SIDE || size.y > MAX_SIDE)
+      throw RecordError(fmt::format("the size {}x{} is not between 1x1 and {}x{}", size.x, size.y, MAX_SIDE, MAX_SIDE));
     width = size.x;
     height = size.y;
   });

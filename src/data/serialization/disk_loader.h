@@ -8,21 +8,45 @@
 // "<kind>.category") to the kind's manifest rows. Nothing here builds
 // records or reads images or sounds.
 
+#include <cstddef>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "utilities/value.h"
 
 namespace qv {
 
+// The files the rows of one key's joined list came from, so an error about
+// a row can name the file that holds it.
+class RowSources {
+ public:
+  // The rows from `first_row` on (up to the next file's) come from `file`.
+  void add(std::size_t first_row, std::filesystem::path file);
+  // The file that holds row `row` and the row's place inside that file, or
+  // nothing when no file was recorded.
+  std::optional<std::pair<std::filesystem::path, std::size_t>> locate(std::size_t row) const;
+  bool empty() const { return files_.empty(); }
+
+ private:
+  std::vector<std::pair<std::size_t, std::filesystem::path>> files_;
+};
+
+// The sources of every key (and "<key>.category") of a loaded tree.
+using SourceMap = std::map<std::string, RowSources, std::less<>>;
+
 // A reader of one folder format version.
 class LoaderBase {
  public:
   virtual ~LoaderBase() = default;
-  virtual Value load_database(const std::filesystem::path& data_dir) const = 0;
-  virtual Value load_resources(const std::filesystem::path& resource_dir) const = 0;
+  // `sources`, when given, learns where the rows of each key came from.
+  virtual Value load_database(const std::filesystem::path& data_dir, SourceMap* sources = nullptr) const = 0;
+  virtual Value load_resources(const std::filesystem::path& resource_dir, SourceMap* sources = nullptr) const = 0;
 };
 
 // Lifts trees of one version to the next.
@@ -36,8 +60,8 @@ class MigratorBase {
 // The reader of version 0.
 class Loader0 : public LoaderBase {
  public:
-  Value load_database(const std::filesystem::path& data_dir) const override;
-  Value load_resources(const std::filesystem::path& resource_dir) const override;
+  Value load_database(const std::filesystem::path& data_dir, SourceMap* sources = nullptr) const override;
+  Value load_resources(const std::filesystem::path& resource_dir, SourceMap* sources = nullptr) const override;
 };
 
 // The reader registered for a version, or null (the LOADERS table).
@@ -49,8 +73,8 @@ const MigratorBase* find_migrator(int version);
 // negative version throws ProjectDataError "Unsupported serialization
 // version {}"; a version newer than the current one is refused as well,
 // since an older reader would misread it.
-Value load_database(const std::filesystem::path& data_dir, int version);
-Value load_resources(const std::filesystem::path& data_dir, int version);
+Value load_database(const std::filesystem::path& data_dir, int version, SourceMap* sources = nullptr);
+Value load_resources(const std::filesystem::path& data_dir, int version, SourceMap* sources = nullptr);
 
 // One migration step from `version`; a version without a migrator throws
 // ProjectDataError "Migration to next version from {} not implemented".
@@ -62,16 +86,21 @@ Value migrate_resources(Value resources, const std::filesystem::path& data_dir, 
 // lacks after the listed ones in name order), else the file
 // <data_dir>/<key>.json, else nothing with the warning "%s does not exist!".
 // A chunk file that does not hold a JSON array throws ProjectDataError
-// naming it. `skip_file`, when given, names one file of the folder that is
-// not a record file.
+// naming it. A file of the key beside its chunk folder is ignored with a
+// warning naming both. `skip_file`, when given, names one file of the
+// folder that is not a record file. `sources`, when given, learns the files
+// the rows came from.
 std::optional<Value> _json_load(const std::filesystem::path& data_dir, std::string_view key,
-                                std::string_view skip_file = {});
+                                std::string_view skip_file = {}, RowSources* sources = nullptr);
 
 // The whole database folder, in database key order, with category files.
-Value _load_as_dict(const std::filesystem::path& data_dir);
+Value _load_as_dict(const std::filesystem::path& data_dir, SourceMap* sources = nullptr);
 
 // One resource kind: its manifest when present, else its folder's record
-// files (never its own category file).
-Value _load_manifest_or_prefabs(const std::filesystem::path& resource_dir, std::string_view key);
+// files (never its own category file). A manifest that is not a list is
+// refused with ProjectDataError naming it; a kind with neither manifest
+// nor record files is empty, with a warning naming the missing manifest.
+Value _load_manifest_or_prefabs(const std::filesystem::path& resource_dir, std::string_view key,
+                                RowSources* sources = nullptr);
 
 }  // namespace qv

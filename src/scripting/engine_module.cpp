@@ -122,6 +122,7 @@ void install_engine_module() {
   bind_unit_view(views);
   bind_item_views(views);
   bind_game_view(views);
+  bind_static_random(views);
   py::module_::import("sys").attr("modules")[kEngineModuleName] = module;
 }
 

@@ -31,6 +31,8 @@ import random
 import re
 from typing import Any, Dict
 
+from quorvane import static_random
+
 
 def get_context(unit1=None, unit2=None, position=None, local_args=None, game=None):
     """The name table of one evaluation."""
@@ -71,7 +73,7 @@ def evaluate(text, unit1=None, unit2=None, position=None, local_args=None, game=
 
 
 _base = dict(vars(_builtins))
-_base.update(math=math, random=random, re=re, logging=logging, Any=Any, Dict=Dict,
+_base.update(math=math, random=random, re=re, logging=logging, Any=Any, Dict=Dict, static_random=static_random,
              get_context=get_context, evaluate=evaluate)
 )PY";
 

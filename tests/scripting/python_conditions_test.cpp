@@ -9,6 +9,7 @@
 #include "engine/objects/unit_object.h"
 #include "harness/singletons.h"
 #include "python_session.h"
+#include "utilities/static_random.h"
 
 namespace qv {
 namespace {
@@ -133,6 +134,26 @@ TEST_F(Conditions, TheNameTableOffersTheStandardModulesTheEvaluatorAndTheGame) {
   // A name given to one evaluation does not reach the next.
   EXPECT_EQ(evaluate("exec('leaked = 1') or 'leaked' in get_context()", args), Value(false));
   EXPECT_NE(error_of("leaked").find("NameError"), std::string::npos);
+}
+
+// Scripts draw from the engine's own streams: a draw made in a condition
+// is the draw the engine would have made, and moves the same stream on.
+TEST_F(Conditions, StaticRandomDrawsFromTheEnginesStreams) {
+  const ConditionArgs args{alden_, nullptr, std::nullopt, Value::dict()};
+  static_random::set_seed(11);
+  const std::int64_t state = static_random::get_other_random_state();
+  const Value drawn = evaluate("(static_random.get_other(1, 100), static_random.get_random_float())", args);
+  const std::int64_t after = static_random::get_other_random_state();
+  static_random::set_other_random_state(state);
+  const std::int64_t first = static_random::get_other(1, 100);
+  EXPECT_EQ(drawn, Value::tuple({Value(first), Value(static_random::get_random_float())}));
+  EXPECT_EQ(static_random::get_other_random_state(), after);
+
+  LCG expected = static_random::get_generator_from_unit("Alden", 2);
+  EXPECT_EQ(evaluate("static_random.get_generator_from_unit('Alden', 2).randint(1, 20)", args),
+            Value(expected.randint(1, 20)));
+  EXPECT_EQ(evaluate("static_random.get_seed()", args), Value(11));
+  EXPECT_EQ(evaluate("static_random.weighted_choice([0, 0, 5], static_random.LCG(3))", args), Value(2));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "data/database/database.h"
 #include "data/database/native_components.h"
 #include "data/resources/resource_seams.h"
+#include "engine/actions/markers.h"
+#include "engine/actions/random_state_actions.h"
 #include "engine/game/controller_factory.h"
 #include "engine/game/game_state.h"
 #include "engine/map/camera.h"
@@ -46,6 +48,10 @@ void wire_engine() {
   register_utility_save_types(game().save_types());
   register_object_save_types(game().save_types());
   register_roam_save_types(game().save_types());
+  ActionRegistry& actions = game().action_registry();
+  actions = ActionRegistry();
+  register_marker_actions(actions);
+  register_random_state_actions(actions);
   install_controller_factory(std::make_unique<EngineControllers>());
   install_current_tilemap_size([]() -> std::optional<TileSize> {
     const TileMapObject* map = game().tilemap();

@@ -6,11 +6,13 @@
 //      component registries;
 //   3. each module whose records or enumerations travel in saves registers
 //      them with the game's save types;
-//   4. the platform layer gets its view of the settings;
-//   5. the drawing library becomes the resources' picture loader and
+//   4. each family of actions joins a new table of the game's action
+//      classes;
+//   5. the platform layer gets its view of the settings;
+//   6. the drawing library becomes the resources' picture loader and
 //      writer and takes a project's custom sprites (loading a project
 //      starts the engine image registry afresh, then adds them);
-//   6. the script bridge becomes the resources' component module runner
+//   7. the script bridge becomes the resources' component module runner
 //      (the interpreter is started first).
 // Every step replaces what an earlier wiring left, so a second start-up in
 // one process (after the registries were cleared, say) wires the same.

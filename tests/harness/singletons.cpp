@@ -4,6 +4,7 @@
 #include "data/database/database.h"
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
+#include "engine/actions/action_runner.h"
 #include "engine/epoch.h"
 #include "engine/game/controller_factory.h"
 #include "engine/game/game_state.h"
@@ -27,6 +28,9 @@ void reset_singletons() {
   game().state_registry() = StateRegistry();
   game().save_types() = SaveTypes();
   game().registries() = GameRegistries();
+  game().action_registry() = ActionRegistry();
+  game().set_action_log(nullptr);
+  action::install_unit_recalculation(nullptr);
   ItemObject::set_next_uid(100);
   SkillObject::set_next_uid(100);
   equations::install_parser(nullptr);

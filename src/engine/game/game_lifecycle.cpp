@@ -141,6 +141,7 @@ void GameState::sweep() {
   talk_options.clear();
   talk_hidden.clear();
   base_convos = NidMap<bool>();
+  set_action_log(nullptr);
   events = controller_factory().make_events();
   if (!dialog_log) dialog_log = controller_factory().make_dialog_log();
   dialog_log->clear();

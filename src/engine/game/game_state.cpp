@@ -1,5 +1,8 @@
 #include "engine/game/game_state.h"
 
+#include "engine/actions/action_log.h"
+#include "engine/actions/action_runner.h"
+#include "engine/actions/random_state_actions.h"
 #include "engine/board/map_board.h"
 #include "engine/board/target_finder.h"
 #include "engine/epoch.h"
@@ -25,7 +28,11 @@
 
 namespace qv {
 
-GameState::GameState() {
+GameState::GameState()
+    : action_log_(std::make_shared<ActionLog>()),
+      random_([](const OtherRandomStateChange& change) {
+        action::apply(std::make_shared<RecordOtherRandomState>(change.old_state, change.new_state));
+      }) {
   // The query engine lives as long as the game object.
   query_engine = controller_factory().make_query_engine(*this);
   // The game object makes the game-state epoch; memoised queries compute
@@ -35,6 +42,10 @@ GameState::GameState() {
 }
 
 GameState::~GameState() = default;
+
+void GameState::set_action_log(std::shared_ptr<ActionLog> log) {
+  action_log_ = log ? std::move(log) : std::make_shared<ActionLog>();
+}
 
 std::int64_t GameState::get_time() const { return engine::get_time(); }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "data/database/nid_map.h"
+#include "engine/actions/action_registry.h"
 #include "engine/game/game_registries.h"
 #include "engine/objects/difficulty_mode_object.h"
 #include "engine/objects/party_object.h"
@@ -35,11 +36,13 @@
 #include "engine/state_machine.h"
 #include "engine/state_registry.h"
 #include "utilities/primitive_counter.h"
+#include "utilities/recorded_random.h"
 #include "utilities/save_format.h"
 #include "utilities/value.h"
 
 namespace qv {
 
+class ActionLog;
 struct DifficultyModePrefab;
 struct Klass;
 struct AIGroupObject;
@@ -109,6 +112,28 @@ class GameState final : public StateContext {
   void on_alter_game_state();
   // Whether the overworld's map view is shown.
   bool is_displaying_overworld() const;
+
+  // The action classes that saves may name. Start-up registers them here.
+  ActionRegistry& action_registry() { return action_registry_; }
+  // The top-level actions of the current level; sweep() makes a new one, a
+  // load restores one. Runner calls in progress keep the log they started
+  // with.
+  ActionLog& action_log() { return *action_log_; }
+  std::shared_ptr<ActionLog> shared_action_log() const { return action_log_; }
+  // Null puts a new empty log.
+  void set_action_log(std::shared_ptr<ActionLog> log);
+
+  // Random draws for condition and script expressions, from the other
+  // stream; each draw but a seeded choice hands a RecordOtherRandomState
+  // to the action runner, so the turnwheel reproduces it.
+  std::int64_t get_random(std::int64_t a, std::int64_t b) { return random_.get_random(a, b); }
+  double get_random_float() { return random_.get_random_float(); }
+  Value get_random_choice(const Value& choices, std::optional<std::int64_t> seed = std::nullopt) {
+    return random_.get_random_choice(choices, seed);
+  }
+  Value get_random_weighted_choice(const Value& choices, const std::vector<std::int64_t>& weights) {
+    return random_.get_random_weighted_choice(choices, weights);
+  }
   // The first database mode as a new game takes it (see game_lifecycle.cpp).
   static DifficultyModeObject default_difficulty_mode();
 
@@ -286,6 +311,9 @@ class GameState final : public StateContext {
   StateRegistry registry_;
   SaveTypes save_types_;
   GameRegistries registries_;
+  ActionRegistry action_registry_;
+  std::shared_ptr<ActionLog> action_log_;
+  RecordedRandom random_;
   NullMapPresentation no_level_view_;
   Value memory_ = Value::dict();
   std::unique_ptr<StateMachine> state_;

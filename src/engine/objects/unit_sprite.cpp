@@ -9,6 +9,12 @@ UnitSpriteFactory& installed_factory() {
 }
 }  // namespace
 
+void NullUnitSprite::add_animation(std::string_view nid, bool, bool contingent) {
+  for (const UnitSpriteAnimation& animation : animations_)
+    if (animation.nid == nid) return;
+  animations_.push_back({std::string(nid), contingent});
+}
+
 void install_unit_sprite_factory(UnitSpriteFactory factory) { installed_factory() = std::move(factory); }
 
 std::unique_ptr<UnitSprite> make_unit_sprite(UnitObject& unit) {

@@ -2,19 +2,28 @@
 // UnitSprite: how a unit is drawn on the map, as the map presentation
 // offers it. The unit makes its sprite on first use through the installed
 // factory; until the map presentation installs one, every unit gets a
-// NullUnitSprite that draws nothing and remembers nothing.
+// NullUnitSprite that draws nothing and remembers only its animations.
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "utilities/types.h"
 
 namespace qv {
 
 class UnitObject;
+
+// A map animation the sprite plays, as kept across a rebuild of the sprite.
+struct UnitSpriteAnimation {
+  std::string nid;
+  bool contingent = false;
+  friend bool operator==(const UnitSpriteAnimation&, const UnitSpriteAnimation&) = default;
+};
 
 class UnitSprite {
  public:
@@ -28,8 +37,11 @@ class UnitSprite {
   virtual Point offset() const = 0;
   // Clears the offset and the fractional roam position.
   virtual void reset() = 0;
-  // Adds a map animation by resource nid, once.
-  virtual void add_animation(std::string_view nid, bool loop) = 0;
+  // Adds a map animation by resource nid, once. A contingent one lasts
+  // only while what called for it holds.
+  virtual void add_animation(std::string_view nid, bool loop = true, bool contingent = false) = 0;
+  // The animations it plays, in the order they were added.
+  virtual std::vector<UnitSpriteAnimation> animations() const = 0;
   // A fractional tile position drawn instead of the unit's tile, or none.
   virtual void set_roam_position(std::optional<std::pair<double, double>> position) = 0;
   virtual std::optional<std::pair<double, double>> get_roam_position() const = 0;
@@ -41,9 +53,13 @@ class NullUnitSprite final : public UnitSprite {
   void handle_net_position(Point) override {}
   Point offset() const override { return {}; }
   void reset() override {}
-  void add_animation(std::string_view, bool) override {}
+  void add_animation(std::string_view nid, bool loop = true, bool contingent = false) override;
+  std::vector<UnitSpriteAnimation> animations() const override { return animations_; }
   void set_roam_position(std::optional<std::pair<double, double>>) override {}
   std::optional<std::pair<double, double>> get_roam_position() const override { return std::nullopt; }
+
+ private:
+  std::vector<UnitSpriteAnimation> animations_;
 };
 
 using UnitSpriteFactory = std::function<std::unique_ptr<UnitSprite>(UnitObject&)>;

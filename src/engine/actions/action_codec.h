@@ -1,0 +1,56 @@
+#pragma once
+// The pieces the tagged forms of action fields are built from: a tagged
+// value is the tuple (tag, payload). The typed codecs of action_fields.h
+// and Action::save_obj / restore_obj share them.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "utilities/value.h"
+
+namespace qv {
+
+class Action;
+class UnitObject;
+class ItemObject;
+class SkillObject;
+struct RegionObject;
+
+namespace action_codec {
+
+Value tagged(std::string_view tag, Value payload);
+// The tag and the payload of a tagged value. Throws RecordError for a value
+// that is not a pair whose first element is a text.
+std::pair<std::string_view, const Value&> split(const Value& tagged);
+bool is_generic(const Value& tagged);
+
+// ("generic", plain) when the save format can write `plain`; otherwise the
+// error line "save_obj: dropping unpicklable value of type <type>: <repr>"
+// and ("generic", None).
+Value generic(Value plain);
+
+// The registered object of a payload, or null when none is registered.
+// Throws RecordError for a payload of the wrong kind.
+std::shared_ptr<UnitObject> find_unit(const Value& nid);
+std::shared_ptr<ItemObject> find_item(const Value& uid);
+std::shared_ptr<SkillObject> find_skill(const Value& uid);
+std::shared_ptr<RegionObject> find_region(const Value& nid);
+
+// The saved action (class, fields) rebuilt through the game's action
+// registry, without running the class's constructor. Throws
+// ActionRestoreError naming the class (and the field) that does not read.
+std::shared_ptr<Action> restore_action(const Value& saved);
+
+// Printable forms for debug text: "Unit <nid>: <position>",
+// "Item: <nid> <uid>", "Skill: <nid> <uid>", "Region: <nid>".
+std::string printable(const UnitObject& unit);
+std::string printable(const ItemObject& item);
+std::string printable(const SkillObject& skill);
+std::string printable(const RegionObject& region);
+// Text bare, anything else by repr().
+std::string printable(const Value& value);
+
+}  // namespace action_codec
+}  // namespace qv

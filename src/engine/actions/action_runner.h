@@ -1,0 +1,43 @@
+#pragma once
+// The runner: every subsystem applies actions through these three
+// functions, which record top-level ones in the game's action log.
+//
+// Nesting: each call raises the log's `action_depth` while the action's
+// operation runs, so an action handed to the runner from inside another
+// action's operation applies but is not logged; the outer one is appended
+// once, after its operation returned. Operations called directly on an
+// action object never change the depth and never log that action.
+
+#include <functional>
+#include <memory>
+
+namespace qv {
+
+class Action;
+class UnitObject;
+
+namespace action {
+
+// Applies an action the first time; appends it to the log when it is
+// top-level and the log records.
+void apply(const std::shared_ptr<Action>& action);
+// Applies an action again; logged like apply.
+void execute(const std::shared_ptr<Action>& action);
+// Undoes an action. At top level while recording, through the log's
+// hard_remove (it and every later entry, newest first); an action that is
+// not in the log is then reported and undone alone, the log untouched.
+// Otherwise undone alone, nested.
+void reverse(const std::shared_ptr<Action>& action);
+
+// Brings a unit's derived state up to date after a change of its items,
+// skills or AI.
+void recalc_unit(UnitObject& unit);
+
+// The steps of recalc_unit that live in controllers of the level (the
+// choice of equipment, threat reach and sight); until they are installed
+// recalc_unit does nothing. An empty function puts that back.
+using UnitRecalculation = std::function<void(UnitObject&)>;
+void install_unit_recalculation(UnitRecalculation recalculation);
+
+}  // namespace action
+}  // namespace qv

@@ -201,6 +201,15 @@ TEST_F(ActionLogTest, LocksAndTurnTextsLookBelowThePointer) {
   EXPECT_EQ(log().get_current_phase(), "player");
 }
 
+TEST_F(ActionLogTest, EachLevelStartsANewLog) {
+  apply<MarkPhase>("player");
+  log().stop_recording();
+  game().sweep();
+  EXPECT_TRUE(log().actions.empty());
+  EXPECT_EQ(log().action_index, -1);
+  EXPECT_TRUE(log().is_recording());
+}
+
 TEST_F(ActionLogTest, RestoredLogsKeepTheirRecordingCounter) {
   apply<MarkPhase>("player");
   const Value saved = log().save();

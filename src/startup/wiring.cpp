@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "data/database/database.h"
-#include "data/database/native_components.h"
+#include "engine/component_system/native_components.h"
 #include "data/resources/resource_seams.h"
 #include "engine/actions/markers.h"
 #include "engine/actions/random_state_actions.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/database/native_components.h"
+#include "engine/component_system/native_components.h"
 
 namespace qv {
 namespace {

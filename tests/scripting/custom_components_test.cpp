@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "data/database/native_components.h"
+#include "engine/component_system/native_components.h"
 #include "data/database/component_registry.h"
-#include "data/database/skill_components.h"
+#include "engine/component_system/skill_components.h"
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "python_session.h"

@@ -8,7 +8,7 @@
 
 #include "data/database/component_registry.h"
 #include "data/database/database.h"
-#include "data/database/native_components.h"
+#include "engine/component_system/native_components.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"

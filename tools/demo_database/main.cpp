@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "data/database/database.h"
-#include "data/database/native_components.h"
+#include "engine/component_system/native_components.h"
 #include "data/serialization/metadata.h"
 #include "utilities/file_utils.h"
 #include "utilities/json_value.h"

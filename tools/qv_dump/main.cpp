@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "data/database/database.h"
-#include "data/database/native_components.h"
 #include "data/resources/resource_seams.h"
+#include "engine/component_system/native_components.h"
 #include "data/resources/resources.h"
 #include "data/serialization/metadata.h"
 #include "scripting/custom_components.h"

@@ -44,6 +44,12 @@ bool ComponentClass::defines(std::string_view attribute) const {
   return defined_.contains(std::string(attribute));
 }
 
+void ComponentClass::set_hooks(std::vector<HookFn> hooks, std::span<const std::string_view> names) {
+  for (std::size_t i = 0; i < hooks.size() && i < names.size(); ++i)
+    if (hooks[i]) defined_.insert(std::string(names[i]));
+  hooks_ = std::move(hooks);
+}
+
 std::shared_ptr<ComponentClass> ComponentClass::placeholder(ComponentFamily family, std::string nid) {
   ComponentSpec spec{.class_name = "UnregisteredComponent", .nid = std::move(nid), .tag = {}, .expose = {}, .value = {}, .desc = {}};
   auto klass = std::make_shared<ComponentClass>(family, std::move(spec));

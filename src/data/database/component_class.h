@@ -5,11 +5,13 @@
 // instance of it.
 //
 // Engine classes are C++ classes that describe themselves with a
-// ComponentSpec (see native_component.h); a project's classes come from its
+// ComponentSpec (see engine/component_system/native_component.h); a project's classes come from its
 // script module and are described by the script bridge. The registries
 // (component_registry.h) hold both kinds alike.
 
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -84,6 +86,16 @@ class ComponentClass : public std::enable_shared_from_this<ComponentClass> {
   bool defines(std::string_view attribute) const;
   void add_defined_name(std::string name) { defined_.insert(std::move(name)); }
 
+  // The class's hook operations, one call thunk per index of its family's
+  // hook index space (engine/component_system/hook_table.h); null where the
+  // class does not answer. The hook dispatchers cast each back to its
+  // hook's thunk type.
+  using HookFn = void (*)();
+  HookFn hook(std::size_t index) const { return index < hooks_.size() ? hooks_[index] : nullptr; }
+  // Sets the thunks; each index that has one also makes its name (the
+  // entry of `names` at that index) a defined name.
+  void set_hooks(std::vector<HookFn> hooks, std::span<const std::string_view> names);
+
   // True for a class that a project's script module defines.
   virtual bool is_script_class() const { return false; }
 
@@ -105,6 +117,7 @@ class ComponentClass : public std::enable_shared_from_this<ComponentClass> {
   ComponentFamily family_;
   ComponentSpec spec_;
   std::unordered_set<std::string> defined_;
+  std::vector<HookFn> hooks_;
   bool placeholder_ = false;
 };
 

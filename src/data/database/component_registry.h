@@ -21,7 +21,6 @@
 
 #include "data/database/component.h"
 #include "data/database/component_class.h"
-#include "data/database/native_component.h"
 #include "utilities/logging.h"
 #include "utilities/value.h"
 
@@ -35,13 +34,10 @@ class ComponentRegistry {
 
   ComponentFamily family() const { return family_; }
 
-  // Adds an engine class after the ones registered before it. A class of
-  // the other family throws std::invalid_argument.
+  // Adds an engine class after the ones registered before it (see
+  // engine/component_system/native_component.h). A class of the other
+  // family throws std::invalid_argument.
   void add_native(ComponentClassPtr klass);
-  template <NativeComponentType C>
-  void register_native() {
-    add_native(std::make_shared<NativeComponentClass<C>>());
-  }
   // Replaces the script classes (those of the previous project) by these,
   // given in definition order.
   void set_script_classes(std::vector<ComponentClassPtr> classes);

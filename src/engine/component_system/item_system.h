@@ -1,25 +1,72 @@
 #pragma once
-// Item hooks the run-time objects ask: each asks the item's components (and
-// those the unit's skills lend to items) and combines their answers. Until
-// the hook dispatch is built, each gives what it gives when no component
-// answers.
+// item_system: every rule question about an item. One dispatcher per row of
+// the item hook table (item_hooks.def), named after the hook and taking the
+// row's arguments in order: it asks the item's own components, then the
+// components the unit's skills lend to items (skill_system::item_override),
+// then, for a PARENT row, the parent item's own components with the parent
+// in the item place; it combines the answers by the row's policy; a DEFAULT
+// row gives its Defaults value only when no component was asked.
+//
+// Beside them, the hand-written hooks with rules of their own.
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/database/nid_map.h"
+#include "engine/component_system/hook_table.h"
+#include "engine/component_system/hook_types.h"
 
 namespace qv {
 
-class ItemObject;
-class UnitObject;
+template <ItemHook H>
+using ItemHookResult = PolicyResultT<ItemHookTraits<H>::policy, typename ItemHookTraits<H>::Answer>;
 
 namespace item_system {
 
+// The components asked for an item hook: the item's own, in stored order,
+// then those the unit's skills lend (newest lending skill first). Empty for
+// no item.
+std::vector<ItemComponent*> get_all_components(UnitObject* unit, ItemObject* item);
+
+#define QV_ITEM_HOOK(name, policy, T, params, args, flags) ItemHookResult<ItemHook::name> name params;
+#include "engine/component_system/item_hooks.def"
+#undef QV_ITEM_HOOK
+
+// The values of the DEFAULT rows when no component was asked.
+struct Defaults {
+  static std::optional<int> full_price(UnitObject*, ItemObject*) { return std::nullopt; }
+  static std::optional<int> buy_price(UnitObject*, ItemObject*) { return std::nullopt; }
+  static std::optional<int> sell_price(UnitObject*, ItemObject*) { return std::nullopt; }
+  static std::optional<int> special_sort(UnitObject*, ItemObject*) { return std::nullopt; }
+  static std::optional<int> num_targets(UnitObject*, ItemObject*) { return 1; }
+  static std::optional<int> minimum_range(UnitObject*, ItemObject*) { return 0; }
+  static std::optional<int> maximum_range(UnitObject*, ItemObject*) { return 0; }
+  static std::optional<NID> weapon_type(UnitObject*, ItemObject*) { return std::nullopt; }
+  static std::optional<NID> weapon_triangle_override(UnitObject*, ItemObject*) { return std::nullopt; }
+  static std::optional<NID> weapon_rank(UnitObject*, ItemObject*) { return std::nullopt; }
+  static std::optional<int> damage(UnitObject*, ItemObject*) { return std::nullopt; }
+  static std::optional<int> hit(UnitObject*, ItemObject*) { return std::nullopt; }
+  static std::optional<int> crit(UnitObject*, ItemObject*) { return std::nullopt; }
+  static std::optional<NID> effect_animation(UnitObject*, ItemObject*) { return std::nullopt; }
+  static std::optional<std::string> text_color(UnitObject*, ItemObject*) { return std::nullopt; }
+  static std::optional<bool> show_item_name_in_help_dlg(UnitObject*, ItemObject*) { return false; }
+  static Value modify_weapon_triangle(UnitObject*, ItemObject*) { return 1.0; }
+};
+
+// --- Hand-written hooks ---
+// False at the first component (own or lent, then the parent's own) that
+// answers false; the components after it are not asked. True otherwise.
+bool available(UnitObject* unit, ItemObject* item);
 // Sum of the stat's entries of the components' stat-change maps; 0 when none.
 int stat_change(const UnitObject& unit, const ItemObject& item, std::string_view stat_nid);
-// Item name to the summed non-zero amount that stat_change counts.
+// The item's name to the summed non-zero amount that stat_change counts;
+// empty when nothing counts.
 NidMap<int> stat_change_contribution(const UnitObject& unit, const ItemObject& item, std::string_view stat_nid);
-// Lets each component set up the new item's data.
+// True at the first component that answers true; false otherwise.
+bool can_unlock(UnitObject* unit, ItemObject* item, RegionObject* region);
+// Lets each of the item's own components set up the new item's data.
 void init(ItemObject& item);
 
 }  // namespace item_system

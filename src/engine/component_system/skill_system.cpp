@@ -1,27 +1,289 @@
 #include "engine/component_system/skill_system.h"
 
-#include "engine/objects/unit_object.h"
+#include <algorithm>
+#include <functional>
+
+#include "data/database/database.h"
+#include "engine/component_system/epoch_memo.h"
+#include "engine/component_system/hook_dispatch.h"
 
 namespace qv::skill_system {
 
-int stat_change(const UnitObject&, std::string_view) { return 0; }
+namespace {
 
-int subtle_stat_change(const UnitObject&, std::string_view) { return 0; }
+// The questions below do not change the unit; the hooks take a mutable unit
+// because the effect hooks share their argument lists.
+UnitObject& asked(const UnitObject& unit) { return const_cast<UnitObject&>(unit); }
 
-NidMap<int> stat_change_contribution(const UnitObject&, std::string_view) { return {}; }
+// The memo key of an activity test: the arguments as passed.
+struct ConditionKey {
+  static constexpr UID kNoItemGiven = -2;
+  static constexpr UID kEmptyItem = -1;
+  UID skill = 0;
+  NID unit;
+  UID item = kNoItemGiven;
+  friend bool operator==(const ConditionKey&, const ConditionKey&) = default;
+};
 
-int growth_change(const UnitObject&, std::string_view) { return 0; }
+struct ConditionKeyHash {
+  std::size_t operator()(const ConditionKey& key) const noexcept {
+    std::size_t h = std::hash<UID>{}(key.skill);
+    h ^= std::hash<std::string>{}(key.unit) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h ^= std::hash<UID>{}(key.item) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+  }
+};
 
-std::vector<std::string> additional_tags(const UnitObject&) { return {}; }
+bool has_condition(const SkillObject& skill) {
+  for (const SkillComponent& component : skill.components)
+    if (skill_thunk<SkillHook::condition>(component)) return true;
+  return false;
+}
 
-std::optional<NID> change_ai(const UnitObject& unit) { return unit.ai; }
+bool test_condition(SkillObject& skill, UnitObject& unit, ItemObject* item) {
+  if (!item) item = unit.equipped_weapon.get();
+  for (SkillComponent& component : skill.components)
+    if (const auto thunk = skill_thunk<SkillHook::condition>(component))
+      if (!truthy(thunk(component, unit, item))) return false;
+  return true;
+}
 
-std::optional<NID> change_roam_ai(const UnitObject& unit) { return unit.roam_ai; }
+bool memoised_condition(SkillObject& skill, UnitObject& unit, ItemObject* item, bool item_given) {
+  if (!has_condition(skill)) return true;
+  static EpochMemo<ConditionKey, bool, ConditionKeyHash> memo;
+  const ConditionKey key{skill.uid, unit.nid,
+                         !item_given ? ConditionKey::kNoItemGiven : item ? item->uid : ConditionKey::kEmptyItem};
+  return memo.get(key, [&] { return test_condition(skill, unit, item); });
+}
 
-int xcom_movement(const UnitObject&) { return 0; }
+// The lending guard: the nids of the skills whose lending is being tested.
+std::set<NID>& lending_guard() {
+  static std::set<NID> guard;
+  return guard;
+}
 
-void init(SkillObject&) {}
+// Holds one skill's nid in the lending guard for its test, and takes it out
+// again however the test ends (a failing condition or get_components
+// included), so one failure never stops that skill lending for good.
+class LendingTest {
+ public:
+  explicit LendingTest(const NID& nid) : entry_(lending_guard().insert(nid).first) {}
+  ~LendingTest() { lending_guard().erase(entry_); }
+  LendingTest(const LendingTest&) = delete;
+  LendingTest& operator=(const LendingTest&) = delete;
 
-void after_add_from_restore(UnitObject&, SkillObject&) {}
+ private:
+  std::set<NID>::iterator entry_;
+};
+
+SkillComponent* lending_component(SkillObject& skill) {
+  for (SkillComponent& component : skill.components)
+    if (component.nid() == "item_override") return &component;
+  return nullptr;
+}
+
+bool active(SkillComponent& component, SkillObject& skill, UnitObject& unit) {
+  return component.ignore_conditional() || condition(skill, unit);
+}
+
+// Sum of the stat's entries that count: an entry of 0 is passed over
+// without the activity test.
+template <SkillHook H>
+int sum_stat_entries(const UnitObject& unit, std::string_view stat_nid) {
+  Value total(0);
+  const hook_dispatch::SkillWalk skills(unit);
+  for (const std::shared_ptr<SkillObject>& skill : skills)
+    for (SkillComponent& component : skill->components)
+      if (const auto thunk = skill_thunk<H>(component)) {
+        const std::optional<Value> entry = thunk(component, unit, stat_nid);
+        if (entry && truthy(*entry) && active(component, *skill, asked(unit))) total = add_numbers(total, *entry);
+      }
+  return static_cast<int>(total.is_number() ? total.as_number() : 0);
+}
+
+// Calls the lifecycle operation H of each of the skill's own components.
+template <SkillHook H>
+void own_components(UnitObject& unit, SkillObject& skill) {
+  for (SkillComponent& component : skill.components)
+    if (const auto thunk = skill_thunk<H>(component)) thunk(component, unit, &skill);
+}
+
+// Calls H(unit, gained) on every component of the unit's current skills.
+template <SkillHook H>
+void current_skills(UnitObject& unit, SkillObject& gained) {
+  const hook_dispatch::SkillWalk skills(unit);
+  for (const std::shared_ptr<SkillObject>& skill : skills)
+    for (SkillComponent& component : skill->components)
+      if (const auto thunk = skill_thunk<H>(component)) thunk(component, unit, &gained);
+}
+
+}  // namespace
+
+bool condition(SkillObject& skill, UnitObject& unit) { return memoised_condition(skill, unit, nullptr, false); }
+
+bool condition(SkillObject& skill, UnitObject& unit, ItemObject* item) {
+  return memoised_condition(skill, unit, item, true);
+}
+
+bool is_grey(SkillObject& skill, UnitObject& unit) {
+  return skill.has_component("grey_if_inactive") && !condition(skill, unit);
+}
+
+bool hidden(SkillObject& skill, UnitObject& unit) {
+  return skill.has_component("hidden") || skill.has_component("is_terrain") ||
+         (skill.has_component("hidden_if_inactive") && !condition(skill, unit));
+}
+
+ItemComponentList item_override(UnitObject* unit, ItemObject* item) {
+  ItemComponentList lent;
+  if (!unit || !item) return lent;
+  std::vector<std::string_view> lent_nids;
+  const hook_dispatch::SkillWalk skills(*unit);
+  for (auto it = std::make_reverse_iterator(skills.end()); it != std::make_reverse_iterator(skills.begin()); ++it) {
+    SkillObject& skill = **it;
+    SkillComponent* lender = lending_component(skill);
+    if (!lender || lending_guard().contains(skill.nid)) continue;
+    const LendingTest test(skill.nid);
+    if (!condition(skill, *unit)) continue;
+    const auto thunk = skill_thunk<SkillHook::get_components>(*lender);
+    if (!thunk) continue;
+    const std::optional<ItemComponentList> offered = thunk(*lender, *unit);
+    if (!offered) continue;
+    // Only nids lent by a newer skill are dropped; two components of this
+    // skill's list that share a nid are both kept.
+    const std::size_t newer = lent_nids.size();
+    for (const ItemComponentPtr& component : *offered) {
+      if (!component) continue;
+      const auto end = lent_nids.begin() + static_cast<std::ptrdiff_t>(newer);
+      if (std::find(lent_nids.begin(), end, component->nid()) != end) continue;
+      lent.push_back(component);
+      lent_nids.push_back(component->nid());
+    }
+  }
+  return lent;
+}
+
+const std::set<NID>& item_override_recursion_stack() { return lending_guard(); }
+
+#define QV_SKILL_HOOK(name, policy, T, params, args, flags)                                                  \
+  SkillHookResult<SkillHook::name> name params {                                                             \
+    return hook_dispatch::skill<SkillHook::name>(                                                            \
+        unit, hook_dispatch::condition_item args,                                                            \
+        [&](auto thunk, Component& component_) { return thunk(component_, QV_EXPAND(QV_UNPAREN args)); },   \
+        [&](auto defaults) { return decltype(defaults)::name args; });                                       \
+  }
+#include "engine/component_system/skill_hooks.def"
+#undef QV_SKILL_HOOK
+
+// --- Defaults ---
+
+bool Defaults::can_select(UnitObject& unit) { return unit.team == "player"; }
+
+bool Defaults::check_ally(UnitObject& unit1, UnitObject* unit2) {
+  if (!unit2) return false;
+  if (&unit1 == unit2 || unit1.nid == unit2->nid) return true;
+  return db().teams.is_allied(unit1.team, unit2->team);
+}
+
+bool Defaults::check_enemy(UnitObject& unit1, UnitObject* unit2) {
+  if (!unit2) return false;
+  if (db().teams.is_allied(unit1.team, unit2->team)) return false;
+  return unit1.team != unit2->team;
+}
+
+bool Defaults::can_trade(UnitObject& unit1, UnitObject* unit2) {
+  if (!unit2 || unit1.team != unit2->team) return false;
+  return truthy(skill_system::check_ally(unit1, unit2)) && !no_trade(unit1) && !no_trade(*unit2);
+}
+
+std::optional<std::string> Defaults::change_variant(UnitObject& unit) { return unit.variant; }
+std::optional<NID> Defaults::change_ai(UnitObject& unit) { return unit.ai; }
+std::optional<NID> Defaults::change_roam_ai(UnitObject& unit) { return unit.roam_ai; }
+
+// --- Hand-written hooks ---
+
+int stat_change(const UnitObject& unit, std::string_view stat_nid) {
+  return sum_stat_entries<SkillHook::stat_change>(unit, stat_nid);
+}
+
+int subtle_stat_change(const UnitObject& unit, std::string_view stat_nid) {
+  return sum_stat_entries<SkillHook::subtle_stat_change>(unit, stat_nid);
+}
+
+NidMap<int> stat_change_contribution(const UnitObject& unit, std::string_view stat_nid) {
+  NidMap<int> out;
+  const hook_dispatch::SkillWalk skills(unit);
+  for (const std::shared_ptr<SkillObject>& skill : skills)
+    for (SkillComponent& component : skill->components) {
+      const auto thunk = skill_thunk<SkillHook::stat_change>(component);
+      if (!thunk || skill_thunk<SkillHook::subtle_stat_change>(component)) continue;
+      if (!active(component, *skill, asked(unit))) continue;
+      const std::optional<Value> entry = thunk(component, unit, stat_nid);
+      if (!entry || !truthy(*entry) || !entry->is_number()) continue;
+      out.set(skill->name, out.get(skill->name) + static_cast<int>(entry->as_number()));
+    }
+  return out;
+}
+
+int growth_change(const UnitObject& unit, std::string_view stat_nid) {
+  Value total(0);
+  const hook_dispatch::SkillWalk skills(unit);
+  for (const std::shared_ptr<SkillObject>& skill : skills)
+    for (SkillComponent& component : skill->components)
+      if (const auto thunk = skill_thunk<SkillHook::growth_change>(component))
+        if (active(component, *skill, asked(unit)))
+          if (const std::optional<Value> entry = thunk(component, unit, stat_nid)) total = add_numbers(total, *entry);
+  return static_cast<int>(total.is_number() ? total.as_number() : 0);
+}
+
+std::vector<std::string> additional_tags(const UnitObject& unit) {
+  std::vector<std::string> tags;
+  const hook_dispatch::SkillWalk skills(unit);
+  for (const std::shared_ptr<SkillObject>& skill : skills)
+    for (SkillComponent& component : skill->components) {
+      const auto thunk = skill_thunk<SkillHook::additional_tags>(component);
+      if (!thunk || !active(component, *skill, asked(unit))) continue;
+      const std::optional<Value> answer = thunk(component, asked(unit), skill.get());
+      if (!answer) continue;
+      const auto add = [&tags](const Value& tag) {
+        std::string text = tag.str();
+        if (std::find(tags.begin(), tags.end(), text) == tags.end()) tags.push_back(std::move(text));
+      };
+      if (answer->is_sequence())
+        for (const Value& tag : answer->items()) add(tag);
+      else if (answer->is_dict())
+        for (const auto& [tag, ignored] : answer->as_dict().entries) add(tag);
+      else
+        add(*answer);
+    }
+  return tags;
+}
+
+void init(SkillObject& skill) {
+  for (SkillComponent& component : skill.components)
+    if (const auto thunk = skill_thunk<SkillHook::init>(component)) thunk(component, &skill);
+}
+
+void before_add(UnitObject& unit, SkillObject& skill) {
+  own_components<SkillHook::before_add>(unit, skill);
+  current_skills<SkillHook::before_gain_skill>(unit, skill);
+}
+
+void after_add(UnitObject& unit, SkillObject& skill) {
+  own_components<SkillHook::after_add>(unit, skill);
+  current_skills<SkillHook::after_gain_skill>(unit, skill);
+}
+
+void before_remove(UnitObject& unit, SkillObject& skill) { own_components<SkillHook::before_remove>(unit, skill); }
+void after_remove(UnitObject& unit, SkillObject& skill) { own_components<SkillHook::after_remove>(unit, skill); }
+void after_add_from_restore(UnitObject& unit, SkillObject& skill) {
+  own_components<SkillHook::after_add_from_restore>(unit, skill);
+}
+void before_true_remove(UnitObject& unit, SkillObject& skill) {
+  own_components<SkillHook::before_true_remove>(unit, skill);
+}
+void after_true_remove(UnitObject& unit, SkillObject& skill) {
+  own_components<SkillHook::after_true_remove>(unit, skill);
+}
 
 }  // namespace qv::skill_system

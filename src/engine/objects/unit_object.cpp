@@ -14,6 +14,10 @@ namespace qv {
 
 namespace {
 
+// The hook dispatchers take a mutable unit (the effect hooks share their
+// argument lists); the questions asked here change nothing.
+UnitObject& asked_by_hooks(const UnitObject& unit) { return const_cast<UnitObject&>(unit); }
+
 // Stat maxima a class leaves unset.
 constexpr int kDefaultStatCap = 30;
 constexpr int kMaxExp = 100;
@@ -55,7 +59,8 @@ int UnitObject::get_movement() const { return whole_number(equations::parser().c
 int UnitObject::movement_left() const { return has_moved() ? movement_left_ : get_movement(); }
 
 int UnitObject::get_xcom_movement() const {
-  return whole_number(equations::parser().get_xcom_movement(*this)) + skill_system::xcom_movement(*this);
+  return whole_number(equations::parser().get_xcom_movement(*this)) +
+         whole_number(skill_system::xcom_movement(asked_by_hooks(*this)));
 }
 
 // --- Stats and growths ------------------------------------------------------
@@ -135,9 +140,11 @@ bool UnitObject::has_tag(std::string_view tag) const {
   return std::find(all.begin(), all.end(), tag) != all.end();
 }
 
-std::optional<NID> UnitObject::get_ai() const { return skill_system::change_ai(*this); }
+std::optional<NID> UnitObject::get_ai() const { return skill_system::change_ai(asked_by_hooks(*this)); }
 
-std::optional<NID> UnitObject::get_roam_ai() const { return skill_system::change_roam_ai(*this); }
+std::optional<NID> UnitObject::get_roam_ai() const {
+  return skill_system::change_roam_ai(asked_by_hooks(*this));
+}
 
 UnitSprite& UnitObject::sprite() {
   if (!sprite_) sprite_ = make_unit_sprite(*this);

@@ -1,13 +1,13 @@
 // Component classes, components and the registries' native side.
 
-#include "data/database/native_components.h"
+#include "engine/component_system/native_components.h"
 #include "data/database/component.h"
 
 #include <gtest/gtest.h>
 
 #include "data/database/component_registry.h"
-#include "data/database/item_components.h"
-#include "data/database/skill_components.h"
+#include "engine/component_system/item_components.h"
+#include "engine/component_system/skill_components.h"
 #include "utilities/record_error.h"
 
 namespace qv {

@@ -1,4 +1,4 @@
-#include "data/database/native_components.h"
+#include "engine/component_system/native_components.h"
 #include "data/database/database.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/database/component_registry.h"
-#include "data/database/skill_components.h"
+#include "engine/component_system/skill_components.h"
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "data/serialization/project_data_error.h"

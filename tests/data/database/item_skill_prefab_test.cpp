@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "data/database/native_components.h"
+#include "engine/component_system/native_components.h"
 #include "data/database/component_registry.h"
 #include "data/database/item_catalog.h"
 #include "data/database/skill_catalog.h"
-#include "data/database/skill_components.h"
+#include "engine/component_system/skill_components.h"
 #include "harness/log_capture.h"
 #include "utilities/record_error.h"
 

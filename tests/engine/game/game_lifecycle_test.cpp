@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/database/database.h"
-#include "data/database/native_components.h"
+#include "engine/component_system/native_components.h"
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "data/serialization/serialization_version.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/database/database.h"
-#include "data/database/native_components.h"
+#include "engine/component_system/native_components.h"
 #include "data/serialization/serialization_version.h"
 #include "engine/game/game_registries.h"
 #include "engine/objects/item_object.h"

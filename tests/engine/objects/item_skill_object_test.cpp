@@ -155,7 +155,8 @@ TEST_F(ModelTest, ComponentValuesAreTheObjectsOwn) {
   sword->component("uses")->set_value(3);
   sword->data.set_item("uses", 3);
   EXPECT_EQ(db().items.get("Practice Sword")->component("uses")->value(), Value(20));
-  EXPECT_EQ(create_item(nullptr, "Practice Sword")->data, Value::dict());
+  // A new item starts with the record's uses, not the changed copy's.
+  EXPECT_EQ(create_item(nullptr, "Practice Sword")->data, Value::dict({{"uses", 20}, {"starting_uses", 20}}));
 }
 
 // Saves every object into dictionaries, drops them, restores them into new

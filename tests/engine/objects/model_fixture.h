@@ -12,7 +12,7 @@
 #include <string>
 
 #include "data/database/database.h"
-#include "data/database/native_components.h"
+#include "engine/component_system/native_components.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"

@@ -1,0 +1,109 @@
+#pragma once
+// The engine's own item component classes. Each declares its nid, group,
+// value kind, default value and description once in `spec()`; the hook
+// operations a class answers are member functions named after the hook,
+// added to the class body.
+
+#include <optional>
+
+#include "data/database/component.h"
+#include "data/database/component_class.h"
+#include "engine/component_system/native_component.h"
+
+namespace qv::item_components {
+
+using T = ComponentType;
+using G = ItemTags;
+
+// clang-format off
+#define QV_ITEM_SPEC(...) static ComponentSpec spec() { return {__VA_ARGS__}; }
+
+// The component's value as a whole number, or nothing when it is none.
+std::optional<int> whole_value(const Component& component);
+// The component's value as a text, or nothing when it is not one.
+std::optional<NID> text_value(const Component& component);
+
+// The item is a weapon: it attacks, can be equipped and gains weapon experience.
+class Weapon final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("Weapon", "weapon", G::WEAPON, {}, {}, "Item will be treated as a normal weapon")
+  bool is_weapon(UnitObject*, ItemObject*) const { return true; }
+  bool equippable(UnitObject*, ItemObject*) const { return true; }
+  bool can_counter(UnitObject*, ItemObject*) const { return true; }
+  bool can_be_countered(UnitObject*, ItemObject*) const { return true; }
+  bool can_double(UnitObject*, ItemObject*) const { return true; }
+};
+class Spell final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("Spell", "spell", G::WEAPON, {}, {}, "Item will be treated as a spell (cannot counterattack, be countered, or double)")
+  bool is_spell(UnitObject*, ItemObject*) const { return true; }
+  bool can_counter(UnitObject*, ItemObject*) const { return false; }
+  bool can_be_countered(UnitObject*, ItemObject*) const { return false; }
+  bool can_double(UnitObject*, ItemObject*) const { return false; }
+};
+class WeaponType final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("WeaponType", "weapon_type", G::WEAPON, T::WeaponType, {}, "Item has a weapon type and can only be used by units with wexp in that type")
+  std::optional<NID> weapon_type(UnitObject*, ItemObject*) const { return text_value(*this); }
+};
+class WeaponRank final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("WeaponRank", "weapon_rank", G::WEAPON, T::WeaponRank, {}, "Item has a weapon rank and can only be used by units with high enough wexp")
+  std::optional<NID> weapon_rank(UnitObject*, ItemObject*) const { return text_value(*this); }
+};
+class Magic final : public ItemComponent { public: QV_ITEM_SPEC("Magic", "magic", G::WEAPON, {}, {}, "Makes the item use the magic damage and defense formulas") };
+class Damage final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("Damage", "damage", G::WEAPON, T::Int, 0, "Damage added to the wielder's attack")
+  std::optional<int> damage(UnitObject*, ItemObject*) const { return whole_value(*this); }
+};
+class Hit final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("Hit", "hit", G::WEAPON, T::Int, 75, "Accuracy added to the wielder's hit rate")
+  std::optional<int> hit(UnitObject*, ItemObject*) const { return whole_value(*this); }
+};
+class Crit final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("Crit", "crit", G::WEAPON, T::Int, 0, "Critical chance added to the wielder's crit rate")
+  std::optional<int> crit(UnitObject*, ItemObject*) const { return whole_value(*this); }
+};
+class Weight final : public ItemComponent { public: QV_ITEM_SPEC("Weight", "weight", G::WEAPON, T::Int, 0, "Weight that slows the wielder's attack speed") };
+class Heal final : public ItemComponent { public: QV_ITEM_SPEC("Heal", "heal", G::WEAPON, T::Int, 10, "Restores this much HP to the target (the healer's magic is added for staves)") };
+class MinimumRange final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("MinimumRange", "min_range", G::TARGET, T::Int, 0, "Nearest distance the item reaches")
+  std::optional<int> minimum_range(UnitObject*, ItemObject*) const { return whole_value(*this); }
+};
+class MaximumRange final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("MaximumRange", "max_range", G::TARGET, T::Int, 0, "Farthest distance the item reaches")
+  std::optional<int> maximum_range(UnitObject*, ItemObject*) const { return whole_value(*this); }
+};
+class TargetsEnemies final : public ItemComponent { public: QV_ITEM_SPEC("TargetsEnemies", "target_enemy", G::TARGET, {}, {}, "Item targets enemy units") };
+class TargetsAllies final : public ItemComponent { public: QV_ITEM_SPEC("TargetsAllies", "target_ally", G::TARGET, {}, {}, "Item targets allied units") };
+class Uses final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("Uses", "uses", G::USES, T::Int, 1, "Number of uses before the item breaks")
+  // A new item starts with all its uses; a restored one keeps what it had.
+  void init(ItemObject* item) const;
+};
+class ItemValue final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("Value", "value", G::BASE, T::Int, 0, "Price of the item in shops")
+  std::optional<int> full_price(UnitObject*, ItemObject*) const { return whole_value(*this); }
+};
+class Usable final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("Usable", "usable", G::BASE, {}, {}, "Item can be used from the item menu")
+  bool can_use(UnitObject*, ItemObject*) const { return true; }
+};
+class LevelExp final : public ItemComponent { public: QV_ITEM_SPEC("LevelExp", "level_exp", G::EXP, {}, {}, "Using the item gives experience by the level difference") };
+class ItemTagList final : public ItemComponent { public: QV_ITEM_SPEC("ItemTags", "item_tags", G::ADVANCED, ComponentExpose::pair(T::List, T::String), Value::list(), "Tags the item carries") };
+class MultiItem final : public ItemComponent { public: QV_ITEM_SPEC("MultiItem", "multi_item", G::ADVANCED, ComponentExpose::pair(T::List, T::Item), Value::list(), "Item holds these items; the holder picks one to use") };
+class SequenceItem final : public ItemComponent { public: QV_ITEM_SPEC("SequenceItem", "sequence_item", G::ADVANCED, ComponentExpose::pair(T::List, T::Item), Value::list(), "Item uses these items one after another") };
+class BorrowedItem final : public ItemComponent { public: QV_ITEM_SPEC("ItemPrefab", "item_prefab", G::ADVANCED, T::Item, {}, "Item starts with the components of this item; its own replace them") };
+
+#undef QV_ITEM_SPEC
+// clang-format on
+
+}  // namespace qv::item_components

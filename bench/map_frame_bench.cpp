@@ -1,14 +1,23 @@
-// Per-frame cost of the map presentation pieces: the camera's update, and
-// the weather's update and draw over a 15 x 10 map (prefilled, seeded).
+// Per-frame cost of the map presentation pieces: the camera's update, the
+// weather's update and draw over a 15 x 10 map (prefilled, seeded), and a
+// unit map sprite's update and draws (the demo's "Lord" sheets), resting,
+// fading out and paired up.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "data/database/database.h"
+#include "data/resources/map_sprite_prefab.h"
+#include "data/resources/resources.h"
 #include "engine/graphics/sprites/decoration_random.h"
+#include "engine/map/map_sprite_registry.h"
+#include "engine/map/map_unit_sprite.h"
+#include "engine/objects/unit_object.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/map/camera.h"
 #include "engine/map/current_tilemap.h"
+#include "engine/game/game_state.h"
 #include "engine/map/named_particle_systems.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
@@ -50,6 +59,64 @@ void BM_WeatherFrame(benchmark::State& state, const char* nid) {
 BENCHMARK_CAPTURE(BM_WeatherFrame, rain, "rain");
 BENCHMARK_CAPTURE(BM_WeatherFrame, snow, "snow");
 BENCHMARK_CAPTURE(BM_WeatherFrame, night, "night");
+
+// The demo's "Lord" sprite as the class "Lord", once per program.
+void use_demo_lord() {
+  static const bool done = [] {
+    sprites().load_sprites(std::string(QV_SOURCE_DIR) + "/assets/sprites");
+    sprites().load_images();
+    const std::string folder = std::string(QV_SOURCE_DIR) + "/demo.qvproj/resources/map_sprites/";
+    MapSpritePrefab lord;
+    lord.nid = "Lord";
+    lord.set_stand_full_path(folder + "Lord-stand.png");
+    lord.set_move_full_path(folder + "Lord-move.png");
+    resources().map_sprites.append(std::move(lord));
+    Klass klass;
+    klass.nid = "Lord";
+    klass.map_sprite_nid = "Lord";
+    db().classes.append(std::move(klass));
+    return true;
+  }();
+  (void)done;
+}
+
+enum class UnitPose { Resting, FadingOut, PairedUp };
+
+void BM_UnitSpriteFrame(benchmark::State& state, UnitPose pose) {
+  FrameClock clock;
+  use_demo_lord();
+  install_map_unit_sprites();
+  auto unit = std::make_shared<UnitObject>("Bench");
+  unit->klass = "Lord";
+  unit->position = Point{5, 5};
+  unit->current_hp = 10;
+  auto rider = std::make_shared<UnitObject>("Rider");
+  rider->klass = "Lord";
+  if (pose == UnitPose::PairedUp) {
+    db().constants.get("pairup")->set_value(true);
+    game().register_unit(rider);
+    unit->traveler = "Rider";
+  }
+  MapUnitSprite sprite(*unit);
+  Surface frame = engine::create_surface({240, 160}, false);
+  int n = 0;
+  for (auto _ : state) {
+    clock.step();
+    // A fade restarted every 400 ms keeps it fading without chaining on.
+    if (pose == UnitPose::FadingOut && n++ % 25 == 0) sprite.set_transition("fade_out");
+    sprite.update();
+    sprite.draw(frame, {0, 0});
+    sprite.draw_hp(frame, {0, 0});
+  }
+  if (pose == UnitPose::PairedUp) {
+    db().constants.get("pairup")->set_value(false);
+    game().unregister_unit(*rider);
+  }
+  install_unit_sprite_factory(nullptr);
+}
+BENCHMARK_CAPTURE(BM_UnitSpriteFrame, resting, UnitPose::Resting);
+BENCHMARK_CAPTURE(BM_UnitSpriteFrame, fading_out, UnitPose::FadingOut);
+BENCHMARK_CAPTURE(BM_UnitSpriteFrame, paired_up, UnitPose::PairedUp);
 
 }  // namespace
 

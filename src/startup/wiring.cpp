@@ -21,6 +21,8 @@
 #include "engine/graphics/sprites/resource_pixmaps.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/font_registry.h"
+#include "engine/map/map_sprite_registry.h"
+#include "engine/map/map_unit_sprite.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/settings.h"
 #include "engine/transitions.h"
@@ -78,6 +80,10 @@ void wire_engine() {
                                                                        : equations::Paths::Native);
   db().add_load_hook([] { equations::clear(); });
   equations::clear();
+  // Units draw through the map presentation's sprites; sprites built from
+  // an earlier project's resources go with it.
+  install_map_unit_sprites();
+  db().add_load_hook([] { map_sprite_registry().clear(); });
 }
 
 driver::DrawingSetup drawing_setup() {

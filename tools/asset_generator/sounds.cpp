@@ -319,6 +319,11 @@ std::vector<EffectSpec> effect_specs() {
                      add_note(s, 0, 0.25, 2400, 500, Wave::Noise, 0.5, r, 3.0);
                      add_note(s, 0, 0.15, 900, 700, Wave::Sine, 0.15, r, 4.0);
                    }});
+  // A unit swept onto or off the map: a quick rising swish with a low body.
+  specs.push_back({"Sword Whoosh", "Map", [](Samples& s, RandomStream& r) {
+                     add_note(s, 0, 0.22, 600, 3200, Wave::Noise, 0.55, r, 2.5);
+                     add_note(s, 0, 0.18, 220, 330, Wave::Triangle, 0.2, r, 3.0);
+                   }});
   return specs;
 }
 

@@ -9,10 +9,15 @@ UnitSpriteFactory& installed_factory() {
 }
 }  // namespace
 
-void NullUnitSprite::add_animation(std::string_view nid, bool, bool contingent) {
+std::optional<bool> NullUnitSprite::add_animation(std::string_view nid, bool, bool contingent) {
   for (const UnitSpriteAnimation& animation : animations_)
-    if (animation.nid == nid) return;
+    if (animation.nid == nid) return false;
   animations_.push_back({std::string(nid), contingent});
+  return true;
+}
+
+bool NullUnitSprite::remove_animation(std::string_view nid) {
+  return std::erase_if(animations_, [nid](const UnitSpriteAnimation& a) { return a.nid == nid; }) > 0;
 }
 
 void install_unit_sprite_factory(UnitSpriteFactory factory) { installed_factory() = std::move(factory); }

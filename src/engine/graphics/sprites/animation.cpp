@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include "data/resources/map_animation_prefab.h"
 #include "data/resources/resources.h"
@@ -112,6 +113,13 @@ bool Animation::update() {
   if (tint_after_delay && *tint_after_delay == counter) tint = BlendMode::BLEND_RGB_ADD;
   show_frame(reverse ? num_frames - 1 - counter : counter);
   return done;
+}
+
+void Animation::replace_sheet(Surface sheet) {
+  sprite = std::move(sheet);
+  const int frame = std::max(shown_frame_, 0);
+  shown_frame_ = -1;
+  show_frame(frame);
 }
 
 void Animation::show_frame(int frame) {

@@ -64,6 +64,9 @@ class Animation {
   void set_tint(BlendMode mode) { tint = mode; }
   // From the given frame on the tint is additive.
   void set_tint_after_delay(int frame) { tint_after_delay = frame; }
+  // Puts a sheet of the same layout in place of the loaded one (a
+  // translucent copy, for instance); the current frame is cut from it.
+  void replace_sheet(Surface sheet);
   // The milliseconds of one run: with frame counts, their scaled sum at
   // 16.67 ms a frame; else num_frames times the speed.
   int get_wait() const;

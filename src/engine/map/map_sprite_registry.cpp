@@ -1,0 +1,69 @@
+#include "engine/map/map_sprite_registry.h"
+
+#include <utility>
+
+#include "data/database/database.h"
+#include "data/database/unit_prefab.h"
+#include "data/resources/resources.h"
+#include "engine/map/unit_sprite_context.h"
+#include "engine/objects/unit_object.h"
+
+namespace qv {
+
+MapSprite* MapSpriteRegistry::get(std::string_view key) const {
+  const auto it = sprites_.find(key);
+  return it == sprites_.end() ? nullptr : it->second.get();
+}
+
+MapSprite& MapSpriteRegistry::put(std::string key, std::unique_ptr<MapSprite> sprite) {
+  std::unique_ptr<MapSprite>& slot = sprites_[std::move(key)];
+  slot = std::move(sprite);
+  return *slot;
+}
+
+MapSpriteRegistry& map_sprite_registry() {
+  static MapSpriteRegistry registry;
+  return registry;
+}
+
+namespace {
+
+std::optional<std::string> class_sprite_nid(const std::optional<NID>& klass_nid) {
+  if (!klass_nid) return std::nullopt;
+  const Klass* klass = db().classes.get(*klass_nid);
+  return klass ? klass->map_sprite_nid : std::nullopt;
+}
+
+MapSprite* cached(MapSpritePrefab& resource, std::string_view team, const std::optional<NID>& palette_override) {
+  std::string key = resource.nid + "_" + (palette_override ? *palette_override : std::string(team));
+  if (MapSprite* sprite = map_sprite_registry().get(key)) return sprite;
+  return &map_sprite_registry().put(std::move(key),
+                                    std::make_unique<MapSprite>(resource, NID(team), palette_override));
+}
+
+MapSprite* load(const std::optional<NID>& klass_nid, const std::optional<std::string>& variant,
+                const std::optional<NID>& palette_override, std::string_view team) {
+  const std::optional<std::string> base = class_sprite_nid(klass_nid);
+  if (!base) return nullptr;
+  MapSpritePrefab* resource = nullptr;
+  if (variant && !variant->empty()) resource = resources().map_sprites.get(*base + *variant);
+  if (!resource) resource = resources().map_sprites.get(*base);
+  return resource ? cached(*resource, team, palette_override) : nullptr;
+}
+
+}  // namespace
+
+MapSprite* load_map_sprite(const UnitObject& unit, std::string_view team) {
+  const UnitSpriteContext& context = unit_sprite_context();
+  return load(unit.klass, context.change_variant(unit), context.change_map_palette(unit), team);
+}
+
+MapSprite* load_map_sprite(const UnitPrefab& unit, std::string_view team) {
+  return load(unit.klass, unit.variant, std::nullopt, team);
+}
+
+MapSprite* load_klass_sprite(std::string_view klass_nid, std::string_view team) {
+  return load(NID(klass_nid), std::nullopt, std::nullopt, team);
+}
+
+}  // namespace qv

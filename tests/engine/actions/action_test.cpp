@@ -241,9 +241,16 @@ TEST_F(ActionRunnerTest, RecalculationFollowsTheBodyAndPrecedesTheEpoch) {
   seen_epochs.clear();
   action::install_unit_recalculation(
       [](UnitObject& recalculated) { trace().push_back(stamp("recalc " + recalculated.nid)); });
+  // Counts the sprites made: a freed sprite's memory may be reused by its
+  // successor, so addresses cannot tell a rebuilt sprite from the old one.
+  int made = 0;
+  install_unit_sprite_factory([&made](UnitObject&) {
+    ++made;
+    return std::make_unique<NullUnitSprite>();
+  });
   unit->sprite().add_animation("Glow", true, true);
   unit->sprite().add_animation("Sparkle");
-  UnitSprite* before = &unit->sprite();
+  const int made_before = made;
 
   auto action = std::make_shared<Recalculated>(unit);
   action::apply(action);
@@ -256,7 +263,7 @@ TEST_F(ActionRunnerTest, RecalculationFollowsTheBodyAndPrecedesTheEpoch) {
                                                "recalc Alden@2"}));
 
   // The sprite was built anew around apply and kept its animations in order.
-  EXPECT_NE(&unit->sprite(), before);
+  EXPECT_GT(made, made_before);
   EXPECT_EQ(unit->sprite().animations(),
             (std::vector<UnitSpriteAnimation>{{"Glow", true}, {"Sparkle", false}}));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Action: one lasting change to the game, made so that it can be applied
-// the first time (`apply`, the spec's `do`), applied again when the
+// the first time (`apply`: `do` is a C++ keyword), applied again when the
 // turnwheel replays it (`execute`) and undone (`reverse`).
 //
 // Every call of the three operations, through the runner or directly, runs

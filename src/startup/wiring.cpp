@@ -40,6 +40,7 @@ class EngineControllers final : public ControllerFactory {
   std::unique_ptr<MapCamera> make_camera(GameState&) override {
     return std::make_unique<Camera>([] { return current_tilemap_size(); });
   }
+  void reset_map_sprites() override { map_sprite_registry().clear(); }
 };
 
 }  // namespace

@@ -37,6 +37,11 @@ class ControllerFactory {
  public:
   virtual ~ControllerFactory();
 
+  // Every level starts with an empty cache of map sprites; the map
+  // presentation that keeps that cache empties it here. The stand-ins keep
+  // no sprites.
+  virtual void reset_map_sprites() {}
+
   virtual std::unique_ptr<MapCamera> make_camera(GameState& game);
   virtual std::unique_ptr<MapHighlights> make_highlight();
   virtual std::unique_ptr<MapViewDrawer> make_map_view();

@@ -149,6 +149,7 @@ void GameState::sweep() {
 
 void GameState::generic() {
   ControllerFactory& make = controller_factory();
+  make.reset_map_sprites();
   camera = make.make_camera(*this);
   phase = make.make_phase();
   highlight = make.make_highlight();

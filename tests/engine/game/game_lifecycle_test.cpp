@@ -221,6 +221,7 @@ TEST_F(DemoGameTest, ALevelFromABareMapTakesTheFirstPartyAndNoRoaming) {
 class RecordingFactory : public ControllerFactory {
  public:
   explicit RecordingFactory(std::vector<std::string>& calls) : calls_(calls) {}
+  void reset_map_sprites() override { calls_.push_back("map sprites"); }
   std::unique_ptr<MapCamera> make_camera(GameState& game) override {
     calls_.push_back("camera");
     return ControllerFactory::make_camera(game);
@@ -248,8 +249,10 @@ TEST_F(DemoGameTest, ControllersComeFromTheInstalledFactoryInLevelOrder) {
   g.build_new();
   calls.clear();
   g.start_level("0");
-  EXPECT_EQ(calls, (std::vector<std::string>{"camera", "cursor", "board chapter_1", "boundary 20x14"}))
-      << "the cursor follows the level's new camera; the board comes with the level set-up";
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"map sprites", "camera", "cursor", "board chapter_1", "boundary 20x14"}))
+      << "a level starts with no cached map sprites; the cursor follows the level's new camera; the board comes "
+         "with the level set-up";
   EXPECT_EQ(&g.map_presentation().camera, g.camera.get());
   EXPECT_EQ(g.events->save(), Value::list());
   EXPECT_EQ(g.dialog_log->save(), Value::list());

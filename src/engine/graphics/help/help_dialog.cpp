@@ -26,6 +26,17 @@ std::vector<std::string> help_lines(const std::string& desc) {
   return fix_tags(lines);
 }
 
+std::string with_breaks(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n')
+      out += "{br}";
+    else
+      out.push_back(c);
+  }
+  return out;
+}
+
 namespace {
 std::string join_breaks(const std::vector<std::string>& lines) {
   std::string out;

@@ -36,4 +36,8 @@ class HelpDialog : public HelpBox {
 // closed and reopened across lines.
 std::vector<std::string> help_lines(const std::string& desc);
 
+// The text with each line break written as a "{br}" mark, as the typing
+// box reads paragraph ends.
+std::string with_breaks(const std::string& text);
+
 }  // namespace qv

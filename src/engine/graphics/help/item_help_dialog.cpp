@@ -5,6 +5,7 @@
 
 #include "data/database/database.h"
 #include "engine/graphics/sprites/icons.h"
+#include "engine/graphics/help/help_dialog.h"
 #include "engine/graphics/text/text_functions.h"
 #include "engine/graphics/text/text_render.h"
 
@@ -23,17 +24,6 @@ constexpr std::array<const char*, 6> kLabels = {"", "Rng", "Wt", "Mt", "Hit", "C
 std::optional<std::string> number(std::optional<std::int64_t> value) {
   if (!value) return std::nullopt;
   return std::to_string(*value);
-}
-
-std::string with_breaks(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\n')
-      out += "{br}";
-    else
-      out.push_back(c);
-  }
-  return out;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/graphics/help/help_dialog.h"
 #include "engine/graphics/text/text_functions.h"
 #include "engine/graphics/text/text_render.h"
 
@@ -16,17 +17,6 @@ std::string marked(const std::string& text, const std::string& font, const std::
   std::string out = "<" + font + ">";
   out += colour.empty() ? text : "<" + colour + ">" + text + "</>";
   return out + "</>";
-}
-
-std::string with_breaks(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\n')
-      out += "{br}";
-    else
-      out.push_back(c);
-  }
-  return out;
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 #include <exception>
 
 #include "data/database/database.h"
-#include "engine/component_system/condition_text.h"
+#include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
+#include "engine/rules/conditions.h"
 #include "utilities/logging.h"
 
 namespace qv::skill_components {
@@ -14,8 +15,17 @@ namespace qv::skill_components {
 bool Condition::condition(UnitObject& unit, ItemObject* item) const {
   if (!value().is_string()) return false;
   const std::string& text = value().as_string();
+  // The unit the game holds, else a view of this one that owns nothing (a
+  // unit made outside the game).
+  std::shared_ptr<UnitObject> held = game().get_unit(unit.nid);
+  if (held.get() != &unit) held = std::shared_ptr<UnitObject>(std::shared_ptr<UnitObject>(), &unit);
+  const Value item_ref = item ? Value::make_object(std::string(ItemObject::kTypeName), Value(item->uid)) : Value();
+  const ConditionArgs args{.unit1 = std::move(held),
+                           .unit2 = {},
+                           .position = std::nullopt,
+                           .local_args = Value::dict({{Value("item"), item_ref}})};
   try {
-    return evaluate_condition_text(text, unit, item).truthy();
+    return conditions::evaluate(text, args).truthy();
   } catch (const std::exception& error) {
     QV_ERROR("Skill {}: condition \"{}\" failed: {}", skill ? skill->nid : std::string("?"), text, error.what());
     return false;

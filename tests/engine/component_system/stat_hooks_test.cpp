@@ -1,26 +1,32 @@
 #include <gtest/gtest.h>
 
-#include "engine/component_system/condition_text.h"
 #include "engine/component_system/hook_fixture.h"
 #include "engine/component_system/skill_components.h"
+#include "engine/rules/conditions.h"
 #include "harness/log_capture.h"
 #include "utilities/script_error.h"
 
 namespace qv::test {
 namespace {
 
-// Condition texts as the script bridge would answer them, for a unit's HP.
+// Condition texts as the script bridge would answer them, for the unit the
+// condition is asked about.
+class HalfHpConditions final : public ConditionEvaluator {
+ public:
+  Value evaluate(std::string_view text, const ConditionArgs& args) override {
+    if (text == "below half") return args.unit1 && args.unit1->get_hp() < 10;
+    throw ScriptError("NameError: name 'oops' is not defined", "");
+  }
+};
+
 class StatHooksTest : public HookTest {
  protected:
   void SetUp() override {
     HookTest::SetUp();
-    install_condition_text_evaluator([](const std::string& text, UnitObject& unit, ItemObject*) -> Value {
-      if (text == "below half") return unit.get_hp() < 10;
-      throw ScriptError("NameError: name 'oops' is not defined", "");
-    });
+    conditions::install_evaluator(std::make_unique<HalfHpConditions>());
   }
   void TearDown() override {
-    install_condition_text_evaluator({});
+    conditions::install_evaluator(nullptr);
     HookTest::TearDown();
   }
   static std::shared_ptr<SkillComponent> stat_map(Value map) {

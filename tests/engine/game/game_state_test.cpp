@@ -32,12 +32,18 @@ TEST(GameStateTest, StartGamePutsTheTitleAloneOnAFreshStack) {
   EXPECT_TRUE(g.state().state_names().empty());
 }
 
-// Made once, the game object also makes the game-state epoch, so memoised
-// queries cache from then on.
+// Making the game object also makes the game-state epoch, so memoised
+// queries cache from then on. A game object of its own is made here: the
+// shared one was made before earlier tests may have destroyed the epoch.
 TEST(GameStateTest, TheGameObjectMakesTheEpoch) {
-  game();
-  ASSERT_NE(epoch::qv_cache(), nullptr);
-  EXPECT_EQ(epoch::get_state(), epoch::get_state());
+  epoch::reset();
+  ASSERT_EQ(epoch::qv_cache(), nullptr);
+  {
+    const auto made = std::make_unique<GameState>();
+    ASSERT_NE(epoch::qv_cache(), nullptr);
+    EXPECT_EQ(epoch::get_state(), epoch::get_state());
+  }
+  EXPECT_NE(epoch::qv_cache(), nullptr) << "the epoch outlives the game object that made it";
 }
 
 // A playthrough's units outlive a return to the title: only building a new

@@ -72,6 +72,12 @@ function(qv_add_test_module target dir)
     return()
   endif()
   add_executable(${target} ${sources})
+  # qv_test_programs builds every test program and no other, for trees
+  # that only run the suite.
+  if(NOT TARGET qv_test_programs)
+    add_custom_target(qv_test_programs)
+  endif()
+  add_dependencies(qv_test_programs ${target})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} qv_test_harness GTest::gmock GTest::gtest_main)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)

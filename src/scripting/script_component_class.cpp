@@ -6,6 +6,8 @@
 #include "data/database/component_tags.h"
 #include "scripting/engine_module.h"
 #include "scripting/python_value.h"
+#include "scripting/script_component.h"
+#include "scripting/script_hooks.h"
 #include "utilities/logging.h"
 #include "utilities/message_excerpt.h"
 
@@ -104,6 +106,7 @@ ComponentClassPtr describe(ComponentFamily family, const py::handle& cls) {
     std::string text = name.cast<std::string>();
     if (!text.starts_with("__")) klass->add_defined_name(std::move(text));
   }
+  attach_script_hooks(*klass);
   return klass;
 }
 
@@ -111,6 +114,11 @@ ComponentClassPtr describe(ComponentFamily family, const py::handle& cls) {
 
 ScriptComponentClass::ScriptComponentClass(ComponentFamily family, ComponentSpec spec, py::object python_class)
     : ComponentClass(family, std::move(spec)), python_class_(std::move(python_class)) {}
+
+std::shared_ptr<Component> ScriptComponentClass::instantiate() const {
+  if (family() == ComponentFamily::Item) return std::make_shared<ScriptComponent<ItemComponent>>();
+  return std::make_shared<ScriptComponent<SkillComponent>>();
+}
 
 ScriptComponentClass::~ScriptComponentClass() {
   // A record that outlives the interpreter (a database catalog at program

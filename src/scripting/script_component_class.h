@@ -4,7 +4,9 @@
 //
 // Its attributes are read once from the Python class when it is registered;
 // the names the class defines (its hook operations among them) come from
-// dir(), so `defines` answers as hasattr would.
+// dir(), so `defines` answers as hasattr would, and its hooks are attached
+// (script_hooks.h). Its instances keep a Python instance of the class
+// (script_component.h).
 
 #include <pybind11/pybind11.h>
 
@@ -21,6 +23,9 @@ class ScriptComponentClass final : public ComponentClass {
 
   bool is_script_class() const override { return true; }
   const pybind11::object& python_class() const { return python_class_; }
+
+ protected:
+  std::shared_ptr<Component> instantiate() const override;
 
  private:
   pybind11::object python_class_;

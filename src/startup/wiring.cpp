@@ -1,6 +1,7 @@
 #include "startup/wiring.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "data/database/database.h"
@@ -29,6 +30,7 @@
 #include "scripting/custom_components.h"
 #include "scripting/interpreter.h"
 #include "scripting/script_bridge.h"
+#include "startup/help_answers.h"
 #include "utilities/utility_save_types.h"
 
 namespace qv::startup {
@@ -85,6 +87,8 @@ void wire_engine() {
   // an earlier project's resources go with it.
   install_map_unit_sprites();
   db().add_load_hook([] { map_sprite_registry().clear(); });
+  // The help boxes ask the item hooks through the game's objects.
+  set_help_queries(std::make_shared<GameHelpQueries>());
 }
 
 driver::DrawingSetup drawing_setup() {

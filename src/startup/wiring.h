@@ -13,7 +13,8 @@
 //      writer and takes a project's custom sprites (loading a project
 //      starts the engine image registry afresh, then adds them);
 //   7. the script bridge becomes the resources' component module runner
-//      (the interpreter is started first).
+//      (the interpreter is started first);
+//   8. the help boxes take their item answers from the item hooks.
 // Every step replaces what an earlier wiring left, so a second start-up in
 // one process (after the registries were cleared, say) wires the same.
 

@@ -11,10 +11,12 @@
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "data/serialization/serialization_version.h"
+#include "engine/component_system/item_system.h"
 #include "engine/component_system/native_components.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/epoch.h"
 #include "engine/game/game_state.h"
+#include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/item_funcs.h"
 #include "harness/singletons.h"
@@ -69,6 +71,14 @@ TEST_F(DemoHooksTest, ResolveAddsSpdOnlyBelowHalfHp) {
     epoch::alter_state();
     EXPECT_EQ(alden->get_stat("SPD"), c.spd) << "at HP " << c.hp;
   }
+}
+
+TEST_F(DemoHooksTest, SteelSwordsCritAccuracyComesFromKeenInPython) {
+  const auto alden = unit("Alden", 20, 4);
+  const auto steel = create_item(alden.get(), "Steel Sword");
+  EXPECT_EQ(item_system::modify_crit_accuracy(alden.get(), steel.get()), Value(15));
+  const auto iron = create_item(alden.get(), "Iron Sword");
+  EXPECT_EQ(item_system::modify_crit_accuracy(alden.get(), iron.get()), Value(0));
 }
 
 }  // namespace

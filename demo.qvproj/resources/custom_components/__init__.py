@@ -12,3 +12,6 @@ class Keen(ItemComponent):
     tag = ItemTags.CUSTOM
     expose = ComponentType.Int
     value = 10
+
+    def modify_crit_accuracy(self, unit, item):
+        return self.value

@@ -1,0 +1,86 @@
+#include "startup/help_answers.h"
+
+#include <fmt/format.h>
+
+#include <memory>
+
+#include "data/database/database.h"
+#include "engine/component_system/item_system.h"
+#include "engine/game/game_state.h"
+#include "engine/graphics/text/text_functions.h"
+#include "engine/objects/item_object.h"
+#include "engine/objects/unit_object.h"
+
+namespace qv::startup {
+
+namespace {
+
+// The item in play of the subject's uid, else a new item from the record of
+// its nid (null when neither exists).
+std::shared_ptr<ItemObject> item_of(const HelpSubject& subject) {
+  if (std::shared_ptr<ItemObject> held = game().get_item(subject.uid); held && held->nid == subject.nid) return held;
+  if (const ItemPrefab* record = db().items.get(subject.nid)) return ItemObject::from_prefab(*record);
+  return nullptr;
+}
+
+UnitObject* unit_of(const HelpUnit* unit) { return unit ? game().get_unit(unit->nid).get() : nullptr; }
+
+// Asks `hook` of the subject's item; nothing when there is no such item.
+template <typename Hook>
+auto ask(const HelpSubject& subject, const HelpUnit* unit, Hook hook) -> decltype(hook(nullptr, nullptr)) {
+  const std::shared_ptr<ItemObject> item = item_of(subject);
+  if (!item) return {};
+  return hook(unit_of(unit), item.get());
+}
+
+std::optional<std::int64_t> widen(std::optional<int> figure) {
+  if (!figure) return std::nullopt;
+  return *figure;
+}
+
+}  // namespace
+
+std::optional<HelpUnit> GameHelpQueries::find_unit(const std::string& nid) const {
+  if (!game().get_unit(nid)) return std::nullopt;
+  return HelpUnit{nid, Value::make_object("UnitObject", Value(nid))};
+}
+
+std::optional<std::string> GameHelpQueries::weapon_rank(const HelpSubject& item, const HelpUnit* unit) const {
+  return ask(item, unit, &item_system::weapon_rank);
+}
+
+std::optional<std::int64_t> GameHelpQueries::damage(const HelpSubject& item, const HelpUnit* unit) const {
+  return widen(ask(item, unit, &item_system::damage));
+}
+
+std::optional<std::int64_t> GameHelpQueries::hit(const HelpSubject& item, const HelpUnit* unit) const {
+  return widen(ask(item, unit, &item_system::hit));
+}
+
+std::optional<std::int64_t> GameHelpQueries::crit(const HelpSubject& item, const HelpUnit* unit) const {
+  return widen(ask(item, unit, &item_system::crit));
+}
+
+std::optional<std::string> GameHelpQueries::weapon_type(const HelpSubject& item, const HelpUnit* unit) const {
+  return ask(item, unit, &item_system::weapon_type);
+}
+
+bool GameHelpQueries::show_item_name_in_help_dlg(const HelpSubject& item, const HelpUnit* unit) const {
+  return ask(item, unit, &item_system::show_item_name_in_help_dlg).value_or(false);
+}
+
+std::optional<std::string> GameHelpQueries::multi_desc_name_override(const HelpSubject& item,
+                                                                     const HelpUnit* unit) const {
+  return ask(item, unit, &item_system::multi_desc_name_override);
+}
+
+std::string GameHelpQueries::get_range_string(const HelpUnit* unit, const HelpSubject& item) const {
+  const int minimum = ask(item, unit, &item_system::minimum_range).value_or(0);
+  const int maximum = ask(item, unit, &item_system::maximum_range).value_or(0);
+  if (maximum >= 99) return fmt::format("{}+", minimum);
+  if (maximum < 0) return translate("Varies");
+  if (minimum != maximum) return fmt::format("{}-{}", minimum, maximum);
+  return std::to_string(maximum);
+}
+
+}  // namespace qv::startup

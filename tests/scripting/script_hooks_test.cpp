@@ -1,0 +1,215 @@
+// A project's Python components answering the item and skill hooks.
+
+#include "scripting/script_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/database/component_registry.h"
+#include "engine/component_system/item_system.h"
+#include "engine/component_system/native_components.h"
+#include "engine/component_system/skill_system.h"
+#include "engine/epoch.h"
+#include "engine/game/game_state.h"
+#include "engine/objects/item_object.h"
+#include "engine/objects/skill_object.h"
+#include "engine/objects/unit_object.h"
+#include "harness/singletons.h"
+#include "harness/test_support.h"
+#include "python_session.h"
+#include "scripting/custom_components.h"
+#include "utilities/script_error.h"
+
+namespace qv {
+namespace {
+
+constexpr const char* kModule = R"PY(
+from quorvane import ItemComponent, SkillComponent
+
+class Sharp(ItemComponent):
+    nid = 'sharp'
+    value = 3
+    def modify_damage(self, unit, item):
+        return self.value
+    def weapon_type(self, unit, item):
+        # The arguments are the views of the unit and item asked about.
+        return '%s/%s/%s' % (unit.nid, item.nid, self.item.nid)
+
+class Blank(ItemComponent):
+    nid = 'blank'
+    def show_item_name_in_help_dlg(self, unit, item):
+        return None
+    def modify_damage(self, unit, item):
+        return None
+
+class Fractional(ItemComponent):
+    nid = 'fractional'
+    def modify_damage(self, unit, item):
+        return 0.5
+    def num_targets(self, unit, item):
+        return 2.0
+    def is_weapon(self, unit, item):
+        return 0
+
+class Broken(ItemComponent):
+    nid = 'broken'
+    def modify_damage(self, unit, item):
+        raise RuntimeError('boom')
+    def weapon_type(self, unit, item):
+        return 3
+
+class Worn(ItemComponent):
+    nid = 'worn'
+    value = 0
+    def on_end_chapter(self, unit, item):
+        self.value += 1
+        self.calls = getattr(self, 'calls', 0) + 1
+    def modify_damage(self, unit, item):
+        return self.calls
+
+class Sense(SkillComponent):
+    nid = 'sense'
+    value = 2
+    def sight_range(self, unit):
+        return self.value
+    def on_upkeep_unconditional(self, actions, playback, unit):
+        playback.append(('sensed', unit.nid, self.skill.nid))
+
+class Closed(SkillComponent):
+    nid = 'closed'
+    def condition(self, unit, item):
+        return unit.get_hp() > 100
+
+class Ward(SkillComponent):
+    nid = 'ward'
+    def stat_change(self, unit):
+        return {'DEF': 2, 'RES': 1}
+)PY";
+
+class ScriptHooksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::ensure_interpreter();
+    test::reset_singletons();
+    register_native_components();
+    epoch::init();
+    test::write_file(scratch_ / "custom_components" / "__init__.py", kModule);
+    testing::internal::CaptureStdout();
+    run_custom_component_module(scratch_ / "custom_components" / "__init__.py");
+    testing::internal::GetCapturedStdout();
+    alden_ = std::make_shared<UnitObject>("Alden");
+    alden_->team = "player";
+    game().register_unit(alden_);
+  }
+  void TearDown() override {
+    get_item_components().clear_script_classes();
+    get_skill_components().clear_script_classes();
+    test::reset_singletons();
+  }
+
+  static std::shared_ptr<ItemObject> item(const std::string& nid, std::vector<const char*> parts) {
+    std::vector<std::shared_ptr<ItemComponent>> components;
+    for (const char* part : parts) components.push_back(get_item_components().get_component(part));
+    auto made = std::make_shared<ItemObject>(nid, nid, "", std::nullopt, Point{},
+                                             Data<ItemComponent>(std::move(components)));
+    made->point_components_at(made.get());
+    return made;
+  }
+  static std::shared_ptr<SkillObject> skill(const std::string& nid, std::vector<const char*> parts) {
+    std::vector<std::shared_ptr<SkillComponent>> components;
+    for (const char* part : parts) components.push_back(get_skill_components().get_component(part));
+    auto made = std::make_shared<SkillObject>(nid, nid, "", std::nullopt, Point{},
+                                              Data<SkillComponent>(std::move(components)));
+    made->point_components_at(made.get());
+    return made;
+  }
+  static std::string error_of(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const ScriptError& error) {
+      return error.text();
+    }
+    return "(no error)";
+  }
+
+  test::ScratchDir scratch_;
+  std::shared_ptr<UnitObject> alden_;
+};
+
+TEST_F(ScriptHooksTest, AClassAnswersTheHooksItHasAndOnlyThose) {
+  const ComponentClass* sharp = get_item_components().find("sharp");
+  ASSERT_NE(sharp, nullptr);
+  EXPECT_NE(sharp->hook(static_cast<std::size_t>(ItemHook::modify_damage)), nullptr);
+  EXPECT_EQ(sharp->hook(static_cast<std::size_t>(ItemHook::is_weapon)), nullptr);
+  const ComponentClass* sense = get_skill_components().find("sense");
+  ASSERT_NE(sense, nullptr);
+  EXPECT_NE(sense->hook(static_cast<std::size_t>(unconditional_twin(SkillHook::on_upkeep))), nullptr);
+  EXPECT_EQ(sense->hook(static_cast<std::size_t>(SkillHook::on_upkeep)), nullptr);
+  EXPECT_TRUE(get_skill_components().find("ward")->defines("stat_change"));
+
+  const auto sword = item("Sword", {"sharp"});
+  EXPECT_FALSE(item_system::is_weapon(alden_.get(), sword.get()));
+  EXPECT_EQ(item_system::num_targets(alden_.get(), sword.get()), 1);
+}
+
+TEST_F(ScriptHooksTest, ArgumentsAreTheObjectViewsAndAnswersTakeTheRowsType) {
+  const auto sword = item("Sword", {"sharp"});
+  EXPECT_EQ(item_system::weapon_type(alden_.get(), sword.get()), "Alden/Sword/Sword");
+  EXPECT_EQ(item_system::modify_damage(alden_.get(), sword.get()), Value(3));
+
+  // A whole number stays whole beside another; a fraction makes the sum
+  // fractional; an int row cuts 2.0 to 2; a bool row takes Python's truth.
+  const auto odd = item("Odd", {"sharp", "fractional"});
+  EXPECT_EQ(item_system::modify_damage(alden_.get(), odd.get()), Value(3.5));
+  EXPECT_EQ(item_system::num_targets(alden_.get(), odd.get()), 2);
+  EXPECT_FALSE(item_system::is_weapon(alden_.get(), odd.get()));
+}
+
+TEST_F(ScriptHooksTest, NoneIsAnAnswerOfNothing) {
+  const auto plain = item("Plain", {"blank"});
+  EXPECT_EQ(item_system::show_item_name_in_help_dlg(alden_.get(), plain.get()), std::nullopt);
+  const auto mixed = item("Mixed", {"blank", "sharp"});
+  EXPECT_EQ(item_system::modify_damage(alden_.get(), mixed.get()), Value(3));
+}
+
+TEST_F(ScriptHooksTest, AFailingMethodReachesTheCallerAsAScriptError) {
+  const auto cursed = item("Cursed", {"broken"});
+  const std::string raised = error_of([&] { item_system::modify_damage(alden_.get(), cursed.get()); });
+  EXPECT_TRUE(raised.starts_with("Component broken, modify_damage: ")) << raised;
+  EXPECT_TRUE(raised.ends_with("RuntimeError: boom")) << raised;
+  const std::string wrong = error_of([&] { item_system::weapon_type(alden_.get(), cursed.get()); });
+  EXPECT_EQ(wrong, "Component broken, weapon_type: expected a text, got 3");
+}
+
+TEST_F(ScriptHooksTest, TheInstanceKeepsItsStateAndItsValueChangesLand) {
+  const auto rag = item("Rag", {"worn"});
+  item_system::on_end_chapter(alden_.get(), rag.get());
+  item_system::on_end_chapter(alden_.get(), rag.get());
+  EXPECT_EQ(rag->components.get("worn")->value(), Value(2));
+  EXPECT_EQ(item_system::modify_damage(alden_.get(), rag.get()), Value(2));
+  // Another item's component of the class is an instance of its own.
+  EXPECT_EQ(get_item_components().get_component("worn")->value(), Value(0));
+}
+
+TEST_F(ScriptHooksTest, SkillHooksKeepTheirConditionsAndUnconditionalVariants) {
+  alden_->stats.set("HP", 20);
+  alden_->set_hp(20);
+  alden_->add_skill(skill("Eyes", {"sense"}));
+  alden_->add_skill(skill("Shut Eyes", {"closed", "sense"}));
+  alden_->add_skill(skill("Ward", {"ward"}));
+  EXPECT_EQ(skill_system::sight_range(*alden_), Value(2));
+
+  ActionList actions;
+  PlaybackList playback;
+  skill_system::on_upkeep(actions, playback, *alden_);
+  EXPECT_EQ(playback, (PlaybackList{Value::tuple({"sensed", "Alden", "Eyes"}),
+                                    Value::tuple({"sensed", "Alden", "Shut Eyes"})}));
+  EXPECT_EQ(skill_system::stat_change(*alden_, "DEF"), 2);
+  EXPECT_EQ(skill_system::stat_change(*alden_, "SPD"), 0);
+}
+
+}  // namespace
+}  // namespace qv

@@ -5,6 +5,8 @@
 
 #include "engine/actions/action.h"
 #include "engine/actions/action_log.h"
+#include "engine/board/game_board.h"
+#include "engine/board/line_of_sight.h"
 #include "engine/game/game_state.h"
 #include "utilities/logging.h"
 
@@ -75,6 +77,10 @@ void reverse(const std::shared_ptr<Action>& action) {
 
 void recalc_unit(UnitObject& unit) {
   if (const UnitRecalculation& recalculation = installed_recalculation()) recalculation(unit);
+  // The unit's sight, recorded again from where it was last recorded.
+  GameBoard* board = game().board.get();
+  if (board && unit.position && game().tilemap())
+    board->change_sight_range(unit, sight_bonus(unit) + board->get_fog_of_war_radius(unit.team));
 }
 
 void install_unit_recalculation(UnitRecalculation recalculation) {

@@ -1,6 +1,6 @@
 #include "engine/game/controller_factory.h"
 
-#include "engine/board/map_board.h"
+#include "engine/board/game_board.h"
 #include "engine/board/target_finder.h"
 #include "engine/game/controllers/ai_driver.h"
 #include "engine/game/controllers/death_sequencer.h"
@@ -12,7 +12,7 @@
 #include "engine/game/controllers/ui_view.h"
 #include "engine/map_view_interfaces.h"
 #include "engine/movement/movement_controller.h"
-#include "engine/pathfinding/path_finder.h"
+#include "engine/pathfinding/path_system.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/phase_tracker.h"
 #include "engine/rules/query_engine.h"
@@ -38,9 +38,11 @@ std::unique_ptr<DialogBacklog> ControllerFactory::make_dialog_log() { return std
 std::unique_ptr<SpeakStyleTable> ControllerFactory::make_speak_styles() {
   return std::make_unique<BuiltInSpeakStyles>();
 }
-std::unique_ptr<MapBoard> ControllerFactory::make_board(const TileMapObject&) { return std::make_unique<NoBoard>(); }
+std::unique_ptr<GameBoard> ControllerFactory::make_board(const TileMapObject& tilemap) {
+  return std::make_unique<GameBoard>(tilemap);
+}
 std::unique_ptr<TargetFinder> ControllerFactory::make_target_system() { return std::make_unique<NoTargets>(); }
-std::unique_ptr<PathFinder> ControllerFactory::make_path_system() { return std::make_unique<NoPaths>(); }
+std::unique_ptr<PathSystem> ControllerFactory::make_path_system() { return std::make_unique<PathSystem>(); }
 std::unique_ptr<MovementController> ControllerFactory::make_movement(GameState&) {
   return std::make_unique<NoMovement>();
 }

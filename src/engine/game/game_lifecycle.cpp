@@ -10,7 +10,7 @@
 #include "data/database/party_prefab.h"
 #include "data/resources/resources.h"
 #include "data/resources/tilemap_prefab.h"
-#include "engine/board/map_board.h"
+#include "engine/board/game_board.h"
 #include "engine/board/target_finder.h"
 #include "engine/epoch.h"
 #include "engine/map_view_interfaces.h"
@@ -27,7 +27,7 @@
 #include "engine/game/game_state.h"
 #include "engine/movement/movement_controller.h"
 #include "engine/objects/level_object.h"
-#include "engine/pathfinding/path_finder.h"
+#include "engine/pathfinding/path_system.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/phase_tracker.h"
 #include "engine/rules/record_keeper.h"
@@ -161,6 +161,7 @@ void GameState::generic() {
   exp_instance = Value::list();
   mana_instance = Value::list();
   ai = make.make_ai();
+  get_region_under_pos.cache_clear();
   target_system = make.make_target_system();
   path_system = make.make_path_system();
   alerts = Value::list();
@@ -209,9 +210,13 @@ void GameState::set_up_level() {
   for (const auto& unit : level.units)
     if (!unit->party) unit->party = current_party_;
   set_up_game_board(*level.tilemap);
-  // The fog and vision regions reach the board through their actions once
-  // the board lands.
-  for (const auto& region : level.regions) register_region(region);
+  for (const auto& region : level.regions) {
+    register_region(region);
+    if (region->region_type == RegionType::FOG)
+      board->add_fog_region(*region);
+    else if (region->region_type == RegionType::VISION)
+      board->add_vision_region(*region);
+  }
   for (const auto& unit : level.units) full_register(unit);
   for (const auto& unit : level.units) {
     if (!unit->position) continue;
@@ -237,11 +242,13 @@ void GameState::on_alter_game_state() { epoch::alter_state(); }
 
 void GameState::arrive(UnitObject& unit, std::optional<Point> position) {
   if (position) unit.position = position;
+  if (board && unit.position) board->set_unit(*unit.position, unit);
   if (boundary && unit.position) boundary->arrive(unit);
 }
 
 void GameState::leave(UnitObject& unit) {
   if (boundary && unit.position) boundary->leave(unit);
+  if (board && unit.position) board->remove_unit(*unit.position, unit);
   unit.position.reset();
 }
 

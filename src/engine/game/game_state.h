@@ -26,7 +26,9 @@
 
 #include "data/database/nid_map.h"
 #include "engine/actions/action_registry.h"
+#include "engine/board/fog_of_war.h"
 #include "engine/game/game_registries.h"
+#include "engine/game/region_lookup.h"
 #include "engine/objects/difficulty_mode_object.h"
 #include "engine/objects/party_object.h"
 #include "engine/objects/team_object.h"
@@ -56,9 +58,10 @@ class DeathSequencer;
 class EventQueue;
 class DialogBacklog;
 class SpeakStyleTable;
-class MapBoard;
+class GameBoard;
+struct Terrain;
 class TargetFinder;
-class PathFinder;
+class PathSystem;
 class MovementController;
 class QueryEngine;
 class PhaseTracker;
@@ -142,6 +145,30 @@ class GameState final : public StateContext {
   // they arrive.
   void arrive(UnitObject& unit, std::optional<Point> position = std::nullopt);
   void leave(UnitObject& unit);
+
+  // --- Board lookups (board_lookups.cpp) ---
+  // The sub id of a terrain region of the current level under the tile
+  // (whichever map is passed), else the map's terrain there.
+  std::string get_terrain_nid(const TileMapObject& tilemap, Point position);
+  // The database terrain of that nid, the first database terrain when the
+  // database lacks it; null for an empty terrain catalog.
+  const Terrain* get_terrain(const TileMapObject& tilemap, Point position);
+  // get_region_under_pos(pos, region_type): the first region of the level
+  // of that kind (any when none) containing the tile; memoised, emptied by
+  // generic() and by get_region_under_pos.cache_clear().
+  RegionLookup get_region_under_pos{*this};
+  // The first region of the current level of that kind containing the
+  // tile and, when `sub_nid` is given, with that sub id.
+  std::shared_ptr<RegionObject> check_for_region(std::optional<Point> position, RegionType region_type,
+                                                 const std::optional<NID>& sub_nid = std::nullopt) const;
+  // Every tile of the level's formation regions.
+  std::set<Point> get_all_formation_spots() const;
+  // Those without a unit on the board, by x and then y.
+  std::vector<Point> get_open_formation_spots() const;
+  std::optional<Point> get_next_formation_spot() const;
+  // The fog settings from the level variables; an absent variable takes its
+  // default (the AI radius the default radius, the other radius the AI's).
+  FogOfWarLevelConfig get_current_fog_info() const;
 
   // --- Properties ---
   LevelObject* level() const { return current_level_.get(); }
@@ -280,7 +307,7 @@ class GameState final : public StateContext {
   // Event nid of a base conversation to whether it has been seen.
   NidMap<bool> base_convos;
   std::unique_ptr<EventQueue> events;
-  std::unique_ptr<MapBoard> board;
+  std::unique_ptr<GameBoard> board;
   std::unique_ptr<MapCursor> cursor;
   std::unique_ptr<MapCamera> camera;
   std::unique_ptr<ThreatBoundary> boundary;
@@ -299,7 +326,7 @@ class GameState final : public StateContext {
   std::unique_ptr<AIDriver> ai;
   std::unique_ptr<OverworldController> overworld_controller;
   std::unique_ptr<TargetFinder> target_system;
-  std::unique_ptr<PathFinder> path_system;
+  std::unique_ptr<PathSystem> path_system;
 
  private:
   // Steps shared by start_level and build_level_from_scratch, once the

@@ -15,7 +15,7 @@
 #include "data/serialization/serialization_version.h"
 #include "engine/epoch.h"
 #include "engine/game/controller_factory.h"
-#include "engine/board/map_board.h"
+#include "engine/board/game_board.h"
 #include "engine/game/controllers/dialog_backlog.h"
 #include "engine/game/controllers/event_queue.h"
 #include "engine/game/controllers/map_cursor.h"
@@ -230,7 +230,7 @@ class RecordingFactory : public ControllerFactory {
     calls_.push_back("cursor");
     return ControllerFactory::make_cursor(game);
   }
-  std::unique_ptr<MapBoard> make_board(const TileMapObject& tilemap) override {
+  std::unique_ptr<GameBoard> make_board(const TileMapObject& tilemap) override {
     calls_.push_back("board " + tilemap.nid);
     return ControllerFactory::make_board(tilemap);
   }

@@ -1,0 +1,338 @@
+// qv_board: starts a level of a project headless and prints its board as
+// text, for review without a window.
+//
+//   qv_board [project folder] <level nid> [--unit NID] [--to X,Y] [--radius N]
+//
+// Without a folder, the first "*.qvproj" folder of the working directory is
+// used. Every unit's sight is recorded. The report shows the terrain with a
+// legend, the units by team, the valid moves of --unit and its path to
+// --to, and then, for the CLASSIC, STRICT and HYBRID fog modes in turn
+// (fog on, sight radius --radius, default 3), what each team sees and which
+// terrain the player knows. Engine log lines go to the standard error
+// stream, and so does whatever the engine prints on the standard output.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include "data/database/database.h"
+#include "data/resources/resources.h"
+#include "data/serialization/metadata.h"
+#include "engine/board/game_board.h"
+#include "engine/board/line_of_sight.h"
+#include "engine/game/game_state.h"
+#include "engine/objects/level_object.h"
+#include "engine/objects/region_object.h"
+#include "engine/objects/tilemap_object.h"
+#include "engine/objects/unit_object.h"
+#include "engine/pathfinding/path_system.h"
+#include "startup/wiring.h"
+#include "utilities/logging.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+  std::optional<fs::path> project;
+  std::string level;
+  std::optional<std::string> unit;
+  std::optional<qv::Point> to;
+  int radius = 3;
+};
+
+std::optional<fs::path> first_project_folder() {
+  std::vector<fs::path> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path()))
+    if (entry.is_directory() && entry.path().filename().string().ends_with(".qvproj")) found.push_back(entry.path());
+  if (found.empty()) return std::nullopt;
+  return *std::min_element(found.begin(), found.end());
+}
+
+std::optional<Options> parse(int argc, char** argv) {
+  Options options;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--unit" && has_value) {
+      options.unit = argv[++i];
+    } else if (arg == "--to" && has_value) {
+      int x = 0, y = 0;
+      if (std::sscanf(argv[++i], "%d,%d", &x, &y) != 2) return std::nullopt;
+      options.to = qv::Point{x, y};
+    } else if (arg == "--radius" && has_value) {
+      options.radius = std::atoi(argv[++i]);
+    } else if (arg.starts_with("--")) {
+      return std::nullopt;
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() == 1) {
+    options.project = first_project_folder();
+    options.level = positional[0];
+  } else if (positional.size() == 2) {
+    options.project = fs::path(positional[0]);
+    options.level = positional[1];
+  } else {
+    return std::nullopt;
+  }
+  if (!options.project) return std::nullopt;
+  return options;
+}
+
+// One letter per terrain of the catalog: the first letter of its nid not
+// taken yet (upper case first, then lower case), else a digit.
+std::map<std::string, char> terrain_letters() {
+  std::map<std::string, char> letters;
+  std::string used;
+  for (const qv::Terrain& terrain : qv::db().terrain) {
+    char chosen = 0;
+    for (const char c : terrain.nid) {
+      if (!std::isalpha(static_cast<unsigned char>(c))) continue;
+      for (const char candidate : {static_cast<char>(std::toupper(c)), static_cast<char>(std::tolower(c))})
+        if (!chosen && used.find(candidate) == std::string::npos) chosen = candidate;
+      if (chosen) break;
+    }
+    for (char digit = '0'; !chosen && digit <= '9'; ++digit)
+      if (used.find(digit) == std::string::npos) chosen = digit;
+    if (!chosen) chosen = '?';
+    used.push_back(chosen);
+    letters[terrain.nid] = chosen;
+  }
+  return letters;
+}
+
+class Report {
+ public:
+  explicit Report(std::ostream& out) : out_(out), g_(qv::game()) {}
+
+  // A grid of the map, one character per tile from `cell`.
+  template <typename Cell>
+  void grid(Cell&& cell) {
+    const int width = g_.board->width();
+    const int height = g_.board->height();
+    std::string tens = "    ";
+    std::string ones = "    ";
+    for (int x = 0; x < width; ++x) {
+      tens.push_back(x >= 10 ? static_cast<char>('0' + (x / 10) % 10) : ' ');
+      ones.push_back(static_cast<char>('0' + x % 10));
+    }
+    out_ << tens << '\n' << ones << '\n';
+    for (int y = 0; y < height; ++y) {
+      out_ << fmt::format("{:>3} ", y);
+      for (int x = 0; x < width; ++x) out_ << cell(qv::Point{x, y});
+      out_ << '\n';
+    }
+  }
+
+  char terrain_at(qv::Point pos) {
+    const qv::Terrain* terrain = g_.get_terrain(*g_.tilemap(), pos);
+    return terrain ? letters_[terrain->nid] : '?';
+  }
+
+  void terrain() {
+    out_ << "Terrain\n";
+    grid([&](qv::Point pos) { return terrain_at(pos); });
+    std::vector<std::string> used;
+    for (const qv::Terrain& terrain : qv::db().terrain) {
+      bool present = false;
+      for (int x = 0; x < g_.board->width() && !present; ++x)
+        for (int y = 0; y < g_.board->height() && !present; ++y)
+          present = g_.get_terrain(*g_.tilemap(), {x, y}) == &terrain;
+      if (present) used.push_back(fmt::format("{} {}", letters_[terrain.nid], terrain.nid));
+    }
+    out_ << "Legend: " << fmt::format("{}", fmt::join(used, ", ")) << "\n\n";
+  }
+
+  void units() {
+    out_ << "Units (by team)\n";
+    std::map<std::string, char> team_marks;
+    std::vector<std::string> lines;
+    char next = '1';
+    for (const qv::Team& team : qv::db().teams) {
+      team_marks[team.nid] = next;
+      std::vector<std::string> names;
+      for (const auto& unit : g_.units())
+        if (unit->team == team.nid && unit->position)
+          names.push_back(fmt::format("{} ({}, {})", unit->nid, unit->position->x, unit->position->y));
+      lines.push_back(fmt::format("{} {}: {}", next, team.nid, names.empty() ? "-" : fmt::format("{}", fmt::join(names, ", "))));
+      next = next == '9' ? 'a' : static_cast<char>(next + 1);
+    }
+    grid([&](qv::Point pos) {
+      const qv::UnitObject* unit = g_.board->get_unit(pos);
+      if (!unit) return '.';
+      const auto mark = team_marks.find(unit->team);
+      return mark == team_marks.end() ? '?' : mark->second;
+    });
+    for (const std::string& line : lines) out_ << line << '\n';
+    out_ << '\n';
+  }
+
+  void moves(qv::UnitObject& unit, std::optional<qv::Point> to) {
+    const std::set<qv::Point> valid = g_.path_system->get_valid_moves(unit);
+    std::vector<qv::Point> path;
+    if (to) path = g_.path_system->get_path(unit, *to);
+    out_ << fmt::format("Moves of {} from ({}, {}), movement {}\n", unit.nid, unit.position->x, unit.position->y,
+                        unit.movement_left());
+    grid([&](qv::Point pos) {
+      if (pos == *unit.position) return '@';
+      if (std::find(path.begin(), path.end(), pos) != path.end()) return '+';
+      if (valid.contains(pos)) return '*';
+      return '.';
+    });
+    out_ << "Legend: @ the unit, * valid move, + path\n";
+    if (to) {
+      std::vector<std::string> tiles;
+      for (const qv::Point p : path) tiles.push_back(fmt::format("({}, {})", p.x, p.y));
+      out_ << fmt::format("Path to ({}, {}): {}\n", to->x, to->y,
+                          tiles.empty() ? std::string("none") : fmt::format("{}", fmt::join(tiles, " <- ")));
+    }
+    out_ << '\n';
+  }
+
+  void fog(qv::FogOfWarType mode, const char* name, int radius) {
+    g_.level_vars.set("_fog_of_war", true);
+    g_.level_vars.set("_fog_of_war_type", static_cast<int>(mode));
+    g_.level_vars.set("_fog_of_war_radius", radius);
+    rebuild_board();
+    out_ << fmt::format("Fog {} (radius {})\n", name, radius);
+    for (const qv::Team& team : qv::db().teams) {
+      out_ << "Vision of " << team.nid << '\n';
+      grid([&](qv::Point pos) { return g_.board->in_vision(pos, team.nid) ? 'o' : '.'; });
+    }
+    out_ << "Terrain the player knows\n";
+    grid([&](qv::Point pos) { return g_.board->terrain_known(pos, g_.board->in_vision(pos)) ? terrain_at(pos) : '#'; });
+    out_ << "Legend: o seen, . unseen, # unknown terrain\n\n";
+  }
+
+  // A new board for the level as it stands, with its fog and vision
+  // regions, its units and their sight.
+  void rebuild_board() {
+    g_.set_up_game_board(*g_.tilemap());
+    for (const auto& region : g_.level()->regions) {
+      if (region->region_type == qv::RegionType::FOG) g_.board->add_fog_region(*region);
+      if (region->region_type == qv::RegionType::VISION) g_.board->add_vision_region(*region);
+    }
+    for (const auto& unit : g_.units())
+      if (unit->position) g_.board->set_unit(*unit->position, *unit);
+    record_sight();
+  }
+
+  void record_sight() {
+    for (const auto& unit : g_.units())
+      if (unit->position)
+        g_.board->update_fow(unit->position, *unit,
+                             qv::sight_bonus(*unit) + g_.board->get_fog_of_war_radius(unit->team));
+  }
+
+ private:
+  std::ostream& out_;
+  qv::GameState& g_;
+  std::map<std::string, char> letters_ = terrain_letters();
+};
+
+// Points the standard output at the standard error stream for the
+// object's life and writes the report to the real standard output, so
+// engine prints cannot mix into it.
+class ConsoleToErrors {
+ public:
+  ConsoleToErrors() {
+    std::fflush(stdout);
+    report_fd_ = dup(STDOUT_FILENO);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+  }
+  ~ConsoleToErrors() {
+    std::fflush(stdout);
+    dup2(report_fd_, STDOUT_FILENO);
+    close(report_fd_);
+  }
+  ConsoleToErrors(const ConsoleToErrors&) = delete;
+  ConsoleToErrors& operator=(const ConsoleToErrors&) = delete;
+
+  bool write_report(const std::string& text) const {
+    std::size_t written = 0;
+    while (written < text.size()) {
+      const ssize_t n = write(report_fd_, text.data() + written, text.size() - written);
+      if (n <= 0) return false;
+      written += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+ private:
+  int report_fd_ = -1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Options> options = parse(argc, argv);
+  if (!options) {
+    std::fprintf(stderr, "usage: %s [project folder] <level nid> [--unit NID] [--to X,Y] [--radius N]\n", argv[0]);
+    return 2;
+  }
+  ConsoleToErrors console;
+  qv::set_log_sink([](const qv::LogRecord& record) {
+    if (record.level >= qv::LogLevel::Warning) std::cerr << record.message << '\n';
+  });
+  try {
+    const qv::Metadata metadata = qv::read_project_metadata(*options->project);
+    // Wired as at start-up: the engine's component classes, the project's
+    // own through the script bridge, the real controllers.
+    qv::startup::wire_engine();
+    qv::resources().load(*options->project, metadata.serialization_version);
+    qv::db().load(*options->project, metadata.serialization_version);
+    qv::GameState& g = qv::game();
+    g.build_new();
+    if (!qv::db().levels.get(options->level)) {
+      std::fprintf(stderr, "qv_board: the project has no level %s\n", options->level.c_str());
+      return 1;
+    }
+    g.start_level(options->level);
+    if (!g.board) {
+      std::fprintf(stderr, "qv_board: level %s did not start\n", options->level.c_str());
+      return 1;
+    }
+    qv::UnitObject* unit = nullptr;
+    if (options->unit) {
+      unit = g.get_unit(*options->unit).get();
+      if (!unit || !unit->position) {
+        std::fprintf(stderr, "qv_board: unit %s is not on the map\n", options->unit->c_str());
+        return 1;
+      }
+    }
+
+    std::ostringstream out;
+    Report report(out);
+    report.record_sight();
+    out << fmt::format("Level {} \"{}\" on {} ({}x{})\n\n", g.level()->nid, g.level()->name, g.tilemap()->nid,
+                       g.board->width(), g.board->height());
+    report.terrain();
+    report.units();
+    if (unit) report.moves(*unit, options->to);
+    report.fog(qv::FogOfWarType::CLASSIC, "CLASSIC", options->radius);
+    report.fog(qv::FogOfWarType::STRICT, "STRICT", options->radius);
+    report.fog(qv::FogOfWarType::HYBRID, "HYBRID", options->radius);
+    if (!console.write_report(out.str())) {
+      std::fprintf(stderr, "qv_board: could not write the standard output\n");
+      return 1;
+    }
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "qv_board: %s\n", error.what());
+    return 1;
+  }
+}

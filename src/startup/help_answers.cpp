@@ -6,9 +6,11 @@
 
 #include "data/database/database.h"
 #include "engine/component_system/item_system.h"
+#include "engine/component_system/skill_system.h"
 #include "engine/game/game_state.h"
 #include "engine/graphics/text/text_functions.h"
 #include "engine/objects/item_object.h"
+#include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
 
 namespace qv::startup {
@@ -20,6 +22,12 @@ namespace {
 std::shared_ptr<ItemObject> item_of(const HelpSubject& subject) {
   if (std::shared_ptr<ItemObject> held = game().get_item(subject.uid); held && held->nid == subject.nid) return held;
   if (const ItemPrefab* record = db().items.get(subject.nid)) return ItemObject::from_prefab(*record);
+  return nullptr;
+}
+
+std::shared_ptr<SkillObject> skill_of(const HelpSubject& subject) {
+  if (std::shared_ptr<SkillObject> held = game().get_skill(subject.uid); held && held->nid == subject.nid) return held;
+  if (const SkillPrefab* record = db().skills.get(subject.nid)) return SkillObject::from_prefab(*record);
   return nullptr;
 }
 
@@ -72,6 +80,13 @@ bool GameHelpQueries::show_item_name_in_help_dlg(const HelpSubject& item, const 
 std::optional<std::string> GameHelpQueries::multi_desc_name_override(const HelpSubject& item,
                                                                      const HelpUnit* unit) const {
   return ask(item, unit, &item_system::multi_desc_name_override);
+}
+
+std::optional<std::string> GameHelpQueries::get_multi_desc_name_override(const HelpSubject& skill,
+                                                                         const HelpUnit* unit) const {
+  const std::shared_ptr<SkillObject> held = skill_of(skill);
+  if (!held) return std::nullopt;
+  return skill_system::get_multi_desc_name_override(*held, unit_of(unit));
 }
 
 std::string GameHelpQueries::get_range_string(const HelpUnit* unit, const HelpSubject& item) const {

@@ -2,7 +2,7 @@
 // The game's answers to the help boxes' questions: the item hooks asked of
 // the item in play (by uid) or, for an item that is not in play, of a fresh
 // item made from its database record, with the unit the game holds under
-// the unit's nid. Start-up installs it (set_help_queries).
+// the unit's nid; a skill's name override likewise. Start-up installs it (set_help_queries).
 
 #include "engine/graphics/help/help_queries.h"
 
@@ -18,10 +18,10 @@ class GameHelpQueries final : public HelpQueries {
   std::optional<std::string> weapon_type(const HelpSubject& item, const HelpUnit* unit) const override;
   bool show_item_name_in_help_dlg(const HelpSubject& item, const HelpUnit* unit) const override;
   std::optional<std::string> multi_desc_name_override(const HelpSubject& item, const HelpUnit* unit) const override;
-  // Skills' name overrides are not answered yet.
-  std::optional<std::string> get_multi_desc_name_override(const HelpSubject&, const HelpUnit*) const override {
-    return {};
-  }
+  // The skill hook, on the skill in play of the subject's uid, else a new
+  // skill from its record.
+  std::optional<std::string> get_multi_desc_name_override(const HelpSubject& skill,
+                                                          const HelpUnit* unit) const override;
   // From the minimum and maximum range hooks: "%d+" of the minimum for a
   // maximum of 99 or more, the translation of "Varies" for a negative
   // maximum, "%d-%d" when they differ, else the one number.

@@ -10,15 +10,23 @@
 #include <vector>
 
 #include "data/database/component_registry.h"
+#include "engine/component_system/native_component.h"
 #include "engine/component_system/native_components.h"
 #include "engine/epoch.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
+#include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
 #include "harness/singletons.h"
 
 namespace qv::startup {
 namespace {
+
+// Names its skill after its value in help boxes.
+struct HelpName : SkillComponent {
+  static ComponentSpec spec() { return {"HelpName", "help_name", {}, {}, {}, ""}; }
+  std::string multi_desc_name_override(SkillObject*, UnitObject*) const { return value().str(); }
+};
 
 class HelpAnswersTest : public ::testing::Test {
  protected:
@@ -86,6 +94,16 @@ TEST_F(HelpAnswersTest, UnitsAreFoundByNidInTheGame) {
   EXPECT_EQ(found->nid, "Alden");
   EXPECT_EQ(found->value, Value::make_object("UnitObject", Value("Alden")));
   EXPECT_FALSE(queries_.find_unit("Nobody"));
+}
+
+TEST_F(HelpAnswersTest, ASkillsHelpNameComesFromItsOverride) {
+  static const auto klass = std::make_shared<NativeComponentClass<HelpName>>();
+  auto oath = std::make_shared<SkillObject>("Oath", "Oath", "", std::nullopt, Point{},
+                                            Data<SkillComponent>({std::static_pointer_cast<SkillComponent>(klass->make("Vow"))}));
+  oath->point_components_at(oath.get());
+  game().register_skill(oath);
+  EXPECT_EQ(queries_.get_multi_desc_name_override(HelpSubject{.uid = oath->uid, .nid = "Oath"}, nullptr), "Vow");
+  EXPECT_EQ(queries_.get_multi_desc_name_override(HelpSubject{.uid = 999, .nid = "Nothing"}, nullptr), std::nullopt);
 }
 
 }  // namespace

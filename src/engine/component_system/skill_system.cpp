@@ -259,6 +259,21 @@ std::vector<std::string> additional_tags(const UnitObject& unit) {
   return tags;
 }
 
+std::optional<std::string> get_multi_desc_name_override(SkillObject& skill, UnitObject* unit) {
+  struct KeyHash {
+    std::size_t operator()(const std::pair<UID, NID>& key) const {
+      return std::hash<UID>{}(key.first) ^ (std::hash<NID>{}(key.second) << 1);
+    }
+  };
+  static EpochMemo<std::pair<UID, NID>, std::optional<std::string>, KeyHash> memo;
+  return memo.get({skill.uid, unit ? unit->nid : NID()}, [&]() -> std::optional<std::string> {
+    for (SkillComponent& component : skill.components)
+      if (const auto thunk = skill_thunk<SkillHook::multi_desc_name_override>(component))
+        return thunk(component, &skill, unit);
+    return std::nullopt;
+  });
+}
+
 void init(SkillObject& skill) {
   for (SkillComponent& component : skill.components)
     if (const auto thunk = skill_thunk<SkillHook::init>(component)) thunk(component, &skill);

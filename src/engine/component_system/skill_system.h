@@ -106,6 +106,11 @@ int growth_change(const UnitObject& unit, std::string_view stat_nid);
 // The union of the tags the active components answer, in first-seen order.
 std::vector<std::string> additional_tags(const UnitObject& unit);
 
+// The answer of the skill's first component that defines
+// multi_desc_name_override (a name shown instead of the skill's); nothing
+// when none does. Memoised per (skill, unit) until the epoch changes.
+std::optional<std::string> get_multi_desc_name_override(SkillObject& skill, UnitObject* unit);
+
 // Lifecycle; no activity test.
 void init(SkillObject& skill);
 // The skill's own `before_add`, then every current skill's `before_gain_skill`.

@@ -52,6 +52,18 @@ struct Life : SkillComponent {
   void after_true_remove(UnitObject&, SkillObject* s) const { log("after_true_remove", s); }
 };
 
+// Answers its value as the skill's help name (none answers nothing) and
+// counts the questions.
+struct Renamer : SkillComponent {
+  QV_TEST_SPEC(Renamer, "renamer")
+  static inline int asked = 0;
+  std::optional<std::string> multi_desc_name_override(SkillObject*, UnitObject*) const {
+    ++asked;
+    if (value().is_none()) return std::nullopt;
+    return value().str();
+  }
+};
+
 #undef QV_TEST_SPEC
 
 using Calls = std::vector<std::string>;
@@ -134,6 +146,22 @@ TEST_F(HookTest, GrowthsAndTagsComeOnlyFromActiveSkills) {
   epoch::alter_state();
   EXPECT_EQ(skill_system::growth_change(*alden, "STR"), 4);
   EXPECT_EQ(skill_system::additional_tags(*alden), (std::vector<std::string>{"Drilled", "Tough", "Hidden"}));
+}
+
+TEST_F(HookTest, TheHelpNameIsTheFirstOverridesAnswerMemoisedPerEpoch) {
+  const auto alden = unit("Alden");
+  Renamer::asked = 0;
+  const auto oath = skill("Oath", {make_component<Tags>(), make_component<Renamer>("Vow"), make_component<Renamer>("Pledge")});
+  EXPECT_EQ(skill_system::get_multi_desc_name_override(*oath, alden.get()), "Vow");
+  EXPECT_EQ(skill_system::get_multi_desc_name_override(*oath, alden.get()), "Vow");
+  EXPECT_EQ(Renamer::asked, 1);
+  epoch::alter_state();
+  EXPECT_EQ(skill_system::get_multi_desc_name_override(*oath, alden.get()), "Vow");
+  EXPECT_EQ(Renamer::asked, 2);
+
+  const auto silent = skill("Silent", {make_component<Renamer>(), make_component<Renamer>("Late")});
+  EXPECT_EQ(skill_system::get_multi_desc_name_override(*silent, nullptr), std::nullopt);
+  EXPECT_EQ(skill_system::get_multi_desc_name_override(*skill("Plain"), alden.get()), std::nullopt);
 }
 
 }  // namespace

@@ -61,9 +61,10 @@ function(qv_add_layer target)
 endfunction()
 
 # One test program per top folder of tests/, run through CTest with the
-# dummy SDL drivers so no test needs a display or a sound card. Tests whose
-# name holds "Golden" compare pictures with tests/golden/ and carry the
-# CTest label "golden".
+# dummy SDL drivers so no test needs a display or a sound card. Every test
+# carries its program's name as a CTest label; tests whose name holds
+# "Golden" compare pictures with tests/golden/ and also carry the label
+# "golden".
 function(qv_add_test_module target dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -91,11 +92,12 @@ function(qv_add_test_module target dir)
   file(WRITE "${env_script}"
     "if(${target}_TESTS)\n"
     "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT\n"
-    "    \"SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;QV_SOURCE_DIR=${PROJECT_SOURCE_DIR}\")\n"
+    "    \"SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;QV_SOURCE_DIR=${PROJECT_SOURCE_DIR}\"\n"
+    "    LABELS ${target})\n"
     "  set(golden_tests \${${target}_TESTS})\n"
     "  list(FILTER golden_tests INCLUDE REGEX \"Golden\")\n"
     "  if(golden_tests)\n"
-    "    set_tests_properties(\${golden_tests} PROPERTIES LABELS golden)\n"
+    "    set_tests_properties(\${golden_tests} PROPERTIES LABELS \"golden;${target}\")\n"
     "  endif()\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_script}")

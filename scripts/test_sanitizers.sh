@@ -5,6 +5,10 @@
 # Leaks of the embedded interpreter's, pybind11's and system libraries' own
 # allocations at exit are suppressed by scripts/sanitizer_leaks.supp; a leak
 # of the engine's own still fails.
+#
+#   scripts/test_sanitizers.sh [test program...]
+# With test programs named (qv_data_tests, ...), only those are built and
+# only their tests run; without, every test program and every test.
 #   QV_SANITIZER_BUILD_DIR  build tree (default build-asan)
 #   QV_JOBS                 parallel compile jobs and tests (default nproc)
 set -euo pipefail
@@ -29,9 +33,15 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 
 # Only what the suite runs: the test programs and the programs they start.
-cmake --build "$build" --parallel "$jobs" --target qv_test_programs
+targets=("${@:-qv_test_programs}")
+cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
+# Each test program's tests carry its name as a label.
+only=()
+if [ $# -gt 0 ]; then
+  only=(--label-regex "^($(IFS='|'; echo "$*"))\$")
+fi
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_init_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer_leaks.supp:print_suppressions=0"
-ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 900
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 900 "${only[@]}"

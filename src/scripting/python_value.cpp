@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/game/game_state.h"
+#include "engine/objects/region_object.h"
 #include "engine/objects/unit_object.h"
 #include "scripting/engine_module.h"
 #include "scripting/object_views.h"
@@ -70,6 +71,21 @@ Value to_value(py::handle object) {
                               py::type::handle_of(object).attr("__name__").cast<std::string>());
 }
 
+namespace {
+
+// A read-only view of a registered region: its saved fields as attributes
+// (`region.nid`, `region.sub_nid`, `region.position`, ...), or None.
+py::object region_view(const std::string& nid) {
+  const std::shared_ptr<RegionObject> region = game().get_region(nid);
+  if (!region) return py::none();
+  py::dict fields;
+  const Value saved = region->save();
+  for (const auto& [name, field] : saved.as_dict().entries) fields[to_python(name)] = to_python(field);
+  return py::module_::import("types").attr("SimpleNamespace")(**fields);
+}
+
+}  // namespace
+
 py::object to_python(const Value& value) {
   switch (value.kind()) {
     case ValueKind::None:
@@ -118,6 +134,7 @@ py::object to_python(const Value& value) {
       if (ref.type == "UnitObject" && key.is_string()) return view_of(game().get_unit(key.as_string()).get());
       if (ref.type == "ItemObject" && key.is_int()) return view_of(game().get_item(key.as_int()).get());
       if (ref.type == "SkillObject" && key.is_int()) return view_of(game().get_skill(key.as_int()).get());
+      if (ref.type == "RegionObject" && key.is_string()) return region_view(key.as_string());
       throw std::invalid_argument("cannot give an object of type " + ref.type + " to Python");
     }
     default:

@@ -42,6 +42,7 @@ py::object to_py(const AttackInfo& info) { return py::make_tuple(info.first, inf
 py::object to_py(const Value& value) { return to_python(value); }
 py::object to_py(Strike strike) { return to_python(enum_to_value(strike)); }
 py::object to_py(bool flag) { return py::bool_(flag); }
+py::object to_py(Point position) { return position_to_python(position); }
 py::object to_py(const PlaybackList& records) {
   py::list out;
   for (const Value& record : records) out.append(to_python(record));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/game/game_state.h"
+#include "engine/objects/region_object.h"
 #include "engine/objects/unit_object.h"
 #include "harness/singletons.h"
 #include "python_session.h"
@@ -184,6 +185,21 @@ TEST_F(Conditions, TheDemoRegionConditionsEvaluate) {
   EXPECT_EQ(evaluate(pair, {alden_, brisa_, std::nullopt, Value::dict()}), Value(true));
   EXPECT_EQ(evaluate(pair, {brisa_, alden_, std::nullopt, Value::dict()}), Value(false));
   EXPECT_EQ(evaluate("unit.has_tag('Lord')", {alden_, nullptr, std::nullopt, Value::dict()}), Value(true));
+}
+
+TEST_F(Conditions, ARegionLocalReadsTheRegionsFields) {
+  auto spring = std::make_shared<RegionObject>("Spring");
+  spring->region_type = RegionType::STATUS;
+  spring->position = Point{4, 4};
+  spring->sub_nid = "Focus";
+  spring->interrupt_move = true;
+  game().register_region(spring);
+  ConditionArgs args{alden_, nullptr, std::nullopt,
+                     Value::dict({{Value("region"), Value::make_object("RegionObject", Value("Spring"))}})};
+  EXPECT_EQ(evaluate("(region.nid, region.sub_nid, region.interrupt_move)", args),
+            Value::tuple({Value("Spring"), Value("Focus"), Value(true)}));
+  args.local_args = Value::dict({{Value("region"), Value::make_object("RegionObject", Value("Gone"))}});
+  EXPECT_EQ(evaluate("region is None", args), Value(true)) << "a region no longer registered";
 }
 
 }  // namespace

@@ -95,4 +95,14 @@ std::vector<std::shared_ptr<RegionObject>> check_region_interrupt(UnitObject& un
   return stopping;
 }
 
+void handle_terrain_traversal(UnitObject& unit, Point next_position, bool is_final_pos) {
+  const TileMapObject* tilemap = game().tilemap();
+  if (!tilemap) return;
+  const Terrain* terrain = game().get_terrain(*tilemap, next_position);
+  if (!terrain || !terrain->status) return;
+  const SkillPrefab* effect = db().skills.get(*terrain->status);
+  if (!effect || skill_system::ignore_terrain_traversal(unit, effect)) return;
+  skill_system::terrain_move_effect(*effect, unit, next_position, is_final_pos);
+}
+
 }  // namespace qv::movement_funcs

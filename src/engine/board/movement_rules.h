@@ -52,6 +52,11 @@ bool check_position(UnitObject& unit, Point new_position, StepOptions options = 
 // local `region` bound to the region). A condition that fails is logged
 // with the region, its text and the message, and counts as false.
 std::vector<std::shared_ptr<RegionObject>> check_region_interrupt(UnitObject& unit);
+// Applies the entered tile's terrain effects: the terrain's status skill
+// record (found as for get_mcost), unless the unit's skills ignore it, runs
+// its components' `terrain_move_effect`. Nothing for a terrain without a
+// status or a status that is no skill.
+void handle_terrain_traversal(UnitObject& unit, Point next_position, bool is_final_pos);
 
 }  // namespace movement_funcs
 }  // namespace qv

@@ -301,4 +301,12 @@ void after_true_remove(UnitObject& unit, SkillObject& skill) {
   own_components<SkillHook::after_true_remove>(unit, skill);
 }
 
+void terrain_move_effect(const SkillPrefab& skill, UnitObject& unit, Point position, bool is_final_pos) {
+  // The record's components are shared objects; their hooks take them as
+  // callable components, as the components of a skill object are.
+  for (const std::shared_ptr<SkillComponent>& component : skill.components.values())
+    if (const auto thunk = skill_thunk<SkillHook::terrain_move_effect>(*component))
+      thunk(*component, unit, position, is_final_pos);
+}
+
 }  // namespace qv::skill_system

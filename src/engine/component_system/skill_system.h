@@ -122,6 +122,10 @@ void after_remove(UnitObject& unit, SkillObject& skill);
 void after_add_from_restore(UnitObject& unit, SkillObject& skill);
 void before_true_remove(UnitObject& unit, SkillObject& skill);
 void after_true_remove(UnitObject& unit, SkillObject& skill);
+// What a terrain's status skill record does to a unit stepping onto it:
+// every component of the record that defines `terrain_move_effect`, in
+// order, with the unit, the tile and whether it ends the walk there.
+void terrain_move_effect(const SkillPrefab& skill, UnitObject& unit, Point position, bool is_final_pos);
 
 }  // namespace skill_system
 

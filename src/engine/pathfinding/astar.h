@@ -70,9 +70,9 @@ std::vector<Point> AStar::process(CanMoveThrough&& can_move_through, bool adj_go
                                   int max_movement_limit) {
   if (!goal_) return {};
   search::Marks marks(grid_);
-  search::Queue queue;
+  search::Queue<double> queue(grid_.cells().size());
   Node& start = grid_.get(start_pos_);
-  queue.push({0.0, &start});
+  queue.push(0.0, start);
   marks.wait(start);
   while (!queue.empty()) {
     Node& node = *queue.top().node;
@@ -87,7 +87,7 @@ std::vector<Point> AStar::process(CanMoveThrough&& can_move_through, bool adj_go
     for (const Point step : search::neighbour_steps) {
       const Point pos{node.x + step.x, node.y + step.y};
       if (!grid_.check_bounds(pos) || !grid_.in_size(pos)) continue;
-      Node& next = grid_.get(pos);
+      Node& next = search::node_at(grid_, pos);
       if (!next.reachable || marks.closed(next) || !can_move_through(pos) || next.cost > max_movement_limit) continue;
       Node* parent = &node;
       int g = node.g + next.cost;
@@ -102,7 +102,7 @@ std::vector<Point> AStar::process(CanMoveThrough&& can_move_through, bool adj_go
       next.f = next.g + next.h;
       next.true_f = next.g + manhattan_to_goal(next);
       marks.wait(next);
-      queue.push({next.f, &next});
+      queue.push(next.f, next);
     }
   }
   return {};

@@ -29,13 +29,14 @@ class Djikstra {
 template <typename CanMoveThrough>
 std::vector<Point> Djikstra::process(CanMoveThrough&& can_move_through, int movement_left) {
   std::vector<Point> reached;
+  reached.reserve(grid_.cells().size());
   search::Marks marks(grid_);
-  search::Queue queue;
+  search::Queue<int> queue(grid_.cells().size());
   Node& start = grid_.get(start_pos_);
-  queue.push({static_cast<double>(start.g), &start});
+  queue.push(start.g, start);
   marks.wait(start);
   while (!queue.empty()) {
-    const search::Entry entry = queue.top();
+    const search::Entry<int> entry = queue.top();
     queue.pop();
     if (entry.key > movement_left) break;
     Node& node = *entry.node;
@@ -45,14 +46,14 @@ std::vector<Point> Djikstra::process(CanMoveThrough&& can_move_through, int move
     for (const Point step : search::neighbour_steps) {
       const Point pos{node.x + step.x, node.y + step.y};
       if (!grid_.check_bounds(pos) || !grid_.in_size(pos)) continue;
-      Node& next = grid_.get(pos);
+      Node& next = search::node_at(grid_, pos);
       if (!next.reachable || marks.closed(next) || !can_move_through(pos)) continue;
       const int g = node.g + next.cost;
       if (marks.waiting(next) && next.g <= g) continue;
       next.g = g;
       next.parent = &node;
       marks.wait(next);
-      queue.push({static_cast<double>(g), &next});
+      queue.push(g, next);
     }
   }
   return reached;

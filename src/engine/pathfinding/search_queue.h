@@ -16,21 +16,39 @@ namespace qv::search {
 // Neighbours are taken in this order: down, right, left, up.
 inline constexpr std::array<Point, 4> neighbour_steps{Point{0, 1}, Point{1, 0}, Point{-1, 0}, Point{0, -1}};
 
+// The node's tile cost rides in the entry, so ordering reads no node.
+template <typename Key>
 struct Entry {
-  double key;
+  Key key;
+  int cost;
   Node* node;
 };
 
 // The smaller key first, then the node of lower tile cost. Entries equal in
 // both come out in no promised order.
 struct EntryAfter {
-  bool operator()(const Entry& a, const Entry& b) const {
+  template <typename Key>
+  bool operator()(const Entry<Key>& a, const Entry<Key>& b) const {
     if (a.key != b.key) return a.key > b.key;
-    return a.node->cost > b.node->cost;
+    return a.cost > b.cost;
   }
 };
 
-using Queue = std::priority_queue<Entry, std::vector<Entry>, EntryAfter>;
+// A min-heap whose storage is reserved for one entry per node up front.
+template <typename Key>
+class Queue : public std::priority_queue<Entry<Key>, std::vector<Entry<Key>>, EntryAfter> {
+ public:
+  explicit Queue(std::size_t nodes) { this->c.reserve(nodes); }
+  void push(Key key, Node& node) {
+    std::priority_queue<Entry<Key>, std::vector<Entry<Key>>, EntryAfter>::push({key, node.cost, &node});
+  }
+};
+
+// The node of a tile the caller knows lies inside the grid.
+inline Node& node_at(Grid<Node>& grid, Point pos) {
+  return grid.cells()[static_cast<std::size_t>(pos.x) * static_cast<std::size_t>(grid.height()) +
+                      static_cast<std::size_t>(pos.y)];
+}
 
 // Which nodes of a grid a search has closed, and which wait in its queue
 // with their current key.

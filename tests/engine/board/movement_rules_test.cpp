@@ -28,6 +28,20 @@ class TwoWordEvaluator final : public ConditionEvaluator {
   }
 };
 
+// Records each terrain effect as "<unit> at (x, y), final|passing".
+struct MireEffect : SkillComponent {
+  static ComponentSpec spec() { return {"MireEffect", "mire_effect", {}, {}, {}, ""}; }
+  static inline std::vector<std::string> calls;
+  void terrain_move_effect(UnitObject& unit, Point pos, bool is_final_pos) const {
+    calls.push_back(unit.nid + " at (" + std::to_string(pos.x) + ", " + std::to_string(pos.y) + "), " +
+                    (is_final_pos ? "final" : "passing"));
+  }
+};
+struct IgnoresTerrain : SkillComponent {
+  static ComponentSpec spec() { return {"IgnoresTerrain", "ignores_terrain", {}, {}, {}, ""}; }
+  bool ignore_terrain_traversal(UnitObject&, const SkillPrefab*) const { return true; }
+};
+
 class MovementRulesTest : public BoardTest {
  protected:
   // Columns: Plains, Forest (Infantry 2), Mountain (4), River (5), Wall.
@@ -113,6 +127,27 @@ TEST_F(MovementRulesTest, AnInterruptingRegionStopsAWalkerAloneOnItsTile) {
   EXPECT_FALSE(check_position(*walker, {1, 1}, {.event = true})) << "even for an event";
   add_unit("passed", "player", Point{0, 1});
   EXPECT_TRUE(check_position(*walker, {1, 1})) << "an ally stands on the tile: the walker is only passing";
+}
+
+TEST_F(MovementRulesTest, EnteringATerrainRunsItsStatusEffectsUnlessIgnored) {
+  static const auto effect_class = std::make_shared<NativeComponentClass<MireEffect>>();
+  auto mire = std::make_shared<SkillPrefab>("Mire", "Mire", "");
+  mire->add_component(std::static_pointer_cast<SkillComponent>(effect_class->make(Value())));
+  db().skills.append(mire);
+  db().terrain.get("Forest")->status = "Mire";
+  db().terrain.get("Mountain")->status = "Nothing Such";
+  MireEffect::calls.clear();
+  auto walker = add_unit("walker", "player", Point{0, 1});
+
+  handle_terrain_traversal(*walker, {1, 0}, false);
+  handle_terrain_traversal(*walker, {1, 0}, true);
+  handle_terrain_traversal(*walker, {0, 0}, true);  // plains: no status
+  handle_terrain_traversal(*walker, {2, 0}, true);  // a status that is no skill
+  EXPECT_EQ(MireEffect::calls, (std::vector<std::string>{"walker at (1, 0), passing", "walker at (1, 0), final"}));
+
+  give_skill<IgnoresTerrain>(*walker);
+  handle_terrain_traversal(*walker, {1, 0}, true);
+  EXPECT_EQ(MireEffect::calls.size(), 2u) << "a unit that ignores the terrain's effect";
 }
 
 }  // namespace

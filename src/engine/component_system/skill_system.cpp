@@ -274,6 +274,27 @@ std::optional<std::string> get_multi_desc_name_override(SkillObject& skill, Unit
   });
 }
 
+namespace {
+template <SkillHook H>
+std::vector<Value> answer_list(const UnitObject& unit) {
+  std::vector<Value> answers;
+  const hook_dispatch::SkillWalk skills(unit);
+  for (const std::shared_ptr<SkillObject>& skill : skills)
+    for (SkillComponent& component : skill->components) {
+      const auto thunk = skill_thunk<H>(component);
+      if (!thunk || !active(component, *skill, asked(unit))) continue;
+      if (std::optional<Value> answer = thunk(component, asked(unit), skill.get())) answers.push_back(std::move(*answer));
+    }
+  return answers;
+}
+}  // namespace
+
+std::vector<Value> unit_sprite_flicker_tint(const UnitObject& unit) {
+  return answer_list<SkillHook::unit_sprite_flicker_tint>(unit);
+}
+
+std::vector<Value> should_draw_anim(const UnitObject& unit) { return answer_list<SkillHook::should_draw_anim>(unit); }
+
 void init(SkillObject& skill) {
   for (SkillComponent& component : skill.components)
     if (const auto thunk = skill_thunk<SkillHook::init>(component)) thunk(component, &skill);

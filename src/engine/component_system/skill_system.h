@@ -105,6 +105,12 @@ NidMap<int> stat_change_contribution(const UnitObject& unit, std::string_view st
 int growth_change(const UnitObject& unit, std::string_view stat_nid);
 // The union of the tags the active components answer, in first-seen order.
 std::vector<std::string> additional_tags(const UnitObject& unit);
+// The answers of the active components that define the operation, each
+// asked with (unit, skill), in walking order: flicker tints as
+// (colour, period, width, add) tuples, and nids of contingent map
+// animations that may be drawn now.
+std::vector<Value> unit_sprite_flicker_tint(const UnitObject& unit);
+std::vector<Value> should_draw_anim(const UnitObject& unit);
 
 // The answer of the skill's first component that defines
 // multi_desc_name_override (a name shown instead of the skill's); nothing

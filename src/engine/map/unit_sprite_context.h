@@ -3,10 +3,11 @@
 // the team objects' colours, the skill and item hooks that change how a
 // unit is drawn, the cursor, free roam, the threat overlay, the action
 // log's hovered unit, the current map combat and the talk options. The
-// game installs its own answers as the pieces that give them arrive; until
-// then every question gets the neutral answer written beside it (no teams,
-// no hook answers, no cursor, no combat), and sounds go to the program's
-// sound controller.
+// team colours and the hooks come from the game object and the hook
+// dispatchers. The game installs its own answers to the rest as the pieces
+// that give them arrive; until then those questions get the neutral answer
+// written beside them (no cursor, no combat), and sounds go to the
+// program's sound controller.
 
 #include <memory>
 #include <optional>
@@ -34,22 +35,23 @@ class UnitSpriteContext {
   virtual std::optional<std::string> team_combat_color(std::string_view team) const;
 
   // --- Hooks ---
+  // The skill and item hooks, asked of the unit's skills and items through
+  // the hook dispatchers.
   // The sprite variant the skills give; the unit's own without an answer.
   virtual std::optional<std::string> change_variant(const UnitObject& unit) const;
-  virtual std::optional<NID> change_map_palette(const UnitObject& /*unit*/) const { return std::nullopt; }
-  virtual std::vector<FlickerTint> unit_sprite_flicker_tint(const UnitObject& /*unit*/) const { return {}; }
+  virtual std::optional<NID> change_map_palette(const UnitObject& unit) const;
+  // Each answer (colour, period, width, add) as a tint; a malformed answer
+  // is left out with one warning.
+  virtual std::vector<FlickerTint> unit_sprite_flicker_tint(const UnitObject& unit) const;
   // Product of the answers; 0 draws the sprite opaque.
-  virtual double unit_sprite_alpha_tint(const UnitObject& /*unit*/) const { return 0.0; }
+  virtual double unit_sprite_alpha_tint(const UnitObject& unit) const;
   // Nids of the contingent animations to draw.
-  virtual std::vector<NID> should_draw_anim(const UnitObject& /*unit*/) const { return {}; }
-  virtual std::vector<std::string> item_target_icon(const UnitObject& /*unit*/, const ItemObject& /*item*/,
-                                                    const UnitObject& /*current*/) const {
-    return {};
-  }
-  virtual std::vector<std::string> skill_target_icon(const UnitObject& /*current*/,
-                                                     const UnitObject& /*unit*/) const {
-    return {};
-  }
+  virtual std::vector<NID> should_draw_anim(const UnitObject& unit) const;
+  // The item hook target_icon(unit, item, current).
+  virtual std::vector<std::string> item_target_icon(const UnitObject& unit, const ItemObject& item,
+                                                    const UnitObject& current) const;
+  // The skill hook target_icon(current, unit).
+  virtual std::vector<std::string> skill_target_icon(const UnitObject& current, const UnitObject& unit) const;
 
   // --- Screens, cursor and board ---
   // The name of the top state of the game's stack.

@@ -123,6 +123,7 @@ void install_engine_module() {
   bind_item_views(views);
   bind_game_view(views);
   bind_static_random(views);
+  bind_action_module(views);
   py::module_::import("sys").attr("modules")[kEngineModuleName] = module;
 }
 

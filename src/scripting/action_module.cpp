@@ -1,0 +1,94 @@
+// `quorvane.action`: the action runner and the engine's action classes, as
+// event scripts and project code use them:
+//
+//   action.do(action.Message("Alden attacked Brigand"))
+//
+// Python builds engine actions and hands them to the runner (`do`,
+// `execute`, `reverse`), or calls an action's own `do`, `execute` and
+// `reverse` directly as a parent does with its sub-actions. Python does
+// not define action classes: only the classes bound here can be made, and
+// a script's subclass of one cannot be instantiated (its C++ part is never
+// built). An action's fields read as attributes: plain values as they are,
+// units, items and skills as their live views.
+
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/actions/action.h"
+#include "engine/actions/action_runner.h"
+#include "engine/actions/markers.h"
+#include "engine/actions/random_state_actions.h"
+#include "engine/objects/unit_object.h"
+#include "scripting/object_views.h"
+#include "scripting/python_value.h"
+#include "utilities/record_error.h"
+
+namespace py = pybind11;
+
+namespace qv::python {
+
+namespace {
+
+// The value of the field saved under `name`, as Python sees it.
+py::object field_value(const Action& action, const std::string& name) {
+  const Value fields = action.save_fields();
+  const Value* tagged = fields.find_text(name);
+  if (!tagged) throw py::attribute_error(std::string(action.class_name()) + " has no attribute " + name);
+  // A unit field answers the unit held, registered or not.
+  if (std::shared_ptr<UnitObject> unit = action.unit_field(name)) return py::cast(std::move(unit));
+  try {
+    return to_python(Action::restore_obj(*tagged));
+  } catch (const RecordError&) {
+    // Sub-actions stay with their parent: a copy read back would be a
+    // different action from the one the parent applies.
+    throw py::attribute_error(std::string(action.class_name()) + "." + name + " holds actions, which scripts do not read");
+  }
+}
+
+// Binds action class A with its constructor's arguments `Args` under its
+// bare name; `names` are the Python names of the arguments.
+template <typename A, typename... Args, typename... Names>
+void bind_action(py::module_& module, Names... names) {
+  // Final: a script's subclass would look like an action class of its own
+  // while the runner applies only the engine's part.
+  py::class_<A, Action, std::shared_ptr<A>>(module, std::string(A::name).c_str(), py::is_final())
+      .def(py::init<Args...>(), names...);
+}
+
+}  // namespace
+
+void bind_action_module(py::module_& module) {
+  py::module_ actions = module.def_submodule("action", "Reversible actions and the action runner.");
+
+  py::class_<Action, std::shared_ptr<Action>>(actions, "Action", "A lasting, reversible change to the game.")
+      .def("do", &Action::apply, "Applies the action the first time (not logged).")
+      .def("execute", &Action::execute, "Applies the action again (not logged).")
+      .def("reverse", &Action::reverse, "Undoes the action (not logged).")
+      .def("save", [](const Action& action) { return to_python(action.save()); })
+      .def_property_readonly("persist_through_menu_cancel", &Action::persists_through_menu_cancel)
+      .def("__getattr__", &field_value)
+      .def("__repr__", &Action::text)
+      .def("__str__", &Action::text)
+      .def_static("save_obj", [](py::handle value) { return to_python(Action::save_obj(to_value(value))); })
+      .def_static("restore_obj", [](py::handle tagged) { return to_python(Action::restore_obj(to_value(tagged))); });
+
+  actions.def("do", &action::apply, py::arg("action").none(false),
+              "Applies an action the first time; a top-level one is logged while the log records.");
+  actions.def("execute", &action::execute, py::arg("action").none(false), "Applies an action again; logged like do.");
+  actions.def("reverse", &action::reverse, py::arg("action").none(false),
+              "Undoes an action; at top level while the log records, with every later logged action.");
+
+  using Unit = std::shared_ptr<UnitObject>;
+  bind_action<MarkPhase, std::string>(actions, py::arg("phase_name"));
+  bind_action<LockTurnwheel, bool>(actions, py::arg("lock"));
+  bind_action<MarkActionGroupStart, Unit, std::string>(actions, py::arg("unit"), py::arg("state"));
+  bind_action<MarkActionGroupEnd, std::string>(actions, py::arg("state"));
+  bind_action<Message, std::string>(actions, py::arg("message"));
+  bind_action<RecordRandomState, std::int64_t, std::int64_t>(actions, py::arg("old"), py::arg("new"));
+  bind_action<RecordOtherRandomState, std::int64_t, std::int64_t>(actions, py::arg("old"), py::arg("new"));
+}
+
+}  // namespace qv::python

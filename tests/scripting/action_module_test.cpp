@@ -1,0 +1,147 @@
+// Scripts build engine actions by class name and apply them through the
+// runner, as event scripts and project code do; the game's recorded draws
+// are reachable from Python and logged like the engine's own.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/actions/action_log.h"
+#include "engine/actions/action_registry.h"
+#include "engine/actions/markers.h"
+#include "engine/actions/random_state_actions.h"
+#include "engine/game/game_state.h"
+#include "engine/objects/unit_object.h"
+#include "engine/rules/conditions.h"
+#include "harness/singletons.h"
+#include "python_session.h"
+#include "scripting/python_conditions.h"
+#include "scripting/python_run.h"
+#include "utilities/static_random.h"
+
+namespace qv {
+namespace {
+
+class ActionModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::ensure_interpreter();
+    test::reset_singletons();
+    register_marker_actions(game().action_registry());
+    register_random_state_actions(game().action_registry());
+    static_random::set_seed(0);
+    auto unit = std::make_shared<UnitObject>("U");
+    unit->position = Point{1, 1};
+    game().register_unit(unit);
+    // The condition module offers `evaluate`, through which a script reaches
+    // the game object as condition texts see it.
+    evaluator_ = make_python_condition_evaluator();
+    evaluator_->evaluate("0", ConditionArgs{});
+    run_python(R"(
+from quorvane import action
+from quorvane.conditions import evaluate
+game = evaluate('game')
+u = game.get_unit('U')
+)");
+  }
+  void TearDown() override {
+    run_python("for name in ('game', 'u', 'start', 'record', 'quiet'):\n    globals().pop(name, None)\n");
+    test::reset_singletons();
+  }
+
+  static std::vector<std::string> entries() {
+    std::vector<std::string> names;
+    for (const auto& entry : game().action_log().actions) names.push_back(entry->text());
+    return names;
+  }
+
+  std::unique_ptr<ConditionEvaluator> evaluator_;
+};
+
+TEST_F(ActionModuleTest, TheRunnerLogsTopLevelActionsAndDirectCallsLogNothing) {
+  run_python(R"(
+action.do(action.MarkPhase('player'))
+start = action.MarkActionGroupStart(u, 'free')
+action.do(start)
+action.execute(action.Message('U attacked V'))
+quiet = action.Message('not logged')
+quiet.do()
+quiet.execute()
+quiet.reverse()
+)");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"MarkPhase: phase_name: player",
+                                                 "MarkActionGroupStart: unit: Unit U: (1, 1), state: free",
+                                                 "Message: message: U attacked V"}));
+  // Undoing a logged action at top level takes it and every later entry.
+  run_python("action.reverse(start)\n");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"MarkPhase: phase_name: player"}));
+
+  game().action_log().stop_recording();
+  run_python("action.do(action.LockTurnwheel(True))\n");
+  EXPECT_EQ(entries().size(), 1u) << "nothing is logged while the log does not record";
+  game().action_log().start_recording();
+  run_python("action.do(action.LockTurnwheel(lock=False))\n");
+  EXPECT_EQ(entries().back(), "LockTurnwheel: lock: False");
+}
+
+TEST_F(ActionModuleTest, FieldsReadAsAttributesWithObjectsAsTheirLiveViews) {
+  run_python(R"(
+start = action.MarkActionGroupStart(u, state='ai')
+record = action.RecordOtherRandomState(5, 9)
+)");
+  const std::pair<const char*, Value> cases[] = {
+      {"start.unit is u", true},
+      {"start.state", "ai"},
+      {"record.old, record.new", Value::tuple({5, 9})},
+      {"repr(action.MarkPhase('enemy'))", "MarkPhase: phase_name: enemy"},
+      {"start.save()", Value::tuple({"MarkActionGroupStart",
+                                     Value::dict({{"unit", Value::tuple({"unit", "U"})},
+                                                  {"state", Value::tuple({"generic", "ai"})}})})},
+      {"action.Action.save_obj([u, 3])",
+       Value::tuple({"list", Value::list({Value::tuple({"unit", "U"}), Value::tuple({"generic", 3})})})},
+      {"action.Action.restore_obj(('unit', 'U')) is u", true},
+      {"start.persist_through_menu_cancel", false},
+      {"isinstance(start, action.Action)", true},
+  };
+  for (const auto& [expression, expected] : cases) EXPECT_EQ(evaluate_python(expression), expected) << expression;
+}
+
+TEST_F(ActionModuleTest, ScriptsCannotDefineActionClassesOrHandTheRunnerNothing) {
+  const char* refused[] = {
+      "start = action.MarkActionGroupStart(u, 'free')\nstart.missing\n",
+      "class Mine(action.Action):\n    pass\nMine()\n",
+      "class Louder(action.Message):\n    pass\n",
+      "action.do(None)\n",
+      "action.MarkPhase()\n",
+      "action.NoSuchAction('x')\n",
+  };
+  for (const char* script : refused) {
+    EXPECT_THROW(run_python(script), ScriptError) << script;
+  }
+  EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(ActionModuleTest, TheGamesRecordedDrawsAreLoggedAndRewind) {
+  EXPECT_EQ(evaluate_python("game.get_random(1, 6)"), Value(3));
+  EXPECT_EQ(evaluate_python("game.get_random(1, 6)"), Value(6));
+  EXPECT_EQ(entries().size(), 2u);
+  game().action_log().run_action_backward();
+  game().action_log().run_action_backward();
+  game().action_log().finalize();
+  EXPECT_EQ(evaluate_python("game.get_random(1, 6)"), Value(3));
+
+  const Value first = evaluate_python("game.get_random_choice(['a', 'b', 'c', 'd'], 7)");
+  EXPECT_EQ(evaluate_python("game.get_random_choice(['a', 'b', 'c', 'd'], seed=7)"), first);
+  EXPECT_EQ(entries().size(), 1u) << "a seeded choice logs nothing";
+  EXPECT_EQ(evaluate_python("game.get_random_weighted_choice(['a', 'b'], [0, 5])"), Value("b"));
+  const Value fraction = evaluate_python("game.get_random_float()");
+  EXPECT_TRUE(fraction.is_float() && fraction.as_number() >= 0 && fraction.as_number() < 1);
+  EXPECT_EQ(evaluate_python("game.get_random_choice(('x',))"), Value("x"));
+  EXPECT_EQ(entries().size(), 4u);
+  for (const std::string& entry : entries()) EXPECT_EQ(entry.rfind("RecordOtherRandomState", 0), 0u) << entry;
+}
+
+}  // namespace
+}  // namespace qv

@@ -23,4 +23,22 @@ void Uses::init(ItemObject* item) const {
   item->data.set_item("starting_uses", value());
 }
 
+double ItemValue::scaled_price(const ItemObject* asked) const {
+  const double full = whole_value(*this).value_or(0);
+  const ItemObject* owner = item ? item : asked;
+  if (!owner || !owner->has_component("uses")) return full;
+  const Value& uses = owner->data.get("uses", 0);
+  const Value& starting = owner->data.get("starting_uses", 0);
+  if (!uses.is_number() || !starting.is_number() || starting.as_number() == 0) return full;
+  return full * uses.as_number() / starting.as_number();
+}
+
+std::optional<int> ItemValue::buy_price(UnitObject*, ItemObject* asked) const {
+  return static_cast<int>(scaled_price(asked));
+}
+
+std::optional<int> ItemValue::sell_price(UnitObject*, ItemObject* asked) const {
+  return static_cast<int>(scaled_price(asked) / 2);
+}
+
 }  // namespace qv::item_components

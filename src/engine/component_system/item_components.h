@@ -87,10 +87,40 @@ class Uses final : public ItemComponent {
   // A new item starts with all its uses; a restored one keeps what it had.
   void init(ItemObject* item) const;
 };
+// Prices from the value: a full item's price, the buy price scaled by the
+// uses left, and half that to sell; each cut toward zero.
 class ItemValue final : public ItemComponent {
  public:
   QV_ITEM_SPEC("Value", "value", G::BASE, T::Int, 0, "Price of the item in shops")
   std::optional<int> full_price(UnitObject*, ItemObject*) const { return whole_value(*this); }
+  std::optional<int> buy_price(UnitObject*, ItemObject* asked) const;
+  std::optional<int> sell_price(UnitObject*, ItemObject* asked) const;
+
+ private:
+  // value x uses / starting uses, or the value for an item without uses.
+  double scaled_price(const ItemObject* asked) const;
+};
+class Accessory final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("Accessory", "accessory", G::BASE, {}, {}, "Item is an accessory: it takes an accessory slot and can be equipped there")
+  bool is_accessory(UnitObject*, ItemObject*) const { return true; }
+  bool equippable(UnitObject*, ItemObject*) const { return true; }
+};
+class Unrepairable final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("Unrepairable", "unrepairable", G::USES, {}, {}, "Item cannot be repaired")
+  bool unrepairable(UnitObject*, ItemObject*) const { return true; }
+};
+class Unlock final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("Unlock", "unlock", G::UTILITY, {}, {}, "Item can open locked regions")
+  bool can_unlock(UnitObject*, ItemObject*, RegionObject*) const { return true; }
+};
+// Stat bonuses the item gives while equipped.
+class ItemStatChange final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("StatChange", "stat_change", G::EXTRA, ComponentExpose::pair(T::Dict, T::Stat), qv::Value::list(), "Changes the holder's stats by the given amounts while equipped")
+  const Value& stat_change(const UnitObject&) const { return value(); }
 };
 class Usable final : public ItemComponent {
  public:

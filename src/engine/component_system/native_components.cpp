@@ -24,6 +24,10 @@ void register_item_components(ItemComponentRegistry& registry) {
   register_native<TargetsAllies>(registry);
   register_native<Uses>(registry);
   register_native<ItemValue>(registry);
+  register_native<Accessory>(registry);
+  register_native<Unrepairable>(registry);
+  register_native<Unlock>(registry);
+  register_native<ItemStatChange>(registry);
   register_native<Usable>(registry);
   register_native<LevelExp>(registry);
   register_native<ItemTagList>(registry);
@@ -50,6 +54,7 @@ void register_skill_components(SkillComponentRegistry& registry) {
   register_native<Global>(registry);
   register_native<Condition>(registry);
   register_native<ItemOverride>(registry);
+  register_native<ModifyMaximumRange>(registry);
 }
 
 void register_native_components() {

@@ -45,6 +45,11 @@ class Vantage final : public SkillComponent {
   QV_SKILL_SPEC("Vantage", "vantage", G::COMBAT2, {}, {}, "Unit strikes first when attacked")
   bool vantage(UnitObject&) const { return true; }
 };
+class ModifyMaximumRange final : public SkillComponent {
+ public:
+  QV_SKILL_SPEC("ModifyMaximumRange", "modify_max_range", G::COMBAT, T::Int, 1, "Adds this much to the maximum range of the unit's items")
+  Value modify_maximum_range(UnitObject&, ItemObject*) const { return value(); }
+};
 class SkillTagList final : public SkillComponent { public: QV_SKILL_SPEC("SkillTags", "skill_tags", G::ATTRIBUTE, ComponentExpose::pair(T::List, T::String), Value::list(), "Tags the skill carries") };
 class Stack final : public SkillComponent { public: QV_SKILL_SPEC("Stack", "stack", G::ADVANCED, T::Int, 2, "Up to this many copies of the skill count at once") };
 class Aura final : public SkillComponent { public: QV_SKILL_SPEC("Aura", "aura", G::ADVANCED, T::Skill, {}, "Skill spreads this child skill to the units around its holder") };

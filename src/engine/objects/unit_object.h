@@ -110,6 +110,42 @@ class UnitObject final : public FootstepUnit {
   const std::shared_ptr<ItemObject>& get_weapon() const { return equipped_weapon; }
   const std::shared_ptr<ItemObject>& get_accessory() const { return equipped_accessory; }
 
+  // --- Inventory and equipment (unit_inventory.cpp) ---
+  // Every direct change below starts a new game-state epoch.
+  // The items the item hook `is_accessory` calls accessories, and the
+  // others, in inventory order.
+  std::vector<std::shared_ptr<ItemObject>> accessories();
+  std::vector<std::shared_ptr<ItemObject>> nonaccessories();
+  // The item hook `equippable` allows it and the item is available.
+  bool can_equip(ItemObject& item);
+  void add_item(const std::shared_ptr<ItemObject>& item);
+  // An item already carried only moves to the index. A new one is inserted
+  // there, it and its sub-items become this unit's, and the item then the
+  // skill `on_add_item` hooks fire.
+  void insert_item(std::size_t index, const std::shared_ptr<ItemObject>& item);
+  // An accessory moves to the first accessory slot, anything else to the
+  // top; no hooks fire.
+  void bring_to_top_item(const std::shared_ptr<ItemObject>& item);
+  // Takes the item out, unequipping it (or, for a multi-item, an equipped
+  // sub-item), clears its owner, then the skill and the item
+  // `on_remove_item` hooks fire. Equips no replacement. An item the unit
+  // does not carry is logged and nothing changes.
+  void remove_item(const std::shared_ptr<ItemObject>& item);
+  // Puts the item in its slot (accessory or weapon), unequipping the old
+  // one with the new one as its swap target; then the item and the skill
+  // `on_equip_item` hooks fire. Nothing happens when it is already there.
+  void equip(const std::shared_ptr<ItemObject>& item);
+  // Only for the equipped weapon or accessory: its slot becomes `swap_to`,
+  // then the skill and the item `on_unequip_item` hooks fire.
+  void unequip(const std::shared_ptr<ItemObject>& item, const std::shared_ptr<ItemObject>& swap_to = nullptr);
+  // Drops a weapon and an accessory it can no longer equip, equips the
+  // first acceptable one of each when the slot is empty, then lists the
+  // non-accessories before the accessories.
+  void autoequip();
+  // Raises the weapon experience of each carried item's weapon type to at
+  // least the requirement of the item's weapon rank.
+  void calculate_needed_wexp_from_items();
+
   // --- Turn flags ---
   // Writing sets one flag; reading is cumulative: finished implies
   // attacked, attacked implies traded, traded implies moved.

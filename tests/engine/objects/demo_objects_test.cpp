@@ -9,7 +9,9 @@
 #include "engine/component_system/native_components.h"
 #include "data/serialization/serialization_version.h"
 #include "engine/game/game_registries.h"
+#include "engine/component_system/item_system.h"
 #include "engine/objects/item_object.h"
+#include "engine/objects/unit_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/rules/item_funcs.h"
 #include "harness/test_support.h"
@@ -52,6 +54,36 @@ TEST_F(DemoObjectsTest, DemoItemsAndSkillsBuildWithTheirSubItemsBorrowedComponen
   EXPECT_EQ(inspire->subskill->nid, "Inspired");
   EXPECT_EQ(create_skill(nullptr, "Poison")->component("stack")->value(), Value(3));
   EXPECT_TRUE(create_skill(nullptr, "Blessing")->has_component("global"));
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(DemoObjectsTest, DemoInventoryItemsAnswerTheirRules) {
+  auto unit = std::make_shared<UnitObject>("Alden");
+  unit->stats.set("DEF", 5);
+  const auto ring = create_item(nullptr, "Guard Ring");
+  const auto bow = create_item(nullptr, "Iron Bow");
+  unit->add_item(bow);
+  unit->add_item(ring);
+  EXPECT_EQ(get_num_accessories(*unit), 1);
+  EXPECT_FALSE(too_much_in_inventory(*unit));
+  unit->autoequip();
+  EXPECT_EQ(unit->get_accessory(), ring);
+  EXPECT_EQ(unit->get_stat("DEF"), 7);
+
+  unit->add_skill(create_skill(unit.get(), "Far Shot"));
+  EXPECT_EQ(get_range_string(unit.get(), *bow), "2-3");
+  EXPECT_EQ(get_range_string(nullptr, *create_item(nullptr, "Physic")), "1+");
+
+  const auto key = create_item(nullptr, "Door Key");
+  EXPECT_TRUE(item_system::can_unlock(unit.get(), key.get(), nullptr));
+  EXPECT_EQ(buy_price(nullptr, *key), 50);
+  set_uses(*key, 0);
+  EXPECT_FALSE(can_repair(nullptr, *key)) << "unrepairable";
 }
 
 }  // namespace

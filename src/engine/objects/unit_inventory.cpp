@@ -1,0 +1,145 @@
+// The unit's inventory and equipment: adding, moving and removing items,
+// equipping them, and the weapon experience its items need.
+
+#include <algorithm>
+
+#include "data/database/database.h"
+#include "engine/component_system/item_system.h"
+#include "engine/component_system/skill_system.h"
+#include "engine/epoch.h"
+#include "engine/objects/unit_object.h"
+#include "engine/rules/item_funcs.h"
+#include "utilities/logging.h"
+
+namespace qv {
+
+namespace {
+
+using ItemPtr = std::shared_ptr<ItemObject>;
+
+bool is_accessory(UnitObject& unit, const ItemPtr& item) { return item_system::is_accessory(&unit, item.get()); }
+
+}  // namespace
+
+std::vector<ItemPtr> UnitObject::accessories() {
+  std::vector<ItemPtr> out;
+  for (const ItemPtr& item : items)
+    if (is_accessory(*this, item)) out.push_back(item);
+  return out;
+}
+
+std::vector<ItemPtr> UnitObject::nonaccessories() {
+  std::vector<ItemPtr> out;
+  for (const ItemPtr& item : items)
+    if (!is_accessory(*this, item)) out.push_back(item);
+  return out;
+}
+
+bool UnitObject::can_equip(ItemObject& item) { return item_system::equippable(this, &item) && available(*this, item); }
+
+void UnitObject::add_item(const ItemPtr& item) { insert_item(items.size(), item); }
+
+void UnitObject::insert_item(std::size_t index, const ItemPtr& item) {
+  const auto held = std::find(items.begin(), items.end(), item);
+  if (held != items.end()) {
+    items.erase(held);
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(index, items.size())), item);
+    epoch::alter_state();
+    return;
+  }
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(index, items.size())), item);
+  item->change_owner(nid);
+  epoch::alter_state();
+  item_system::on_add_item(this, item.get());
+  skill_system::on_add_item(*this, item.get());
+}
+
+void UnitObject::bring_to_top_item(const ItemPtr& item) {
+  const auto held = std::find(items.begin(), items.end(), item);
+  if (held == items.end()) return;
+  items.erase(held);
+  const std::size_t index = is_accessory(*this, item) ? nonaccessories().size() : 0;
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(index), item);
+  epoch::alter_state();
+}
+
+void UnitObject::remove_item(const ItemPtr& item) {
+  const auto held = std::find(items.begin(), items.end(), item);
+  if (held == items.end()) {
+    QV_WARNING("{} does not carry {}; nothing removed", nid, item ? item->str() : std::string("no item"));
+    return;
+  }
+  items.erase(held);
+  if (item == equipped_weapon || item == equipped_accessory) {
+    unequip(item);
+  } else if (item->has_component("multi_item")) {
+    const ItemList subitems = get_all_items_from_multi_item(*item);
+    const auto among = [&subitems](const ItemPtr& equipped) {
+      return equipped && std::find(subitems.begin(), subitems.end(), equipped) != subitems.end();
+    };
+    if (among(equipped_weapon))
+      unequip(equipped_weapon);
+    else if (among(equipped_accessory))
+      unequip(equipped_accessory);
+  }
+  item->change_owner(std::nullopt);
+  epoch::alter_state();
+  skill_system::on_remove_item(*this, item.get());
+  item_system::on_remove_item(this, item.get());
+}
+
+void UnitObject::equip(const ItemPtr& item) {
+  const bool accessory = is_accessory(*this, item);
+  if ((accessory && item == equipped_accessory) || item == equipped_weapon) return;
+  ItemPtr& slot = accessory ? equipped_accessory : equipped_weapon;
+  if (slot)
+    unequip(ItemPtr(slot), item);
+  else
+    slot = item;
+  epoch::alter_state();
+  item_system::on_equip_item(this, item.get());
+  skill_system::on_equip_item(*this, item.get());
+}
+
+void UnitObject::unequip(const ItemPtr& item, const ItemPtr& swap_to) {
+  if (!item || (item != equipped_weapon && item != equipped_accessory)) return;
+  (is_accessory(*this, item) ? equipped_accessory : equipped_weapon) = swap_to;
+  epoch::alter_state();
+  skill_system::on_unequip_item(*this, item.get());
+  item_system::on_unequip_item(this, item.get());
+}
+
+void UnitObject::autoequip() {
+  const ItemList all_items = get_all_items(*this);
+  const auto fill_slot = [&](const ItemPtr& (UnitObject::*equipped)() const, bool accessories) {
+    if (const ItemPtr current = (this->*equipped)(); current && !can_equip(*current)) unequip(current);
+    if ((this->*equipped)()) return;
+    for (const ItemPtr& item : all_items) {
+      if (is_accessory(*this, item) == accessories && can_equip(*item)) {
+        equip(item);
+        return;
+      }
+    }
+  };
+  fill_slot(&UnitObject::get_weapon, false);
+  fill_slot(&UnitObject::get_accessory, true);
+  std::vector<ItemPtr> ordered = nonaccessories();
+  for (ItemPtr& item : accessories()) ordered.push_back(std::move(item));
+  if (ordered != items) {
+    items = std::move(ordered);
+    epoch::alter_state();
+  }
+}
+
+void UnitObject::calculate_needed_wexp_from_items() {
+  for (const ItemPtr& item : get_all_items(*this)) {
+    const std::optional<NID> rank_nid = item_system::weapon_rank(this, item.get());
+    if (!rank_nid) continue;
+    const WeaponRank* rank = db().weapon_ranks.get(*rank_nid);
+    const std::optional<NID> weapon_type = item_system::weapon_type(this, item.get());
+    if (!rank || !weapon_type) continue;
+    if (wexp.get(*weapon_type, 0) < rank->requirement) wexp.set(*weapon_type, rank->requirement);
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,67 @@
+#include "engine/rules/item_mover.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/objects/item_object.h"
+#include "engine/objects/unit_object.h"
+#include "engine/rules/convoy_party.h"
+
+namespace qv {
+
+namespace {
+
+using ItemPtr = ItemMover::ItemPtr;
+
+std::string item_text(const ItemPtr& item) { return item ? fmt::format("{} {}", item->nid, item->uid) : "None"; }
+
+// The item's index in the list, or the list's size when it is absent.
+std::size_t index_in(const std::vector<ItemPtr>& list, const ItemPtr& item) {
+  return static_cast<std::size_t>(std::find(list.begin(), list.end(), item) - list.begin());
+}
+
+void erase_from(std::vector<ItemPtr>& list, const ItemPtr& item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+}  // namespace
+
+void DirectItemMover::take_item_from_convoy(UnitObject& unit, const ItemPtr& item) {
+  moves_.push_back(fmt::format("TakeItemFromConvoy({}, {})", unit.nid, item_text(item)));
+  erase_from(party_.convoy(), item);
+  unit.add_item(item);
+}
+
+void DirectItemMover::move_item(UnitObject& owner, UnitObject& unit, const ItemPtr& item) {
+  moves_.push_back(fmt::format("MoveItem({}, {}, {})", owner.nid, unit.nid, item_text(item)));
+  owner.remove_item(item);
+  unit.add_item(item);
+}
+
+void DirectItemMover::store_item(UnitObject& unit, const ItemPtr& item) {
+  moves_.push_back(fmt::format("StoreItem({}, {})", unit.nid, item_text(item)));
+  unit.remove_item(item);
+  party_.convoy().push_back(item);
+}
+
+void DirectItemMover::trade_item(UnitObject& unit1, UnitObject& unit2, const ItemPtr& item1, const ItemPtr& item2) {
+  moves_.push_back(fmt::format("TradeItem({}, {}, {}, {})", unit1.nid, unit2.nid, item_text(item1), item_text(item2)));
+  const std::size_t index1 = index_in(unit1.items, item1);
+  const std::size_t index2 = index_in(unit2.items, item2);
+  if (item1) unit1.remove_item(item1);
+  if (item2) unit2.remove_item(item2);
+  if (item2) unit1.insert_item(index1, item2);
+  if (item1) unit2.insert_item(index2, item1);
+}
+
+void DirectItemMover::trade_item_with_convoy(UnitObject& unit, const ItemPtr& convoy_item, const ItemPtr& unit_item) {
+  moves_.push_back(fmt::format("TradeItemWithConvoy({}, {}, {})", unit.nid, item_text(convoy_item), item_text(unit_item)));
+  const std::size_t index = index_in(unit.items, unit_item);
+  unit.remove_item(unit_item);
+  party_.convoy().push_back(unit_item);
+  erase_from(party_.convoy(), convoy_item);
+  unit.insert_item(index, convoy_item);
+}
+
+}  // namespace qv

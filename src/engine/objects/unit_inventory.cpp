@@ -1,5 +1,8 @@
 // The unit's inventory and equipment: adding, moving and removing items,
 // equipping them, and the weapon experience its items need.
+//
+// Each operation copies the item pointers it is given first: a caller may
+// pass an element of `items` or an equipped slot that the operation changes.
 
 #include <algorithm>
 
@@ -39,7 +42,8 @@ bool UnitObject::can_equip(ItemObject& item) { return item_system::equippable(th
 
 void UnitObject::add_item(const ItemPtr& item) { insert_item(items.size(), item); }
 
-void UnitObject::insert_item(std::size_t index, const ItemPtr& item) {
+void UnitObject::insert_item(std::size_t index, const ItemPtr& item_ref) {
+  const ItemPtr item = item_ref;  // the caller may pass an element of `items`
   const auto held = std::find(items.begin(), items.end(), item);
   if (held != items.end()) {
     items.erase(held);
@@ -54,7 +58,8 @@ void UnitObject::insert_item(std::size_t index, const ItemPtr& item) {
   skill_system::on_add_item(*this, item.get());
 }
 
-void UnitObject::bring_to_top_item(const ItemPtr& item) {
+void UnitObject::bring_to_top_item(const ItemPtr& item_ref) {
+  const ItemPtr item = item_ref;
   const auto held = std::find(items.begin(), items.end(), item);
   if (held == items.end()) return;
   items.erase(held);
@@ -63,7 +68,8 @@ void UnitObject::bring_to_top_item(const ItemPtr& item) {
   epoch::alter_state();
 }
 
-void UnitObject::remove_item(const ItemPtr& item) {
+void UnitObject::remove_item(const ItemPtr& item_ref) {
+  const ItemPtr item = item_ref;
   const auto held = std::find(items.begin(), items.end(), item);
   if (held == items.end()) {
     QV_WARNING("{} does not carry {}; nothing removed", nid, item ? item->str() : std::string("no item"));
@@ -88,7 +94,8 @@ void UnitObject::remove_item(const ItemPtr& item) {
   item_system::on_remove_item(this, item.get());
 }
 
-void UnitObject::equip(const ItemPtr& item) {
+void UnitObject::equip(const ItemPtr& item_ref) {
+  const ItemPtr item = item_ref;
   const bool accessory = is_accessory(*this, item);
   if ((accessory && item == equipped_accessory) || item == equipped_weapon) return;
   ItemPtr& slot = accessory ? equipped_accessory : equipped_weapon;
@@ -101,7 +108,9 @@ void UnitObject::equip(const ItemPtr& item) {
   skill_system::on_equip_item(*this, item.get());
 }
 
-void UnitObject::unequip(const ItemPtr& item, const ItemPtr& swap_to) {
+void UnitObject::unequip(const ItemPtr& item_ref, const ItemPtr& swap_to_ref) {
+  const ItemPtr item = item_ref;  // either may be an equipped slot this call changes
+  const ItemPtr swap_to = swap_to_ref;
   if (!item || (item != equipped_weapon && item != equipped_accessory)) return;
   (is_accessory(*this, item) ? equipped_accessory : equipped_weapon) = swap_to;
   epoch::alter_state();

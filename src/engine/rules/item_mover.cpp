@@ -27,25 +27,25 @@ void erase_from(std::vector<ItemPtr>& list, const ItemPtr& item) {
 
 }  // namespace
 
-void DirectItemMover::take_item_from_convoy(UnitObject& unit, const ItemPtr& item) {
+void DirectItemMover::take_item_from_convoy(UnitObject& unit, ItemPtr item) {
   moves_.push_back(fmt::format("TakeItemFromConvoy({}, {})", unit.nid, item_text(item)));
   erase_from(party_.convoy(), item);
   unit.add_item(item);
 }
 
-void DirectItemMover::move_item(UnitObject& owner, UnitObject& unit, const ItemPtr& item) {
+void DirectItemMover::move_item(UnitObject& owner, UnitObject& unit, ItemPtr item) {
   moves_.push_back(fmt::format("MoveItem({}, {}, {})", owner.nid, unit.nid, item_text(item)));
   owner.remove_item(item);
   unit.add_item(item);
 }
 
-void DirectItemMover::store_item(UnitObject& unit, const ItemPtr& item) {
+void DirectItemMover::store_item(UnitObject& unit, ItemPtr item) {
   moves_.push_back(fmt::format("StoreItem({}, {})", unit.nid, item_text(item)));
   unit.remove_item(item);
   party_.convoy().push_back(item);
 }
 
-void DirectItemMover::trade_item(UnitObject& unit1, UnitObject& unit2, const ItemPtr& item1, const ItemPtr& item2) {
+void DirectItemMover::trade_item(UnitObject& unit1, UnitObject& unit2, ItemPtr item1, ItemPtr item2) {
   moves_.push_back(fmt::format("TradeItem({}, {}, {}, {})", unit1.nid, unit2.nid, item_text(item1), item_text(item2)));
   const std::size_t index1 = index_in(unit1.items, item1);
   const std::size_t index2 = index_in(unit2.items, item2);
@@ -55,7 +55,7 @@ void DirectItemMover::trade_item(UnitObject& unit1, UnitObject& unit2, const Ite
   if (item1) unit2.insert_item(index2, item1);
 }
 
-void DirectItemMover::trade_item_with_convoy(UnitObject& unit, const ItemPtr& convoy_item, const ItemPtr& unit_item) {
+void DirectItemMover::trade_item_with_convoy(UnitObject& unit, ItemPtr convoy_item, ItemPtr unit_item) {
   moves_.push_back(fmt::format("TradeItemWithConvoy({}, {}, {})", unit.nid, item_text(convoy_item), item_text(unit_item)));
   const std::size_t index = index_in(unit.items, unit_item);
   unit.remove_item(unit_item);

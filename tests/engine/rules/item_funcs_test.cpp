@@ -98,7 +98,7 @@ TEST_F(InventoryTest, PricesComeFromTheValueScaledByUsesAndTheSkillsFactor) {
   EXPECT_EQ(repair_price(unit.get(), sword), 345) << "30 spent charges at 115 / 10 each";
   set_uses(sword, 7);
   EXPECT_EQ(buy_price(unit.get(), sword), 80);  // 460 x 7 / 40 = 80.5
-  EXPECT_EQ(repair_price(unit.get(), sword), 377) << "33 x 80 / 7 = 377.14, rounded up";
+  EXPECT_EQ(repair_price(unit.get(), sword), 378) << "33 x 80 / 7 = 377.14, rounded up";
   set_uses(sword, 0);
   EXPECT_EQ(repair_price(unit.get(), sword), 460) << "nothing left to price by: the full price";
 

@@ -1,17 +1,15 @@
 #include "startup/help_answers.h"
 
-#include <fmt/format.h>
-
 #include <memory>
 
 #include "data/database/database.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/game/game_state.h"
-#include "engine/graphics/text/text_functions.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
+#include "engine/rules/item_funcs.h"
 
 namespace qv::startup {
 
@@ -90,12 +88,8 @@ std::optional<std::string> GameHelpQueries::get_multi_desc_name_override(const H
 }
 
 std::string GameHelpQueries::get_range_string(const HelpUnit* unit, const HelpSubject& item) const {
-  const int minimum = ask(item, unit, &item_system::minimum_range).value_or(0);
-  const int maximum = ask(item, unit, &item_system::maximum_range).value_or(0);
-  if (maximum >= 99) return fmt::format("{}+", minimum);
-  if (maximum < 0) return translate("Varies");
-  if (minimum != maximum) return fmt::format("{}-{}", minimum, maximum);
-  return std::to_string(maximum);
+  const std::shared_ptr<ItemObject> held = item_of(item);
+  return held ? qv::get_range_string(unit_of(unit), *held) : "0";
 }
 
 }  // namespace qv::startup

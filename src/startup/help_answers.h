@@ -22,9 +22,8 @@ class GameHelpQueries final : public HelpQueries {
   // skill from its record.
   std::optional<std::string> get_multi_desc_name_override(const HelpSubject& skill,
                                                           const HelpUnit* unit) const override;
-  // From the minimum and maximum range hooks: "%d+" of the minimum for a
-  // maximum of 99 or more, the translation of "Varies" for a negative
-  // maximum, "%d-%d" when they differ, else the one number.
+  // The item rules' printed range (get_range_string), with the unit's
+  // skills when a unit is given; "0" for an unknown item.
   std::string get_range_string(const HelpUnit* unit, const HelpSubject& item) const override;
 };
 

@@ -86,6 +86,21 @@ TEST_F(HelpAnswersTest, TheRangeIsPrintedByItsBounds) {
   }
 }
 
+TEST_F(HelpAnswersTest, TheRangeWithAUnitCountsItsSkills) {
+  const HelpSubject bow = item({{"min_range", 2}, {"max_range", 2}});
+  auto archer = std::make_shared<UnitObject>("Archer");
+  game().register_unit(archer);
+  const HelpUnit as_seen{"Archer", Value::make_object("UnitObject", Value("Archer"))};
+  EXPECT_EQ(queries_.get_range_string(&as_seen, bow), "2");
+  std::vector<std::shared_ptr<SkillComponent>> parts = {
+      get_skill_components().restore_component(Value::list({"modify_max_range", 1}))};
+  auto far_shot = std::make_shared<SkillObject>("Far Shot", "Far Shot", "", std::nullopt, Point{},
+                                                Data<SkillComponent>(std::move(parts)));
+  far_shot->point_components_at(far_shot.get());
+  archer->add_skill(far_shot);
+  EXPECT_EQ(queries_.get_range_string(&as_seen, bow), "2-3");
+}
+
 TEST_F(HelpAnswersTest, UnitsAreFoundByNidInTheGame) {
   auto alden = std::make_shared<UnitObject>("Alden");
   game().register_unit(alden);

@@ -174,7 +174,8 @@ class UnderMiddle(Middle):
   std::vector<std::string> base_group;
   for (const auto& klass : get_item_components().classes())
     if (klass->tag_position() == 0) base_group.push_back(klass->nid());
-  EXPECT_EQ(base_group, (std::vector<std::string>{"value", "usable", "derived", "under_middle", "basic"}));
+  EXPECT_EQ(base_group,
+            (std::vector<std::string>{"value", "accessory", "usable", "derived", "under_middle", "basic"}));
 
   // A group outside the table sorts last.
   EXPECT_EQ(get_item_components().classes().back()->nid(), "stray");

@@ -76,6 +76,9 @@ void reverse(const std::shared_ptr<Action>& action) {
 }
 
 void recalc_unit(UnitObject& unit) {
+  // A changed inventory or skill set may make the equipped items unusable
+  // or free a slot a carried item can fill.
+  unit.autoequip();
   if (const UnitRecalculation& recalculation = installed_recalculation()) recalculation(unit);
   // The unit's sight, recorded again from where it was last recorded.
   GameBoard* board = game().board.get();

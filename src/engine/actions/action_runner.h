@@ -30,14 +30,15 @@ void execute(const std::shared_ptr<Action>& action);
 void reverse(const std::shared_ptr<Action>& action);
 
 // Brings a unit's derived state up to date after a change of its items,
-// skills or AI: the installed steps below, then, for a unit on the map of
+// skills or AI: its equipment chosen again (autoequip), the installed
+// steps below, then, for a unit on the map of
 // a level with a board, its sight recorded again with its `sight_range`
 // bonus plus its team's fog radius.
 void recalc_unit(UnitObject& unit);
 
-// The steps of recalc_unit that live in controllers of the level (the
-// choice of equipment, threat reach); until they are installed only the
-// sight is recorded. An empty function puts that back.
+// The steps of recalc_unit that live in controllers of the level (threat
+// reach); until they are installed only equipment and sight are brought up
+// to date. An empty function puts that back.
 using UnitRecalculation = std::function<void(UnitObject&)>;
 void install_unit_recalculation(UnitRecalculation recalculation);
 

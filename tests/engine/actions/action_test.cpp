@@ -268,6 +268,20 @@ TEST_F(ActionRunnerTest, RecalculationFollowsTheBodyAndPrecedesTheEpoch) {
             (std::vector<UnitSpriteAnimation>{{"Glow", true}, {"Sparkle", false}}));
 }
 
+// Recalculating chooses the unit's equipment again: an equipped item that
+// no longer answers as equippable leaves its slot.
+TEST_F(ActionRunnerTest, RecalculationChoosesTheEquipmentAgain) {
+  auto unit = add_unit("Alden", Point{2, 3});
+  auto plain = std::make_shared<ItemObject>("Plain", "Plain", "");
+  unit->add_item(plain);
+  unit->equip(plain);
+  ASSERT_EQ(unit->get_weapon(), plain);
+
+  action::apply(std::make_shared<Recalculated>(unit));
+  EXPECT_EQ(unit->get_weapon(), nullptr);
+  EXPECT_EQ(unit->items, (std::vector<std::shared_ptr<ItemObject>>{plain})) << "the item stays carried";
+}
+
 TEST_F(ActionRunnerTest, SavedFormsTagObjectsAndRoundTripWithoutConstructors) {
   auto u1 = add_unit("U1");
   auto u2 = add_unit("U2", Point{1, 2});

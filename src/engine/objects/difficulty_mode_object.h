@@ -7,8 +7,11 @@
 #include <string>
 
 #include "utilities/types.h"
+#include "utilities/value.h"
 
 namespace qv {
+
+struct DifficultyModePrefab;
 
 struct DifficultyModeObject {
   NID nid;
@@ -20,6 +23,17 @@ struct DifficultyModeObject {
   int enemy_truelevels = 0;
   int boss_autolevels = 0;
   int boss_truelevels = 0;
+
+  // The record's nid, growth and hit-roll choices; permadeath exactly for
+  // "Classic"; the counters at 0. A "Player Choice" is kept as such: the
+  // title screens overwrite it with the player's answer.
+  static DifficultyModeObject from_prefab(const DifficultyModePrefab& prefab);
+
+  // nid, permadeath, growths, rng_mode, then the four counters.
+  Value save() const;
+  // `nid`, `permadeath` and `growths` are required (RecordError naming the
+  // key); `rng_mode` is nothing and the counters 0 when missing.
+  static DifficultyModeObject restore(const Value& s_dict);
 };
 
 }  // namespace qv

@@ -6,7 +6,7 @@
 
 #include "data/database/database.h"
 #include "engine/game/game_registries.h"
-#include "engine/objects/level_unit_creation.h"
+#include "engine/objects/unit_object.h"
 #include "utilities/attribute_error.h"
 #include "utilities/field_codec.h"
 #include "utilities/record_error.h"
@@ -34,7 +34,7 @@ std::unique_ptr<LevelObject> LevelObject::from_prefab(const LevelPrefab& prefab,
       carried->position = carried->dead ? std::nullopt : where.starting_position;
       level->units.push_back(std::move(carried));
     } else {
-      level->units.push_back(make_level_unit(placement, current_mode));
+      level->units.push_back(UnitObject::from_prefab(placement, current_mode));
     }
   }
   for (const Region& region : prefab.regions) level->regions.push_back(RegionObject::from_prefab(region));

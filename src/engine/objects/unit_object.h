@@ -35,6 +35,10 @@ namespace qv {
 
 class Action;
 class GameRegistries;
+class LevelUnit;
+struct DifficultyModeObject;
+struct GenericUnit;
+struct UniqueUnit;
 struct UnitPrefab;
 
 // The eight turn flags: finished, attacked, traded, moved, rescued,
@@ -48,6 +52,31 @@ class UnitObject final : public FootstepUnit {
   ~UnitObject() override;
   UnitObject(const UnitObject&) = delete;
   UnitObject& operator=(const UnitObject&) = delete;
+
+  // --- Creation (unit_creation.cpp) ---
+  // A new unit from a level placement (unique or generic) or a database
+  // unit, with its stats, weapon experience, starting items and skills; a
+  // difficulty mode, when given, adds its bonuses and automatic levels. The
+  // nid is `new_nid` when given, else the record's. Nothing is registered:
+  // the caller registers the unit, its items and skills, and sets its party.
+  static std::shared_ptr<UnitObject> from_prefab(const LevelUnit& prefab,
+                                                 const DifficultyModeObject* current_mode = nullptr,
+                                                 const std::optional<NID>& new_nid = std::nullopt);
+  static std::shared_ptr<UnitObject> from_prefab(const UniqueUnit& prefab,
+                                                 const DifficultyModeObject* current_mode = nullptr,
+                                                 const std::optional<NID>& new_nid = std::nullopt);
+  static std::shared_ptr<UnitObject> from_prefab(const GenericUnit& prefab,
+                                                 const DifficultyModeObject* current_mode = nullptr,
+                                                 const std::optional<NID>& new_nid = std::nullopt);
+  // A database unit: no position, items or skills, team "player".
+  static std::shared_ptr<UnitObject> from_prefab(const UnitPrefab& prefab,
+                                                 const DifficultyModeObject* current_mode = nullptr,
+                                                 const std::optional<NID>& new_nid = std::nullopt);
+  // The level counted from the first level of the unit's class line: a
+  // tier-0 class gives level − its maximum level (0 or less), tier 1 the
+  // level, a higher tier adds the maximum levels of the classes it was
+  // promoted from (at most five steps back, down to a tier-0 class).
+  int get_internal_level() const;
 
   // --- Gauges (every setter stores a whole number) ---
   int get_max_hp() const;

@@ -21,7 +21,7 @@ TEST(DemoLevels, EveryReferenceResolves) {
   db.load(test::tests_dir().parent_path() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
   ASSERT_GE(db.levels.size(), 2u);
   EXPECT_EQ(db.levels[0].name, "Prologue");
-  EXPECT_EQ(db.difficulty_modes.size(), 2u);
+  EXPECT_EQ(db.difficulty_modes.size(), 6u);
 
   for (const Klass& klass : db.classes)
     EXPECT_TRUE(has(db.mcost.get_unit_types(), klass.movement_group)) << klass.nid;

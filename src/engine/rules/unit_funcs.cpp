@@ -9,7 +9,7 @@
 
 #include "data/database/database.h"
 #include "data/database/unit_prefab.h"
-#include "engine/board/tile_unit_lookup.h"
+#include "engine/board/game_board.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/game/game_state.h"
@@ -74,9 +74,7 @@ void add_opened(const std::shared_ptr<ItemObject>& item, std::vector<ItemObject*
   }
 }
 
-bool is_enemy(UnitObject& unit, const std::shared_ptr<UnitObject>& other) {
-  return other && truthy(skill_system::check_enemy(unit, other.get()));
-}
+bool is_enemy(UnitObject& unit, UnitObject* other) { return other && truthy(skill_system::check_enemy(unit, other)); }
 
 }  // namespace
 
@@ -148,12 +146,13 @@ int check_focus(UnitObject& unit, int limit) {
 }
 
 bool check_flanked(UnitObject& unit) {
-  if (!unit.position) return false;
+  const GameBoard* board = game().board.get();
+  if (!unit.position || !board) return false;
   const Point pos = *unit.position;
-  const auto up = unit_at_tile({pos.x, pos.y - 1});
-  const auto left = unit_at_tile({pos.x - 1, pos.y});
-  const auto right = unit_at_tile({pos.x + 1, pos.y});
-  const auto down = unit_at_tile({pos.x, pos.y + 1});
+  UnitObject* up = board->get_unit(Point{pos.x, pos.y - 1});
+  UnitObject* left = board->get_unit(Point{pos.x - 1, pos.y});
+  UnitObject* right = board->get_unit(Point{pos.x + 1, pos.y});
+  UnitObject* down = board->get_unit(Point{pos.x, pos.y + 1});
   return (is_enemy(unit, up) && is_enemy(unit, down)) || (is_enemy(unit, left) && is_enemy(unit, right));
 }
 

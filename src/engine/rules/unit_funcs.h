@@ -91,7 +91,8 @@ bool can_pairup(const UnitObject& rescuer, const UnitObject& rescuee);
 // How many other units on the map the skills call allies stand within
 // `limit` tiles; 0 for a unit off the map.
 int check_focus(UnitObject& unit, int limit = 3);
-// Enemies directly above and below, or directly left and right.
+// Enemies on the board directly above and below, or directly left and
+// right; false off the map or with no board.
 bool check_flanked(UnitObject& unit);
 inline bool check_flanking(UnitObject& unit) { return check_flanked(unit); }
 // The class's usable weapon types, plus the skills' additions, minus the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <fmt/format.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,6 +13,9 @@
 #include "data/database/unit_prefab.h"
 #include "data/database/wexp_gain.h"
 #include "engine/game/game_registries.h"
+#include "engine/board/board_fixture.h"
+#include "engine/component_system/hook_fixture.h"
+#include "engine/objects/region_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/rules/item_funcs.h"
 #include "engine/rules/unit_rules_fixture.h"
@@ -20,6 +24,8 @@
 namespace qv {
 namespace {
 
+using test::BoardTest;
+using test::HookTest;
 using test::UnitRulesTest;
 using namespace unit_funcs;
 
@@ -133,32 +139,38 @@ class NeighbourRulesTest : public UnitRulesTest {
   }
 };
 
-TEST_F(NeighbourRulesTest, FlankedByEnemiesOnOppositeSides) {
+TEST_F(BoardTest, FlankedByEnemiesOnOppositeSidesOfTheBoard) {
   struct Case {
     const char* name;
     std::vector<std::pair<Point, const char*>> neighbours;
     bool expected;
   };
-  const Point up{5, 4}, down{5, 6}, left{4, 5}, right{6, 5};
+  const Point up{2, 1}, down{2, 3}, left{1, 2}, right{3, 2};
   const std::vector<Case> cases = {
-      {"enemy above, ally below, enemies left and right", {{up, "enemy"}, {down, "player"}, {left, "enemy"}, {right, "enemy"}}, true},
+      {"enemy above, ally below, enemies left and right",
+       {{up, "enemy"}, {down, "player"}, {left, "enemy"}, {right, "enemy"}},
+       true},
       {"enemies above and left only", {{up, "enemy"}, {left, "enemy"}}, false},
       {"enemies above and below", {{up, "enemy"}, {down, "enemy"}}, true},
-      {"an ally on one side", {{left, "enemy"}, {right, "player"}}, false},
+      {"an ally on one side", {{left, "enemy"}, {right, "other"}}, false},
       {"no one", {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game().registries() = GameRegistries();
-    auto unit = place("hero", "player", Point{5, 5});
+    make_level({".....", ".....", ".....", ".....", "....."});
+    auto unit = add_unit("hero", "player", Point{2, 2});
     int n = 0;
-    for (const auto& [pos, team] : c.neighbours) place("n" + std::to_string(n++), team, pos);
+    for (const auto& [pos, team] : c.neighbours) add_unit("n" + std::to_string(n++), team, pos);
     EXPECT_EQ(check_flanked(*unit), c.expected);
     EXPECT_EQ(check_flanking(*unit), c.expected);
+    g.registries() = GameRegistries();
   }
-  game().registries() = GameRegistries();
-  auto off_map = place("hero", "player", std::nullopt);
-  EXPECT_FALSE(check_flanked(*off_map));
+  make_level({"...", "...", "..."});
+  auto edge = add_unit("edge", "player", Point{0, 1});
+  add_unit("e1", "enemy", Point{1, 1});
+  EXPECT_FALSE(check_flanked(*edge)) << "the map's edge is no enemy";
+  auto benched = add_unit("benched", "player", std::nullopt);
+  EXPECT_FALSE(check_flanked(*benched));
 }
 
 TEST_F(NeighbourRulesTest, FocusCountsAlliesWithinTheLimit) {
@@ -202,6 +214,58 @@ TEST_F(UnitRulesTest, WeaponTypesAndCapsComeFromTheClass) {
   EXPECT_EQ(get_weapon_cap(*unit, "Bow"), 251) << "no entry: the default one";
   EXPECT_EQ(get_weapon_cap(*unit, "Lance"), 120);
   EXPECT_EQ(usable_wtypes(*unit), (std::set<NID>{"Lance", "Sword"}));
+}
+
+// Test components: a key that opens what its value says, an item kept
+// from its unit by a false value, a skill that opens locks, and the mark
+// of a multi-item.
+struct Key : ItemComponent {
+  static ComponentSpec spec() { return {"Key", "key", {}, {}, {}, ""}; }
+  bool can_unlock(UnitObject*, ItemObject*, RegionObject*) const { return value().truthy(); }
+};
+struct Usable : ItemComponent {
+  static ComponentSpec spec() { return {"Usable", "usable", {}, {}, {}, ""}; }
+  bool available(UnitObject*, ItemObject*) const { return value().truthy(); }
+};
+struct Picklock : SkillComponent {
+  static ComponentSpec spec() { return {"Picklock", "picklock", {}, {}, {}, ""}; }
+  bool can_unlock(UnitObject&, RegionObject*) const { return true; }
+};
+struct MultiMark : ItemComponent {
+  static ComponentSpec spec() { return {"MultiMark", "multi_item", {}, {}, {}, ""}; }
+};
+
+TEST_F(HookTest, UnlockingAsksTheSkillsThenEveryUsableItemWithMultiItemsOpened) {
+  using test::make_component;
+  RegionObject door("Door");
+  struct Case {
+    const char* name;
+    std::function<void(UnitObject&)> equip;
+    bool expected;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](UnitObject&) {}, false},
+      {"a skill", [](UnitObject& u) { u.add_skill(skill("Thief", {make_component<Picklock>()})); }, true},
+      {"a key", [](UnitObject& u) { u.items.push_back(item("Key", {make_component<Key>(true)})); }, true},
+      {"a key the unit may not use",
+       [](UnitObject& u) { u.items.push_back(item("Key", {make_component<Usable>(false), make_component<Key>(true)})); },
+       false},
+      {"a key inside a multi-item",
+       [](UnitObject& u) {
+         auto ring = item("Ring", {make_component<MultiMark>()});
+         nest(ring, item("Key", {make_component<Key>(true)}));
+         u.items.push_back(ring);
+       },
+       true},
+      {"a key that opens nothing", [](UnitObject& u) { u.items.push_back(item("Key", {make_component<Key>(false)})); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto holder = unit("thief");
+    c.equip(*holder);
+    EXPECT_EQ(can_unlock(*holder, door), c.expected);
+  }
 }
 
 }  // namespace

@@ -119,14 +119,6 @@ void fill_gauges(UnitObject& unit) {
   unit.set_movement_left(unit.get_movement());
 }
 
-// The inventory operations that come with the unit's equipment rules:
-// raising a generic unit's weapon experience to its items' ranks, and
-// equipping the first usable weapon and accessory. Until they exist a new
-// unit starts with its experience as the class gives it and nothing
-// equipped.
-void raise_wexp_for_items(UnitObject&) {}
-void equip_after_creation(UnitObject&) {}
-
 // Step 8: starting items, in order.
 void add_starting_items(UnitObject& unit, const CreationSource& source) {
   std::vector<ItemEntry> entries;
@@ -135,8 +127,8 @@ void add_starting_items(UnitObject& unit, const CreationSource& source) {
   } else if (source.record) {
     for (const auto& [item_nid, droppable] : source.record->starting_items) entries.emplace_back(item_nid, droppable);
   }
-  for (auto& item : create_items(&unit, entries)) unit.items.push_back(std::move(item));
-  if (source.generic) raise_wexp_for_items(unit);
+  for (auto& item : create_items(&unit, entries)) unit.add_item(item);
+  if (source.generic) unit.calculate_needed_wexp_from_items();
 }
 
 // Step 9: global, personal and class skills, then a generic unit's own
@@ -229,7 +221,7 @@ std::shared_ptr<UnitObject> create(const CreationSource& source, const Difficult
   if (current_mode) apply_difficulty(*unit, *current_mode, levels_to_make_up);
 
   for (const std::shared_ptr<SkillObject>& skill : unit->all_skills()) skill_system::after_add(*unit, *skill);
-  equip_after_creation(*unit);
+  unit->autoequip();
   unit->current_hp = unit->get_max_hp();
   unit->current_mana = unit->get_max_mana();
   return unit;

@@ -83,5 +83,21 @@ TEST_F(DemoUnitsTest, TheChampionLineAndTheArenaChampion) {
   }
 }
 
+// Creation ends with the starting items added, a generic unit's weapon
+// experience raised to them and the first usable weapon equipped.
+TEST_F(DemoUnitsTest, StartingItemsArriveEquippedAndUsable) {
+  const LevelPrefab& prologue = db().levels[0];
+  const DifficultyModeObject mode = DifficultyModeObject::from_prefab(db().difficulty_modes[0]);
+  const auto fighter = UnitObject::from_prefab(*prologue.units.get("101"), &mode);
+  ASSERT_EQ(fighter->items.size(), 1u);
+  EXPECT_EQ(fighter->items[0]->owner_nid, fighter->nid) << "added through the unit, which owns it";
+  EXPECT_EQ(fighter->get_weapon(), fighter->items[0]);
+  EXPECT_GE(fighter->wexp.get("Axe"), 1) << "at least the E rank its axe asks";
+
+  const auto archer = UnitObject::from_prefab(*prologue.units.get("102"), &mode);
+  ASSERT_EQ(archer->items.size(), 2u);
+  EXPECT_EQ(archer->get_weapon(), archer->items[0]) << "the bow, not the vulnerary";
+}
+
 }  // namespace
 }  // namespace qv

@@ -26,6 +26,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include "common/tool_console.h"
 #include "data/database/database.h"
 #include "data/resources/resources.h"
 #include "data/serialization/metadata.h"
@@ -44,6 +45,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using qv::tools::ConsoleToErrors;
+using qv::tools::first_project_folder;
+
 struct Options {
   std::optional<fs::path> project;
   std::string level;
@@ -51,14 +55,6 @@ struct Options {
   std::optional<qv::Point> to;
   int radius = 3;
 };
-
-std::optional<fs::path> first_project_folder() {
-  std::vector<fs::path> found;
-  for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path()))
-    if (entry.is_directory() && entry.path().filename().string().ends_with(".qvproj")) found.push_back(entry.path());
-  if (found.empty()) return std::nullopt;
-  return *std::min_element(found.begin(), found.end());
-}
 
 std::optional<Options> parse(int argc, char** argv) {
   Options options;
@@ -242,38 +238,6 @@ class Report {
   std::ostream& out_;
   qv::GameState& g_;
   std::map<std::string, char> letters_ = terrain_letters();
-};
-
-// Points the standard output at the standard error stream for the
-// object's life and writes the report to the real standard output, so
-// engine prints cannot mix into it.
-class ConsoleToErrors {
- public:
-  ConsoleToErrors() {
-    std::fflush(stdout);
-    report_fd_ = dup(STDOUT_FILENO);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-  }
-  ~ConsoleToErrors() {
-    std::fflush(stdout);
-    dup2(report_fd_, STDOUT_FILENO);
-    close(report_fd_);
-  }
-  ConsoleToErrors(const ConsoleToErrors&) = delete;
-  ConsoleToErrors& operator=(const ConsoleToErrors&) = delete;
-
-  bool write_report(const std::string& text) const {
-    std::size_t written = 0;
-    while (written < text.size()) {
-      const ssize_t n = write(report_fd_, text.data() + written, text.size() - written);
-      if (n <= 0) return false;
-      written += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
- private:
-  int report_fd_ = -1;
 };
 
 }  // namespace

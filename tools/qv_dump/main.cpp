@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tool_console.h"
 #include "data/database/database.h"
 #include "data/resources/resource_seams.h"
 #include "engine/component_system/native_components.h"
@@ -34,13 +35,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<fs::path> first_project_folder() {
-  std::vector<fs::path> found;
-  for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path()))
-    if (entry.is_directory() && entry.path().filename().string().ends_with(".qvproj")) found.push_back(entry.path());
-  if (found.empty()) return std::nullopt;
-  return *std::min_element(found.begin(), found.end());
-}
+using qv::tools::ConsoleToErrors;
+using qv::tools::first_project_folder;
 
 qv::Value resource_dump() {
   const qv::Resources& res = qv::resources();
@@ -51,38 +47,6 @@ qv::Value resource_dump() {
   out.set_item(qv::Value("platforms"), std::move(platforms));
   return out;
 }
-
-// Points the standard output at the standard error stream for the
-// object's life and gives a stream on the real standard output, so engine
-// prints cannot mix into the JSON.
-class ConsoleToErrors {
- public:
-  ConsoleToErrors() {
-    std::fflush(stdout);
-    json_fd_ = dup(STDOUT_FILENO);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-  }
-  ~ConsoleToErrors() {
-    std::fflush(stdout);
-    dup2(json_fd_, STDOUT_FILENO);
-    close(json_fd_);
-  }
-  ConsoleToErrors(const ConsoleToErrors&) = delete;
-  ConsoleToErrors& operator=(const ConsoleToErrors&) = delete;
-
-  bool write_json(const std::string& text) const {
-    std::size_t written = 0;
-    while (written < text.size()) {
-      const ssize_t n = write(json_fd_, text.data() + written, text.size() - written);
-      if (n <= 0) return false;
-      written += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
- private:
-  int json_fd_ = -1;
-};
 
 }  // namespace
 
@@ -108,7 +72,7 @@ int main(int argc, char** argv) {
     out.set_item(qv::Value("metadata"), metadata.save());
     if (part != "resources") out.set_item(qv::Value("database"), qv::db().save());
     if (part != "database") out.set_item(qv::Value("resources"), resource_dump());
-    if (!console.write_json(qv::dump_json(qv::value_to_json(out)) + "\n")) {
+    if (!console.write_report(qv::dump_json(qv::value_to_json(out)) + "\n")) {
       std::fprintf(stderr, "qv_dump: could not write the standard output\n");
       return 1;
     }

@@ -47,10 +47,6 @@ std::string groups_text(const std::vector<ActionLog::Group>& groups) {
   return out + "]";
 }
 
-std::string current_move_text(const std::optional<ActionLog::Group>& group) {
-  return group ? ActionLog::group_text(*group) : "None";
-}
-
 // Runner calls made while the log undoes actions of its own are nested, so
 // they apply without becoming entries of their own.
 class NestedUndo {

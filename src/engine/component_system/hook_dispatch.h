@@ -110,7 +110,7 @@ SkillHookResult<H> skill_uncached(UnitObject& unit, std::optional<ItemObject*> i
   constexpr ResolvePolicy P = Traits::policy;
   constexpr bool kUncond = (Traits::flags & hook_flags::UNCOND) != 0;
   constexpr bool kDefault = (Traits::flags & hook_flags::DEFAULT) != 0;
-  constexpr SkillHook kTwin = unconditional_twin(H);
+  [[maybe_unused]] constexpr SkillHook kTwin = unconditional_twin(H);
 
   const auto active = [&](SkillObject& skill) {
     return item ? skill_system::condition(skill, unit, *item) : skill_system::condition(skill, unit);

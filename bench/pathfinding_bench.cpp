@@ -25,10 +25,11 @@ void BM_DjikstraFlood64(benchmark::State& state) {
   qv::Grid<qv::Node> nodes(kSide, kSide);
   for (int x = 0; x < kSide; ++x)
     for (int y = 0; y < kSide; ++y) nodes.append(qv::Node(x, y, 1));
-  const qv::BoundedGrid<qv::Node> grid = nodes.apply_bounds({0, 0, kSide - 1, kSide - 1});
   std::size_t reached = 0;
   for (auto _ : state) {
-    qv::Djikstra flood({kSide / 2, kSide / 2}, grid);
+    // As the board hands it out: a bounded view sharing the board's nodes,
+    // which the search resets instead of copying them.
+    qv::Djikstra flood({kSide / 2, kSide / 2}, nodes.apply_bounds({0, 0, kSide - 1, kSide - 1}));
     reached = flood.process([](qv::Point) { return true; }, 2 * kSide).size();
     benchmark::DoNotOptimize(reached);
   }

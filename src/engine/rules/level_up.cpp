@@ -1,6 +1,7 @@
 // Growth rates, the five level-up methods, automatic levels, and stat and
 // growth changes.
 
+#include <optional>
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -101,6 +102,19 @@ StatChanges bexp_levelup(const UnitObject& unit, LCG& generator, int picks) {
   return changes;
 }
 
+// A stat's growth as a size and a direction; nothing for a negative growth
+// while negative growths are off, which then changes nothing.
+struct SignedGrowth {
+  int size;
+  int sign;
+};
+std::optional<SignedGrowth> signed_growth(const UnitObject& unit, std::string_view stat) {
+  const int growth = growth_rate(unit, stat);
+  if (growth >= 0) return SignedGrowth{growth, 1};
+  if (!negative_growths()) return std::nullopt;
+  return SignedGrowth{-growth, -1};
+}
+
 // One draw per started hundred of growth; a negative growth draws against
 // its size and loses a point on each hit. With no change at all, one point
 // goes to a stat chosen by weight.
@@ -109,13 +123,10 @@ StatChanges random_levelup(const UnitObject& unit, int level) {
   StatChanges changes = zero_changes();
   bool changed = false;
   for (const auto& stat : db().stats) {
-    int growth = growth_rate(unit, stat.nid);
-    int sign = 1;
-    if (growth < 0) {
-      if (!negative_growths()) continue;
-      growth = -growth;
-      sign = -1;
-    }
+    const std::optional<SignedGrowth> signed_rate = signed_growth(unit, stat.nid);
+    if (!signed_rate) continue;
+    int growth = signed_rate->size;
+    const int sign = signed_rate->sign;
     int change = 0;
     for (; growth > 0; growth -= 100)
       if (generator.randint(0, 99) < growth) change += sign;
@@ -135,13 +146,10 @@ StatChanges dynamic_levelup(UnitObject& unit, int level) {
   LCG generator = static_random::get_levelup(unit.nid, level);
   StatChanges changes = zero_changes();
   for (const auto& stat : db().stats) {
-    int growth = growth_rate(unit, stat.nid);
-    int sign = 1;
-    if (growth < 0) {
-      if (!negative_growths()) continue;
-      growth = -growth;
-      sign = -1;
-    }
+    const std::optional<SignedGrowth> signed_rate = signed_growth(unit, stat.nid);
+    if (!signed_rate) continue;
+    int growth = signed_rate->size;
+    const int sign = signed_rate->sign;
     if (growth == 0) continue;
     const int f = growth % 100;
     int change = growth / 100;

@@ -10,11 +10,13 @@
 # With test programs named (qv_data_tests, ...), only those are built and
 # only their tests run; without, every test program and every test.
 #   QV_SANITIZER_BUILD_DIR  build tree (default build-asan)
-#   QV_JOBS                 parallel compile jobs and tests (default nproc)
+#   QV_JOBS                 parallel compile jobs and tests (default: one per
+#                           core, compiles fewer when memory is short)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QV_SANITIZER_BUILD_DIR:-$root/build-asan}"
 jobs="${QV_JOBS:-$(nproc)}"
+compile_jobs="${QV_JOBS:-$("$root/scripts/job_count.sh")}"
 # Paths relative to the checkout let ccache reuse objects across clones.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
@@ -34,7 +36,7 @@ fi
 
 # Only what the suite runs: the test programs and the programs they start.
 targets=("${@:-qv_test_programs}")
-cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
+cmake --build "$build" --parallel "$compile_jobs" --target "${targets[@]}"
 # Each test program's tests carry its name as a label.
 only=()
 if [ $# -gt 0 ]; then

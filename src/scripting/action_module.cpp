@@ -21,6 +21,8 @@
 #include "engine/actions/action_runner.h"
 #include "engine/actions/markers.h"
 #include "engine/actions/random_state_actions.h"
+#include "engine/actions/skill_actions.h"
+#include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
 #include "scripting/object_views.h"
 #include "scripting/python_value.h"
@@ -58,6 +60,23 @@ void bind_action(py::module_& module, Names... names) {
       .def(py::init<Args...>(), names...);
 }
 
+// A source type by its text ("default", "terrain", ...).
+SourceType source_type_of(const std::string& text) {
+  if (const std::optional<SourceType> type = from_text<SourceType>(text)) return *type;
+  throw py::value_error("unknown source type " + text);
+}
+
+// The skill actions take a skill by nid (a text) or as a skill object.
+template <typename A, typename Extra>
+std::shared_ptr<A> make_skill_action(std::shared_ptr<UnitObject> unit, const py::object& skill, Extra extra,
+                                     const py::object& source, const std::string& source_type) {
+  const Value source_value = to_value(source);
+  const SourceType type = source_type_of(source_type);
+  if (py::isinstance<py::str>(skill))
+    return std::make_shared<A>(std::move(unit), skill.cast<std::string>(), extra, source_value, type);
+  return std::make_shared<A>(std::move(unit), skill.cast<std::shared_ptr<SkillObject>>(), extra, source_value, type);
+}
+
 }  // namespace
 
 void bind_action_module(py::module_& module) {
@@ -89,6 +108,21 @@ void bind_action_module(py::module_& module) {
   bind_action<Message, std::string>(actions, py::arg("message"));
   bind_action<RecordRandomState, std::int64_t, std::int64_t>(actions, py::arg("old"), py::arg("new"));
   bind_action<RecordOtherRandomState, std::int64_t, std::int64_t>(actions, py::arg("old"), py::arg("new"));
+  bind_action<ResetUnitVars, Unit>(actions, py::arg("unit"));
+  py::class_<AddSkill, Action, std::shared_ptr<AddSkill>>(actions, "AddSkill", py::is_final())
+      .def(py::init([](Unit unit, const py::object& skill, Unit initiator, const py::object& source,
+                       const std::string& source_type) {
+             return make_skill_action<AddSkill>(std::move(unit), skill, std::move(initiator), source, source_type);
+           }),
+           py::arg("unit"), py::arg("skill"), py::arg("initiator") = py::none(), py::arg("source") = py::none(),
+           py::arg("source_type") = "default");
+  py::class_<RemoveSkill, Action, std::shared_ptr<RemoveSkill>>(actions, "RemoveSkill", py::is_final())
+      .def(py::init([](Unit unit, const py::object& skill, int count, const py::object& source,
+                       const std::string& source_type) {
+             return make_skill_action<RemoveSkill>(std::move(unit), skill, count, source, source_type);
+           }),
+           py::arg("unit"), py::arg("skill"), py::arg("count") = -1, py::arg("source") = py::none(),
+           py::arg("source_type") = "default");
 }
 
 }  // namespace qv::python

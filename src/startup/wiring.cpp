@@ -9,6 +9,7 @@
 #include "data/resources/resource_seams.h"
 #include "engine/actions/markers.h"
 #include "engine/actions/random_state_actions.h"
+#include "engine/actions/skill_actions.h"
 #include "engine/game/controller_factory.h"
 #include "engine/game/game_state.h"
 #include "engine/map/camera.h"
@@ -57,6 +58,7 @@ void wire_engine() {
   actions = ActionRegistry();
   register_marker_actions(actions);
   register_random_state_actions(actions);
+  register_skill_actions(actions);
   install_controller_factory(std::make_unique<EngineControllers>());
   install_current_tilemap_size([]() -> std::optional<TileSize> {
     const TileMapObject* map = game().tilemap();

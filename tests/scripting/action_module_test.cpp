@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/database/database.h"
 #include "engine/actions/action_log.h"
 #include "engine/actions/action_registry.h"
 #include "engine/actions/markers.h"
@@ -141,6 +142,27 @@ TEST_F(ActionModuleTest, TheGamesRecordedDrawsAreLoggedAndRewind) {
   EXPECT_EQ(evaluate_python("game.get_random_choice(('x',))"), Value("x"));
   EXPECT_EQ(entries().size(), 4u);
   for (const std::string& entry : entries()) EXPECT_EQ(entry.rfind("RecordOtherRandomState", 0), 0u) << entry;
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(ActionModuleTest, ScriptsGiveAndTakeSkillsByNidOrObjectWithTheirSource) {
+  auto prefab = std::make_shared<SkillPrefab>("Rescue", "Rescue", "");
+  db().skills.append(prefab, true);
+  run_python(R"(
+action.do(action.AddSkill(u, 'Rescue', source='V', source_type='traveler'))
+action.do(action.RemoveSkill(u, 'Rescue'))
+)");
+  const std::shared_ptr<UnitObject> unit = game().get_unit("U");
+  ASSERT_EQ(unit->all_skills().size(), 1u) << "a traveler's skill needs its source";
+  EXPECT_EQ(unit->skill_entries().front().source_type, SourceType::TRAVELER);
+  run_python("action.do(action.RemoveSkill(u, 'Rescue', source='V', source_type='traveler'))\n");
+  EXPECT_TRUE(unit->all_skills().empty());
+  EXPECT_THROW(run_python("action.AddSkill(u, 'Rescue', source_type='nowhere')\n"), ScriptError);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 //
 // Without a folder, the first "*.qvproj" folder of the working directory is
 // used. Every unit's sight is recorded. The report shows the terrain with a
-// legend, the units by team, the valid moves of --unit and its path to
+// legend, the units by team, the aura grid, the valid moves of --unit and its path to
 // --to, and then, for the CLASSIC, STRICT and HYBRID fog modes in turn
 // (fog on, sight radius --radius, default 3), what each team sees and which
 // terrain the player knows. Engine log lines go to the standard error
@@ -177,6 +177,40 @@ class Report {
     out_ << '\n';
   }
 
+  // The board's aura grid: each tile marked with the aura covering it.
+  void auras() {
+    std::map<qv::UID, char> marks;
+    std::vector<std::string> lines;
+    char next = 'A';
+    for (const auto& unit : g_.units()) {
+      if (!unit->position) continue;
+      for (const auto& skill : unit->all_skills()) {
+        if (!skill->subskill || !skill->has_component("aura")) continue;
+        const qv::SkillComponent* target = skill->component("aura_target");
+        marks[skill->subskill->uid] = next;
+        lines.push_back(fmt::format("{} {} of {} ({}, {}): {} to {}, {} tiles", next, skill->nid, unit->nid,
+                                    unit->position->x, unit->position->y, skill->subskill->nid,
+                                    target ? target->value().str() : "nobody",
+                                    g_.board->get_aura_positions(*skill->subskill).size()));
+        next = next == 'Z' ? 'Z' : static_cast<char>(next + 1);
+      }
+    }
+    if (lines.empty()) {
+      out_ << "Auras: none\n\n";
+      return;
+    }
+    out_ << "Auras\n";
+    grid([&](qv::Point pos) {
+      const auto& entries = g_.board->get_auras(pos);
+      if (entries.empty()) return '.';
+      if (entries.size() > 1) return '*';
+      const auto mark = marks.find(entries.begin()->first);
+      return mark == marks.end() ? '?' : mark->second;
+    });
+    for (const std::string& line : lines) out_ << line << '\n';
+    out_ << "Legend: . no aura, * several auras\n\n";
+  }
+
   void moves(qv::UnitObject& unit, std::optional<qv::Point> to) {
     const std::set<qv::Point> valid = g_.path_system->get_valid_moves(unit);
     std::vector<qv::Point> path;
@@ -286,6 +320,7 @@ int main(int argc, char** argv) {
                        g.board->width(), g.board->height());
     report.terrain();
     report.units();
+    report.auras();
     if (unit) report.moves(*unit, options->to);
     report.fog(qv::FogOfWarType::CLASSIC, "CLASSIC", options->radius);
     report.fog(qv::FogOfWarType::STRICT, "STRICT", options->radius);

@@ -24,6 +24,10 @@ namespace qv {
 
 #define QV_UNPAREN(...) __VA_ARGS__
 #define QV_EXPAND(...) __VA_ARGS__
+// A parenthesised parameter list after a leading comma, or nothing for an
+// empty list: `(Component& c QV_AFTER_COMMA(params))`.
+#define QV_AFTER_COMMA(params) QV_AFTER_COMMA_I params
+#define QV_AFTER_COMMA_I(...) __VA_OPT__(, ) __VA_ARGS__
 
 namespace item_hook_rows {
 enum Row : std::size_t {
@@ -126,7 +130,7 @@ using SkillStatThunk = std::optional<Value> (*)(Component&, const UnitObject& un
   template <>                                                                                         \
   struct Family##Traits<Family::name> {                                                               \
     using Answer = T;                                                                                 \
-    using Thunk = AnswerOf<T> (*)(Component&, QV_EXPAND(QV_UNPAREN params));                          \
+    using Thunk = AnswerOf<T> (*)(Component& QV_AFTER_COMMA(params));                          \
     static constexpr ResolvePolicy policy = ResolvePolicy::P;                                         \
     static constexpr unsigned flags = [] {                                                            \
       using namespace hook_flags;                                                                     \

@@ -65,7 +65,7 @@ std::vector<HookFn> item_hook_table() {
 #define QV_NATIVE_THUNK(Family, Traits, name, method, T, params, args)                                    \
   if constexpr (requires { &C::method; })                                                                 \
     table[Traits<Family::name>::index] = reinterpret_cast<HookFn>(static_cast<typename Traits<Family::name>::Thunk>( \
-        [](Component& component, QV_EXPAND(QV_UNPAREN params)) -> AnswerOf<T> {                          \
+        [](Component& component QV_AFTER_COMMA(params)) -> AnswerOf<T> {                          \
           return answer_of<T>([&]() -> decltype(auto) { return static_cast<C&>(component).method args; }); \
         }));
 #define QV_NATIVE_STAT_THUNK(Family, Traits, name)                                                        \

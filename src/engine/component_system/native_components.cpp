@@ -51,6 +51,11 @@ void register_skill_components(SkillComponentRegistry& registry) {
   register_native<SkillTagList>(registry);
   register_native<Stack>(registry);
   register_native<Aura>(registry);
+  register_native<AuraRange>(registry);
+  register_native<AuraTarget>(registry);
+  register_native<ShowAura>(registry);
+  register_native<IgnoreTerrain>(registry);
+  register_native<IgnoreRegionStatus>(registry);
   register_native<Global>(registry);
   register_native<Condition>(registry);
   register_native<ItemOverride>(registry);

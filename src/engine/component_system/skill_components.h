@@ -53,6 +53,19 @@ class ModifyMaximumRange final : public SkillComponent {
 class SkillTagList final : public SkillComponent { public: QV_SKILL_SPEC("SkillTags", "skill_tags", G::ATTRIBUTE, ComponentExpose::pair(T::List, T::String), Value::list(), "Tags the skill carries") };
 class Stack final : public SkillComponent { public: QV_SKILL_SPEC("Stack", "stack", G::ADVANCED, T::Int, 2, "Up to this many copies of the skill count at once") };
 class Aura final : public SkillComponent { public: QV_SKILL_SPEC("Aura", "aura", G::ADVANCED, T::Skill, {}, "Skill spreads this child skill to the units around its holder") };
+class AuraRange final : public SkillComponent { public: QV_SKILL_SPEC("AuraRange", "aura_range", G::ADVANCED, T::Int, 3, "The aura reaches the tiles up to this far from its holder") };
+class AuraTarget final : public SkillComponent { public: QV_SKILL_SPEC("AuraTarget", "aura_target", G::ADVANCED, T::String, "unit", "Who receives the aura: ally, enemy or unit") };
+class ShowAura final : public SkillComponent { public: QV_SKILL_SPEC("ShowAura", "show_aura", G::AESTHETIC, T::Color3, Value::list({Value(0), Value(0), Value(0)}), "The aura's tiles are shown on the map in this colour") };
+class IgnoreTerrain final : public SkillComponent {
+ public:
+  QV_SKILL_SPEC("IgnoreTerrain", "ignore_terrain", G::MOVEMENT, {}, {}, "Unit receives no status from the terrain it stands on")
+  bool ignore_terrain(UnitObject&) const { return true; }
+};
+class IgnoreRegionStatus final : public SkillComponent {
+ public:
+  QV_SKILL_SPEC("IgnoreRegionStatus", "ignore_region_status", G::MOVEMENT, {}, {}, "Unit receives no status from the regions it stands in")
+  bool ignore_region_status(UnitObject&) const { return true; }
+};
 class Global final : public SkillComponent { public: QV_SKILL_SPEC("Global", "global", G::ADVANCED, {}, {}, "Every unit starts with the skill") };
 
 

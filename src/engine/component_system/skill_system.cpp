@@ -259,13 +259,33 @@ std::vector<std::string> additional_tags(const UnitObject& unit) {
   return tags;
 }
 
+namespace {
+struct SkillUnitKeyHash {
+  std::size_t operator()(const std::pair<UID, NID>& key) const {
+    return std::hash<UID>{}(key.first) ^ (std::hash<NID>{}(key.second) << 1);
+  }
+};
+
+// The answer of the skill's first component that defines H, asked by `ask`.
+template <SkillHook H, typename R, typename Ask>
+std::optional<R> first_answer(SkillObject& skill, Ask ask) {
+  for (SkillComponent& component : skill.components)
+    if (const auto thunk = skill_thunk<H>(component)) return ask(thunk, component);
+  return std::nullopt;
+}
+
+// Calls H(unit, partner) on every component of the unit's skills.
+template <SkillHook H>
+void every_component(UnitObject& unit, UnitObject* partner) {
+  const hook_dispatch::SkillWalk skills(unit);
+  for (const std::shared_ptr<SkillObject>& skill : skills)
+    for (SkillComponent& component : skill->components)
+      if (const auto thunk = skill_thunk<H>(component)) thunk(component, unit, partner);
+}
+}  // namespace
+
 std::optional<std::string> get_multi_desc_name_override(SkillObject& skill, UnitObject* unit) {
-  struct KeyHash {
-    std::size_t operator()(const std::pair<UID, NID>& key) const {
-      return std::hash<UID>{}(key.first) ^ (std::hash<NID>{}(key.second) << 1);
-    }
-  };
-  static EpochMemo<std::pair<UID, NID>, std::optional<std::string>, KeyHash> memo;
+  static EpochMemo<std::pair<UID, NID>, std::optional<std::string>, SkillUnitKeyHash> memo;
   return memo.get({skill.uid, unit ? unit->nid : NID()}, [&]() -> std::optional<std::string> {
     for (SkillComponent& component : skill.components)
       if (const auto thunk = skill_thunk<SkillHook::multi_desc_name_override>(component))
@@ -295,6 +315,59 @@ std::vector<Value> unit_sprite_flicker_tint(const UnitObject& unit) {
 
 std::vector<Value> should_draw_anim(const UnitObject& unit) { return answer_list<SkillHook::should_draw_anim>(unit); }
 
+
+std::vector<Value> get_multi_desc(SkillObject& skill, UnitObject* unit) {
+  static EpochMemo<std::pair<UID, NID>, std::vector<Value>, SkillUnitKeyHash> memo;
+  return memo.get({skill.uid, unit ? unit->nid : NID()}, [&] {
+    std::vector<Value> pages;
+    for (SkillComponent& component : skill.components)
+      if (const auto thunk = skill_thunk<SkillHook::multi_desc>(component))
+        pages.push_back(thunk(component, &skill, unit).value_or(Value()));
+    return pages;
+  });
+}
+
+std::optional<std::string> get_text(SkillObject& skill) {
+  return first_answer<SkillHook::text, std::string>(skill, [](auto thunk, Component& c) { return thunk(c); });
+}
+
+std::optional<double> get_cooldown(SkillObject& skill) {
+  return first_answer<SkillHook::cooldown, double>(skill, [](auto thunk, Component& c) { return thunk(c); });
+}
+
+std::optional<Positions> get_shape(UnitObject& unit, SkillObject& skill) {
+  return first_answer<SkillHook::get_shape, Positions>(skill, [&](auto thunk, Component& c) { return thunk(c, unit, &skill); });
+}
+
+std::optional<int> get_max_shape_range(SkillObject& skill) {
+  return first_answer<SkillHook::get_max_shape_range, int>(skill, [&](auto thunk, Component& c) { return thunk(c, &skill); });
+}
+
+bool get_hide_skill_icon(UnitObject& unit, SkillObject& skill) {
+  for (SkillComponent& component : skill.components)
+    if (const auto thunk = skill_thunk<SkillHook::hide_skill_icon>(component))
+      if (thunk(component, unit).value_or(false)) return true;
+  return false;
+}
+
+bool get_show_skill_icon(UnitObject& unit, SkillObject& skill) {
+  for (SkillComponent& component : skill.components)
+    if (const auto thunk = skill_thunk<SkillHook::show_skill_icon>(component))
+      if (active(component, skill, unit) && thunk(component, unit).value_or(false)) return true;
+  return false;
+}
+
+double ai_priority_multiplier(UnitObject& unit) {
+  double product = 1.0;
+  const hook_dispatch::SkillWalk skills(unit);
+  for (const std::shared_ptr<SkillObject>& skill : skills)
+    for (SkillComponent& component : skill->components)
+      if (const auto thunk = skill_thunk<SkillHook::ai_priority_multiplier>(component))
+        if (active(component, *skill, unit))
+          if (const std::optional<double> answer = thunk(component, unit)) product *= *answer;
+  return product;
+}
+
 void init(SkillObject& skill) {
   for (SkillComponent& component : skill.components)
     if (const auto thunk = skill_thunk<SkillHook::init>(component)) thunk(component, &skill);
@@ -321,6 +394,22 @@ void before_true_remove(UnitObject& unit, SkillObject& skill) {
 void after_true_remove(UnitObject& unit, SkillObject& skill) {
   own_components<SkillHook::after_true_remove>(unit, skill);
 }
+
+void on_end_chapter(UnitObject& unit, SkillObject& skill) {
+  for (SkillComponent& component : skill.components) {
+    if (const auto thunk = skill_thunk<SkillHook::on_end_chapter>(component))
+      if (active(component, skill, unit)) thunk(component, unit, &skill);
+    if (const auto thunk = skill_thunk<SkillHook::on_end_chapter_unconditional>(component))
+      thunk(component, unit, &skill);
+  }
+}
+
+void trigger_charge(UnitObject& unit, SkillObject& skill) {
+  own_components<SkillHook::trigger_charge>(unit, skill);
+}
+
+void on_pairup(UnitObject& unit, UnitObject* leader) { every_component<SkillHook::on_pairup>(unit, leader); }
+void on_separate(UnitObject& unit, UnitObject* leader) { every_component<SkillHook::on_separate>(unit, leader); }
 
 void terrain_move_effect(const SkillPrefab& skill, UnitObject& unit, Point position, bool is_final_pos) {
   // The record's components are shared objects; their hooks take them as

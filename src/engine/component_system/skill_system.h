@@ -117,6 +117,26 @@ std::vector<Value> should_draw_anim(const UnitObject& unit);
 // when none does. Memoised per (skill, unit) until the epoch changes.
 std::optional<std::string> get_multi_desc_name_override(SkillObject& skill, UnitObject* unit);
 
+// The help pages of the skill: every component's `multi_desc(skill, unit)`
+// answer, in order. Memoised per (skill, unit) until the epoch changes.
+std::vector<Value> get_multi_desc(SkillObject& skill, UnitObject* unit);
+
+// First answers: the skill's first component that defines the operation
+// answers; nothing when none does. `get_text` is the short text drawn
+// beside the icon, `get_cooldown` the filled fraction of a charge.
+std::optional<std::string> get_text(SkillObject& skill);
+std::optional<double> get_cooldown(SkillObject& skill);
+std::optional<Positions> get_shape(UnitObject& unit, SkillObject& skill);
+std::optional<int> get_max_shape_range(SkillObject& skill);
+
+// Whether a component of the skill hides its icon (its activity is not
+// tested), or an active one shows it.
+bool get_hide_skill_icon(UnitObject& unit, SkillObject& skill);
+bool get_show_skill_icon(UnitObject& unit, SkillObject& skill);
+
+// The product, from 1, of the active components' answers.
+double ai_priority_multiplier(UnitObject& unit);
+
 // Lifecycle; no activity test.
 void init(SkillObject& skill);
 // The skill's own `before_add`, then every current skill's `before_gain_skill`.
@@ -128,6 +148,15 @@ void after_remove(UnitObject& unit, SkillObject& skill);
 void after_add_from_restore(UnitObject& unit, SkillObject& skill);
 void before_true_remove(UnitObject& unit, SkillObject& skill);
 void after_true_remove(UnitObject& unit, SkillObject& skill);
+// For one skill, component by component: `on_end_chapter` when the
+// component is active, then `on_end_chapter_unconditional` whatever its
+// activity.
+void on_end_chapter(UnitObject& unit, SkillObject& skill);
+void trigger_charge(UnitObject& unit, SkillObject& skill);
+// Every component of the unit's skills, active or not, as `unit` joins
+// (leaves) its partner `leader`.
+void on_pairup(UnitObject& unit, UnitObject* leader);
+void on_separate(UnitObject& unit, UnitObject* leader);
 // What a terrain's status skill record does to a unit stepping onto it:
 // every component of the record that defines `terrain_move_effect`, in
 // order, with the unit, the tile and whether it ends the walk there.

@@ -240,18 +240,6 @@ void GameState::set_up_game_board(const TileMapObject& tilemap, const std::optio
 
 void GameState::on_alter_game_state() { epoch::alter_state(); }
 
-void GameState::arrive(UnitObject& unit, std::optional<Point> position) {
-  if (position) unit.position = position;
-  if (board && unit.position) board->set_unit(*unit.position, unit);
-  if (boundary && unit.position) boundary->arrive(unit);
-}
-
-void GameState::leave(UnitObject& unit) {
-  if (boundary && unit.position) boundary->leave(unit);
-  if (board && unit.position) board->remove_unit(*unit.position, unit);
-  unit.position.reset();
-}
-
 // --- Properties ---
 
 bool GameState::is_displaying_overworld() const { return map_view && map_view->shows_overworld(); }

@@ -45,6 +45,7 @@
 namespace qv {
 
 class ActionLog;
+class AddSkill;
 struct DifficultyModePrefab;
 struct Klass;
 struct AIGroupObject;
@@ -140,11 +141,34 @@ class GameState final : public StateContext {
   // The first database mode as a new game takes it (see game_lifecycle.cpp).
   static DifficultyModeObject default_difficulty_mode();
 
-  // Puts the unit on the map at the position (without a position: at its
-  // own) or takes it off; the board and the threat grids learn of it as
-  // they arrive.
-  void arrive(UnitObject& unit, std::optional<Point> position = std::nullopt);
-  void leave(UnitObject& unit);
+  // --- Putting units on and off the map (map_presence.cpp) ---
+  // Puts the unit on the map at the position (without one: at its own; a
+  // unit with neither is refused with an error): the board records it, it
+  // takes the status of its terrain (unless its skills ignore terrain) and
+  // of the status regions there (unless they ignore region statuses) and
+  // the auras covering the tile; its own auras spread; the threat grids
+  // take it in. In test mode only the unit changes: its position and its
+  // skill list, directly, with nothing logged.
+  void arrive(UnitObject& unit, std::optional<Point> position = std::nullopt, bool test = false);
+  // Takes the unit off its tile (a unit without a position is refused with
+  // an error): it loses the auras covering the tile and the status skills
+  // of its tile and regions, its own auras are withdrawn, the threat grids
+  // and the board let it go, and its position becomes nothing.
+  void leave(UnitObject& unit, bool test = false);
+  // Gives (takes) the status of the terrain under the unit, one skill
+  // object per (x, y, status nid) in the terrain status registry, held as
+  // TERRAIN from the tile. Outside test mode as a skill action through the
+  // runner.
+  void add_terrain_status(UnitObject& unit, bool test = false);
+  void remove_terrain_skills(UnitObject& unit, bool test = false);
+  // Gives the status of one status region (one skill object per region,
+  // held as REGION from the region's nid); answers the skill action it
+  // handed to the runner, or null.
+  std::shared_ptr<AddSkill> add_region_status(UnitObject& unit, const RegionObject& region, bool test = false);
+  // The registered pointer of this unit (skill) object, or a view of it
+  // that owns nothing when it is not the one registered.
+  std::shared_ptr<UnitObject> shared_unit(UnitObject& unit) const;
+  std::shared_ptr<SkillObject> shared_skill(SkillObject& skill) const;
 
   // --- Board lookups (board_lookups.cpp) ---
   // The sub id of a terrain region of the current level under the tile

@@ -85,12 +85,13 @@ class BoardTest : public ::testing::Test {
     return r;
   }
 
-  // A registered unit of the team, on the board at `pos` when given.
+  // A registered unit of the team with 20 HP, on the board at `pos` when given.
   std::shared_ptr<UnitObject> add_unit(const std::string& nid, const std::string& team, std::optional<Point> pos,
                                        int movement = 5, const std::string& klass = "Lord") {
     auto unit = std::make_shared<UnitObject>(nid);
     unit->team = team;
     unit->klass = klass;
+    unit->stats.set("HP", 20);
     unit->stats.set("MOV", movement);
     unit->set_movement_left(movement);
     g.register_unit(unit);

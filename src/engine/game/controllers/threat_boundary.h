@@ -16,12 +16,17 @@ class ThreatBoundary {
   // A unit was put on (taken off) the map at its position.
   virtual void arrive(const UnitObject& unit) = 0;
   virtual void leave(const UnitObject& unit) = 0;
+  // The unit's shown auras join (leave) the aura overlay.
+  virtual void register_unit_auras(const UnitObject& unit) = 0;
+  virtual void unregister_unit_auras(const UnitObject& unit) = 0;
 };
 
 class NoThreatBoundary final : public ThreatBoundary {
  public:
   void arrive(const UnitObject&) override {}
   void leave(const UnitObject&) override {}
+  void register_unit_auras(const UnitObject&) override {}
+  void unregister_unit_auras(const UnitObject&) override {}
 };
 
 }  // namespace qv

@@ -87,6 +87,20 @@ class Ward(SkillComponent):
     nid = 'ward'
     def stat_change(self, unit):
         return {'DEF': 2, 'RES': 1}
+
+class Badge(SkillComponent):
+    nid = 'badge'
+    def text(self):
+        return 'x%d' % self.skill.data.get('charge', 0)
+    def cooldown(self):
+        return 0.5
+    def get_shape(self, unit, skill):
+        x, y = unit.position
+        return [(x + 1, y), (x, y + 1)]
+    def ai_priority_multiplier(self, unit):
+        return 3
+    def on_pairup(self, unit, leader):
+        self.skill.data['partner'] = leader.nid
 )PY";
 
 class ScriptHooksTest : public ::testing::Test {
@@ -209,6 +223,21 @@ TEST_F(ScriptHooksTest, SkillHooksKeepTheirConditionsAndUnconditionalVariants) {
                                     Value::tuple({"sensed", "Alden", "Shut Eyes"})}));
   EXPECT_EQ(skill_system::stat_change(*alden_, "DEF"), 2);
   EXPECT_EQ(skill_system::stat_change(*alden_, "SPD"), 0);
+}
+
+TEST_F(ScriptHooksTest, PythonSkillComponentsAnswerThePerSkillOperations) {
+  alden_->position = Point{2, 3};
+  auto lead = std::make_shared<UnitObject>("Lead");
+  game().register_unit(lead);
+  const auto badge = skill("Badge", {"badge"});
+  badge->data.set_item(Value("charge"), Value(4));
+  alden_->add_skill(badge);
+  EXPECT_EQ(skill_system::get_text(*badge), "x4") << "an operation without arguments";
+  EXPECT_EQ(skill_system::get_cooldown(*badge), 0.5);
+  EXPECT_EQ(skill_system::get_shape(*alden_, *badge), (Positions{{3, 3}, {2, 4}}));
+  EXPECT_EQ(skill_system::ai_priority_multiplier(*alden_), 3.0);
+  skill_system::on_pairup(*alden_, lead.get());
+  EXPECT_EQ(badge->data.get(Value("partner")), Value("Lead"));
 }
 
 }  // namespace

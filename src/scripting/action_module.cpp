@@ -19,9 +19,14 @@
 
 #include "engine/actions/action.h"
 #include "engine/actions/action_runner.h"
+#include "engine/actions/growth_class_actions.h"
+#include "engine/actions/item_actions.h"
 #include "engine/actions/markers.h"
+#include "engine/actions/object_data_actions.h"
 #include "engine/actions/random_state_actions.h"
 #include "engine/actions/skill_actions.h"
+#include "engine/actions/unit_vital_actions.h"
+#include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
 #include "scripting/object_views.h"
@@ -123,6 +128,26 @@ void bind_action_module(py::module_& module) {
            }),
            py::arg("unit"), py::arg("skill"), py::arg("count") = -1, py::arg("source") = py::none(),
            py::arg("source_type") = "default");
+
+  // The item, data and weapon experience actions that components build.
+  using Item = std::shared_ptr<ItemObject>;
+  using Skill = std::shared_ptr<SkillObject>;
+  bind_action<RemoveItem, Unit, Item>(actions, py::arg("unit"), py::arg("item"));
+  bind_action<GiveItem, Unit, Item>(actions, py::arg("unit"), py::arg("item"));
+  bind_action<DropItem, Unit, Item>(actions, py::arg("unit"), py::arg("item"));
+  bind_action<MakeItemDroppable, Unit, Item>(actions, py::arg("unit"), py::arg("item"));
+  bind_action<GainWexp, Unit, Item, int>(actions, py::arg("unit"), py::arg("item"), py::arg("wexp_gain"));
+  bind_action<ChangeFatigue, Unit, int>(actions, py::arg("unit"), py::arg("num"));
+  // The data holder is an item or a skill; the value any plain Python value.
+  py::class_<SetObjData, Action, std::shared_ptr<SetObjData>>(actions, "SetObjData", py::is_final())
+      .def(py::init([](Item item, std::string keyword, py::handle value) {
+             return std::make_shared<SetObjData>(std::move(item), std::move(keyword), to_value(value));
+           }),
+           py::arg("obj").none(false), py::arg("keyword"), py::arg("value"))
+      .def(py::init([](Skill skill, std::string keyword, py::handle value) {
+             return std::make_shared<SetObjData>(std::move(skill), std::move(keyword), to_value(value));
+           }),
+           py::arg("obj").none(false), py::arg("keyword"), py::arg("value"));
 }
 
 }  // namespace qv::python

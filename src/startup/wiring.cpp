@@ -7,9 +7,13 @@
 #include "data/database/database.h"
 #include "engine/component_system/native_components.h"
 #include "data/resources/resource_seams.h"
+#include "engine/actions/growth_class_actions.h"
+#include "engine/actions/item_actions.h"
 #include "engine/actions/markers.h"
+#include "engine/actions/object_data_actions.h"
 #include "engine/actions/random_state_actions.h"
 #include "engine/actions/skill_actions.h"
+#include "engine/actions/unit_vital_actions.h"
 #include "engine/game/controller_factory.h"
 #include "engine/game/game_state.h"
 #include "engine/map/camera.h"
@@ -59,6 +63,10 @@ void wire_engine() {
   register_marker_actions(actions);
   register_random_state_actions(actions);
   register_skill_actions(actions);
+  register_item_actions(actions);
+  register_object_data_actions(actions);
+  register_growth_class_actions(actions);
+  register_unit_vital_actions(actions);
   install_controller_factory(std::make_unique<EngineControllers>());
   install_current_tilemap_size([]() -> std::optional<TileSize> {
     const TileMapObject* map = game().tilemap();

@@ -11,9 +11,14 @@
 #include "data/database/database.h"
 #include "engine/actions/action_log.h"
 #include "engine/actions/action_registry.h"
+#include "engine/actions/growth_class_actions.h"
+#include "engine/actions/item_actions.h"
 #include "engine/actions/markers.h"
+#include "engine/actions/object_data_actions.h"
 #include "engine/actions/random_state_actions.h"
+#include "engine/actions/unit_vital_actions.h"
 #include "engine/game/game_state.h"
+#include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/conditions.h"
 #include "harness/singletons.h"
@@ -32,6 +37,10 @@ class ActionModuleTest : public ::testing::Test {
     test::reset_singletons();
     register_marker_actions(game().action_registry());
     register_random_state_actions(game().action_registry());
+    register_item_actions(game().action_registry());
+    register_object_data_actions(game().action_registry());
+    register_growth_class_actions(game().action_registry());
+    register_unit_vital_actions(game().action_registry());
     static_random::set_seed(0);
     auto unit = std::make_shared<UnitObject>("U");
     unit->position = Point{1, 1};
@@ -48,7 +57,7 @@ u = game.get_unit('U')
 )");
   }
   void TearDown() override {
-    run_python("for name in ('game', 'u', 'start', 'record', 'quiet'):\n    globals().pop(name, None)\n");
+    run_python("for name in ('game', 'u', 'start', 'record', 'quiet', 'it'):\n    globals().pop(name, None)\n");
     test::reset_singletons();
   }
 
@@ -142,6 +151,31 @@ TEST_F(ActionModuleTest, TheGamesRecordedDrawsAreLoggedAndRewind) {
   EXPECT_EQ(evaluate_python("game.get_random_choice(('x',))"), Value("x"));
   EXPECT_EQ(entries().size(), 4u);
   for (const std::string& entry : entries()) EXPECT_EQ(entry.rfind("RecordOtherRandomState", 0), 0u) << entry;
+}
+
+TEST_F(ActionModuleTest, ComponentsBuildTheItemDataAndWeaponExperienceActions) {
+  auto rock = std::make_shared<ItemObject>("Rock", "Rock", "");
+  rock->data.set_item(Value("uses"), Value(3));
+  game().register_item(rock);
+  const std::shared_ptr<UnitObject> unit = game().get_unit("U");
+  run_python("it = game.get_item(" + std::to_string(rock->uid) + ")\n" + R"(
+action.do(action.GiveItem(u, it))
+action.do(action.MakeItemDroppable(unit=u, item=it))
+action.do(action.SetObjData(it, 'uses', 1))
+action.do(action.GainWexp(u, it, 5))
+action.do(action.RemoveItem(u, it))
+action.do(action.DropItem(u, it))
+action.do(action.ChangeFatigue(u, 2))
+)");
+  std::vector<std::string> classes;
+  for (const auto& entry : game().action_log().actions) classes.emplace_back(entry->class_name());
+  EXPECT_EQ(classes, (std::vector<std::string>{"GiveItem", "MakeItemDroppable", "SetObjData", "GainWexp",
+                                               "RemoveItem", "DropItem", "ChangeFatigue"}));
+  EXPECT_EQ(unit->get_fatigue(), 2);
+  EXPECT_EQ(unit->items, std::vector<std::shared_ptr<ItemObject>>{rock});
+  EXPECT_FALSE(rock->droppable) << "a dropped item is no longer droppable";
+  EXPECT_EQ(rock->data.get("uses"), Value(1));
+  EXPECT_THROW(run_python("action.SetObjData(None, 'uses', 1)\n"), ScriptError);
 }
 
 }  // namespace

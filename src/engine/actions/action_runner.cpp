@@ -86,6 +86,11 @@ void recalc_unit(UnitObject& unit) {
     board->change_sight_range(unit, sight_bonus(unit) + board->get_fog_of_war_radius(unit.team));
 }
 
+void recalc_threat_reach(UnitObject& unit) {
+  if (!unit.position || !game().tilemap()) return;
+  if (const UnitRecalculation& recalculation = installed_recalculation()) recalculation(unit);
+}
+
 void install_unit_recalculation(UnitRecalculation recalculation) {
   installed_recalculation() = std::move(recalculation);
 }

@@ -36,6 +36,10 @@ void reverse(const std::shared_ptr<Action>& action);
 // bonus plus its team's fog radius.
 void recalc_unit(UnitObject& unit);
 
+// Only the installed steps (threat reach), for a unit on the map of a
+// loaded level: an item left the unit, which keeps what it has equipped.
+void recalc_threat_reach(UnitObject& unit);
+
 // The steps of recalc_unit that live in controllers of the level (threat
 // reach); until they are installed only equipment and sight are brought up
 // to date. An empty function puts that back.

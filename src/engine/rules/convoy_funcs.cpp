@@ -11,7 +11,7 @@
 #include "engine/rules/convoy_party.h"
 #include "engine/rules/equations.h"
 #include "engine/rules/item_funcs.h"
-#include "engine/rules/item_mover.h"
+#include "engine/actions/action_item_mover.h"
 #include "utilities/logging.h"
 
 namespace qv::convoy_funcs {
@@ -20,7 +20,7 @@ namespace {
 
 struct Installed {
   std::shared_ptr<ConvoyParty> party = std::make_shared<GameConvoyParty>();
-  std::shared_ptr<ItemMover> mover = std::make_shared<DirectItemMover>(*party);
+  std::shared_ptr<ItemMover> mover = std::make_shared<ActionItemMover>();
 };
 
 Installed& installed() {
@@ -110,7 +110,7 @@ void hand_out_by_fewest_items(const std::vector<ItemPtr>& items, const UnitList&
 void install(std::shared_ptr<ConvoyParty> party_source, std::shared_ptr<ItemMover> item_mover) {
   Installed& seams = installed();
   seams.party = party_source ? std::move(party_source) : std::make_shared<GameConvoyParty>();
-  seams.mover = item_mover ? std::move(item_mover) : std::make_shared<DirectItemMover>(*seams.party);
+  seams.mover = item_mover ? std::move(item_mover) : std::make_shared<ActionItemMover>();
 }
 
 ConvoyParty& party() { return *installed().party; }

@@ -5,8 +5,8 @@
 //
 // The convoy and the party's units come from the installed ConvoyParty
 // (the game's current party unless one is installed); every move of an
-// item goes through the installed ItemMover (direct moves unless one is
-// installed). Refills change uses and the convoy directly: they happen in
+// item goes through the installed ItemMover (the item actions, handed to
+// the runner, unless one is installed). Refills change uses and the convoy directly: they happen in
 // preparation and base screens, never under the turnwheel.
 
 #include <functional>
@@ -27,8 +27,8 @@ using UnitList = std::vector<std::shared_ptr<UnitObject>>;
 // Puts the recipients of optimize_all in a random order.
 using Shuffler = std::function<void(UnitList&)>;
 
-// Null puts the defaults back: the game's current party, and direct moves
-// on the installed party.
+// Null puts the defaults back: the game's current party, and the item
+// actions, which move items in the game's current party's convoy.
 void install(std::shared_ptr<ConvoyParty> party, std::shared_ptr<ItemMover> mover = nullptr);
 ConvoyParty& party();
 ItemMover& mover();

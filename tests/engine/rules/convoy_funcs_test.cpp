@@ -9,7 +9,7 @@
 #include "engine/rules/convoy_funcs.h"
 #include "engine/rules/convoy_party.h"
 #include "engine/rules/inventory_fixture.h"
-#include "engine/rules/item_mover.h"
+#include "engine/rules/recording_item_mover.h"
 #include "harness/singletons.h"
 
 namespace qv {
@@ -39,7 +39,7 @@ class ConvoyTest : public test::InventoryTest {
   void SetUp() override {
     InventoryTest::SetUp();
     party = std::make_shared<ListedParty>();
-    mover = std::make_shared<DirectItemMover>(*party);
+    mover = std::make_shared<test::RecordingItemMover>(*party);
     convoy_funcs::install(party, mover);
   }
   void TearDown() override {
@@ -57,7 +57,7 @@ class ConvoyTest : public test::InventoryTest {
   std::vector<std::string> convoy_nids() const { return nids(party->items); }
 
   std::shared_ptr<ListedParty> party;
-  std::shared_ptr<DirectItemMover> mover;
+  std::shared_ptr<test::RecordingItemMover> mover;
 };
 
 TEST_F(ConvoyTest, RestockDrainsTheEmptiestCopiesFirst) {

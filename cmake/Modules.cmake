@@ -82,6 +82,16 @@ function(qv_add_test_module target dir)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} qv_test_harness GTest::gmock GTest::gtest_main)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(QV_WHOLE_PROGRAM_TESTS)
+    # One test, one process for the whole program: a sanitizer build pays
+    # its start-up once instead of once per test case.
+    add_test(NAME ${target} COMMAND ${target}
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${target} PROPERTIES
+      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;QV_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      LABELS ${target} TIMEOUT 1800)
+    return()
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")

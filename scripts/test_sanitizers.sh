@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the test programs (and the programs the suite runs) in a second tree
 # with AddressSanitizer and UndefinedBehaviorSanitizer, then runs the whole
-# suite there. Any report stops the program that made it and fails its test.
+# suite there, each test program as one test in one process (a sanitized
+# program is slow to start). Any report stops the program that made it and
+# fails its test; its output names the test case.
 # Leaks of the embedded interpreter's, pybind11's and system libraries' own
 # allocations at exit are suppressed by scripts/sanitizer_leaks.supp; a leak
 # of the engine's own still fails.
@@ -26,7 +28,7 @@ if [ ! -f "$build/build.ninja" ]; then
   # -O1 with line tables only: reports still name files and lines, and the
   # tree costs about what the normal one does. NDEBUG as in the normal tree.
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQV_BUILD_BENCH=OFF \
+    -DQV_BUILD_BENCH=OFF -DQV_WHOLE_PROGRAM_TESTS=ON \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \

@@ -9,7 +9,8 @@ using ItemDispatchTest = HookTest;
 
 TEST_F(ItemDispatchTest, AnItemWithoutComponentsGivesEmptyResultsAndDefaults) {
   const auto bare = item("Stone");
-  for (UnitObject* owner : {static_cast<UnitObject*>(nullptr), unit("Alden").get()}) {
+  const auto alden = unit("Alden");
+  for (UnitObject* owner : {static_cast<UnitObject*>(nullptr), alden.get()}) {
     EXPECT_FALSE(item_system::is_weapon(owner, bare.get()));
     EXPECT_TRUE(item_system::tradeable(owner, bare.get()));
     EXPECT_EQ(item_system::num_targets(owner, bare.get()), 1);

@@ -20,6 +20,8 @@ namespace {
 // The same pixels as a same-sized source, written over the destination.
 void copy_pixels_into(Surface& dest, const Surface& source) {
   const auto row_bytes = static_cast<std::size_t>(source.get_width()) * sizeof(std::uint32_t);
+  // A zero-width surface has no rows to point at.
+  if (row_bytes == 0) return;
   for (int y = 0; y < source.get_height(); ++y) std::memcpy(dest.row(y), source.row(y), row_bytes);
 }
 

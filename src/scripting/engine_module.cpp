@@ -6,7 +6,9 @@
 
 #include "data/database/component_tags.h"
 #include "data/database/component_type.h"
+#include "scripting/board_views.h"
 #include "scripting/object_views.h"
+#include "scripting/rule_modules.h"
 #include "scripting/value_proxy.h"
 #include "utilities/text_utils.h"
 
@@ -124,6 +126,8 @@ void install_engine_module() {
   bind_game_view(views);
   bind_static_random(views);
   bind_action_module(views);
+  bind_board_views(views);
+  bind_rule_modules(views);
   py::module_::import("sys").attr("modules")[kEngineModuleName] = module;
 }
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/game/game_state.h"
+#include "scripting/board_views.h"
 #include "scripting/object_views.h"
+#include "scripting/query_view.h"
 #include "scripting/python_value.h"
 
 namespace py = pybind11;
@@ -38,6 +40,17 @@ void bind_game_view(py::module_& module) {
             return to_python(game.get_random_weighted_choice(to_value(choices), weights));
           },
           py::arg("choices"), py::arg("weights"))
+      .def_property_readonly("target_system", [](const GameState&) { return target_system_view(); })
+      .def_property_readonly("path_system", [](const GameState&) { return path_system_view(); })
+      .def_property_readonly("board", [](const GameState&) { return board_view(); })
+      // The query engine: its function table, the game and its logger.
+      .def_property_readonly("query_engine",
+                             [](const GameState&) {
+                               const py::dict table = make_func_dict();
+                               return py::module_::import("types").attr("SimpleNamespace")(
+                                   py::arg("func_dict") = table, py::arg("game") = table["game"],
+                                   py::arg("logger") = table["logger"]);
+                             })
       .def_property_readonly("units", [](const GameState& game) {
         py::list out;
         for (const auto& unit : game.units()) out.append(view_of(unit.get()));

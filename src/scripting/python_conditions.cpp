@@ -13,6 +13,7 @@
 #include "scripting/object_views.h"
 #include "scripting/python_error.h"
 #include "scripting/python_value.h"
+#include "scripting/query_view.h"
 
 namespace py = pybind11;
 
@@ -31,7 +32,10 @@ import random
 import re
 from typing import Any, Dict
 
-from quorvane import static_random
+import quorvane as _quorvane
+from quorvane import static_random, utils, engine, cf, item_funcs, unit_funcs, movement_funcs
+from quorvane import item_system, skill_system, combat_calcs, combat_calcs_no_dynamic
+from quorvane import DB, RESOURCES
 
 
 def get_context(unit1=None, unit2=None, position=None, local_args=None, game=None):
@@ -55,7 +59,9 @@ def get_context(unit1=None, unit2=None, position=None, local_args=None, game=Non
 
     context = _base.copy()
     context.update(unit1=unit1, unit=unit1, unit2=unit2, target=unit2, position=position,
-                   check_pair=check_pair, check_default=check_default, game=game)
+                   check_pair=check_pair, check_default=check_default, game=game,
+                   target_system=game.target_system)
+    context.update(_func_dict())
     if local_args:
         context.update(local_args)
     return context
@@ -72,8 +78,23 @@ def evaluate(text, unit1=None, unit2=None, position=None, local_args=None, game=
     return eval(_compiled(text.strip()), context)
 
 
+_func_table = None
+
+
+def _func_dict():
+    # Built once: each function reaches the game's query engine at its call.
+    global _func_table
+    if _func_table is None:
+        _func_table = _make_func_dict()
+    return _func_table
+
+
 _base = dict(vars(_builtins))
-_base.update(math=math, random=random, re=re, logging=logging, Any=Any, Dict=Dict, static_random=static_random,
+_base.update(math=math, random=random, re=re, logging=logging, Any=Any, Dict=Dict,
+             utils=utils, static_random=static_random, engine=engine, cf=cf, DB=DB, RESOURCES=RESOURCES,
+             item_funcs=item_funcs, unit_funcs=unit_funcs, movement_funcs=movement_funcs,
+             item_system=item_system, skill_system=skill_system,
+             combat_calcs=combat_calcs, combat_calcs_no_dynamic=combat_calcs_no_dynamic,
              get_context=get_context, evaluate=evaluate)
 )PY";
 
@@ -85,6 +106,7 @@ py::object conditions_module() {
   py::dict globals = module.attr("__dict__");
   globals["__builtins__"] = py::module_::import("builtins");
   globals["_game"] = py::cpp_function([] { return python::view_of(game()); });
+  globals["_make_func_dict"] = py::cpp_function([] { return python::make_func_dict(); });
   py::exec(kModuleSource, globals);
   modules[kModuleName] = module;
   python::engine_module().attr("conditions") = module;

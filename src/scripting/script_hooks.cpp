@@ -43,6 +43,11 @@ py::object to_py(const Value& value) { return to_python(value); }
 py::object to_py(Strike strike) { return to_python(enum_to_value(strike)); }
 py::object to_py(bool flag) { return py::bool_(flag); }
 py::object to_py(Point position) { return position_to_python(position); }
+py::object to_py(const Positions& positions) {
+  py::list out;
+  for (const Point position : positions) out.append(position_to_python(position));
+  return out;
+}
 py::object to_py(const PlaybackList& records) {
   py::list out;
   for (const Value& record : records) out.append(to_python(record));
@@ -132,6 +137,17 @@ T answer_from(const py::handle& answer) {
   } else if constexpr (std::is_same_v<T, ItemComponentList>) {
     ItemComponentList out;
     for (const py::handle component : answer) out.push_back(item_component_of(component));
+    return out;
+  } else if constexpr (std::is_same_v<T, SplashAnswer>) {
+    if (!py::isinstance<py::tuple>(answer) && !py::isinstance<py::list>(answer)) expected("a (target, splash) pair", answer);
+    const py::sequence items = py::reinterpret_borrow<py::sequence>(answer);
+    if (items.size() != 2) expected("a (target, splash) pair", answer);
+    SplashAnswer out;
+    if (!items[0].is_none()) {
+      out.main = position_from_python(items[0]);
+      if (!out.main) expected("a position", items[0]);
+    }
+    if (!items[1].is_none()) out.splash = answer_from<Positions>(items[1]);
     return out;
   } else if constexpr (std::is_same_v<T, Positions>) {
     Positions out;

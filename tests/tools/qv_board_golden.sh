@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# qv_board on the demo's Prologue prints exactly the checked-in report.
+# qv_board on the demo's Prologue prints exactly the checked-in reports:
+# the board with Alden's moves, and Brisa's reach with her javelin.
 #   qv_board_golden.sh <qv_board program> <source tree>
 set -euo pipefail
 tool="$1"
 root="$2"
-expected="$root/tests/golden/qv_board_prologue.txt"
 actual="$(mktemp)"
 trap 'rm -f "$actual"' EXIT
 "$tool" "$root/demo.qvproj" 0 --unit Alden --to 17,5 >"$actual"
-diff -u "$expected" "$actual"
+diff -u "$root/tests/golden/qv_board_prologue.txt" "$actual"
+"$tool" "$root/demo.qvproj" 0 --unit Brisa --item Javelin >"$actual"
+diff -u "$root/tests/golden/qv_board_prologue_item.txt" "$actual"

@@ -1,12 +1,14 @@
 // qv_board: starts a level of a project headless and prints its board as
 // text, for review without a window.
 //
-//   qv_board [project folder] <level nid> [--unit NID] [--to X,Y] [--radius N]
+//   qv_board [project folder] <level nid> [--unit NID] [--to X,Y] [--item NID] [--radius N]
 //
 // Without a folder, the first "*.qvproj" folder of the working directory is
 // used. Every unit's sight is recorded. The report shows the terrain with a
-// legend, the units by team, the aura grid, the valid moves of --unit and its path to
-// --to, and then, for the CLASSIC, STRICT and HYBRID fog modes in turn
+// legend, the units by team, the aura grid, the valid moves of --unit and its
+// path to --to, the reach and valid targets of --unit with its item --item
+// and the tiles every enemy of that unit threatens, and then, for the
+// CLASSIC, STRICT and HYBRID fog modes in turn
 // (fog on, sight radius --radius, default 3), what each team sees and which
 // terrain the player knows. Engine log lines go to the standard error
 // stream, and so does whatever the engine prints on the standard output.
@@ -32,7 +34,10 @@
 #include "data/serialization/metadata.h"
 #include "engine/board/game_board.h"
 #include "engine/board/line_of_sight.h"
+#include "engine/board/target_system.h"
+#include "engine/component_system/skill_system.h"
 #include "engine/game/game_state.h"
+#include "engine/objects/item_object.h"
 #include "engine/objects/level_object.h"
 #include "engine/objects/region_object.h"
 #include "engine/objects/tilemap_object.h"
@@ -53,6 +58,7 @@ struct Options {
   std::string level;
   std::optional<std::string> unit;
   std::optional<qv::Point> to;
+  std::optional<std::string> item;
   int radius = 3;
 };
 
@@ -68,6 +74,8 @@ std::optional<Options> parse(int argc, char** argv) {
       int x = 0, y = 0;
       if (std::sscanf(argv[++i], "%d,%d", &x, &y) != 2) return std::nullopt;
       options.to = qv::Point{x, y};
+    } else if (arg == "--item" && has_value) {
+      options.item = argv[++i];
     } else if (arg == "--radius" && has_value) {
       options.radius = std::atoi(argv[++i]);
     } else if (arg.starts_with("--")) {
@@ -85,7 +93,7 @@ std::optional<Options> parse(int argc, char** argv) {
   } else {
     return std::nullopt;
   }
-  if (!options.project) return std::nullopt;
+  if (!options.project || (options.item && !options.unit)) return std::nullopt;
   return options;
 }
 
@@ -233,6 +241,38 @@ class Report {
     out_ << '\n';
   }
 
+  void reach(qv::UnitObject& unit, qv::ItemObject& item) {
+    qv::TargetSystem& targets = *g_.target_system;
+    const std::set<qv::Point> reach = targets.get_attackable_positions(unit, &item);
+    const std::set<qv::Point> valid = targets.get_valid_targets(unit, item);
+    out_ << fmt::format("Reach of {} with {}\n", unit.nid, item.nid);
+    grid([&](qv::Point pos) {
+      if (pos == *unit.position) return '@';
+      if (valid.contains(pos)) return 'x';
+      if (reach.contains(pos)) return '*';
+      return '.';
+    });
+    out_ << "Legend: @ the unit, * in reach, x valid target\n\n";
+  }
+
+  // Every tile an enemy of the unit could strike with a weapon after
+  // moving (full movement), as the threat display shows it.
+  void threat(qv::UnitObject& unit) {
+    std::set<qv::Point> threatened;
+    std::vector<std::string> enemies;
+    for (const auto& other : g_.get_all_units()) {
+      if (!qv::truthy(qv::skill_system::check_enemy(unit, other.get()))) continue;
+      enemies.push_back(other->nid);
+      const std::set<qv::Point> moves = g_.path_system->get_valid_moves(*other, {.force = true});
+      const std::set<qv::Point> tiles = g_.target_system->get_all_attackable_positions_weapons(*other, moves, true);
+      threatened.insert(tiles.begin(), tiles.end());
+    }
+    out_ << fmt::format("Threat of the enemies of {}: {}\n", unit.nid,
+                        enemies.empty() ? std::string("-") : fmt::format("{}", fmt::join(enemies, ", ")));
+    grid([&](qv::Point pos) { return threatened.contains(pos) ? '!' : '.'; });
+    out_ << "Legend: ! threatened\n\n";
+  }
+
   void fog(qv::FogOfWarType mode, const char* name, int radius) {
     g_.level_vars.set("_fog_of_war", true);
     g_.level_vars.set("_fog_of_war_type", static_cast<int>(mode));
@@ -279,7 +319,10 @@ class Report {
 int main(int argc, char** argv) {
   const std::optional<Options> options = parse(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "usage: %s [project folder] <level nid> [--unit NID] [--to X,Y] [--radius N]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s [project folder] <level nid> [--unit NID] [--to X,Y] [--item NID] [--radius N]\n"
+                 "       (--item needs --unit)\n",
+                 argv[0]);
     return 2;
   }
   ConsoleToErrors console;
@@ -313,6 +356,16 @@ int main(int argc, char** argv) {
       }
     }
 
+    qv::ItemObject* item = nullptr;
+    if (options->item) {
+      for (const auto& held : unit->items)
+        if (held->nid == *options->item && !item) item = held.get();
+      if (!item) {
+        std::fprintf(stderr, "qv_board: unit %s carries no item %s\n", unit->nid.c_str(), options->item->c_str());
+        return 1;
+      }
+    }
+
     std::ostringstream out;
     Report report(out);
     report.record_sight();
@@ -322,6 +375,10 @@ int main(int argc, char** argv) {
     report.units();
     report.auras();
     if (unit) report.moves(*unit, options->to);
+    if (item) {
+      report.reach(*unit, *item);
+      report.threat(*unit);
+    }
     report.fog(qv::FogOfWarType::CLASSIC, "CLASSIC", options->radius);
     report.fog(qv::FogOfWarType::STRICT, "STRICT", options->radius);
     report.fog(qv::FogOfWarType::HYBRID, "HYBRID", options->radius);

@@ -36,6 +36,14 @@ using PlaybackList = std::vector<Value>;
 // (attacks or defences so far, strikes within the current multi-strike attack)
 using AttackInfo = std::pair<int, int>;
 using Positions = std::vector<Point>;
+// An aim: the main target tile (nothing when there is none) and the splash
+// tiles around it.
+struct SplashAnswer {
+  std::optional<Point> main;
+  Positions splash;
+
+  friend bool operator==(const SplashAnswer&, const SplashAnswer&) = default;
+};
 using ItemComponentPtr = std::shared_ptr<ItemComponent>;
 using ItemComponentList = std::vector<ItemComponentPtr>;
 using ItemObjectPtr = std::shared_ptr<ItemObject>;

@@ -1,6 +1,9 @@
 #include "engine/component_system/item_components.h"
 
+#include "engine/component_system/skill_system.h"
+#include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
+#include "engine/objects/unit_object.h"
 
 namespace qv::item_components {
 
@@ -15,6 +18,28 @@ std::optional<NID> text_value(const Component& component) {
   const Value& value = component.value();
   if (value.is_string()) return value.as_string();
   return std::nullopt;
+}
+
+namespace {
+
+// The tiles of the units on the field for which `related(user, other)` holds.
+template <typename Related>
+Positions unit_tiles(UnitObject* user, Related related) {
+  Positions out;
+  if (!user) return out;
+  for (const std::shared_ptr<UnitObject>& other : game().get_all_units())
+    if (other->position && related(*user, other.get())) out.push_back(*other->position);
+  return out;
+}
+
+}  // namespace
+
+Positions TargetsEnemies::valid_targets(UnitObject* unit, ItemObject*) const {
+  return unit_tiles(unit, [](UnitObject& user, UnitObject* other) { return truthy(skill_system::check_enemy(user, other)); });
+}
+
+Positions TargetsAllies::valid_targets(UnitObject* unit, ItemObject*) const {
+  return unit_tiles(unit, [](UnitObject& user, UnitObject* other) { return truthy(skill_system::check_ally(user, other)); });
 }
 
 void Uses::init(ItemObject* item) const {

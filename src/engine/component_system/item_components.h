@@ -79,8 +79,28 @@ class MaximumRange final : public ItemComponent {
   QV_ITEM_SPEC("MaximumRange", "max_range", G::TARGET, T::Int, 0, "Farthest distance the item reaches")
   std::optional<int> maximum_range(UnitObject*, ItemObject*) const { return whole_value(*this); }
 };
-class TargetsEnemies final : public ItemComponent { public: QV_ITEM_SPEC("TargetsEnemies", "target_enemy", G::TARGET, {}, {}, "Item targets enemy units") };
-class TargetsAllies final : public ItemComponent { public: QV_ITEM_SPEC("TargetsAllies", "target_ally", G::TARGET, {}, {}, "Item targets allied units") };
+// The tiles of the units on the field that the user counts as enemies
+// (allies), in the game's unit order.
+class TargetsEnemies final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("TargetsEnemies", "target_enemy", G::TARGET, {}, {}, "Item targets enemy units")
+  Positions valid_targets(UnitObject* unit, ItemObject*) const;
+};
+class TargetsAllies final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("TargetsAllies", "target_ally", G::TARGET, {}, {}, "Item targets allied units")
+  Positions valid_targets(UnitObject* unit, ItemObject*) const;
+};
+class NoAttackAfterMove final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("NoAttackAfterMove", "no_attack_after_move", G::TARGET, {}, {}, "Item cannot be used after the wielder has moved")
+  bool no_attack_after_move(UnitObject*, ItemObject*) const { return true; }
+};
+class NumTargets final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("NumTargets", "num_targets", G::TARGET, T::Int, 2, "Item is aimed at this many targets in one use")
+  std::optional<int> num_targets(UnitObject*, ItemObject*) const { return whole_value(*this); }
+};
 class Uses final : public ItemComponent {
  public:
   QV_ITEM_SPEC("Uses", "uses", G::USES, T::Int, 1, "Number of uses before the item breaks")

@@ -2,6 +2,8 @@
 
 #include "engine/component_system/hook_dispatch.h"
 
+#include <algorithm>
+
 namespace qv::item_system {
 
 namespace {
@@ -91,6 +93,63 @@ bool can_unlock(UnitObject* unit, ItemObject* item, RegionObject* region) {
 void init(ItemObject& item) {
   for (ItemComponent& component : item.components)
     if (const auto thunk = item_thunk<ItemHook::init>(component)) thunk(component, &item);
+}
+
+Positions valid_targets(UnitObject* unit, ItemObject* item) {
+  Positions out;
+  walk<ItemHook::valid_targets>(unit, item, false, [&](auto thunk, Component& component, ItemObject* in_place) {
+    if (const std::optional<Positions> tiles = thunk(component, unit, in_place))
+      for (const Point tile : *tiles)
+        if (std::find(out.begin(), out.end(), tile) == out.end()) out.push_back(tile);
+    return true;
+  });
+  return out;
+}
+
+bool target_restrict(UnitObject* unit, ItemObject* item, Point def_pos, const Positions& splash) {
+  bool result = true;
+  walk<ItemHook::target_restrict>(unit, item, false, [&](auto thunk, Component& component, ItemObject* in_place) {
+    result = truthy(thunk(component, unit, in_place, def_pos, splash));
+    return result;
+  });
+  return result;
+}
+
+std::optional<Positions> range_restrict(UnitObject* unit, ItemObject* item) {
+  std::optional<Positions> out;
+  walk<ItemHook::range_restrict>(unit, item, false, [&](auto thunk, Component& component, ItemObject* in_place) {
+    if (!out) out.emplace();
+    if (const std::optional<Positions> offsets = thunk(component, unit, in_place))
+      for (const Point offset : *offsets)
+        if (std::find(out->begin(), out->end(), offset) == out->end()) out->push_back(offset);
+    return true;
+  });
+  return out;
+}
+
+SplashAnswer splash(UnitObject* unit, ItemObject* item, Point position) {
+  Positions mains;
+  Positions tiles;
+  walk<ItemHook::splash>(unit, item, false, [&](auto thunk, Component& component, ItemObject* in_place) {
+    if (const std::optional<SplashAnswer> answer = thunk(component, unit, in_place, position)) {
+      if (answer->main) mains.push_back(*answer->main);
+      tiles.insert(tiles.end(), answer->splash.begin(), answer->splash.end());
+    }
+    return true;
+  });
+  std::optional<Point> main;
+  if (mains.size() == 1)
+    main = mains.front();
+  else
+    tiles.insert(tiles.end(), mains.begin(), mains.end());
+  if (main || !tiles.empty()) return {main, std::move(tiles)};
+  if (unit && item) {
+    const std::optional<ItemComponentPtr> alternate = skill_system::alternate_splash(*unit);
+    if (alternate && *alternate && !unsplashable(unit, item))
+      if (const auto thunk = item_thunk<ItemHook::splash>(**alternate))
+        if (const std::optional<SplashAnswer> answer = thunk(**alternate, unit, item, position)) return *answer;
+  }
+  return {position, {}};
 }
 
 }  // namespace qv::item_system

@@ -68,6 +68,23 @@ NidMap<int> stat_change_contribution(const UnitObject& unit, const ItemObject& i
 bool can_unlock(UnitObject* unit, ItemObject* item, RegionObject* region);
 // Lets each of the item's own components set up the new item's data.
 void init(ItemObject& item);
+// The tiles the item could be aimed at before range, sight and fog: the
+// union of the answers, each tile once, in answering order; empty when no
+// component answers.
+Positions valid_targets(UnitObject* unit, ItemObject* item);
+// False at the first component that refuses the aim at `def_pos` with those
+// splash tiles; true otherwise, also when none answers.
+bool target_restrict(UnitObject* unit, ItemObject* item, Point def_pos, const Positions& splash);
+// The offsets from the user that the item may reach: the union of the
+// answers (possibly empty) when a component answers, nothing (no
+// restriction) when none does.
+std::optional<Positions> range_restrict(UnitObject* unit, ItemObject* item);
+// The aim at `position`: one answering component gives its pair; several
+// put every main target at the end of the joined splash tiles and have no
+// main target. With no main target and no splash tiles from them, a
+// skill's alternate splash answers for a splashable item; otherwise
+// (position, no splash).
+SplashAnswer splash(UnitObject* unit, ItemObject* item, Point position);
 
 }  // namespace item_system
 

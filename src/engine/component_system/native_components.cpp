@@ -22,6 +22,8 @@ void register_item_components(ItemComponentRegistry& registry) {
   register_native<MaximumRange>(registry);
   register_native<TargetsEnemies>(registry);
   register_native<TargetsAllies>(registry);
+  register_native<NoAttackAfterMove>(registry);
+  register_native<NumTargets>(registry);
   register_native<Uses>(registry);
   register_native<ItemValue>(registry);
   register_native<Accessory>(registry);

@@ -1,7 +1,7 @@
 #include "engine/game/controller_factory.h"
 
 #include "engine/board/game_board.h"
-#include "engine/board/target_finder.h"
+#include "engine/board/target_system.h"
 #include "engine/game/controllers/ai_driver.h"
 #include "engine/game/controllers/death_sequencer.h"
 #include "engine/game/controllers/dialog_backlog.h"
@@ -15,7 +15,7 @@
 #include "engine/pathfinding/path_system.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/phase_tracker.h"
-#include "engine/rules/query_engine.h"
+#include "engine/rules/query_functions.h"
 #include "engine/rules/record_keeper.h"
 #include "engine/rules/support_tracker.h"
 
@@ -41,12 +41,14 @@ std::unique_ptr<SpeakStyleTable> ControllerFactory::make_speak_styles() {
 std::unique_ptr<GameBoard> ControllerFactory::make_board(const TileMapObject& tilemap) {
   return std::make_unique<GameBoard>(tilemap);
 }
-std::unique_ptr<TargetFinder> ControllerFactory::make_target_system() { return std::make_unique<NoTargets>(); }
+std::unique_ptr<TargetSystem> ControllerFactory::make_target_system() { return std::make_unique<TargetSystem>(); }
 std::unique_ptr<PathSystem> ControllerFactory::make_path_system() { return std::make_unique<PathSystem>(); }
 std::unique_ptr<MovementController> ControllerFactory::make_movement(GameState&) {
   return std::make_unique<NoMovement>();
 }
-std::unique_ptr<QueryEngine> ControllerFactory::make_query_engine(GameState&) { return std::make_unique<NoQueries>(); }
+std::unique_ptr<GameQueryEngine> ControllerFactory::make_query_engine(GameState& game) {
+  return std::make_unique<GameQueryEngine>(game);
+}
 std::unique_ptr<PhaseTracker> ControllerFactory::make_phase() { return std::make_unique<NoPhases>(); }
 std::unique_ptr<InitiativeTracker> ControllerFactory::make_initiative(GameState&) {
   return std::make_unique<NoInitiative>();

@@ -24,10 +24,10 @@ class EventQueue;
 class DialogBacklog;
 class SpeakStyleTable;
 class GameBoard;
-class TargetFinder;
+class TargetSystem;
 class PathSystem;
 class MovementController;
-class QueryEngine;
+class GameQueryEngine;
 class PhaseTracker;
 class InitiativeTracker;
 class SupportTracker;
@@ -55,10 +55,10 @@ class ControllerFactory {
   virtual std::unique_ptr<DialogBacklog> make_dialog_log();
   virtual std::unique_ptr<SpeakStyleTable> make_speak_styles();
   virtual std::unique_ptr<GameBoard> make_board(const TileMapObject& tilemap);
-  virtual std::unique_ptr<TargetFinder> make_target_system();
+  virtual std::unique_ptr<TargetSystem> make_target_system();
   virtual std::unique_ptr<PathSystem> make_path_system();
   virtual std::unique_ptr<MovementController> make_movement(GameState& game);
-  virtual std::unique_ptr<QueryEngine> make_query_engine(GameState& game);
+  virtual std::unique_ptr<GameQueryEngine> make_query_engine(GameState& game);
   virtual std::unique_ptr<PhaseTracker> make_phase();
   // Starting from every unit on the field.
   virtual std::unique_ptr<InitiativeTracker> make_initiative(GameState& game);

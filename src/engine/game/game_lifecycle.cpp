@@ -11,7 +11,7 @@
 #include "data/resources/resources.h"
 #include "data/resources/tilemap_prefab.h"
 #include "engine/board/game_board.h"
-#include "engine/board/target_finder.h"
+#include "engine/board/target_system.h"
 #include "engine/epoch.h"
 #include "engine/map_view_interfaces.h"
 #include "engine/game/controller_factory.h"

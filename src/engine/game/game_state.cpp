@@ -4,7 +4,7 @@
 #include "engine/actions/action_runner.h"
 #include "engine/actions/random_state_actions.h"
 #include "engine/board/game_board.h"
-#include "engine/board/target_finder.h"
+#include "engine/board/target_system.h"
 #include "engine/epoch.h"
 #include "engine/game/controller_factory.h"
 #include "engine/game/controllers/ai_driver.h"
@@ -22,7 +22,7 @@
 #include "engine/platform/frame_time.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/phase_tracker.h"
-#include "engine/rules/query_engine.h"
+#include "engine/rules/query_functions.h"
 #include "engine/rules/record_keeper.h"
 #include "engine/rules/support_tracker.h"
 

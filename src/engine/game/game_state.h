@@ -61,10 +61,10 @@ class DialogBacklog;
 class SpeakStyleTable;
 class GameBoard;
 struct Terrain;
-class TargetFinder;
+class TargetSystem;
 class PathSystem;
 class MovementController;
-class QueryEngine;
+class GameQueryEngine;
 class PhaseTracker;
 class InitiativeTracker;
 class SupportTracker;
@@ -323,7 +323,7 @@ class GameState final : public StateContext {
   std::unique_ptr<SupportTracker> supports;
   std::unique_ptr<RecordKeeper> records;
   std::unique_ptr<SpeakStyleTable> speak_styles;
-  std::unique_ptr<QueryEngine> query_engine;
+  std::unique_ptr<GameQueryEngine> query_engine;
   int turncount = 0;
   RoamInfo roam_info;
   std::vector<std::pair<NID, NID>> talk_options;
@@ -349,7 +349,7 @@ class GameState final : public StateContext {
   Value mana_instance = Value::list();
   std::unique_ptr<AIDriver> ai;
   std::unique_ptr<OverworldController> overworld_controller;
-  std::unique_ptr<TargetFinder> target_system;
+  std::unique_ptr<TargetSystem> target_system;
   std::unique_ptr<PathSystem> path_system;
 
  private:

@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace qv {
 
@@ -20,6 +22,20 @@ class CombatCalcs {
   virtual std::optional<int> accuracy(const UnitObject& unit, const ItemObject& item) const = 0;
   // With an item, or with none (null).
   virtual int avoid(const UnitObject& unit, const ItemObject* item) const = 0;
+  // The damage a strike partner adds to a strike on `target`, and the hit
+  // chance of the unit's strike in percent, with the two items, the side
+  // ("attack", "defense", "splash") and the (attacks, strikes) so far.
+  // Nothing until the combat rules answer.
+  virtual std::optional<int> compute_assist_damage(UnitObject& /*unit*/, UnitObject& /*target*/, ItemObject* /*item*/,
+                                                   ItemObject* /*def_item*/, std::string_view /*mode*/,
+                                                   std::pair<int, int> /*attack_info*/) const {
+    return std::nullopt;
+  }
+  virtual std::optional<int> compute_hit(UnitObject& /*unit*/, UnitObject& /*target*/, ItemObject* /*item*/,
+                                         ItemObject* /*def_item*/, std::string_view /*mode*/,
+                                         std::pair<int, int> /*attack_info*/) const {
+    return std::nullopt;
+  }
 };
 
 class NullCombatCalcs final : public CombatCalcs {

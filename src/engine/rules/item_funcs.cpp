@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "data/database/database.h"
-#include "engine/board/target_finder.h"
+#include "engine/board/target_system.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/game/game_state.h"
@@ -142,7 +142,7 @@ bool has_magic(UnitObject& unit) {
 
 bool can_use(UnitObject& unit, ItemObject& item) {
   if (!item_system::can_use(&unit, &item) || !available(unit, item)) return false;
-  const std::unique_ptr<TargetFinder>& targets = game().target_system;
+  const std::unique_ptr<TargetSystem>& targets = game().target_system;
   return targets && !targets->get_valid_targets(unit, item).empty();
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/board/target_finder.h"
+#include "engine/board/target_system.h"
 #include "engine/component_system/item_system.h"
 #include "engine/game/game_state.h"
 #include "engine/rules/inventory_fixture.h"
@@ -146,10 +146,14 @@ TEST_F(InventoryTest, InventoryLimitsCountAccessoriesApart) {
   EXPECT_TRUE(too_much_in_inventory(*unit)) << "six items over five";
 }
 
-// Answers one target for every item while installed.
-class OneTarget final : public TargetFinder {
+// Answers one target (none) for every item while installed.
+class OneTarget final : public TargetSystem {
  public:
-  std::vector<Point> get_valid_targets(UnitObject&, ItemObject&) override { return {Point{1, 1}}; }
+  Tiles get_valid_targets(UnitObject&, ItemObject&) const override { return {Point{1, 1}}; }
+};
+class NoTargets final : public TargetSystem {
+ public:
+  Tiles get_valid_targets(UnitObject&, ItemObject&) const override { return {}; }
 };
 
 TEST_F(InventoryTest, UseNeedsTheHookAvailabilityAndATarget) {

@@ -21,6 +21,7 @@
 #include "engine/actions/action_runner.h"
 #include "engine/actions/growth_class_actions.h"
 #include "engine/actions/item_actions.h"
+#include "engine/actions/initiative_actions.h"
 #include "engine/actions/markers.h"
 #include "engine/actions/object_data_actions.h"
 #include "engine/actions/random_state_actions.h"
@@ -148,6 +149,10 @@ void bind_action_module(py::module_& module) {
              return std::make_shared<SetObjData>(std::move(skill), std::move(keyword), to_value(value));
            }),
            py::arg("obj").none(false), py::arg("keyword"), py::arg("value"));
+  bind_action<IncInitiativeTurn>(actions);
+  bind_action<InsertInitiative, Unit>(actions, py::arg("unit"));
+  bind_action<RemoveInitiative, Unit>(actions, py::arg("unit"));
+  bind_action<MoveInInitiative, Unit, int>(actions, py::arg("unit"), py::arg("offset"));
 }
 
 }  // namespace qv::python

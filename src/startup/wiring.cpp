@@ -9,20 +9,25 @@
 #include "data/resources/resource_seams.h"
 #include "engine/actions/growth_class_actions.h"
 #include "engine/actions/item_actions.h"
+#include "engine/actions/initiative_actions.h"
 #include "engine/actions/markers.h"
 #include "engine/actions/object_data_actions.h"
 #include "engine/actions/random_state_actions.h"
 #include "engine/actions/skill_actions.h"
 #include "engine/actions/unit_vital_actions.h"
+#include "engine/game/achievements.h"
 #include "engine/game/controller_factory.h"
 #include "engine/game/game_state.h"
+#include "engine/game/persistent_records.h"
 #include "engine/map/camera.h"
 #include "engine/map/current_tilemap.h"
 #include "engine/objects/tilemap_object.h"
 #include "engine/roam/roam_info.h"
 #include "engine/objects/source_type.h"
 #include "engine/rules/equations.h"
+#include "engine/engine_images.h"
 #include "engine/graphics/sprites/animation_counters.h"
+#include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/graphics/sprites/resource_pixmaps.h"
 #include "engine/graphics/sprites/sprite_dict.h"
@@ -50,6 +55,13 @@ class EngineControllers final : public ControllerFactory {
   void reset_map_sprites() override { map_sprite_registry().clear(); }
 };
 
+// The model's view of the engine image registry.
+class SpriteImages final : public EngineImages {
+ public:
+  Surface get(std::string_view name) const override { return sprites().get(name, ""); }
+  Surface make_translucent(const Surface& image, double t) const override { return image_mods::make_translucent(image, t); }
+};
+
 }  // namespace
 
 void wire_engine() {
@@ -67,6 +79,7 @@ void wire_engine() {
   register_object_data_actions(actions);
   register_growth_class_actions(actions);
   register_unit_vital_actions(actions);
+  register_initiative_actions(actions);
   install_controller_factory(std::make_unique<EngineControllers>());
   install_current_tilemap_size([]() -> std::optional<TileSize> {
     const TileMapObject* map = game().tilemap();
@@ -97,6 +110,18 @@ void wire_engine() {
   // an earlier project's resources go with it.
   install_map_unit_sprites();
   db().add_load_hook([] { map_sprite_registry().clear(); });
+  // The cross-save stores follow the loaded game's `game_nid`; every unit
+  // registered is remembered there as met.
+  db().add_load_hook([] {
+    achievements::reset();
+    persistent_records::reset();
+  });
+  install_unit_registered_hook([](const NID& nid) { RECORDS().mark_unit_as_loaded(nid); });
+  // Both stores are read once under the default game nid before any
+  // project loads.
+  RECORDS();
+  ACHIEVEMENTS();
+  install_engine_images(std::make_shared<SpriteImages>());
   // The help boxes ask the item hooks through the game's objects.
   set_help_queries(std::make_shared<GameHelpQueries>());
 }

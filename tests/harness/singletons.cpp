@@ -7,6 +7,7 @@
 #include "engine/actions/action_runner.h"
 #include "engine/epoch.h"
 #include "engine/game/controller_factory.h"
+#include "engine/engine_images.h"
 #include "engine/game/game_state.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/input_manager.h"
@@ -28,6 +29,8 @@ void reset_singletons() {
   game().state_registry() = StateRegistry();
   game().save_types() = SaveTypes();
   game().registries() = GameRegistries();
+  install_unit_registered_hook(nullptr);
+  install_engine_images(nullptr);
   game().action_registry() = ActionRegistry();
   game().set_action_log(nullptr);
   action::install_unit_recalculation(nullptr);

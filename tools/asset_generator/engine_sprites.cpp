@@ -467,6 +467,8 @@ void generate_engine_sprites(const fs::path& assets_dir) {
                                                  "Other Phase"};
   for (size_t i = 0; i < teams.size(); ++i)
     save(dir, "turnbanner_" + teams[i].first, banner(240, 40, teams[i].second, phase_titles[i], heading));
+  // The enemy's banner for a level that turns the enemy's colour to blue.
+  save(dir, "turnbanner_enemy_blue", banner(240, 40, rgb(48, 96, 216), "Enemy Phase", heading));
   for (const auto& [colour_name, colour] : std::vector<std::pair<std::string, Rgba>>{
            {"blue", rgb(48, 96, 216)}, {"red", rgb(200, 40, 40)},
            {"green", rgb(48, 160, 64)}, {"purple", rgb(136, 56, 184)}}) {

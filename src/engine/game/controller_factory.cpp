@@ -10,14 +10,15 @@
 #include "engine/game/controllers/speak_style_table.h"
 #include "engine/game/controllers/threat_boundary.h"
 #include "engine/game/controllers/ui_view.h"
+#include "engine/game/game_state.h"
 #include "engine/map_view_interfaces.h"
 #include "engine/movement/movement_controller.h"
 #include "engine/pathfinding/path_system.h"
 #include "engine/rules/initiative_tracker.h"
-#include "engine/rules/phase_tracker.h"
+#include "engine/rules/phase_controller.h"
 #include "engine/rules/query_functions.h"
-#include "engine/rules/record_keeper.h"
-#include "engine/rules/support_tracker.h"
+#include "engine/rules/recordkeeper.h"
+#include "engine/rules/support_controller.h"
 
 namespace qv {
 
@@ -49,12 +50,14 @@ std::unique_ptr<MovementController> ControllerFactory::make_movement(GameState&)
 std::unique_ptr<GameQueryEngine> ControllerFactory::make_query_engine(GameState& game) {
   return std::make_unique<GameQueryEngine>(game);
 }
-std::unique_ptr<PhaseTracker> ControllerFactory::make_phase() { return std::make_unique<NoPhases>(); }
-std::unique_ptr<InitiativeTracker> ControllerFactory::make_initiative(GameState&) {
-  return std::make_unique<NoInitiative>();
+std::unique_ptr<PhaseController> ControllerFactory::make_phase() { return std::make_unique<PhaseController>(); }
+std::unique_ptr<InitiativeTracker> ControllerFactory::make_initiative(GameState& game) {
+  auto order = std::make_unique<InitiativeTracker>();
+  order->start(game.get_all_units());
+  return order;
 }
-std::unique_ptr<SupportTracker> ControllerFactory::make_supports() { return std::make_unique<NoSupports>(); }
-std::unique_ptr<RecordKeeper> ControllerFactory::make_records() { return std::make_unique<NoRecords>(); }
+std::unique_ptr<SupportController> ControllerFactory::make_supports() { return std::make_unique<SupportController>(); }
+std::unique_ptr<Recordkeeper> ControllerFactory::make_records() { return std::make_unique<Recordkeeper>(); }
 
 namespace {
 std::unique_ptr<ControllerFactory>& installed_factory() {

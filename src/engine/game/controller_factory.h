@@ -28,10 +28,10 @@ class TargetSystem;
 class PathSystem;
 class MovementController;
 class GameQueryEngine;
-class PhaseTracker;
+class PhaseController;
 class InitiativeTracker;
-class SupportTracker;
-class RecordKeeper;
+class SupportController;
+class Recordkeeper;
 
 class ControllerFactory {
  public:
@@ -59,11 +59,11 @@ class ControllerFactory {
   virtual std::unique_ptr<PathSystem> make_path_system();
   virtual std::unique_ptr<MovementController> make_movement(GameState& game);
   virtual std::unique_ptr<GameQueryEngine> make_query_engine(GameState& game);
-  virtual std::unique_ptr<PhaseTracker> make_phase();
-  // Starting from every unit on the field.
+  virtual std::unique_ptr<PhaseController> make_phase();
+  // Started from every unit on the field.
   virtual std::unique_ptr<InitiativeTracker> make_initiative(GameState& game);
-  virtual std::unique_ptr<SupportTracker> make_supports();
-  virtual std::unique_ptr<RecordKeeper> make_records();
+  virtual std::unique_ptr<SupportController> make_supports();
+  virtual std::unique_ptr<Recordkeeper> make_records();
 };
 
 // Installs the factory the game uses from now on; null puts back the one

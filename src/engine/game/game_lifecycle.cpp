@@ -29,9 +29,9 @@
 #include "engine/objects/level_object.h"
 #include "engine/pathfinding/path_system.h"
 #include "engine/rules/initiative_tracker.h"
-#include "engine/rules/phase_tracker.h"
-#include "engine/rules/record_keeper.h"
-#include "engine/rules/support_tracker.h"
+#include "engine/rules/phase_controller.h"
+#include "engine/rules/recordkeeper.h"
+#include "engine/rules/support_controller.h"
 #include "engine/settings.h"
 #include "utilities/logging.h"
 #include "utilities/static_random.h"
@@ -227,7 +227,7 @@ void GameState::set_up_level() {
       unit->position.reset();
     }
   }
-  if (db().constants.is_on("initiative")) initiative = controller_factory().make_initiative(*this);
+  initiative = db().constants.is_on("initiative") ? controller_factory().make_initiative(*this) : nullptr;
 }
 
 void GameState::set_up_game_board(const TileMapObject& tilemap, const std::optional<BoardBounds>& bounds,

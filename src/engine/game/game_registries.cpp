@@ -29,13 +29,20 @@ void walk_item_children(const ItemObject& item, std::unordered_set<UID>& seen, c
   if (item.command_item) step(item.command_item);
 }
 
+std::function<void(const NID&)>& unit_registered_hook() {
+  static std::function<void(const NID&)> hook;
+  return hook;
+}
+
 }  // namespace
+
+void install_unit_registered_hook(std::function<void(const NID&)> hook) { unit_registered_hook() = std::move(hook); }
 
 void GameRegistries::register_unit(std::shared_ptr<UnitObject> unit) {
   QV_DEBUG("Registering unit {} as {}", unit->str(), unit->nid);
   if (const std::shared_ptr<UnitObject> held = get_unit(unit->nid); held && held != unit)
     QV_WARNING("Registering unit {} replaces another unit object of the same nid: {}", unit->nid, held->str());
-  mark_unit_as_loaded(unit->nid);
+  if (const auto& hook = unit_registered_hook()) hook(unit->nid);
   const NID nid = unit->nid;
   unit_registry.put(nid, std::move(unit));
 }

@@ -77,10 +77,10 @@ class GameRegistries {
   std::vector<std::shared_ptr<UnitObject>> units() const;
   std::vector<std::shared_ptr<RegionObject>> regions() const;
 
- private:
-  // Records in the cross-save records that the unit has been met; those
-  // records do not exist yet, so this does nothing.
-  void mark_unit_as_loaded(const NID&) {}
 };
+
+// Called with the nid of every unit as it is registered. Start-up points it
+// at the cross-save records (every unit ever met); null: nothing is told.
+void install_unit_registered_hook(std::function<void(const NID&)> hook);
 
 }  // namespace qv

@@ -21,10 +21,10 @@
 #include "engine/pathfinding/path_system.h"
 #include "engine/platform/frame_time.h"
 #include "engine/rules/initiative_tracker.h"
-#include "engine/rules/phase_tracker.h"
+#include "engine/rules/phase_controller.h"
 #include "engine/rules/query_functions.h"
-#include "engine/rules/record_keeper.h"
-#include "engine/rules/support_tracker.h"
+#include "engine/rules/recordkeeper.h"
+#include "engine/rules/support_controller.h"
 
 namespace qv {
 

@@ -65,10 +65,10 @@ class TargetSystem;
 class PathSystem;
 class MovementController;
 class GameQueryEngine;
-class PhaseTracker;
+class PhaseController;
 class InitiativeTracker;
-class SupportTracker;
-class RecordKeeper;
+class SupportController;
+class Recordkeeper;
 class OverworldController;
 
 // The map bounds (min x, min y, max x, max y) a board may be limited to.
@@ -320,8 +320,8 @@ class GameState final : public StateContext {
   std::vector<NID> already_triggered_events;
   // Item nid to the stock offered in the base market.
   NidMap<int> market_items;
-  std::unique_ptr<SupportTracker> supports;
-  std::unique_ptr<RecordKeeper> records;
+  std::unique_ptr<SupportController> supports;
+  std::unique_ptr<Recordkeeper> records;
   std::unique_ptr<SpeakStyleTable> speak_styles;
   std::unique_ptr<GameQueryEngine> query_engine;
   int turncount = 0;
@@ -335,7 +335,7 @@ class GameState final : public StateContext {
   std::unique_ptr<MapCursor> cursor;
   std::unique_ptr<MapCamera> camera;
   std::unique_ptr<ThreatBoundary> boundary;
-  std::unique_ptr<PhaseTracker> phase;
+  std::unique_ptr<PhaseController> phase;
   std::unique_ptr<MapHighlights> highlight;
   std::unique_ptr<InitiativeTracker> initiative;
   std::unique_ptr<MapViewDrawer> map_view;

@@ -1,0 +1,97 @@
+#include "engine/actions/initiative_actions.h"
+
+#include "engine/actions/action_registry.h"
+#include "engine/game/game_state.h"
+#include "engine/objects/unit_object.h"
+#include "engine/rules/initiative_tracker.h"
+#include "utilities/logging.h"
+
+namespace qv {
+namespace {
+
+// The game's tracker; null, logged, when the level has none.
+InitiativeTracker* tracker(std::string_view action) {
+  InitiativeTracker* found = game().initiative.get();
+  if (!found) QV_WARNING("{}: the level keeps no initiative order; nothing changes", action);
+  return found;
+}
+
+std::optional<Value> held(const Value& value) {
+  if (value.is_none()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+IncInitiativeTurn::IncInitiativeTurn() {
+  if (const InitiativeTracker* order = game().initiative.get()) old_idx = order->current_idx;
+}
+
+void IncInitiativeTurn::on_apply() {
+  if (InitiativeTracker* order = tracker(name)) order->next();
+}
+
+void IncInitiativeTurn::on_reverse() {
+  if (InitiativeTracker* order = tracker(name)) order->current_idx = old_idx;
+}
+
+void InsertInitiative::on_apply() {
+  if (InitiativeTracker* order = tracker(name); order && unit) order->insert_unit(*unit);
+}
+
+void InsertInitiative::on_reverse() {
+  if (InitiativeTracker* order = tracker(name); order && unit) order->remove_unit(*unit);
+}
+
+RemoveInitiative::RemoveInitiative(std::shared_ptr<UnitObject> unit_) : unit(std::move(unit_)) {
+  const InitiativeTracker* order = game().initiative.get();
+  if (!order || !unit) return;
+  old_idx = order->get_index(*unit).value_or(-1);
+  old_initiative = order->get_initiative(*unit).value_or(Value());
+}
+
+void RemoveInitiative::on_apply() {
+  InitiativeTracker* order = tracker(name);
+  if (!order || !unit) return;
+  order->next();
+  order->remove_unit(*unit);
+}
+
+void RemoveInitiative::on_reverse() {
+  InitiativeTracker* order = tracker(name);
+  if (!order || !unit) return;
+  order->insert_at(*unit, old_idx, held(old_initiative));
+  order->back();
+}
+
+MoveInInitiative::MoveInInitiative(std::shared_ptr<UnitObject> unit_, int offset_)
+    : unit(std::move(unit_)), offset(offset_) {
+  const InitiativeTracker* order = game().initiative.get();
+  if (!order || !unit) return;
+  old_idx = order->get_index(*unit).value_or(-1);
+  initiative = order->get_initiative(*unit).value_or(Value());
+  new_idx = old_idx + offset;
+}
+
+void MoveInInitiative::on_apply() {
+  InitiativeTracker* order = tracker(name);
+  if (!order || !unit) return;
+  order->remove_unit(*unit);
+  new_idx = order->insert_at(*unit, new_idx, held(initiative));
+}
+
+void MoveInInitiative::on_reverse() {
+  InitiativeTracker* order = tracker(name);
+  if (!order || !unit) return;
+  order->remove_unit(*unit);
+  order->insert_at(*unit, old_idx, held(initiative));
+}
+
+void register_initiative_actions(ActionRegistry& registry) {
+  registry.add<IncInitiativeTurn>();
+  registry.add<InsertInitiative>();
+  registry.add<RemoveInitiative>();
+  registry.add<MoveInInitiative>();
+}
+
+}  // namespace qv

@@ -1,0 +1,87 @@
+#pragma once
+// The initiative actions: every change of the initiative order during play,
+// so the turnwheel can undo it. Each finds the game's tracker at the time
+// it runs; without one (initiative off) it logs and changes nothing.
+
+#include <memory>
+
+#include "engine/actions/action_fields.h"
+
+namespace qv {
+
+class ActionRegistry;
+
+// The next unit's turn; undoing puts the old index back.
+class IncInitiativeTurn final : public ActionClass<IncInitiativeTurn> {
+ public:
+  static constexpr std::string_view name = "IncInitiativeTurn";
+  using ActionClass::ActionClass;
+  // Snapshots the tracker's index.
+  IncInitiativeTurn();
+
+  int old_idx = -1;
+  QV_ACTION_FIELDS(QV_FIELD(old_idx))
+
+ protected:
+  void on_apply() override;
+  void on_reverse() override;
+};
+
+// Sorts the unit into the order by its initiative value; undoing takes it out.
+class InsertInitiative final : public ActionClass<InsertInitiative> {
+ public:
+  static constexpr std::string_view name = "InsertInitiative";
+  using ActionClass::ActionClass;
+  explicit InsertInitiative(std::shared_ptr<UnitObject> unit) : unit(std::move(unit)) {}
+
+  std::shared_ptr<UnitObject> unit;
+  QV_ACTION_FIELDS(QV_FIELD(unit))
+
+ protected:
+  void on_apply() override;
+  void on_reverse() override;
+};
+
+// Moves the turn on, then takes the unit out; undoing puts it back at its
+// old place with its old value and steps the turn back.
+class RemoveInitiative final : public ActionClass<RemoveInitiative> {
+ public:
+  static constexpr std::string_view name = "RemoveInitiative";
+  using ActionClass::ActionClass;
+  // Snapshots the unit's place and value.
+  explicit RemoveInitiative(std::shared_ptr<UnitObject> unit);
+
+  std::shared_ptr<UnitObject> unit;
+  int old_idx = -1;
+  Value old_initiative;
+  QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_idx), QV_FIELD(old_initiative))
+
+ protected:
+  void on_apply() override;
+  void on_reverse() override;
+};
+
+// Moves the unit by `offset` places; the unit keeps its own initiative
+// value both ways.
+class MoveInInitiative final : public ActionClass<MoveInInitiative> {
+ public:
+  static constexpr std::string_view name = "MoveInInitiative";
+  using ActionClass::ActionClass;
+  // Snapshots the unit's place and value and the wanted place.
+  MoveInInitiative(std::shared_ptr<UnitObject> unit, int offset);
+
+  std::shared_ptr<UnitObject> unit;
+  int offset = 0;
+  int old_idx = -1;
+  int new_idx = -1;
+  Value initiative;
+  QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(offset), QV_FIELD(old_idx), QV_FIELD(new_idx), QV_FIELD(initiative))
+
+ protected:
+  void on_apply() override;
+  void on_reverse() override;
+};
+
+void register_initiative_actions(ActionRegistry& registry);
+
+}  // namespace qv

@@ -1,0 +1,81 @@
+#pragma once
+// The cross-save records (RECORDS): a small store of (nid, value) records
+// that outlives every playthrough and save slot of one game: unlocked
+// difficulty modes and songs, support ranks seen, every unit ever met
+// ("_loaded_units"), the support room, the title song, and whatever event
+// scripts keep there. One file per game, "saves/<game_nid>-persistent_records.p",
+// rewritten whole after every change.
+
+#include <filesystem>
+#include <string>
+
+#include "utilities/data.h"
+#include "utilities/prefab.h"
+#include "utilities/value.h"
+
+namespace qv {
+
+struct PersistentRecord : Prefab<PersistentRecord> {
+  std::string nid;
+  Value value;
+
+  static constexpr auto fields() {
+    return std::tuple{field("nid", &PersistentRecord::nid), field("value", &PersistentRecord::value)};
+  }
+};
+
+class PersistentRecordManager {
+ public:
+  explicit PersistentRecordManager(std::filesystem::path location = {}) : location(std::move(location)) {}
+
+  // The record's value, or nothing.
+  Value get(const std::string& nid) const;
+  // Each change below rewrites the file; a refused one logs and writes nothing.
+  void create(const std::string& nid, Value value = Value());
+  void update(const std::string& nid, Value value);
+  void replace(const std::string& nid, Value value);
+  void delete_record(const std::string& nid);
+  void unlock_difficulty(const std::string& nid);
+  bool check_difficulty_unlocked(const std::string& nid) const;
+  void unlock_song(const std::string& nid);
+  bool check_song_unlocked(const std::string& nid) const;
+  void unlock_support_rank(const std::string& pair_nid, const std::string& rank);
+  bool check_support_unlocked(const std::string& pair_nid, const std::string& rank) const;
+  void mark_unit_as_loaded(const std::string& unit_nid);
+  bool check_unit_loaded(const std::string& unit_nid) const;
+  void unlock_support_room() { create("_support_room_unlocked", Value(true)); }
+  Value check_support_room_unlocked() const { return get("_support_room_unlocked"); }
+
+  // Reads the file at `location` and holds its records (none when it is
+  // missing, empty or damaged). Writes nothing.
+  void load_from(std::filesystem::path location);
+  // The list of the records' saved forms, as the file holds it.
+  Value save_list() const;
+
+  // The records, in the order they were made.
+  const Data<PersistentRecord>& records() const { return records_; }
+
+  std::filesystem::path location;
+
+ private:
+  void write() const;
+  // Appends `nid` with the value true unless it exists (then logs `message`).
+  void unlock(const std::string& nid, std::string_view message);
+  // Whether `item` is in the list held by record `nid`.
+  bool list_holds(const std::string& nid, const Value& item) const;
+  // Appends an empty list under `nid` when there is no such record.
+  PersistentRecord& list_record(const std::string& nid);
+
+  Data<PersistentRecord> records_;
+};
+
+// The single store, made on first use from the `game_nid` the database
+// holds at that moment.
+PersistentRecordManager& RECORDS();
+
+namespace persistent_records {
+// Points RECORDS at the file of the current `game_nid` and reloads it.
+void reset();
+}  // namespace persistent_records
+
+}  // namespace qv

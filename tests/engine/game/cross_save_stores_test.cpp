@@ -1,0 +1,196 @@
+// The cross-save records and the achievements: every change rewrites the
+// game's file, refused changes write nothing or log, and a project load
+// re-points both stores at its own files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/database/database.h"
+#include "engine/game/achievements.h"
+#include "engine/game/game_state.h"
+#include "engine/game/persistent_data.h"
+#include "engine/game/persistent_records.h"
+#include "harness/log_capture.h"
+#include "harness/singletons.h"
+#include "harness/test_support.h"
+#include "utilities/save_format.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CrossSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_singletons();
+    use_game("Alpha");
+  }
+  void TearDown() override { reset_singletons(); }
+
+  // Loads both stores for that game nid, as a project load does.
+  static void use_game(const char* game_nid) {
+    db().constants.get("game_nid")->set_value(Value(game_nid));
+    persistent_records::reset();
+    achievements::reset();
+  }
+  static Value file(const std::string& name) { return read_save_file(fs::path("saves") / name, game().save_types()); }
+  static fs::file_time_type stamp(const std::string& name) { return fs::last_write_time(fs::path("saves") / name); }
+  // Marks the file as old, so that a rewrite shows in its time stamp.
+  static void age(const std::string& name) {
+    fs::last_write_time(fs::path("saves") / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+
+  ScenarioFolder folder;
+};
+
+TEST_F(CrossSaveTest, RecordOperationsWriteOnlyWhenSomethingChanges) {
+  PersistentRecordManager& records = RECORDS();
+  EXPECT_FALSE(fs::exists("saves"));  // nothing written by loading
+  records.create("ending", Value(2));
+  const std::string name = "Alpha-persistent_records.p";
+  ASSERT_TRUE(fs::exists(fs::path("saves") / name));  // the folder is made on the first write
+
+  age(name);
+  auto before = stamp(name);
+  LogCapture log;
+  records.create("ending", Value(5));   // exists: unchanged, nothing written
+  records.update("missing", Value(1));  // missing: logged
+  records.delete_record("missing");
+  records.unlock_difficulty("ending");  // any record of that nid counts as unlocked
+  EXPECT_EQ(stamp(name), before);
+  EXPECT_EQ(records.get("ending"), Value(2));
+  EXPECT_TRUE(log.contains("Record with nid of ending already exists"));
+  EXPECT_TRUE(log.contains("Record with nid of missing doesn't exist"));
+  EXPECT_TRUE(log.contains("Difficulty with nid of ending already unlocked"));
+
+  records.replace("fresh", Value("made"));
+  records.update("ending", Value(3));
+  records.replace("locked_mode", Value(false));
+  records.unlock_difficulty("locked_mode");
+  EXPECT_FALSE(records.check_difficulty_unlocked("locked_mode"));
+  records.unlock_song("Theme");
+  records.replace("Hymn", Value("yes"));
+  EXPECT_TRUE(records.check_song_unlocked("Theme"));
+  EXPECT_TRUE(records.check_song_unlocked("Hymn"));
+  EXPECT_FALSE(records.check_song_unlocked("Dirge"));
+  records.unlock_support_rank("Alden | Brisa", "C");
+  records.unlock_support_rank("Alden | Brisa", "C");
+  EXPECT_TRUE(records.check_support_unlocked("Alden | Brisa", "C"));
+  EXPECT_FALSE(records.check_support_unlocked("Alden | Brisa", "B"));
+  EXPECT_EQ(records.check_support_room_unlocked(), Value());
+  records.unlock_support_room();
+  EXPECT_EQ(records.check_support_room_unlocked(), Value(true));
+  records.delete_record("fresh");
+
+  const Value stored = file(name);
+  std::vector<std::string> nids;
+  for (const Value& entry : stored.items()) nids.push_back(entry.find("nid")->as_string());
+  EXPECT_EQ(nids, (std::vector<std::string>{"ending", "locked_mode", "Theme", "Hymn", "Alden | Brisa",
+                                            "_support_room_unlocked"}));
+  EXPECT_EQ(*stored.items()[4].find("value"), Value::list({Value("C")}));
+}
+
+TEST_F(CrossSaveTest, UnitsMetAreWrittenOnceEachAndAProjectWithoutAFileEmptiesTheStore) {
+  RECORDS().mark_unit_as_loaded("Alden");
+  RECORDS().mark_unit_as_loaded("Brisa");
+  const std::string name = "Alpha-persistent_records.p";
+  age(name);
+  const auto before = stamp(name);
+  LogCapture log;
+  RECORDS().mark_unit_as_loaded("Alden");
+  EXPECT_EQ(stamp(name), before);
+  EXPECT_TRUE(log.contains("Unit with nid of Alden already unlocked"));
+  EXPECT_TRUE(RECORDS().check_unit_loaded("Brisa"));
+  EXPECT_FALSE(RECORDS().check_unit_loaded("Vesk"));
+
+  use_game("Beta");
+  EXPECT_EQ(RECORDS().records().size(), 0u);
+  EXPECT_TRUE(log.contains("No persistent data file found at saves/Beta-persistent_records.p"));
+  use_game("Alpha");
+  EXPECT_EQ(RECORDS().get("_loaded_units"), Value::list({Value("Alden"), Value("Brisa")}));
+}
+
+TEST_F(CrossSaveTest, ADamagedFileReadsAsEmptyAndAFailedWriteIsLogged) {
+  fs::create_directories("saves");
+  write_file("saves/Alpha-achievements.p", "{not a save");
+  LogCapture log;
+  achievements::reset();
+  EXPECT_EQ(ACHIEVEMENTS().achievements().size(), 0u);
+  EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+
+  // A folder where the file should be: the write fails, play goes on.
+  fs::create_directories("saves/Alpha-persistent_records.p");
+  RECORDS().create("x", Value(1));
+  EXPECT_EQ(RECORDS().get("x"), Value(1));
+  EXPECT_EQ(log.count(LogLevel::Error), 1u);
+}
+
+TEST_F(CrossSaveTest, AchievementsKeepTheirFirstDefinitionAndTrackCompletion) {
+  AchievementManager& list = ACHIEVEMENTS();
+  const std::string name = "Alpha-achievements.p";
+  list.add_achievement("first_blood", "First Blood", "Defeat an enemy.");
+  list.add_achievement("secret", "Secret", "???", false, true);
+  age(name);
+  auto before = stamp(name);
+  LogCapture log;
+  list.add_achievement("first_blood", "Other", "Other text");
+  EXPECT_NE(stamp(name), before);  // rewritten all the same
+  EXPECT_EQ(list.achievements().get("first_blood")->name, "First Blood");
+  EXPECT_TRUE(log.contains("Attempted to define already existing achievement with nid first_blood"));
+
+  EXPECT_TRUE(list.achievements().get("secret")->get_hidden());
+  EXPECT_TRUE(list.complete_achievement("secret", true));
+  EXPECT_FALSE(list.achievements().get("secret")->get_hidden());
+  EXPECT_TRUE(list.check_achievement("secret"));
+  EXPECT_FALSE(list.complete_achievement("secret", false));
+  EXPECT_FALSE(list.check_achievement("secret"));
+
+  age(name);
+  before = stamp(name);
+  EXPECT_FALSE(list.complete_achievement("unknown", true));
+  EXPECT_EQ(stamp(name), before);
+  EXPECT_TRUE(log.contains("Attempted to complete non-existant achievement with nid unknown"));
+
+  list.update_achievement("first_blood", "First Strike", "Hit first.", true);
+  list.update_achievement("ghost", "", "", false);
+  list.remove_achievement("ghost");
+  EXPECT_TRUE(log.contains("Attempted to update non-existant achievement with nid ghost"));
+  EXPECT_TRUE(log.contains("Attempted to remove non-existant achievement with nid ghost"));
+  const Value stored = file(name);
+  ASSERT_EQ(stored.items().size(), 2u);
+  EXPECT_EQ(stored.items()[0], Value::dict({{Value("nid"), Value("first_blood")},
+                                             {Value("name"), Value("First Strike")},
+                                             {Value("desc"), Value("Hit first.")},
+                                             {Value("complete"), Value(false)},
+                                             {Value("hidden"), Value(true)}}));
+}
+
+TEST_F(CrossSaveTest, TwoGamesKeepTwoFilesAndAResetReplacesTheList) {
+  ACHIEVEMENTS().add_achievement("alpha_win", "Win", "");
+  use_game("Beta");
+  EXPECT_EQ(ACHIEVEMENTS().achievements().size(), 0u);
+  ACHIEVEMENTS().add_achievement("beta_win", "Win", "");
+  ACHIEVEMENTS().clear_achievements();
+  ACHIEVEMENTS().add_achievement("beta_loss", "Loss", "");
+  use_game("Alpha");
+  ASSERT_EQ(ACHIEVEMENTS().achievements().size(), 1u);
+  EXPECT_EQ(ACHIEVEMENTS().achievements()[0].nid, "alpha_win");
+  use_game("Beta");
+  ASSERT_EQ(ACHIEVEMENTS().achievements().size(), 1u);
+  EXPECT_EQ(ACHIEVEMENTS().achievements()[0].nid, "beta_loss");
+  EXPECT_TRUE(fs::exists("saves/Alpha-achievements.p"));
+  EXPECT_TRUE(fs::exists("saves/Beta-achievements.p"));
+
+  LogCapture log;
+  persistent_data::clear("saves/Alpha-achievements.p");
+  EXPECT_TRUE(log.contains("Clearing data in saves/Alpha-achievements.p"));
+  EXPECT_TRUE(log.contains("Saving persistent data to saves/Alpha-achievements.p"));
+  EXPECT_EQ(file("Alpha-achievements.p"), Value::list());
+}
+
+}  // namespace
+}  // namespace qv::test

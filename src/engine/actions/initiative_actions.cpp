@@ -53,6 +53,7 @@ RemoveInitiative::RemoveInitiative(std::shared_ptr<UnitObject> unit_) : unit(std
 void RemoveInitiative::on_apply() {
   InitiativeTracker* order = tracker(name);
   if (!order || !unit) return;
+  old_current = order->current_idx;
   order->next();
   order->remove_unit(*unit);
 }
@@ -61,7 +62,9 @@ void RemoveInitiative::on_reverse() {
   InitiativeTracker* order = tracker(name);
   if (!order || !unit) return;
   order->insert_at(*unit, old_idx, held(old_initiative));
-  order->back();
+  // Stepping back alone would leave the turn one place early when the
+  // removed unit was the current one.
+  order->current_idx = old_current;
 }
 
 MoveInInitiative::MoveInInitiative(std::shared_ptr<UnitObject> unit_, int offset_)
@@ -76,6 +79,7 @@ MoveInInitiative::MoveInInitiative(std::shared_ptr<UnitObject> unit_, int offset
 void MoveInInitiative::on_apply() {
   InitiativeTracker* order = tracker(name);
   if (!order || !unit) return;
+  old_current = order->current_idx;
   order->remove_unit(*unit);
   new_idx = order->insert_at(*unit, new_idx, held(initiative));
 }
@@ -85,6 +89,7 @@ void MoveInInitiative::on_reverse() {
   if (!order || !unit) return;
   order->remove_unit(*unit);
   order->insert_at(*unit, old_idx, held(initiative));
+  order->current_idx = old_current;
 }
 
 void register_initiative_actions(ActionRegistry& registry) {

@@ -43,7 +43,8 @@ class InsertInitiative final : public ActionClass<InsertInitiative> {
 };
 
 // Moves the turn on, then takes the unit out; undoing puts it back at its
-// old place with its old value and steps the turn back.
+// old place with its old value and gives the turn back to the unit that
+// had it (also when that was the removed unit itself).
 class RemoveInitiative final : public ActionClass<RemoveInitiative> {
  public:
   static constexpr std::string_view name = "RemoveInitiative";
@@ -54,7 +55,8 @@ class RemoveInitiative final : public ActionClass<RemoveInitiative> {
   std::shared_ptr<UnitObject> unit;
   int old_idx = -1;
   Value old_initiative;
-  QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_idx), QV_FIELD(old_initiative))
+  int old_current = -1;  // the turn's index as the action found it
+  QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_idx), QV_FIELD(old_initiative), QV_FIELD(old_current))
 
  protected:
   void on_apply() override;
@@ -62,7 +64,7 @@ class RemoveInitiative final : public ActionClass<RemoveInitiative> {
 };
 
 // Moves the unit by `offset` places; the unit keeps its own initiative
-// value both ways.
+// value both ways, and undoing gives the turn back to the unit that had it.
 class MoveInInitiative final : public ActionClass<MoveInInitiative> {
  public:
   static constexpr std::string_view name = "MoveInInitiative";
@@ -75,7 +77,9 @@ class MoveInInitiative final : public ActionClass<MoveInInitiative> {
   int old_idx = -1;
   int new_idx = -1;
   Value initiative;
-  QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(offset), QV_FIELD(old_idx), QV_FIELD(new_idx), QV_FIELD(initiative))
+  int old_current = -1;
+  QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(offset), QV_FIELD(old_idx), QV_FIELD(new_idx), QV_FIELD(initiative),
+                   QV_FIELD(old_current))
 
  protected:
   void on_apply() override;

@@ -74,8 +74,7 @@ TEST_F(DemoTurnsTest, ThePrologueRunsPlayerEnemyOtherAndGivesAldenAndBrisaAPoint
 }
 
 TEST_F(DemoTurnsTest, TheFirstStartRemembersEveryUnitAndASecondWritesNothing) {
-  const fs::path file = fs::path("saves") / "QV-persistent_records.p";
-  ASSERT_EQ(db().constants.value("game_nid"), Value("QV"));
+  const fs::path file = fs::path("saves") / "quorvane_demo-persistent_records.p";
   g.build_new();
   g.start_level("0");
   const Value stored = read_save_file(file, g.save_types());

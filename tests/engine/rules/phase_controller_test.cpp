@@ -129,14 +129,14 @@ TEST(PhaseBanner, SlidesInHoldsAndSlidesOutWithTheWipeStrips) {
 }
 
 // Banners of one colour each, 40 x 20; the transition strip's nine cells
-// each coloured by their frame number in the red channel.
+// each coloured by their frame number in the red channel (50 + 10 frame).
 class TestImages final : public EngineImages {
  public:
   Surface get(std::string_view name) const override {
     if (name == "phase_transition") {
       Surface strip = engine::create_surface({144, 16}, true);
       for (int frame = 0; frame < 9; ++frame)
-        engine::fill(strip, engine::Color{static_cast<std::uint8_t>(frame * 10), 0, 0, 255},
+        engine::fill(strip, engine::Color{static_cast<std::uint8_t>(50 + frame * 10), 0, 0, 255},
                      engine::Rect{frame * 16, 0, 16, 16});
       return strip;
     }

@@ -65,8 +65,12 @@ TEST_F(RecordkeeperTest, PopTakesTheNewestOfTheKindsList) {
 }
 
 TEST_F(RecordkeeperTest, LevelsAreListedInPlayOrderWhenRecordedAndStillCountInTotals) {
-  db().levels.restore(json_value(R"([{"nid": "1", "name": "One"}, {"nid": "2", "name": "Two", "should_record": false},
-                                     {"nid": "3", "name": "Three"}])"));
+  for (const auto& [nid, recorded] : std::vector<std::pair<std::string, bool>>{{"1", true}, {"2", false}, {"3", true}}) {
+    LevelPrefab level;
+    level.nid = nid;
+    level.should_record = recorded;
+    db().levels.append(std::move(level));
+  }
   // A turn record of a level the database lost, then levels 3, 2 and 1.
   Value turns = Value::list();
   for (const auto& [level, turn] :

@@ -141,18 +141,9 @@ TEST_F(UnitPropertyTest, DescriptivePropertiesReverse) {
   EXPECT_EQ(unit->affinity, std::nullopt);
 }
 
-// Records the renames the turn order is told of.
-class RenamingInitiative final : public InitiativeTracker {
- public:
-  void replace_unit_nid(const NID& old_nid, const NID& new_nid) override {
-    renames.emplace_back(old_nid, new_nid);
-  }
-  std::vector<std::pair<NID, NID>> renames;
-};
-
 TEST_F(UnitPropertyTest, SetNidRenamesOnlyGenericUnitsAndKeepsTheirPlaces) {
-  auto initiative = std::make_unique<RenamingInitiative>();
-  RenamingInitiative& order = *initiative;
+  auto initiative = std::make_unique<InitiativeTracker>();
+  InitiativeTracker& order = *initiative;
   game().initiative = std::move(initiative);
 
   const auto unique = registered("Alden");
@@ -163,8 +154,11 @@ TEST_F(UnitPropertyTest, SetNidRenamesOnlyGenericUnitsAndKeepsTheirPlaces) {
 
   const auto generic = registered("101", true);
   generic->position = Point{2, 3};
+  order.append_unit(*generic, Value(7));
   const auto recruit = apply<SetNid>(generic, "Recruit");
   EXPECT_EQ(generic->nid, "Recruit");
+  EXPECT_EQ(order.unit_line, std::vector<NID>{"Recruit"});
+  EXPECT_EQ(order.get_initiative(*generic), Value(7));
   EXPECT_EQ(generic->position, (Point{2, 3}));
   EXPECT_EQ(game().get_unit("Recruit"), generic);
   EXPECT_EQ(game().get_unit("101"), nullptr);
@@ -172,7 +166,8 @@ TEST_F(UnitPropertyTest, SetNidRenamesOnlyGenericUnitsAndKeepsTheirPlaces) {
   EXPECT_EQ(generic->nid, "101");
   EXPECT_EQ(game().get_unit("101"), generic);
   EXPECT_EQ(game().get_unit("Recruit"), nullptr);
-  EXPECT_EQ(order.renames, (std::vector<std::pair<NID, NID>>{{"101", "Recruit"}, {"Recruit", "101"}}));
+  EXPECT_EQ(order.unit_line, std::vector<NID>{"101"});
+  EXPECT_EQ(order.get_initiative(*generic), Value(7));
 
   // A nid another registered unit holds is refused, either way.
   LogCapture log;

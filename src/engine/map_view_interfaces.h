@@ -22,6 +22,8 @@ class MapCamera {
   virtual double get_y() const = 0;
   // The pixel offset the picture is shaken by this frame.
   virtual Point get_shake() const { return {}; }
+  // Aims the view at a tile or fractional position, centred on it.
+  virtual void set_center(double, double) {}
 };
 
 class MapHighlights {

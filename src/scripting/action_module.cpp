@@ -15,7 +15,9 @@
 #include <pybind11/stl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/actions/action.h"
 #include "engine/actions/action_runner.h"
@@ -24,6 +26,8 @@
 #include "engine/actions/initiative_actions.h"
 #include "engine/actions/markers.h"
 #include "engine/actions/object_data_actions.h"
+#include "engine/actions/movement_actions.h"
+#include "engine/actions/turn_actions.h"
 #include "engine/actions/random_state_actions.h"
 #include "engine/actions/skill_actions.h"
 #include "engine/actions/unit_vital_actions.h"
@@ -83,6 +87,121 @@ std::shared_ptr<A> make_skill_action(std::shared_ptr<UnitObject> unit, const py:
   return std::make_shared<A>(std::move(unit), skill.cast<std::shared_ptr<SkillObject>>(), extra, source_value, type);
 }
 
+// Binds action class A with a factory taking Python arguments, for
+// constructors whose arguments need converting (positions, paths, values).
+template <typename A, typename Init, typename... Names>
+void bind_action_with(py::module_& module, Init init, Names... names) {
+  py::class_<A, Action, std::shared_ptr<A>>(module, std::string(A::name).c_str(), py::is_final())
+      .def(py::init(init), names...);
+}
+
+Point required_position(const py::handle& object) {
+  const std::optional<Point> position = position_from_python(object);
+  if (!position) throw py::value_error("a position is required");
+  return *position;
+}
+
+// None, or a list of (x, y) pairs: goal first, the unit's tile last.
+std::optional<std::vector<Point>> path_from_python(const py::handle& object) {
+  if (object.is_none()) return std::nullopt;
+  std::vector<Point> path;
+  for (const py::handle tile : py::reinterpret_borrow<py::iterable>(object)) path.push_back(required_position(tile));
+  return path;
+}
+
+using Unit = std::shared_ptr<UnitObject>;
+
+template <typename A>
+void bind_walking_move(py::module_& module) {
+  bind_action_with<A>(
+      module,
+      [](Unit unit, py::object new_pos, py::object path, bool event, bool follow, int speed, bool silent) {
+        return std::make_shared<A>(std::move(unit), required_position(new_pos), path_from_python(path), event,
+                                   follow, speed, silent);
+      },
+      py::arg("unit"), py::arg("new_pos"), py::arg("path") = py::none(), py::arg("event") = false,
+      py::arg("follow") = true, py::arg("speed") = 0, py::arg("silent") = false);
+}
+
+// A class built from a unit and a position.
+template <typename A>
+void bind_unit_at(py::module_& module, const char* position_name) {
+  bind_action_with<A>(
+      module, [](Unit unit, py::object pos) { return std::make_shared<A>(std::move(unit), required_position(pos)); },
+      py::arg("unit"), py::arg(position_name));
+}
+
+template <typename A>
+void bind_variable_setter(py::module_& module) {
+  bind_action_with<A>(
+      module, [](std::string nid, py::object val) { return std::make_shared<A>(std::move(nid), to_value(val)); },
+      py::arg("nid"), py::arg("val"));
+}
+
+void bind_turn_actions(py::module_& actions) {
+  bind_action<IncrementTurn>(actions);
+  bind_action<ChangePhaseMusic, std::string, std::optional<std::string>>(actions, py::arg("phase"), py::arg("music"));
+  bind_variable_setter<SetGameVar>(actions);
+  bind_variable_setter<SetLevelVar>(actions);
+  bind_action<SetMovementLeft, Unit, int>(actions, py::arg("unit"), py::arg("val"));
+  bind_action<Wait, Unit>(actions, py::arg("unit"));
+  bind_action<UpdateFogOfWar, Unit>(actions, py::arg("unit"));
+  bind_action_with<SetPosition>(
+      actions, [](Unit unit, py::object pos) { return std::make_shared<SetPosition>(std::move(unit), position_from_python(pos)); },
+      py::arg("unit"), py::arg("new_pos"));
+  bind_action<SetPreviousPosition, Unit>(actions, py::arg("unit"));
+  bind_action<SetPersistent, Unit>(actions, py::arg("unit"));
+  bind_action<Reset, Unit>(actions, py::arg("unit"));
+  bind_action<HasAttacked, Unit>(actions, py::arg("unit"));
+  bind_action<HasTraded, Unit>(actions, py::arg("unit"));
+  bind_action<HasNotAttacked, Unit>(actions, py::arg("unit"));
+  bind_action<HasNotTraded, Unit>(actions, py::arg("unit"));
+  bind_action<ResetAll, const std::vector<Unit>&>(actions, py::arg("units"));
+}
+
+void bind_movement_actions(py::module_& actions) {
+  bind_walking_move<Move>(actions);
+  bind_walking_move<CantoMove>(actions);
+  bind_action_with<XCOMMove>(
+      actions,
+      [](Unit unit, py::object new_pos, py::object path, bool event, bool follow, int speed) {
+        return std::make_shared<XCOMMove>(std::move(unit), required_position(new_pos), path_from_python(path), event,
+                                          follow, speed);
+      },
+      py::arg("unit"), py::arg("new_pos"), py::arg("path") = py::none(), py::arg("event") = false,
+      py::arg("follow") = true, py::arg("speed") = 0);
+  bind_unit_at<SimpleMove>(actions, "new_pos");
+  bind_unit_at<Teleport>(actions, "new_pos");
+  bind_unit_at<ForcedMovement>(actions, "new_pos");
+  bind_unit_at<Warp>(actions, "new_pos");
+  bind_unit_at<Swoosh>(actions, "new_pos");
+  bind_unit_at<FadeMove>(actions, "new_pos");
+  bind_action<Swap, Unit, Unit>(actions, py::arg("unit1"), py::arg("unit2"));
+  bind_action_with<QuickArrive>(
+      actions,
+      [](Unit unit, py::object pos, bool test) {
+        return std::make_shared<QuickArrive>(std::move(unit), required_position(pos), test);
+      },
+      py::arg("unit"), py::arg("pos"), py::arg("test") = false);
+  bind_action<QuickLeave, Unit, bool, bool>(actions, py::arg("unit"), py::arg("test") = false,
+                                            py::arg("keep_position") = false);
+  bind_unit_at<ArriveOnMap>(actions, "pos");
+  bind_unit_at<WarpIn>(actions, "pos");
+  bind_unit_at<SwooshIn>(actions, "pos");
+  bind_action_with<FadeIn>(
+      actions,
+      [](Unit unit, py::object pos, std::optional<std::string> direction) {
+        return std::make_shared<FadeIn>(std::move(unit), required_position(pos), std::move(direction));
+      },
+      py::arg("unit"), py::arg("pos"), py::arg("fade_direction") = py::none());
+  bind_action<LeaveMap, Unit>(actions, py::arg("unit"));
+  bind_action<WarpOut, Unit>(actions, py::arg("unit"));
+  bind_action<SwooshOut, Unit>(actions, py::arg("unit"));
+  bind_action<FadeOut, Unit, std::optional<std::string>>(actions, py::arg("unit"),
+                                                         py::arg("fade_direction") = py::none());
+  bind_action<RegisterUnit, Unit>(actions, py::arg("unit"));
+}
+
 }  // namespace
 
 void bind_action_module(py::module_& module) {
@@ -106,7 +225,6 @@ void bind_action_module(py::module_& module) {
   actions.def("reverse", &action::reverse, py::arg("action").none(false),
               "Undoes an action; at top level while the log records, with every later logged action.");
 
-  using Unit = std::shared_ptr<UnitObject>;
   bind_action<MarkPhase, std::string>(actions, py::arg("phase_name"));
   bind_action<LockTurnwheel, bool>(actions, py::arg("lock"));
   bind_action<MarkActionGroupStart, Unit, std::string>(actions, py::arg("unit"), py::arg("state"));
@@ -153,6 +271,8 @@ void bind_action_module(py::module_& module) {
   bind_action<InsertInitiative, Unit>(actions, py::arg("unit"));
   bind_action<RemoveInitiative, Unit>(actions, py::arg("unit"));
   bind_action<MoveInInitiative, Unit, int>(actions, py::arg("unit"), py::arg("offset"));
+  bind_turn_actions(actions);
+  bind_movement_actions(actions);
 }
 
 }  // namespace qv::python

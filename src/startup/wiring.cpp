@@ -12,6 +12,9 @@
 #include "engine/actions/initiative_actions.h"
 #include "engine/actions/markers.h"
 #include "engine/actions/object_data_actions.h"
+#include "engine/actions/movement_actions.h"
+#include "engine/actions/region_removal.h"
+#include "engine/actions/turn_actions.h"
 #include "engine/actions/random_state_actions.h"
 #include "engine/actions/skill_actions.h"
 #include "engine/actions/unit_vital_actions.h"
@@ -80,6 +83,9 @@ void wire_engine() {
   register_growth_class_actions(actions);
   register_unit_vital_actions(actions);
   register_initiative_actions(actions);
+  register_region_removal_action(actions);
+  register_turn_actions(actions);
+  register_movement_actions(actions);
   install_controller_factory(std::make_unique<EngineControllers>());
   install_current_tilemap_size([]() -> std::optional<TileSize> {
     const TileMapObject* map = game().tilemap();

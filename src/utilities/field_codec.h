@@ -14,13 +14,14 @@
 //
 // Built in: bool, every integer type, float and double, std::string,
 // Value (taken as stored), std::optional<T> (null is empty), std::vector<T>
-// (a list; a tuple is read too), records with `save()` and a static
+// (a list; a tuple is read too), std::array<T, N> (a tuple of N), records with `save()` and a static
 // `restore()` (Prefab records), Data<record>, text enumerations (their
 // text), Point/Pos ([x, y]) and Color3 ([r, g, b]). Other enumerations have
 // no default; IntEnumCodec stores one as its underlying number.
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -128,6 +129,30 @@ struct FieldCodec<std::vector<T>> {
     for (std::size_t i = 0; i < items.size(); ++i) {
       try {
         out.push_back(FieldCodec<T>::restore(items[i]));
+      } catch (const RecordError& error) {
+        throw error.within("element " + std::to_string(i));
+      }
+    }
+    return out;
+  }
+};
+
+// A fixed-size array: a tuple of its elements; reading needs exactly N.
+template <typename T, std::size_t N>
+struct FieldCodec<std::array<T, N>> {
+  static Value save(const std::array<T, N>& values) {
+    std::vector<Value> saved;
+    saved.reserve(N);
+    for (const T& value : values) saved.push_back(FieldCodec<T>::save(value));
+    return Value::tuple(std::move(saved));
+  }
+  static std::array<T, N> restore(const Value& stored) {
+    if ((!stored.is_list() && !stored.is_tuple()) || stored.items().size() != N)
+      throw RecordError(fmt::format("expected a sequence of {} elements", N));
+    std::array<T, N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+      try {
+        out[i] = FieldCodec<T>::restore(stored.items()[i]);
       } catch (const RecordError& error) {
         throw error.within("element " + std::to_string(i));
       }

@@ -12,7 +12,7 @@
 #include "engine/game/controllers/ui_view.h"
 #include "engine/game/game_state.h"
 #include "engine/map_view_interfaces.h"
-#include "engine/movement/movement_controller.h"
+#include "engine/movement/movement_system.h"
 #include "engine/pathfinding/path_system.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/phase_controller.h"
@@ -44,8 +44,8 @@ std::unique_ptr<GameBoard> ControllerFactory::make_board(const TileMapObject& ti
 }
 std::unique_ptr<TargetSystem> ControllerFactory::make_target_system() { return std::make_unique<TargetSystem>(); }
 std::unique_ptr<PathSystem> ControllerFactory::make_path_system() { return std::make_unique<PathSystem>(); }
-std::unique_ptr<MovementController> ControllerFactory::make_movement(GameState&) {
-  return std::make_unique<NoMovement>();
+std::unique_ptr<MovementSystem> ControllerFactory::make_movement(GameState& game) {
+  return std::make_unique<MovementSystem>(game);
 }
 std::unique_ptr<GameQueryEngine> ControllerFactory::make_query_engine(GameState& game) {
   return std::make_unique<GameQueryEngine>(game);

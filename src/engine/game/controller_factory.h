@@ -26,7 +26,7 @@ class SpeakStyleTable;
 class GameBoard;
 class TargetSystem;
 class PathSystem;
-class MovementController;
+class MovementSystem;
 class GameQueryEngine;
 class PhaseController;
 class InitiativeTracker;
@@ -57,7 +57,7 @@ class ControllerFactory {
   virtual std::unique_ptr<GameBoard> make_board(const TileMapObject& tilemap);
   virtual std::unique_ptr<TargetSystem> make_target_system();
   virtual std::unique_ptr<PathSystem> make_path_system();
-  virtual std::unique_ptr<MovementController> make_movement(GameState& game);
+  virtual std::unique_ptr<MovementSystem> make_movement(GameState& game);
   virtual std::unique_ptr<GameQueryEngine> make_query_engine(GameState& game);
   virtual std::unique_ptr<PhaseController> make_phase();
   // Started from every unit on the field.

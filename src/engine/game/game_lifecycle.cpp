@@ -25,7 +25,7 @@
 #include "engine/game/controllers/threat_boundary.h"
 #include "engine/game/controllers/ui_view.h"
 #include "engine/game/game_state.h"
-#include "engine/movement/movement_controller.h"
+#include "engine/movement/movement_system.h"
 #include "engine/objects/level_object.h"
 #include "engine/pathfinding/path_system.h"
 #include "engine/rules/initiative_tracker.h"

@@ -63,7 +63,7 @@ class GameBoard;
 struct Terrain;
 class TargetSystem;
 class PathSystem;
-class MovementController;
+class MovementSystem;
 class GameQueryEngine;
 class PhaseController;
 class InitiativeTracker;
@@ -339,7 +339,7 @@ class GameState final : public StateContext {
   std::unique_ptr<MapHighlights> highlight;
   std::unique_ptr<InitiativeTracker> initiative;
   std::unique_ptr<MapViewDrawer> map_view;
-  std::unique_ptr<MovementController> movement;
+  std::unique_ptr<MovementSystem> movement;
   std::unique_ptr<DeathSequencer> death;
   std::unique_ptr<UIView> ui_view;
   // Prepared combats (first in, first out), experience grants (last in,

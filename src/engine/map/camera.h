@@ -50,7 +50,7 @@ class Camera final : public MapCamera {
   void set_xy(double x, double y);
   void force_xy(double x, double y);
   // Targets the window centred on the tile, within the map.
-  void set_center(double x, double y);
+  void set_center(double x, double y) override;
   void force_center(double x, double y);
   // Centres on the midpoint of two tiles, each coordinate rounded down.
   void set_center2(Point pos1, Point pos2);

@@ -103,6 +103,13 @@ std::set<NID> usable_wtypes(UnitObject& unit);
 // the highest weapon rank.
 int get_weapon_cap(const UnitObject& unit, std::string_view weapon_type);
 
+// Ends the unit's turn: nothing for a unit that has finished; else fires
+// "unit_wait" (the unit, its position, the first region under it, the
+// flag), applies Wait through the runner, then the skills' `on_wait`.
+// `actively_chosen`: the player chose Wait, rather than the turn ending by
+// itself after another action.
+void wait(const std::shared_ptr<UnitObject>& unit, bool actively_chosen = false);
+
 }  // namespace unit_funcs
 
 }  // namespace qv

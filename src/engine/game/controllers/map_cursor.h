@@ -7,9 +7,14 @@
 // factory makes it. The stand-in below answers the neutral value until the
 // subsystem supplies its own.
 
+#include <memory>
+#include <vector>
+
 #include "utilities/types.h"
 
 namespace qv {
+
+class UnitObject;
 
 class MapCursor {
  public:
@@ -20,6 +25,12 @@ class MapCursor {
   virtual void autocursor() = 0;
   virtual void hide() = 0;
   virtual void set_turnwheel_sprite() = 0;
+  // The path the player drew for the commanded unit: goal first, the
+  // unit's tile last; empty when none is drawn.
+  virtual std::vector<Point> path() const { return {}; }
+  // The unit the player is commanding, or null.
+  virtual std::shared_ptr<UnitObject> cur_unit() const { return nullptr; }
+  virtual void set_cur_unit(std::shared_ptr<UnitObject>) {}
 };
 
 class NoCursor final : public MapCursor {

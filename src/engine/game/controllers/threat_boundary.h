@@ -19,6 +19,8 @@ class ThreatBoundary {
   // The unit's shown auras join (leave) the aura overlay.
   virtual void register_unit_auras(const UnitObject& unit) = 0;
   virtual void unregister_unit_auras(const UnitObject& unit) = 0;
+  // A team's sight changed: the fog overlay is drawn anew.
+  virtual void reset_fog_of_war() {}
 };
 
 class NoThreatBoundary final : public ThreatBoundary {

@@ -57,7 +57,7 @@ u = game.get_unit('U')
 )");
   }
   void TearDown() override {
-    run_python("for name in ('game', 'u', 'start', 'record', 'quiet', 'it'):\n    globals().pop(name, None)\n");
+    run_python("for name in ('game', 'u', 'start', 'record', 'quiet', 'it', 'move', 'fade'):\n    globals().pop(name, None)\n");
     test::reset_singletons();
   }
 
@@ -116,6 +116,29 @@ record = action.RecordOtherRandomState(5, 9)
       {"isinstance(start, action.Action)", true},
   };
   for (const auto& [expression, expected] : cases) EXPECT_EQ(evaluate_python(expression), expected) << expression;
+}
+
+// Positions, paths and variable values come from Python as pairs, lists
+// of pairs and plain values.
+TEST_F(ActionModuleTest, ScriptsBuildMovementAndTurnActionsFromPlainValues) {
+  run_python(R"(
+action.do(action.SetGameVar('gold', [1, 2]))
+action.do(action.SetPosition(u, (3, 4)))
+move = action.Move(u, (5, 4), path=[(5, 4), (4, 4), (3, 4)], speed=90)
+fade = action.FadeIn(u, (0, 0), fade_direction='west')
+)");
+  EXPECT_EQ(game().game_vars.get("gold"), Value::list({1, 2}));
+  EXPECT_EQ(game().get_unit("U")->position, (Point{3, 4}));
+  const std::pair<const char*, Value> cases[] = {
+      {"move.speed", 90},
+      {"move.old_pos", Value::list({3, 4})},
+      {"len(move.path)", 3},
+      {"fade.fade_direction", "west"},
+      {"isinstance(action.HasAttacked(u), action.Action)", true},
+  };
+  for (const auto& [expression, expected] : cases) EXPECT_EQ(evaluate_python(expression), expected) << expression;
+  EXPECT_THROW(run_python("action.Move(u, None)\n"), ScriptError);
+  EXPECT_EQ(entries().size(), 2u);
 }
 
 TEST_F(ActionModuleTest, ScriptsCannotDefineActionClassesOrHandTheRunnerNothing) {

@@ -174,8 +174,10 @@ void Swap::on_reverse() {
 QuickArrive::QuickArrive(std::shared_ptr<UnitObject> unit, Point pos, bool test)
     : unit(std::move(unit)), pos(pos), test(test) {}
 
-void QuickArrive::on_apply() { game().arrive(*unit, pos); }
-void QuickArrive::on_reverse() { leave_if_placed(*unit); }
+void QuickArrive::on_apply() { game().arrive(*unit, pos, test); }
+void QuickArrive::on_reverse() {
+  if (unit->position) game().leave(*unit, test);
+}
 
 QuickLeave::QuickLeave(std::shared_ptr<UnitObject> unit, bool test, bool keep_position)
     : unit(std::move(unit)), test(test), keep_position(keep_position) {
@@ -183,11 +185,11 @@ QuickLeave::QuickLeave(std::shared_ptr<UnitObject> unit, bool test, bool keep_po
 }
 
 void QuickLeave::on_apply() {
-  leave_if_placed(*unit);
+  if (unit->position) game().leave(*unit, test);
   if (keep_position) unit->position = old_pos;
 }
 void QuickLeave::on_reverse() {
-  if (old_pos) game().arrive(*unit, *old_pos);
+  if (old_pos) game().arrive(*unit, *old_pos, test);
 }
 
 // --- Arrivals ---

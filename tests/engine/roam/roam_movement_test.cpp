@@ -207,11 +207,23 @@ TEST_F(RoamTest, ALoneUnitGlidesBackToItsTileCentreAtSixTilesASecond) {
   EXPECT_EQ(sprite_of(*unit).state(), "normal");
 }
 
-TEST_F(RoamTest, RationalizeWithNoOpenTileLogsBothFallbacksAndTakesTheOrigin) {
+TEST_F(RoamTest, RationalizeGoesToTheNearestOpenTileOfASharedOne) {
   LogCapture log;
   make_level({"....", "...."});
   add_unit("Other", "player", Point{2, 1});
   auto unit = add_unit("Roamer", "player", Point{2, 1});
+  RationalizeMovementComponent glide(unit);
+  // The first tile of the radius-1 ring that holds no unit.
+  EXPECT_EQ(glide.goal, (Point{1, 1}));
+  EXPECT_FALSE(log.contains("Somehow wasn't able to find a nearby open tile"));
+}
+
+TEST_F(RoamTest, RationalizeWithNoOpenTileLogsBothFallbacksAndTakesTheOrigin) {
+  LogCapture log;
+  make_level({".."});
+  add_unit("Other", "player", Point{0, 0});
+  add_unit("Third", "player", Point{1, 0});
+  auto unit = add_unit("Roamer", "player", Point{1, 0});
   RationalizeMovementComponent glide(unit);
   EXPECT_EQ(glide.goal, (Point{0, 0}));
   EXPECT_TRUE(log.contains("Somehow wasn't able to find a nearby open tile"));

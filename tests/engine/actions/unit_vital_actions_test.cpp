@@ -142,6 +142,8 @@ TEST_F(UnitPropertyTest, DescriptivePropertiesReverse) {
 }
 
 TEST_F(UnitPropertyTest, SetNidRenamesOnlyGenericUnitsAndKeepsTheirPlaces) {
+  // No board: the renamed unit stands at a position that no earlier test's board decides on.
+  game().board.reset();
   auto initiative = std::make_unique<InitiativeTracker>();
   InitiativeTracker& order = *initiative;
   game().initiative = std::move(initiative);

@@ -11,6 +11,7 @@
 #include "engine/actions/action_runner.h"
 #include "engine/actions/skill_actions.h"
 #include "engine/component_system/native_component.h"
+#include "engine/board/game_board.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/unit_rules_fixture.h"
 #include "harness/log_capture.h"

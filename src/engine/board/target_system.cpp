@@ -11,6 +11,7 @@
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/game/game_state.h"
+#include "engine/movement/movement_system.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/pathfinding/path_system.h"
@@ -166,6 +167,8 @@ std::optional<Point> TargetSystem::get_nearest_open_tile(UnitObject& unit, Point
     if (!on->check_bounds(tile) || !movement_funcs::check_weakly_traversable(unit, tile)) return false;
     for (const UnitObject* other : on->get_units(tile))
       if (other != &unit) return false;
+    // A unit walking there now will stand on it.
+    if (game().movement && game().movement->check_if_occupied_in_future(tile)) return false;
     if (check_for_valid_path && unit.position && game().path_system &&
         game().path_system->get_path(unit, tile).empty())
       return false;

@@ -7,6 +7,7 @@
 #include "data/database/database.h"
 #include "engine/board/game_board.h"
 #include "engine/board/movement_rules.h"
+#include "engine/game/achievements.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/party_object.h"
@@ -14,6 +15,8 @@
 #include "engine/objects/skill_object.h"
 #include "engine/objects/tilemap_object.h"
 #include "engine/objects/unit_object.h"
+#include "engine/rules/support_controller.h"
+#include "engine/rules/support_pair.h"
 
 namespace qv {
 namespace {
@@ -246,7 +249,10 @@ std::optional<NID> GameQueryEngine::get_support_rank(const Value& unit1, const V
   const Value a = resolve_to_nid(unit1);
   const Value b = resolve_to_nid(unit2);
   if (!a.is_string() || !b.is_string()) return std::nullopt;
-  return last_unlocked_rank(a.as_string(), b.as_string());
+  if (!game.supports) return std::nullopt;
+  const SupportPair* pair = game.supports->get(a.as_string(), b.as_string());
+  if (!pair || pair->unlocked_ranks.empty()) return std::nullopt;
+  return pair->unlocked_ranks.back();
 }
 
 std::optional<NID> GameQueryEngine::get_terrain(const Value& pos) const {
@@ -257,7 +263,7 @@ std::optional<NID> GameQueryEngine::get_terrain(const Value& pos) const {
 }
 
 bool GameQueryEngine::has_achievement(const Value& nid) const {
-  return nid.is_string() && achievement_complete(nid.as_string());
+  return nid.is_string() && ACHIEVEMENTS().check_achievement(nid.as_string());
 }
 
 // --- Shoves ---

@@ -111,14 +111,6 @@ class GameQueryEngine {
 
   GameState& game;
 
- protected:
-  // Where supports and achievements are read. Until those land, no pair
-  // has an unlocked rank and no achievement is complete.
-  virtual std::optional<NID> last_unlocked_rank(const NID& /*unit1*/, const NID& /*unit2*/) const {
-    return std::nullopt;
-  }
-  virtual bool achievement_complete(const NID& /*nid*/) const { return false; }
-
  private:
   // Whether the tile can take the pushed unit: inside the bounds, empty,
   // and within its movement to enter.

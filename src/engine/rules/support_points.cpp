@@ -5,6 +5,7 @@
 
 #include "data/database/database.h"
 #include "engine/component_system/resolve_policy.h"
+#include "engine/board/target_system.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
@@ -15,12 +16,12 @@
 namespace qv {
 namespace {
 
-AttackReach& attack_reach() {
-  static AttackReach reach;
-  return reach;
+// The tiles the unit can attack from where it stands, forced (after an
+// attack or a move too), with its equipped weapon.
+std::set<Point> reach_of(UnitObject& unit) {
+  if (!game().target_system) return {};
+  return game().target_system->get_attackable_positions(unit, nullptr, true);
 }
-
-std::set<Point> reach_of(UnitObject& unit) { return attack_reach() ? attack_reach()(unit) : std::set<Point>{}; }
 
 bool supports_on() { return game().game_vars.get("_supports").truthy(); }
 
@@ -62,8 +63,6 @@ bool gains_at_end_of_turn(UnitObject& u1, UnitObject& u2, int range) {
 void gain(const std::string& pair_nid, int points) { support_changes().increment_points(pair_nid, points); }
 
 }  // namespace
-
-void install_attack_reach(AttackReach reach) { attack_reach() = std::move(reach); }
 
 void increment_end_chapter_supports() {
   if (!supports_on()) return;

@@ -4,7 +4,6 @@
 // pair-up. Each gives nothing unless the game variable "_supports" is set;
 // each gain goes through support_changes().
 
-#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -29,10 +28,5 @@ bool increment_interact_supports(const UnitObject& combatant, const UnitObject& 
 bool increment_pairup_supports(const UnitObject& combatant, const UnitObject& partner);
 // Every database pair of exactly these two gains the constant's value.
 bool increment_supports(const UnitObject& combatant, const UnitObject& partner, std::string_view constant);
-
-// The tiles a unit can attack (forced), which pairs gaining at growth
-// range 0 compare; the target system installs it. Until then no tile.
-using AttackReach = std::function<std::set<Point>(UnitObject&)>;
-void install_attack_reach(AttackReach reach);
 
 }  // namespace qv

@@ -12,7 +12,11 @@
 #include "data/database/component_registry.h"
 #include "engine/board/target_system.h"
 #include "engine/component_system/native_component.h"
+#include "engine/movement/movement_component.h"
+#include "engine/movement/movement_system.h"
 #include "engine/rules/combat_calcs.h"
+#include "engine/rules/support_controller.h"
+#include "engine/rules/support_points.h"
 #include "board_fixture.h"
 
 namespace qv::test {
@@ -70,6 +74,20 @@ class FixedFigures final : public CombatCalcs {
  private:
   std::map<NID, int> damage_;
   int hit_;
+};
+
+// A movement in progress that ends on a fixed tile.
+class WalkingTo final : public MovementComponent {
+ public:
+  WalkingTo(std::shared_ptr<UnitObject> unit, Point goal) : MovementComponent(std::move(unit), false, true), goal_(goal) {}
+  bool grid_move() const override { return true; }
+  void start() override {}
+  void update(std::int64_t) override {}
+  void finish(bool) override { active = false; }
+  std::optional<Point> get_end_goal() const override { return goal_; }
+
+ private:
+  Point goal_;
 };
 
 class TargetSystemTest : public BoardTest {
@@ -295,6 +313,10 @@ TEST_F(TargetSystemTest, NearestOpenTileWalksTheRingsInOrder) {
   EXPECT_EQ(targets.get_nearest_open_tile(*other, {5, 5}), Point(6, 5));
   add_unit("d", "player", Point{6, 5});
   EXPECT_EQ(targets.get_nearest_open_tile(*other, {5, 5}), Point(3, 5)) << "then the ring of radius 2";
+  // A walker bound for (3, 5) will stand there: the next tile of the ring.
+  auto walker = add_unit("walker", "player", Point{0, 9});
+  g.movement->add(std::make_shared<WalkingTo>(walker, Point{3, 5}));
+  EXPECT_EQ(targets.get_nearest_open_tile(*other, {5, 5}), Point(4, 6));
   EXPECT_EQ(targets.get_nearest_open_tile(*other, {0, 0}), Point(0, 0));
   EXPECT_EQ(targets.get_nearest_open_tile(*other, {-3, 0}), Point(0, 0)) << "outside tiles are skipped";
 }
@@ -313,6 +335,33 @@ TEST_F(TargetSystemTest, NeighboursAndEnemyDistances) {
   EXPECT_EQ(targets.distance_to_closest_enemy(*right), 1);
   g.leave(*right);
   EXPECT_EQ(targets.distance_to_closest_enemy(*up), 8);
+}
+
+// At support growth range 0 a pair gains at the end of its phase only when
+// both can attack a tile where an enemy of both stands, and after a combat
+// only when the partner can attack the target's tile; the reach is forced,
+// so a unit that has already attacked still counts.
+TEST_F(TargetSystemTest, SupportsAtGrowthRangeZeroGainThroughTheUnitsReach) {
+  open_level(10, 10);
+  g.supports = std::make_unique<SupportController>();
+  g.game_vars.set("_supports", Value(true));
+  db().support_constants.get("growth_range")->set_value(Value(0));
+  db().support_constants.get("combat_points")->set_value(Value(2));
+  auto alden = add_unit("Alden", "player", Point{2, 2});
+  auto brisa = add_unit("Brisa", "player", Point{4, 2});
+  auto raider = add_unit("raider", "enemy", Point{3, 2});
+  auto far_raider = add_unit("far_raider", "enemy", Point{8, 8});
+  weapon(*alden, 1, 1);
+  const std::vector<UnitNidPair> none;
+  const std::vector<UnitNidPair> pair = {{"Alden", "Brisa"}};
+  EXPECT_EQ(increment_team_end_turn_supports("player"), none) << "Brisa has no weapon";
+  weapon(*brisa, 1, 1);
+  brisa->set_has_attacked(true);
+  EXPECT_EQ(increment_team_end_turn_supports("player"), pair) << "both reach the raider";
+  EXPECT_EQ(increment_end_combat_supports(*alden, far_raider.get()), none) << "Brisa cannot reach that target";
+  EXPECT_EQ(increment_end_combat_supports(*alden, raider.get()), pair);
+  g.leave(*raider);
+  EXPECT_EQ(increment_team_end_turn_supports("player"), none) << "no enemy on the shared tile";
 }
 
 TEST_F(TargetSystemTest, StrikePartnersFollowThePairUpRulesAndTheBestScore) {

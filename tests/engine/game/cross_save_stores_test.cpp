@@ -13,6 +13,7 @@
 #include "engine/game/game_state.h"
 #include "engine/game/persistent_data.h"
 #include "engine/game/persistent_records.h"
+#include "engine/rules/query_functions.h"
 #include "harness/log_capture.h"
 #include "harness/singletons.h"
 #include "harness/test_support.h"
@@ -146,8 +147,13 @@ TEST_F(CrossSaveTest, AchievementsKeepTheirFirstDefinitionAndTrackCompletion) {
   EXPECT_TRUE(list.complete_achievement("secret", true));
   EXPECT_FALSE(list.achievements().get("secret")->get_hidden());
   EXPECT_TRUE(list.check_achievement("secret"));
+  // Condition texts ask the same store.
+  EXPECT_TRUE(game().query_engine->has_achievement(Value("secret")));
+  EXPECT_FALSE(game().query_engine->has_achievement(Value("first_blood"))) << "defined, not complete";
+  EXPECT_FALSE(game().query_engine->has_achievement(Value("unknown")));
   EXPECT_FALSE(list.complete_achievement("secret", false));
   EXPECT_FALSE(list.check_achievement("secret"));
+  EXPECT_FALSE(game().query_engine->has_achievement(Value("secret")));
 
   age(name);
   before = stamp(name);

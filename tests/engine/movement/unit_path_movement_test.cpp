@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/epoch.h"
 #include "engine/board/movement_skills.h"
 #include "engine/actions/action_runner.h"
 #include "engine/game/controllers/map_cursor.h"
@@ -103,9 +104,13 @@ TEST_F(UnitPathMovementTest, EachTileTakesTheUnitSpeedAndTheSpriteSlidesBetween)
   step_clock(119);
   g.movement->update();
   EXPECT_EQ(walker->position, (Point{1, 1}));
+  // Each step is a direct change of position: a new epoch, so memoised
+  // answers about the old tile are not reused.
+  const EpochToken before_step = epoch::get_state();
   step_clock(1);
   g.movement->update();
   EXPECT_EQ(walker->position, (Point{2, 1}));
+  EXPECT_NE(epoch::get_state(), before_step);
   EXPECT_EQ(run(120), 3);
   EXPECT_EQ(walker->position, (Point{5, 1}));
   EXPECT_EQ(walker->movement_left(), 0);

@@ -10,6 +10,7 @@
 
 #include "data/database/database.h"
 #include "engine/board/game_board.h"
+#include "engine/epoch.h"
 #include "engine/movement/movement_system.h"
 #include "engine/platform/frame_time.h"
 #include "engine/roam/rationalize_movement_component.h"
@@ -147,8 +148,13 @@ TEST_F(RoamTest, EachTileChangeMovesTheUnitOnTheBoardAndRecordsItsSight) {
   auto unit = add_unit("Roamer", "player", Point{0, 0});
   auto component = roam(unit);
   component->set_acceleration({1, 0});
-  while (unit->position == Point{0, 0}) hold(*component, 1);
+  EpochToken before_change = epoch::get_state();
+  while (unit->position == Point{0, 0}) {
+    before_change = epoch::get_state();
+    hold(*component, 1);
+  }
   EXPECT_EQ(unit->position, (Point{1, 0}));
+  EXPECT_NE(epoch::get_state(), before_change) << "the tile change starts a new epoch";
   EXPECT_EQ(board().get_unit(Point{1, 0}), unit.get());
   EXPECT_EQ(board().get_unit(Point{0, 0}), nullptr);
   EXPECT_EQ(board().fow_vantage_point().at("Roamer"), (Point{1, 0}));

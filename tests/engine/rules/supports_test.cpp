@@ -10,6 +10,7 @@
 #include "engine/game/persistent_records.h"
 #include "engine/objects/model_fixture.h"
 #include "engine/rules/support_changes.h"
+#include "engine/rules/query_functions.h"
 #include "engine/rules/support_controller.h"
 #include "engine/rules/support_points.h"
 #include "harness/log_capture.h"
@@ -106,9 +107,14 @@ TEST_F(SupportsTest, QueriesFindPairsInEitherOrderAndNeverMakeOne) {
   SupportPair& bond = pair("Alden | Brisa");
   EXPECT_EQ(supports().get("Brisa", "Alden"), &bond);
   EXPECT_EQ(supports().create_pair("Alden | Brisa"), &bond);
+  EXPECT_EQ(game().query_engine->get_support_rank(Value("Alden"), Value("Brisa")), std::nullopt)
+      << "a pair with no rank unlocked";
   bond.unlocked_ranks = {"C", "B"};
   EXPECT_EQ(supports().get_num_ranks("Brisa"), 2);
   EXPECT_EQ(supports().get_num_allies("Brisa"), 1);
+  // Condition texts see the pair's latest rank, in either order.
+  EXPECT_EQ(game().query_engine->get_support_rank(Value("Brisa"), Value("Alden")), "B");
+  EXPECT_EQ(game().query_engine->get_support_rank(Value("Alden"), Value("Corvin")), std::nullopt) << "no pair";
 }
 
 TEST_F(SupportsTest, AOneWayPairHelpsItsFirstUnitOnlyAndALostPairIsSkipped) {

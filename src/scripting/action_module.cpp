@@ -256,6 +256,10 @@ void bind_action_module(py::module_& module) {
   bind_action<DropItem, Unit, Item>(actions, py::arg("unit"), py::arg("item"));
   bind_action<MakeItemDroppable, Unit, Item>(actions, py::arg("unit"), py::arg("item"));
   bind_action<GainWexp, Unit, Item, int>(actions, py::arg("unit"), py::arg("item"), py::arg("wexp_gain"));
+  bind_action<ChangeHP, Unit, int>(actions, py::arg("unit"), py::arg("num"));
+  bind_action<SetHP, Unit, int>(actions, py::arg("unit"), py::arg("new_hp"));
+  bind_action<ChangeMana, Unit, int>(actions, py::arg("unit"), py::arg("num"));
+  bind_action<SetMana, Unit, int>(actions, py::arg("unit"), py::arg("new_mana"));
   bind_action<ChangeFatigue, Unit, int>(actions, py::arg("unit"), py::arg("num"));
   // The data holder is an item or a skill; the value any plain Python value.
   py::class_<SetObjData, Action, std::shared_ptr<SetObjData>>(actions, "SetObjData", py::is_final())

@@ -181,6 +181,7 @@ TEST_F(ActionModuleTest, ComponentsBuildTheItemDataAndWeaponExperienceActions) {
   rock->data.set_item(Value("uses"), Value(3));
   game().register_item(rock);
   const std::shared_ptr<UnitObject> unit = game().get_unit("U");
+  const int hp = unit->get_hp();
   run_python("it = game.get_item(" + std::to_string(rock->uid) + ")\n" + R"(
 action.do(action.GiveItem(u, it))
 action.do(action.MakeItemDroppable(unit=u, item=it))
@@ -189,11 +190,14 @@ action.do(action.GainWexp(u, it, 5))
 action.do(action.RemoveItem(u, it))
 action.do(action.DropItem(u, it))
 action.do(action.ChangeFatigue(u, 2))
+action.do(action.ChangeHP(u, -2))
+action.do(action.SetMana(u, 0))
 )");
   std::vector<std::string> classes;
   for (const auto& entry : game().action_log().actions) classes.emplace_back(entry->class_name());
   EXPECT_EQ(classes, (std::vector<std::string>{"GiveItem", "MakeItemDroppable", "SetObjData", "GainWexp",
-                                               "RemoveItem", "DropItem", "ChangeFatigue"}));
+                                               "RemoveItem", "DropItem", "ChangeFatigue", "ChangeHP", "SetMana"}));
+  EXPECT_EQ(unit->get_hp(), std::max(0, hp - 2));
   EXPECT_EQ(unit->get_fatigue(), 2);
   EXPECT_EQ(unit->items, std::vector<std::shared_ptr<ItemObject>>{rock});
   EXPECT_FALSE(rock->droppable) << "a dropped item is no longer droppable";

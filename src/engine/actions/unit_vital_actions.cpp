@@ -13,6 +13,32 @@
 
 namespace qv {
 
+// --- HP and mana ---
+
+ChangeHP::ChangeHP(std::shared_ptr<UnitObject> unit, int num) : unit(std::move(unit)), num(num) {}
+
+void ChangeHP::on_apply() {
+  old_hp = unit->get_hp();
+  unit->set_hp(old_hp + num);
+}
+
+void ChangeHP::on_reverse() { unit->set_hp(old_hp); }
+
+SetHP::SetHP(std::shared_ptr<UnitObject> unit, int new_hp)
+    : unit(std::move(unit)), new_hp(new_hp), old_hp(this->unit->get_hp()) {}
+void SetHP::on_apply() { unit->set_hp(new_hp); }
+void SetHP::on_reverse() { unit->set_hp(old_hp); }
+
+ChangeMana::ChangeMana(std::shared_ptr<UnitObject> unit, int num)
+    : unit(std::move(unit)), num(num), old_mana(this->unit->get_mana()) {}
+void ChangeMana::on_apply() { unit->set_mana(old_mana + num); }
+void ChangeMana::on_reverse() { unit->set_mana(old_mana); }
+
+SetMana::SetMana(std::shared_ptr<UnitObject> unit, int new_mana)
+    : unit(std::move(unit)), new_mana(new_mana), old_mana(this->unit->get_mana()) {}
+void SetMana::on_apply() { unit->set_mana(new_mana); }
+void SetMana::on_reverse() { unit->set_mana(old_mana); }
+
 // --- Fatigue ---
 
 ChangeFatigue::ChangeFatigue(std::shared_ptr<UnitObject> unit, int num)
@@ -232,6 +258,10 @@ void RemoveTag::on_reverse() {
 }
 
 void register_unit_vital_actions(ActionRegistry& registry) {
+  registry.add<ChangeHP>();
+  registry.add<SetHP>();
+  registry.add<ChangeMana>();
+  registry.add<SetMana>();
   registry.add<ChangeFatigue>();
   registry.add<SetName>();
   registry.add<SetVariant>();

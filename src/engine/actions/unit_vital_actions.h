@@ -1,5 +1,5 @@
 #pragma once
-// The actions that change a unit's fatigue and its descriptive
+// The actions that change a unit's HP, mana and fatigue and its descriptive
 // properties: name, description, sprite variant, portrait, affinity, nid,
 // free fields, notes and own tags.
 
@@ -16,6 +16,77 @@ namespace qv {
 
 class ActionRegistry;
 class UnitObject;
+
+// Adds `num` (negative for damage) to the unit's HP as it is when applied,
+// so a replay after other changes adds to the HP of that moment; HP stays
+// between 0 and the maximum. The undo gives back the HP it found.
+class ChangeHP final : public ActionClass<ChangeHP> {
+ public:
+  static constexpr std::string_view name = "ChangeHP";
+  using ActionClass::ActionClass;
+  ChangeHP(std::shared_ptr<UnitObject> unit, int num);
+
+  std::shared_ptr<UnitObject> unit;
+  int num = 0;
+  int old_hp = 0;
+  QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(num), QV_FIELD(old_hp))
+
+ protected:
+  void on_apply() override;
+  void on_reverse() override;
+};
+
+// Sets the unit's HP (clamped to 0 and the maximum); the undo restores the
+// HP it had when the action was made.
+class SetHP final : public ActionClass<SetHP> {
+ public:
+  static constexpr std::string_view name = "SetHP";
+  using ActionClass::ActionClass;
+  SetHP(std::shared_ptr<UnitObject> unit, int new_hp);
+
+  std::shared_ptr<UnitObject> unit;
+  int new_hp = 0;
+  int old_hp = 0;
+  QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(new_hp), QV_FIELD(old_hp))
+
+ protected:
+  void on_apply() override;
+  void on_reverse() override;
+};
+
+// Adds `num` to the mana the unit had when the action was made (not when
+// it is applied); the undo restores that mana.
+class ChangeMana final : public ActionClass<ChangeMana> {
+ public:
+  static constexpr std::string_view name = "ChangeMana";
+  using ActionClass::ActionClass;
+  ChangeMana(std::shared_ptr<UnitObject> unit, int num);
+
+  std::shared_ptr<UnitObject> unit;
+  int num = 0;
+  int old_mana = 0;
+  QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(num), QV_FIELD(old_mana))
+
+ protected:
+  void on_apply() override;
+  void on_reverse() override;
+};
+
+class SetMana final : public ActionClass<SetMana> {
+ public:
+  static constexpr std::string_view name = "SetMana";
+  using ActionClass::ActionClass;
+  SetMana(std::shared_ptr<UnitObject> unit, int new_mana);
+
+  std::shared_ptr<UnitObject> unit;
+  int new_mana = 0;
+  int old_mana = 0;
+  QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(new_mana), QV_FIELD(old_mana))
+
+ protected:
+  void on_apply() override;
+  void on_reverse() override;
+};
 
 // Adds to the unit's fatigue (never below 0), unless its skills ignore
 // fatigue. While the game variable "_fatigue" is 2, the unit then gains or

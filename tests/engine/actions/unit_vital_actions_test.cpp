@@ -12,6 +12,7 @@
 #include "engine/actions/skill_actions.h"
 #include "engine/component_system/native_component.h"
 #include "engine/board/game_board.h"
+#include "engine/rules/equations.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/unit_rules_fixture.h"
 #include "harness/log_capture.h"
@@ -269,6 +270,75 @@ TEST_F(FatigueTest, FatigueIgnoredOrWithoutTheGameVariableGivesNoSkills) {
   EXPECT_EQ(plain->get_fatigue(), 0) << "never below 0";
   EXPECT_TRUE(skill_nids(*plain).empty());
   EXPECT_TRUE(tire->subactions.empty());
+}
+
+// Maximum HP from the HP stat, maximum mana 10.
+class GaugeParser final : public Parser {
+ public:
+  bool has_member(std::string_view member) const override { return member == "mana" || member == "hitpoints"; }
+  Value call(std::string_view member, const UnitObject& unit) const override {
+    return member == "mana" ? Value(10) : Value(unit.get_stat("HP"));
+  }
+  Value get(std::string_view, const UnitObject&) const override { return 0; }
+  Value get_expression(std::string_view, const UnitObject&) const override { return 0; }
+};
+
+class VitalTest : public UnitPropertyTest {
+ protected:
+  void SetUp() override {
+    UnitPropertyTest::SetUp();
+    equations::install_parser(std::make_unique<GaugeParser>());
+  }
+  void TearDown() override {
+    equations::install_parser(nullptr);
+    UnitPropertyTest::TearDown();
+  }
+};
+
+TEST_F(VitalTest, HpChangesReadTheHpWhenAppliedAndManaChangesWhenMade) {
+  const auto unit = registered("Alden");  // 20 HP at most
+  const auto wound = apply<ChangeHP>(unit, -30);
+  EXPECT_EQ(unit->get_hp(), 0) << "never below 0";
+  wound->reverse();
+  EXPECT_EQ(unit->get_hp(), 20);
+
+  const auto hit = apply<ChangeHP>(unit, -5);
+  unit->set_hp(12);
+  hit->execute();
+  EXPECT_EQ(unit->get_hp(), 7) << "a replay subtracts from the HP of that moment";
+  hit->reverse();
+  EXPECT_EQ(unit->get_hp(), 12);
+
+  unit->set_mana(2);
+  const auto charge = std::make_shared<ChangeMana>(unit, 3);
+  unit->set_mana(8);
+  action::apply(charge);
+  EXPECT_EQ(unit->get_mana(), 5) << "from the mana at construction";
+  charge->execute();
+  EXPECT_EQ(unit->get_mana(), 5);
+  charge->reverse();
+  EXPECT_EQ(unit->get_mana(), 2);
+
+  struct Case {
+    std::shared_ptr<Action> action;
+    int (UnitObject::*read)() const;
+    int applied, reversed;
+  };
+  unit->set_hp(4);
+  const std::vector<Case> sets = {
+      {std::make_shared<SetHP>(unit, 1000), &UnitObject::get_hp, 20, 4},  // clamped to the maximum
+      {std::make_shared<SetMana>(unit, 7), &UnitObject::get_mana, 7, 2},
+      {std::make_shared<SetMana>(unit, 50), &UnitObject::get_mana, 10, 2},
+  };
+  for (const Case& test : sets) {
+    action::apply(test.action);
+    EXPECT_EQ(((*unit).*test.read)(), test.applied);
+    test.action->reverse();
+    EXPECT_EQ(((*unit).*test.read)(), test.reversed);
+  }
+
+  const std::shared_ptr<Action> restored = action_codec::restore_action(hit->save());
+  EXPECT_TRUE(restored->same_as(*hit));
 }
 
 }  // namespace

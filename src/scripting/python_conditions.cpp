@@ -35,7 +35,7 @@ from typing import Any, Dict
 import quorvane as _quorvane
 from quorvane import static_random, utils, engine, cf, item_funcs, unit_funcs, movement_funcs
 from quorvane import item_system, skill_system, combat_calcs, combat_calcs_no_dynamic
-from quorvane import DB, RESOURCES
+from quorvane import DB, RESOURCES, RECORDS
 
 
 def get_context(unit1=None, unit2=None, position=None, local_args=None, game=None):
@@ -91,7 +91,7 @@ def _func_dict():
 
 _base = dict(vars(_builtins))
 _base.update(math=math, random=random, re=re, logging=logging, Any=Any, Dict=Dict,
-             utils=utils, static_random=static_random, engine=engine, cf=cf, DB=DB, RESOURCES=RESOURCES,
+             utils=utils, static_random=static_random, engine=engine, cf=cf, RECORDS=RECORDS, DB=DB, RESOURCES=RESOURCES,
              item_funcs=item_funcs, unit_funcs=unit_funcs, movement_funcs=movement_funcs,
              item_system=item_system, skill_system=skill_system,
              combat_calcs=combat_calcs, combat_calcs_no_dynamic=combat_calcs_no_dynamic,

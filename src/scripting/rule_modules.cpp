@@ -1,10 +1,10 @@
 // The engine's rule modules as condition texts and project code name them:
 // `item_system` and `skill_system` (every hook dispatcher of the two hook
 // tables and the hand-written item hooks), `item_funcs`, `unit_funcs`,
-// `movement_funcs`, `utils`, `engine`, `cf` (the settings), `DB` and
-// `RESOURCES`, and `combat_calcs` / `combat_calcs_no_dynamic`, whose
+// `movement_funcs`, and `combat_calcs` / `combat_calcs_no_dynamic`, whose
 // figures are not built yet: any call there raises NotImplementedError
-// "combat_calcs.<name> is not available yet".
+// "combat_calcs.<name> is not available yet". The other modules of the
+// name table have files of their own (rule_modules.h).
 
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "data/database/database.h"
-#include "data/resources/resources.h"
 #include "engine/board/movement_rules.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
@@ -28,7 +27,6 @@
 #include "engine/objects/unit_object.h"
 #include "engine/rules/item_funcs.h"
 #include "engine/rules/unit_funcs.h"
-#include "engine/settings.h"
 #include "scripting/object_views.h"
 #include "scripting/python_value.h"
 #include "scripting/rule_modules.h"
@@ -80,6 +78,38 @@ py::object answer(const std::vector<T>& values) {
 template <typename T>
 py::object answer(const std::optional<T>& value) {
   return value ? answer(*value) : py::none();
+}
+
+// Items and skills a rule made or listed: owning views, so an object the
+// game has not registered (a new item) lives as long as Python holds it.
+template <typename T>
+py::list owned_views(const std::vector<std::shared_ptr<T>>& objects) {
+  py::list out;
+  for (const auto& object : objects) out.append(py::cast(object));
+  return out;
+}
+
+py::dict changes_answer(const unit_funcs::StatChanges& changes) {
+  py::dict out;
+  for (const std::string& nid : changes.keys()) out[py::str(nid)] = changes.get(nid);
+  return out;
+}
+
+unit_funcs::StatChanges changes_of(const py::dict& changes) {
+  unit_funcs::StatChanges out;
+  for (const auto& [nid, change] : changes) out.set(nid.cast<std::string>(), change.cast<int>());
+  return out;
+}
+
+// A nid given as text or as an object that has one.
+std::string nid_of(const py::handle& object) {
+  return py::isinstance<py::str>(object) ? object.cast<std::string>() : object.attr("nid").cast<std::string>();
+}
+
+Point tile_of(const py::handle& pos) {
+  const std::optional<Point> p = position_from_python(pos);
+  if (!p) throw py::value_error("a position is a pair (x, y)");
+  return *p;
 }
 
 template <typename F>
@@ -163,6 +193,40 @@ void bind_item_funcs(py::module_& parent) {
   m.def("buy_price", [](UnitObject* unit, ItemObject& item) { return buy_price(unit, item); });
   m.def("sell_price", [](UnitObject* unit, ItemObject& item) { return sell_price(unit, item); });
   m.def("repair_price", [](UnitObject* unit, ItemObject& item) { return repair_price(unit, item); });
+
+  m.def("get_all_items_from_multi_item",
+        [](UnitObject*, ItemObject& item) { return owned_views(get_all_items_from_multi_item(item)); });
+  m.def("get_all_items_with_multiitems", [](const std::vector<ItemObject*>& items) {
+    ItemList list;
+    for (ItemObject* item : items) list.push_back(shared_of(*item));
+    return owned_views(get_all_items_with_multiitems(list));
+  });
+  m.def("get_all_tradeable_items", [](UnitObject& unit) { return owned_views(get_all_tradeable_items(unit)); });
+  m.def("get_all_storeable_items", [](UnitObject& unit) { return owned_views(get_all_storeable_items(unit)); });
+  m.def("num_stacks", [](UnitObject& unit, const std::string& skill_nid) { return num_stacks(unit, skill_nid); });
+  m.def(
+      "create_item",
+      [](UnitObject* unit, const std::string& item_nid, bool droppable, ItemObject* parent, bool assign_ownership) {
+        return py::cast(create_item(unit, item_nid, droppable, parent ? shared_of(*parent) : nullptr, assign_ownership));
+      },
+      py::arg("unit"), py::arg("item_nid"), py::arg("droppable") = false, py::arg("parent") = py::none(),
+      py::arg("assign_ownership") = true);
+  m.def("create_items", [](UnitObject* unit, const py::handle& entries) {
+    std::vector<ItemEntry> list;
+    for (const py::handle entry : entries) {
+      if (py::isinstance<py::str>(entry))
+        list.emplace_back(entry.cast<std::string>());
+      else
+        list.emplace_back(py::reinterpret_borrow<py::sequence>(entry)[0].cast<std::string>(),
+                          py::reinterpret_borrow<py::sequence>(entry)[1].cast<bool>());
+    }
+    return owned_views(create_items(unit, list));
+  });
+  m.def("create_skill",
+        [](UnitObject* unit, const std::string& skill_nid) { return py::cast(create_skill(unit, skill_nid)); });
+  m.def("create_skills", [](UnitObject* unit, const std::vector<std::string>& skill_nids) {
+    return owned_views(create_skills(unit, skill_nids));
+  });
 }
 
 void bind_unit_funcs(py::module_& parent) {
@@ -183,15 +247,61 @@ void bind_unit_funcs(py::module_& parent) {
   m.def("check_flanking", [](UnitObject& unit) { return unit_funcs::check_flanking(unit); });
   m.def("usable_wtypes", [](UnitObject& unit) { return unit_funcs::usable_wtypes(unit); });
   m.def("get_weapon_cap", [](UnitObject& unit, const std::string& wtype) { return unit_funcs::get_weapon_cap(unit, wtype); });
+  m.def("growth_contribution", [](UnitObject& unit, const std::string& stat) {
+    return changes_answer(unit_funcs::growth_contribution(unit, stat));
+  });
+  m.def(
+      "get_next_level_up",
+      [](UnitObject& unit, int level, std::optional<std::string> custom) {
+        return changes_answer(unit_funcs::get_next_level_up(unit, level, custom));
+      },
+      py::arg("unit"), py::arg("level"), py::arg("custom_method") = py::none());
+  m.def(
+      "auto_level",
+      [](UnitObject& unit, int base_level, int num_levels, std::optional<std::string> custom) {
+        return changes_answer(unit_funcs::auto_level(unit, base_level, num_levels, custom));
+      },
+      py::arg("unit"), py::arg("base_level"), py::arg("num_levels"), py::arg("custom_method") = py::none());
+  m.def("difficulty_auto_level", [](UnitObject& unit, int base_level, int num_levels) {
+    return changes_answer(unit_funcs::difficulty_auto_level(unit, base_level, num_levels));
+  });
+  m.def(
+      "apply_stat_changes",
+      [](UnitObject& unit, const py::dict& changes, bool increase_current_stats) {
+        unit_funcs::apply_stat_changes(unit, changes_of(changes), increase_current_stats);
+      },
+      py::arg("unit"), py::arg("changes"), py::arg("increase_current_stats") = true);
+  m.def("apply_growth_changes", [](UnitObject& unit, const py::dict& changes) {
+    unit_funcs::apply_growth_changes(unit, changes_of(changes));
+  });
+  m.def(
+      "get_starting_skills",
+      [](UnitObject& unit, int starting_level) { return owned_views(unit_funcs::get_starting_skills(unit, starting_level)); },
+      py::arg("unit"), py::arg("starting_level") = 0);
+  m.def(
+      "get_personal_skills",
+      [](UnitObject& unit, const py::handle& prefab, int starting_level) {
+        const std::string nid = nid_of(prefab);
+        const UnitPrefab* record = db().units.get(nid);
+        if (!record) throw py::value_error("DB.units has no unit " + nid);
+        return owned_views(unit_funcs::get_personal_skills(unit, *record, starting_level));
+      },
+      py::arg("unit"), py::arg("prefab"), py::arg("starting_level") = 0);
+  m.def("get_global_skills", [](UnitObject& unit) { return owned_views(unit_funcs::get_global_skills(unit)); });
+  m.def("can_unlock", [](UnitObject& unit, const py::handle& region) {
+    const std::string nid = nid_of(region);
+    const std::shared_ptr<RegionObject> found = game().get_region(nid);
+    if (!found) throw py::value_error("the game has no region " + nid);
+    return unit_funcs::can_unlock(unit, *found);
+  });
+  m.def(
+      "wait", [](UnitObject& unit, bool actively_chosen) { unit_funcs::wait(shared_of(unit), actively_chosen); },
+      py::arg("unit"), py::arg("actively_chosen") = false);
 }
 
 void bind_movement_funcs(py::module_& parent) {
   py::module_ m = parent.def_submodule("movement_funcs", "The movement rules.");
-  const auto tile = [](const py::handle& pos) {
-    const std::optional<Point> p = position_from_python(pos);
-    if (!p) throw py::value_error("a position is a pair (x, y)");
-    return *p;
-  };
+  const auto tile = &tile_of;
   m.def("get_movement_group", [](UnitObject& unit) { return movement_funcs::get_movement_group(unit); });
   m.def("get_mcost", [tile](UnitObject* unit, const py::handle& pos) { return movement_funcs::get_mcost(unit, tile(pos)); });
   m.def("check_traversable",
@@ -201,90 +311,21 @@ void bind_movement_funcs(py::module_& parent) {
   });
   m.def("check_simple_traversable",
         [tile](const py::handle& pos) { return movement_funcs::check_simple_traversable(tile(pos)); });
-}
-
-void bind_utils(py::module_& parent) {
-  py::module_ m = parent.def_submodule("utils", "Maths and geometry helpers.");
-  const auto tile = [](const py::handle& pos) {
-    const std::optional<Point> p = position_from_python(pos);
-    if (!p) throw py::value_error("a position is a pair (x, y)");
-    return *p;
-  };
-  m.def("calculate_distance",
-        [tile](const py::handle& a, const py::handle& b) { return calculate_distance(tile(a), tile(b)); });
-  m.def("tuple_add", [tile](const py::handle& a, const py::handle& b) { return position_to_python(tuple_add(tile(a), tile(b))); });
-  m.def("tuple_sub", [tile](const py::handle& a, const py::handle& b) { return position_to_python(tuple_sub(tile(a), tile(b))); });
-  m.def("tmult", [tile](const py::handle& a, int b) { return position_to_python(tmult(tile(a), b)); });
-  m.def("clamp", [](double i, double low, double high) { return i < low ? low : (i > high ? high : i); });
-  m.def("raytrace", [tile](const py::handle& a, const py::handle& b) { return answer(raytrace(tile(a), tile(b))); });
-  m.def("itergrid", [](int width, int height) { return answer(itergrid(width, height)); });
-}
-
-void bind_engine_and_settings(py::module_& parent) {
-  py::module_ platform = parent.def_submodule("engine", "The platform layer.");
-  platform.def("get_time", [] { return game().get_time(); });
-  py::module_ cf = parent.def_submodule("cf", "The settings.");
-  cf.def("get", [](const std::string& key) { return to_python(settings().value_of(key)); });
-  cf.def("contains", [](const std::string& key) { return settings().contains(key); });
-}
-
-// A catalog of the database or the resources by key: its records by nid,
-// as read-only records of their saved fields.
-struct CatalogView {
-  Value records;
-};
-
-py::object record_view(const Value& record) {
-  if (!record.is_dict()) return to_python(record);
-  py::dict fields;
-  for (const auto& [name, field] : record.as_dict().entries) fields[to_python(name)] = to_python(field);
-  return py::module_::import("types").attr("SimpleNamespace")(**fields);
-}
-
-struct DatabaseView {};
-struct ResourcesView {};
-
-void bind_catalogs(py::module_& parent) {
-  py::class_<CatalogView>(parent, "CatalogView", "One catalog: its records by nid.")
-      .def("get",
-           [](const CatalogView& view, const std::string& nid) -> py::object {
-             if (view.records.is_list())
-               for (const Value& record : view.records.items())
-                 if (record.is_dict() && record.get(Value("nid")) == Value(nid)) return record_view(record);
-             return py::none();
-           })
-      .def("keys", [](const CatalogView& view) {
-        py::list out;
-        if (view.records.is_list())
-          for (const Value& record : view.records.items())
-            if (record.is_dict()) out.append(to_python(record.get(Value("nid"))));
-        return out;
-      });
-  py::class_<DatabaseView>(parent, "Database", "The project's database, by catalog key.")
-      .def("__getattr__",
-           [](const DatabaseView&, const std::string& key) {
-             const Value saved = db().save();
-             if (!saved.contains(Value(key))) throw py::attribute_error("DB has no catalog " + key);
-             return CatalogView{saved.get(Value(key))};
-           })
-      .def("get_constant", [](const DatabaseView&, const std::string& nid) { return to_python(db().constants.value(nid)); });
-  py::class_<ResourcesView>(parent, "Resources", "The project's resources, by catalog key.")
-      .def("__getattr__", [](const ResourcesView&, const std::string& key) {
-        std::vector<Value> records;
-        bool found = false;
-        visit_catalogs(Resources::catalog_table(), resources(), [&](std::string_view catalog_key, const auto& catalog) {
-          if (catalog_key != key) return;
-          found = true;
-          if constexpr (requires { catalog.begin()->nid; })
-            for (const auto& record : catalog) {
-              records.push_back(Value::dict({{Value("nid"), Value(record.nid)}}));
-            }
-        });
-        if (!found) throw py::attribute_error("RESOURCES has no catalog " + key);
-        return CatalogView{Value::list(std::move(records))};
-      });
-  parent.attr("DB") = py::cast(DatabaseView{});
-  parent.attr("RESOURCES") = py::cast(ResourcesView{});
+  m.def(
+      "check_position",
+      [](UnitObject& unit, const py::handle& pos, bool is_final_pos, bool event) {
+        return movement_funcs::check_position(unit, tile_of(pos), {is_final_pos, event});
+      },
+      py::arg("unit"), py::arg("new_position"), py::arg("is_final_pos") = true, py::arg("event") = false);
+  m.def("check_region_interrupt", [](UnitObject& unit) {
+    py::list out;
+    for (const auto& region : movement_funcs::check_region_interrupt(unit))
+      out.append(to_python(Value::make_object("RegionObject", Value(region->nid))));
+    return out;
+  });
+  m.def("handle_terrain_traversal", [](UnitObject& unit, const py::handle& pos, bool is_final_pos) {
+    movement_funcs::handle_terrain_traversal(unit, tile_of(pos), is_final_pos);
+  });
 }
 
 // The figures of subsystem 10 are not built yet.
@@ -311,9 +352,11 @@ void bind_rule_modules(py::module_& module) {
   bind_item_funcs(module);
   bind_unit_funcs(module);
   bind_movement_funcs(module);
-  bind_utils(module);
-  bind_engine_and_settings(module);
-  bind_catalogs(module);
+  bind_utils_module(module);
+  bind_platform_module(module);
+  bind_settings_module(module);
+  bind_records_module(module);
+  bind_catalog_views(module);
   bind_combat_placeholders(module);
 }
 

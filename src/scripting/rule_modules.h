@@ -8,8 +8,20 @@ namespace qv::python {
 
 // Adds `item_system`, `skill_system`, `item_funcs`, `unit_funcs`,
 // `movement_funcs`, `utils`, `engine`, `cf`, `combat_calcs` and
-// `combat_calcs_no_dynamic` as submodules, and `DB` and `RESOURCES` as
-// attributes, of the module.
+// `combat_calcs_no_dynamic` as submodules, and `DB`, `RESOURCES` and
+// `RECORDS` as attributes, of the module.
 void bind_rule_modules(pybind11::module_& module);
+
+// The parts of it that have files of their own:
+// `utils` (utils_module.cpp).
+void bind_utils_module(pybind11::module_& parent);
+// `engine`, the platform layer (platform_module.cpp).
+void bind_platform_module(pybind11::module_& parent);
+// `cf`, the settings (settings_module.cpp).
+void bind_settings_module(pybind11::module_& parent);
+// `RECORDS`, the cross-save records (records_module.cpp).
+void bind_records_module(pybind11::module_& parent);
+// `DB` and `RESOURCES`, catalog by catalog (catalog_views.cpp).
+void bind_catalog_views(pybind11::module_& parent);
 
 }  // namespace qv::python

@@ -8,57 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "data/database/component_registry.h"
-#include "data/database/database.h"
-#include "data/resources/resource_seams.h"
-#include "data/resources/resources.h"
-#include "data/serialization/serialization_version.h"
 #include "engine/component_system/native_components.h"
 #include "engine/game/game_state.h"
-#include "engine/graphics/sprites/resource_image.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
-#include "engine/rules/equations.h"
-#include "harness/singletons.h"
-#include "harness/test_support.h"
-#include "python_session.h"
-#include "scripting/python_conditions.h"
+#include "prologue_conditions.h"
 
 namespace qv {
 namespace {
 
-class ConditionNames : public ::testing::Test {
- protected:
-  void SetUp() override {
-    test::ensure_interpreter();
-    test::reset_singletons();
-    register_native_components();
-    resource_seams().image_loader = &load_slot_image;
-    resources().load(test::source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    db().load(test::source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    equations::clear();
-    game().build_new();
-    game().start_level("0");
-    evaluator_ = make_python_condition_evaluator();
-  }
-  void TearDown() override { test::reset_singletons(); }
-
-  Value evaluate(const std::string& text, ConditionArgs args = {}) { return evaluator_->evaluate(text, args); }
-  std::string error_of(const std::string& text) {
-    try {
-      evaluate(text);
-    } catch (const ScriptError& error) {
-      return error.text();
-    }
-    return "(no error)";
-  }
-
-  std::unique_ptr<ConditionEvaluator> evaluator_;
-};
+using ConditionNames = test::PrologueConditions;
 
 TEST_F(ConditionNames, EveryModuleAndQueryNameResolves) {
   const std::vector<std::string> names = {
-      "math", "random", "re", "logging", "Any", "Dict", "utils", "static_random", "engine", "cf", "DB",
+      "math", "random", "re", "logging", "Any", "Dict", "utils", "static_random", "engine", "cf", "RECORDS", "DB",
       "RESOURCES", "item_funcs", "unit_funcs", "movement_funcs", "item_system", "skill_system", "combat_calcs",
       "combat_calcs_no_dynamic", "get_context", "evaluate", "unit1", "unit", "unit2", "target", "position",
       "check_pair", "check_default", "game", "target_system", "logger", "get_item", "get_subitem", "has_item",

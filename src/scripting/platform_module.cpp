@@ -1,8 +1,9 @@
 // `engine`: the platform layer as condition texts and project code reach
 // it: the frame clock, key names and the held keys, the mouse and the
 // joystick, the window's size, the clamped sub-rectangle rule, the named
-// raw keys and the blend flags. Each call goes through the platform
-// layer's own functions (src/engine/platform), which read its state now.
+// raw keys and the blend flags; surfaces and raw events in
+// surface_views.cpp. Each call goes through the platform layer's own
+// functions (src/engine/platform), which read its state now.
 
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -79,6 +80,7 @@ void bind_platform_module(py::module_& parent) {
   bind_input(m);
   bind_window(m);
   bind_blend_flags(m);
+  bind_surface_operations(m);
 }
 
 }  // namespace qv::python

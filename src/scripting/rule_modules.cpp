@@ -50,22 +50,12 @@ py::object answer(const Positions& tiles) {
   for (const Point tile : tiles) out.append(position_to_python(tile));
   return out;
 }
-py::object answer(const std::set<Point>& tiles) {
-  py::set out;
-  for (const Point tile : tiles) out.add(position_to_python(tile));
-  return out;
-}
 py::object answer(const SplashAnswer& aim) {
   return py::make_tuple(position_to_python(aim.main), answer(aim.splash));
 }
 py::object answer(const ItemObjectPtr& item) { return view_of(item.get()); }
 py::object answer(const ItemComponentPtr& component) {
   return component ? py::object(py::str(component->nid())) : py::none();
-}
-py::object answer(const ItemComponentList& components) {
-  py::list out;
-  for (const ItemComponentPtr& component : components) out.append(answer(component));
-  return out;
 }
 template <typename T>
 py::object answer(const std::optional<T>& value);

@@ -17,6 +17,8 @@ void bind_rule_modules(pybind11::module_& module);
 void bind_utils_module(pybind11::module_& parent);
 // `engine`, the platform layer (platform_module.cpp).
 void bind_platform_module(pybind11::module_& parent);
+// Its surfaces, surface operations and raw events (surface_views.cpp).
+void bind_surface_operations(pybind11::module_& engine_module);
 // `cf`, the settings (settings_module.cpp).
 void bind_settings_module(pybind11::module_& parent);
 // `RECORDS`, the cross-save records (records_module.cpp).

@@ -18,6 +18,8 @@
 #include "engine/platform/frame_time.h"
 #include "engine/platform/key_names.h"
 #include "engine/platform/raw_event.h"
+#include "engine/platform/scripted_event_source.h"
+#include "engine/platform/surface.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/platform/time_source.h"
 #include "engine/platform/window.h"
@@ -65,6 +67,75 @@ TEST_F(NameTableModules, ThePlatformLayerAnswersThroughEngine) {
        Value::tuple({int(engine::BLEND_RGB_ADD), int(engine::BLEND_RGBA_MULT), 14})},
   };
   for (const test::TextCase& c : cases) EXPECT_EQ(evaluate(c.text), c.expected) << c.text;
+}
+
+TEST_F(NameTableModules, SurfacesAndEventsAnswerThroughEngine) {
+  test::ScratchDir scratch;
+  const std::string png = (scratch / "shot.png").string();
+  // The same drawing in C++ gives the expected pixels.
+  Surface added = engine::create_surface({2, 2});
+  engine::fill(added, {100, 100, 100, 255});
+  engine::fill(added, {50, 200, 0, 255}, std::nullopt, engine::BLEND_RGB_ADD);
+  const auto colour = [](engine::Color c) { return Value::tuple({int(c.r), int(c.g), int(c.b), int(c.a)}); };
+  const std::vector<test::TextCase> cases = {
+      {"engine.create_surface((4, 3)).get_size(), engine.create_surface((4, 3), True).get_at((0, 0))",
+       Value::tuple({Value::tuple({4, 3}), Value::tuple({0, 0, 0, 0})})},
+      {"engine.create_simple_surface((2, 2)).get_at((1, 1)), engine.empty_surf().get_size()",
+       Value::tuple({Value::tuple({0, 0, 0, 255}), Value::tuple({0, 0})})},
+      {"(s := engine.create_surface((2, 2)), engine.fill(s, (100, 100, 100)), "
+       "engine.fill(s, (50, 200, 0), None, engine.BLEND_RGB_ADD), s.get_at((1, 1)))[3]",
+       colour(added.get_at(1, 1))},
+      {"(d := engine.create_surface((4, 4)), r := engine.create_surface((2, 2)), engine.fill(r, (255, 0, 0)), "
+       "engine.blit(d, r, (1, 1)), d.get_at((2, 2)), d.get_at((0, 0)))[4:]",
+       Value::tuple({Value::tuple({255, 0, 0, 255}), Value::tuple({0, 0, 0, 255})})},
+      {"(p := engine.create_surface((4, 4)), c := engine.subsurface(p, (3, 3, 5, 5)), engine.fill(c, (9, 9, 9)), "
+       "p.get_at((3, 3)), c.get_size(), engine.copy_surface(p).get_at((3, 3)))[3:]",
+       Value::tuple({Value::tuple({9, 9, 9, 255}), Value::tuple({1, 1}), Value::tuple({9, 9, 9, 255})})},
+      {"(s := engine.create_surface((2, 2)), engine.set_alpha(s, 300), engine.set_colorkey(s, (1, 2, 3)), "
+       "s.get_alpha(), s.get_colorkey())[3:]",
+       Value::tuple({255, Value::tuple({1, 2, 3, 255})})},
+      {"(s := engine.create_surface((3, 1)), s.set_at((0, 0), (255, 0, 0)), engine.flip_horiz(s).get_at((2, 0)), "
+       "engine.flip_vert(s).get_at((0, 0)))[2:]",
+       Value::tuple({Value::tuple({255, 0, 0, 255}), Value::tuple({255, 0, 0, 255})})},
+      {"engine.transform_scale(engine.create_surface((4, 2)), (8, 6)).get_size(), "
+       "engine.transform_rotate(engine.create_surface((4, 2)), 90).get_size()",
+       Value::tuple({Value::tuple({8, 6}), Value::tuple({2, 4})})},
+      {"(s := engine.create_surface((5, 5)), engine.draw_line(s, (0, 255, 0), (0, 2), (4, 2)), s.get_at((2, 2)))[2]",
+       Value::tuple({0, 255, 0, 255})},
+      {"(s := engine.create_surface((2, 2)), engine.make_pixel_array(s).replace((0, 0, 0), (7, 7, 7)), "
+       "s.get_at((1, 0)))[2]",
+       Value::tuple({7, 7, 7, 255})},
+      {"(s := engine.create_surface((2, 2)), engine.fill(s, (1, 2, 3)), b := engine.surf_to_raw(s, 'RGBA'), len(b), "
+       "engine.raw_to_surf(b, (2, 2), 'RGBA').get_at((1, 1)))[3:]",
+       Value::tuple({16, Value::tuple({1, 2, 3, 255})})},
+      {"(s := engine.create_surface((3, 3)), engine.fill(s, (4, 5, 6)), engine.save_surface(s, '" + png +
+           "'), engine.image_load('" + png + "').get_at((2, 2)))[3]",
+       Value::tuple({4, 5, 6, 255})},
+      {"engine.write_system_msg(engine.create_surface((8, 8)), 'hi').get_size()", Value::tuple({8, 8})},
+      {"engine.set_title('Condition title')", Value()},
+  };
+  for (const test::TextCase& c : cases) EXPECT_EQ(evaluate(c.text), c.expected) << c.text;
+  EXPECT_EQ(engine::get_title(), "Condition title");
+
+  auto source = std::make_shared<engine::ScriptedEventSource>();
+  source->queue_frame({engine::RawEvent::key_down(*key_code_from_name("x"), "x"),
+                       engine::RawEvent::mouse_down(engine::MOUSE_RIGHT, {7, 9})});
+  source->set_mouse_position({3, 4});
+  engine::set_event_source(source);
+  ASSERT_TRUE(engine::get_events());
+  EXPECT_EQ(evaluate("[(e.type, getattr(e, 'key', None), getattr(e, 'button', None)) for e in engine.events]"),
+            Value::list({Value::tuple({"KEYDOWN", *key_code_from_name("x"), Value()}),
+                         Value::tuple({"MOUSEBUTTONDOWN", Value(), engine::MOUSE_RIGHT})}));
+  EXPECT_EQ(evaluate("engine.events[0].unicode, engine.events[1].pos, engine.get_mouse_pos()"),
+            Value::tuple({"x", Value::tuple({7, 9}), Value::tuple({3, 4})}));
+
+  const std::vector<std::pair<std::string, std::string>> errors = {
+      {"engine.nope", "AttributeError"},
+      {"engine.fill(engine.create_surface((1, 1)), (1, 2))", "ValueError"},
+      {"engine.image_load('" + (scratch / "missing.png").string() + "')", "missing.png"},
+  };
+  for (const auto& [text, part] : errors)
+    EXPECT_NE(error_of(text).find(part), std::string::npos) << text << ": " << error_of(text);
 }
 
 TEST_F(NameTableModules, TheSettingsAnswerThroughCf) {

@@ -128,6 +128,15 @@ TEST_F(NameTableModules, SurfacesAndEventsAnswerThroughEngine) {
                          Value::tuple({"MOUSEBUTTONDOWN", Value(), engine::MOUSE_RIGHT})}));
   EXPECT_EQ(evaluate("engine.events[0].unicode, engine.events[1].pos, engine.get_mouse_pos()"),
             Value::tuple({"x", Value::tuple({7, 9}), Value::tuple({3, 4})}));
+  EXPECT_EQ(evaluate("engine.joystick_avail(), engine.get_joystick()"), Value::tuple({false, Value()}));
+  auto pad = std::make_shared<engine::ScriptedJoystickState>();
+  pad->buttons[2] = true;
+  pad->hats[0] = {1, -1};
+  pad->axes[1] = -0.5;
+  source->connect_joystick(pad);
+  EXPECT_EQ(evaluate("(j := engine.get_joystick(), j.get_name(), j.get_numbuttons(), j.get_button(2), j.get_hat(0), "
+                     "j.get_axis(1))[1:]"),
+            Value::tuple({"Scripted Pad", 10, true, Value::tuple({1, -1}), -0.5}));
 
   const std::vector<std::pair<std::string, std::string>> errors = {
       {"engine.nope", "AttributeError"},
@@ -136,6 +145,33 @@ TEST_F(NameTableModules, SurfacesAndEventsAnswerThroughEngine) {
   };
   for (const auto& [text, part] : errors)
     EXPECT_NE(error_of(text).find(part), std::string::npos) << text << ": " << error_of(text);
+}
+
+TEST_F(NameTableModules, TheFrameLoopStepsAnswerThroughEngine) {
+  auto clock = std::make_shared<engine::ManualTimeSource>(1000);
+  auto source = std::make_shared<engine::ScriptedEventSource>();
+  engine::set_time_source(clock);
+  engine::set_event_source(source);
+  engine::set_standalone(false);
+  source->queue_frame({engine::RawEvent::key_up(*key_code_from_name("z"))});
+  source->queue_frame({engine::RawEvent::quit()});
+  const std::vector<test::TextCase> cases = {
+      {"engine.update_time(), engine.get_time()", Value::tuple({Value(), std::int64_t{1000}})},
+      {"(c := engine.Clock(), c.tick(), engine.get_true_time())[1:]",
+       Value::tuple({std::int64_t{16}, std::int64_t{1016}})},
+      {"engine.get_events(), [e.type for e in engine.events]", Value::tuple({true, Value::list({"KEYUP"})})},
+      {"engine.simple_init(), engine.build_display((240, 160)), engine.get_screen_size()",
+       Value::tuple({Value(), Value(), Value::tuple({240, 160})})},
+      {"(s := engine.create_surface((240, 160)), engine.fill(s, (0, 0, 200)), engine.push_display(s, (240, 160)), "
+       "engine.update_display())[3]",
+       Value()},
+      {"engine.remove_display(), engine.get_screen_size()", Value::tuple({Value(), Value::tuple({0, 0})})},
+      {"engine.get_events()", Value(false)},
+  };
+  for (const test::TextCase& c : cases) EXPECT_EQ(evaluate(c.text), c.expected) << c.text;
+  EXPECT_FALSE(engine::display_open());
+  EXPECT_EQ(evaluate("engine.build_display((240, 160)), engine.terminate()"), Value::tuple({Value(), Value()}));
+  EXPECT_FALSE(engine::display_open());
 }
 
 TEST_F(NameTableModules, TheSettingsAnswerThroughCf) {

@@ -2,17 +2,23 @@
 // `DB.<catalog>` and `RESOURCES.<catalog>` name one catalog by its key, and
 // the catalog answers `get(nid, fallback)`, `keys()`, `values()` and
 // `items()` with read-only records of their saved fields (a resource record
-// also shows `full_path`, the file it reads).
+// also shows `full_path`, the file it reads). Beside the catalogs, each
+// offers its own operations (loading, saving, the resources' platforms and
+// custom component module).
 //
 // A catalog view holds only its key: each call finds the catalog again and
 // saves only the records it answers with, so a text evaluated every frame
 // never serialises a whole database.
 
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "data/database/database.h"
 #include "data/resources/resources.h"
@@ -140,6 +146,53 @@ CatalogView find_catalog(Holder holder, const std::string& key) {
 struct DatabaseView {};
 struct ResourcesView {};
 
+py::object path_answer(const std::optional<std::filesystem::path>& path) {
+  return path ? py::object(py::str(path->string())) : py::object(py::none());
+}
+
+py::dict paths_answer(const SpritePaths& paths) {
+  py::dict out;
+  for (const auto& [name, path] : paths) out[py::str(name)] = path.string();
+  return out;
+}
+
+// The resources object's own operations beside its catalogs.
+void bind_resources_operations(py::class_<ResourcesView>& view) {
+  using Self = const ResourcesView&;
+  view.def_property_readonly("main_folder", [](Self) { return path_answer(resources().main_folder); })
+      .def_property_readonly("platforms", [](Self) { return paths_answer(resources().platforms); })
+      .def_property_readonly("loaded_custom_components_path",
+                             [](Self) { return path_answer(resources().loaded_custom_components_path); })
+      .def(
+          "load",
+          [](Self, const std::string& proj_dir, int version, std::optional<std::vector<std::string>> specific) {
+            resources().load(proj_dir, version, specific);
+          },
+          py::arg("proj_dir"), py::arg("version"), py::arg("specific") = py::none())
+      .def("load_components", [](Self) { resources().load_components(); })
+      .def("has_loaded_custom_components", [](Self) { return path_answer(resources().has_loaded_custom_components()); })
+      .def("get_custom_components_path", [](Self) { return path_answer(resources().get_custom_components_path()); })
+      .def("get_platform_types", [](Self) { return resources().get_platform_types(); })
+      .def("get_sprites",
+           [](Self, const std::string& home, const std::string& sub) {
+             return paths_answer(Resources::get_sprites(home, sub));
+           })
+      .def("load_standard_resources", [](Self) { resources().load_standard_resources(); })
+      .def("clear", [](Self) { resources().clear(); })
+      .def("save_as_data",
+           [](Self, const std::vector<std::string>& kinds) { return to_python(resources().save_as_data(kinds)); });
+}
+
+// The database's own operations beside its catalogs.
+void bind_database_operations(py::class_<DatabaseView>& view) {
+  using Self = const DatabaseView&;
+  view.def("get_constant", [](Self, const std::string& nid) { return to_python(db().constants.value(nid)); })
+      .def("load", [](Self, const std::string& proj_dir, int version) { db().load(proj_dir, version); })
+      .def("restore", [](Self, const py::handle& save_obj) { db().restore(to_value(save_obj)); })
+      .def("save", [](Self) { return to_python(db().save()); })
+      .def("music_keys", [](Self) { return db().music_keys(); });
+}
+
 }  // namespace
 
 void bind_catalog_views(py::module_& parent) {
@@ -157,12 +210,14 @@ void bind_catalog_views(py::module_& parent) {
         return catalog_list(
             view, [](const std::string& nid, const auto& make_view) { return py::make_tuple(nid, make_view()); });
       });
-  py::class_<DatabaseView>(parent, "Database", "The project's database, by catalog key.")
-      .def("__getattr__", [](const DatabaseView&, const std::string& key) { return find_catalog(Holder::Database, key); })
-      .def("get_constant", [](const DatabaseView&, const std::string& nid) { return to_python(db().constants.value(nid)); });
-  py::class_<ResourcesView>(parent, "Resources", "The project's resources, by catalog key.")
-      .def("__getattr__",
-           [](const ResourcesView&, const std::string& key) { return find_catalog(Holder::Resources, key); });
+  py::class_<DatabaseView> database(parent, "Database", "The project's database, by catalog key.");
+  database.def("__getattr__",
+               [](const DatabaseView&, const std::string& key) { return find_catalog(Holder::Database, key); });
+  bind_database_operations(database);
+  py::class_<ResourcesView> resources_view(parent, "Resources", "The project's resources, by catalog key.");
+  resources_view.def("__getattr__",
+                     [](const ResourcesView&, const std::string& key) { return find_catalog(Holder::Resources, key); });
+  bind_resources_operations(resources_view);
   parent.attr("DB") = py::cast(DatabaseView{});
   parent.attr("RESOURCES") = py::cast(ResourcesView{});
 }

@@ -237,6 +237,35 @@ TEST_F(NameTableModules, TheCrossSaveRecordsAnswerThroughRECORDS) {
   RECORDS().load_from(previous);
 }
 
+TEST_F(NameTableModules, DatabaseAndResourcesOfferTheirOwnOperations) {
+  const std::string demo = (test::source_dir() / "demo.qvproj").string();
+  const std::string version = std::to_string(CURRENT_SERIALIZATION_VERSION);
+  const auto path_or_none = [](const std::optional<std::filesystem::path>& p) { return p ? Value(p->string()) : Value(); };
+  std::vector<Value> platform_types;
+  for (const auto& [name, melee] : resources().get_platform_types()) platform_types.push_back(Value::tuple({name, melee}));
+  const std::vector<test::TextCase> cases = {
+      {"RESOURCES.main_folder, RESOURCES.get_custom_components_path(), RESOURCES.has_loaded_custom_components()",
+       Value::tuple({path_or_none(resources().main_folder), path_or_none(resources().get_custom_components_path()),
+                     path_or_none(resources().has_loaded_custom_components())})},
+      {"RESOURCES.loaded_custom_components_path", path_or_none(resources().loaded_custom_components_path)},
+      {"RESOURCES.get_platform_types(), len(RESOURCES.platforms)",
+       Value::tuple({Value::list(platform_types), Value(std::int64_t(resources().platforms.size()))})},
+      {"len(RESOURCES.get_sprites('" + demo + "/resources', 'portraits'))",
+       Value(std::int64_t(Resources::get_sprites(demo + "/resources", "portraits").size()))},
+      {"RESOURCES.save_as_data(['icons16'])", resources().save_as_data({"icons16"})},
+      {"DB.music_keys()", texts(db().music_keys())},
+      {"len(DB.save()), DB.restore(DB.save()), DB.items.keys() == " + Value(texts(db().items.keys())).repr(),
+       Value::tuple({Value(std::int64_t(db().save().as_dict().entries.size())), Value(), true})},
+      {"DB.load('" + demo + "', " + version + "), DB.items.get('Longbow').nid", Value::tuple({Value(), "Longbow"})},
+      {"RESOURCES.load('" + demo + "', " + version + ", ['icons16']), RESOURCES.load_components(), "
+       "RESOURCES.icons16.keys()",
+       Value::tuple({Value(), Value(), texts(resources().icons16.keys())})},
+      {"RESOURCES.clear(), RESOURCES.icons16.keys(), RESOURCES.load_standard_resources()",
+       Value::tuple({Value(), Value::list({}), Value()})},
+  };
+  for (const test::TextCase& c : cases) EXPECT_EQ(evaluate(c.text), c.expected) << c.text;
+}
+
 TEST_F(NameTableModules, CatalogsAnswerRecordByRecord) {
   const std::vector<std::string> item_nids = db().items.keys();
   const std::vector<test::TextCase> cases = {

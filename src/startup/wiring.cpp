@@ -20,13 +20,12 @@
 #include "engine/actions/unit_vital_actions.h"
 #include "engine/game/achievements.h"
 #include "engine/game/controller_factory.h"
+#include "engine/game/game_save.h"
 #include "engine/game/game_state.h"
 #include "engine/game/persistent_records.h"
 #include "engine/map/camera.h"
 #include "engine/map/current_tilemap.h"
 #include "engine/objects/tilemap_object.h"
-#include "engine/roam/roam_info.h"
-#include "engine/objects/source_type.h"
 #include "engine/rules/equations.h"
 #include "engine/engine_images.h"
 #include "engine/graphics/sprites/animation_counters.h"
@@ -44,7 +43,6 @@
 #include "scripting/interpreter.h"
 #include "scripting/script_bridge.h"
 #include "startup/help_answers.h"
-#include "utilities/utility_save_types.h"
 
 namespace qv::startup {
 namespace {
@@ -70,9 +68,7 @@ class SpriteImages final : public EngineImages {
 void wire_engine() {
   register_transition_states(game().state_registry());
   register_native_components();
-  register_utility_save_types(game().save_types());
-  register_object_save_types(game().save_types());
-  register_roam_save_types(game().save_types());
+  register_game_save_types(game().save_types());
   ActionRegistry& actions = game().action_registry();
   actions = ActionRegistry();
   register_marker_actions(actions);

@@ -17,6 +17,7 @@
 // game_lifecycle.cpp; the unit and party queries in unit_queries.cpp.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -112,6 +113,22 @@ class GameState final : public StateContext {
   // A new board (and threat grids) for the map shown.
   void set_up_game_board(const TileMapObject& tilemap, const std::optional<BoardBounds>& bounds = std::nullopt,
                          const std::set<Point>& fog_state = {});
+  // Closes a chapter (chapter_clean_up.cpp): heals and resets every unit,
+  // runs the end-of-chapter hooks, revives or strips the fallen and resets
+  // the turnwheel budget. The full clean-up also takes every unit off the
+  // map and forgets what belonged only to the level; the partial one keeps
+  // the map and restarts the turn count.
+  void clean_up(bool full = true);
+
+  // --- Whole-game save (game_save.cpp) ---
+  // The state dictionary (what resumes the game) and the summary dictionary
+  // (what the slot menus show). Changes nothing.
+  std::pair<Value, Value> save() const;
+  // Rebuilds the game from a state dictionary, right after build_new(),
+  // with an empty state stack. The dictionary must have passed
+  // check_state_dict (save_check.h).
+  void load(const Value& state_dict);
+
   // Every lasting change calls this: a new game-state epoch.
   void on_alter_game_state();
   // Whether the overworld's map view is shown.
@@ -383,5 +400,10 @@ GameState& game();
 // start that level). Each answers the game object.
 GameState& start_game();
 GameState& start_level(const NID& level_nid);
+// The editor's test of one level from a save file: clear, read the save,
+// push "start_level_asset_loading", build_new, load, continue the uid
+// counters, start that level. A save that does not read is refused with a
+// message and the game stays cleared.
+GameState& load_level(const NID& level_nid, const std::filesystem::path& save_loc);
 
 }  // namespace qv

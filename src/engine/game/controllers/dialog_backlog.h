@@ -15,6 +15,8 @@ class DialogBacklog {
   // The (speaker, text) pairs, oldest first.
   virtual Value save() const = 0;
   virtual void clear() = 0;
+  // Takes over the saved lines; the stand-in keeps none.
+  virtual void restore(const Value& /*saved*/) {}
 };
 
 class EmptyDialogBacklog final : public DialogBacklog {

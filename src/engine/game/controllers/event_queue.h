@@ -32,6 +32,8 @@ class EventQueue {
   virtual ~EventQueue() = default;
   // The saved forms of the running events.
   virtual Value save() const = 0;
+  // Takes over the saved running events; the stand-in runs none.
+  virtual void restore(const Value& /*saved*/) {}
   // Starts the stored events of the trigger whose conditions hold; answers
   // whether any event started.
   virtual bool trigger(const EventTrigger&) { return false; }

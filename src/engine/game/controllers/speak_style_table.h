@@ -15,6 +15,8 @@ class SpeakStyleTable {
   virtual ~SpeakStyleTable() = default;
   // Style nid to saved style, for the styles set during play.
   virtual Value save() const = 0;
+  // Sets each saved style over the built-in ones; the stand-in keeps none.
+  virtual void restore(const Value& /*saved*/) {}
 };
 
 class BuiltInSpeakStyles final : public SpeakStyleTable {

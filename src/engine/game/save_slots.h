@@ -1,0 +1,87 @@
+#pragma once
+// Save files and slots: numbered slots with a restart copy each, the
+// suspend save, named saves (the turn flow's automatic ones), per-level
+// preload copies, and the views of them the title screens list.
+//
+// Every save is a pair in the folder "saves": the state file ("*.p") and
+// its summary ("*.pmeta"). suspend_game makes both files' bytes on the main
+// thread and hands one job to the save writer (save_writer.h), which writes
+// them through temporary files and makes the copies.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qv {
+
+class GameState;
+
+// One save as the menus show it, read from its summary file when made.
+class SaveSlot {
+ public:
+  SaveSlot(std::filesystem::path meta_loc, std::optional<int> idx);
+
+  // Reads the summary file again, and checks the state file beside it.
+  void read();
+  // The display name; for a turn save the level title and " - Turn %d";
+  // with the setting `debug` on, the title, " - " and the kind.
+  std::string get_name() const;
+  // "%d: %s", the index and get_name.
+  std::string str() const;
+  // Neither a save nor a damaged one.
+  bool empty() const { return !kind && !damaged; }
+  bool loadable() const { return kind.has_value() && !damaged; }
+
+  std::string name = "--NO DATA--";
+  double playtime = 0;
+  double realtime = 0;
+  std::optional<std::string> kind;
+  std::optional<std::string> mode;
+  std::optional<int> idx;
+  std::optional<std::string> display_name;
+  std::filesystem::path meta_loc;
+  std::filesystem::path save_loc;
+  // The summary or the state file exists but does not read, lacks a key the
+  // load needs or names something it does not hold: listed, never loaded.
+  bool damaged = false;
+  std::string fault;
+};
+
+// "saves/<game_nid>-suspend.pmeta": a suspend exists exactly when it does.
+std::filesystem::path SUSPEND_LOC();
+
+// The numbered slots and their restart copies as last read.
+std::vector<SaveSlot>& SAVE_SLOTS();
+std::vector<SaveSlot>& RESTART_SLOTS();
+
+// Saves the game: into a numbered slot (`slot`), under a name (`name`, the
+// turn flow's saves), or as the suspend (kind "suspend"). Answers false,
+// writing nothing, when the state cannot be written or a name would leave
+// "saves"; otherwise the write is queued and it answers true at once.
+bool suspend_game(GameState& game, const std::string& kind, std::optional<int> slot = std::nullopt,
+                  const std::optional<std::string>& name = std::nullopt,
+                  const std::optional<std::string>& display_name = std::nullopt);
+
+// Loads the save the slot describes. A state file that does not read or
+// does not pass the save check is refused with a message naming the file,
+// the slot is marked damaged and the game is left as it was (false).
+bool load_game(GameState& game, SaveSlot& save_slot);
+
+std::vector<SaveSlot> load_saves();
+std::vector<SaveSlot> load_restarts();
+// Rebuilds SAVE_SLOTS and RESTART_SLOTS.
+void check_save_slots();
+// Every player-phase turn save of this game, newest first, each index 0.
+std::vector<SaveSlot> get_all_saves();
+// The slots' names and text colours (their mode's, "green" without one).
+std::pair<std::vector<std::string>, std::vector<std::string>> get_save_title(const std::vector<SaveSlot>& save_slots);
+
+// Deletes the suspend summary unless the setting `debug` is on.
+void remove_suspend();
+void delete_suspend();
+// Deletes slot `num` (else the current save slot) and its restart copy.
+void delete_save(GameState& game, std::optional<int> num = std::nullopt);
+
+}  // namespace qv

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@
 #include "engine/game/save_check.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/objects/item_object.h"
+#include "engine/objects/level_object.h"
+#include "engine/rules/initiative_tracker.h"
 #include "engine/rules/equations.h"
 #include "harness/log_capture.h"
 #include "harness/singletons.h"
@@ -154,6 +157,39 @@ TEST_F(GameSaveTest, SaveLoadSaveGivesTheSameStateAndResumesWithoutArriving) {
   // The restored log still undoes the move.
   action::reverse(g.action_log().actions.at(g.action_log().actions.size() - 2));
   EXPECT_EQ(g.board->get_unit(vesk->position), vesk.get());
+}
+
+TEST_F(GameSaveTest, TheInitiativeOrderTravelsLastWhenATrackerExists) {
+  db().constants.get("initiative")->set_value(Value(true));
+  play_prologue();
+  ASSERT_NE(g.initiative, nullptr);
+  g.initiative->next();
+  g.initiative->next();
+  const Value state = g.save().first;
+  EXPECT_EQ(state.as_dict().entries[state.size() - 1].first, Value("initiative"));
+  const std::vector<NID> line = g.initiative->unit_line;
+  reload(state_bytes());
+  ASSERT_NE(g.initiative, nullptr);
+  EXPECT_EQ(g.initiative->unit_line, line);
+  EXPECT_EQ(g.initiative->current_idx, 1);
+}
+
+TEST_F(GameSaveTest, LoadLevelStartsTheLevelFromASaveOrRefusesADamagedOne) {
+  play_prologue();
+  g.game_vars.set("from_save", Value(true));
+  write_save_file("level.p", g.save().first, g.save_types());
+  { std::ofstream("damaged.p") << "{\"format\": \"quorvane-save\""; }
+  g.build_new();
+  LogCapture log;
+  load_level("0", "level.p");
+  EXPECT_TRUE(log.contains("Load Level 0"));
+  ASSERT_NE(g.level(), nullptr);
+  EXPECT_EQ(g.level()->nid, "0");
+  EXPECT_TRUE(g.game_vars.get("from_save").truthy());
+
+  load_level("0", "damaged.p");
+  EXPECT_TRUE(log.contains("damaged.p"));
+  EXPECT_EQ(g.level(), nullptr);
 }
 
 TEST_F(GameSaveTest, ALoadRestartsGrowthAndOtherStreamsButContinuesCombat) {

@@ -55,10 +55,11 @@ void announce_rank_up(UnitObject& unit, const NID& weapon_type, int old_value, i
   for (std::size_t i = ranks.size(); i-- > 0;) {
     const WeaponRank& rank = ranks[i];
     if (rank.requirement <= old_value || rank.requirement > new_value) continue;
-    // Until banners are drawn, the banner is its record: the unit, the
-    // rank's name and the weapon type.
+    // The alerts hold the banner as its record (the HUD, above this layer,
+    // builds the "GainWexp" banner from it): the unit, the rank's name and
+    // the weapon type.
     game().alerts.push_back(Value::make_record(
-        "WeaponRankBanner",
+        "GainWexp",
         Value::dict({{"unit", Value(unit.nid)}, {"rank", Value(rank.rank)}, {"weapon_type", Value(weapon_type)}})));
     if (game().events) {
       EventTrigger trigger;

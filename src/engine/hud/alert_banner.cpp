@@ -1,0 +1,42 @@
+#include "engine/hud/alert_banner.h"
+
+#include <string>
+
+#include "engine/game/game_state.h"
+#include "engine/objects/unit_object.h"
+#include "utilities/logging.h"
+#include "utilities/value.h"
+
+namespace qv {
+
+namespace {
+std::optional<std::string> optional_text(const Value& v) {
+  if (v.is_string()) return v.as_string();
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<Banner> banner_from_alert(const Value& alert) {
+  if (!alert.is_record()) {
+    QV_ERROR("Alert is not a banner record: {}", alert.repr());
+    return std::nullopt;
+  }
+  const Record& record = alert.as_record();
+  const Value& fields = *record.payload;
+  if (record.type == "GainWexp") {
+    const std::optional<std::string> unit_nid = optional_text(fields.get("unit"));
+    const std::shared_ptr<UnitObject> unit = unit_nid ? game().get_unit(*unit_nid) : nullptr;
+    if (!unit) {
+      QV_ERROR("GainWexp banner: no unit {} in the game", fields.get("unit").repr());
+      return std::nullopt;
+    }
+    return banner::GainWexp(*unit, optional_text(fields.get("rank")).value_or(""),
+                            optional_text(fields.get("weapon_type")).value_or(""));
+  }
+  if (record.type == "Custom")
+    return banner::Custom(optional_text(fields.get("text")).value_or(""), optional_text(fields.get("sound")));
+  QV_ERROR("Unknown banner kind {} in the alerts", record.type);
+  return std::nullopt;
+}
+
+}  // namespace qv

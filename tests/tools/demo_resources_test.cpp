@@ -233,6 +233,12 @@ TEST(EngineAssets, FallbackTileIconAndPlatformsExist) {
   expect_file(assets / "sprites" / "bg_black_tile.png");
   expect_file(assets / "sprites" / "menu_bg_base.png");
   expect_file(assets / "favicon.ico");
+  // The minimap's pins: one 4x4 square per built-in team; its viewport
+  // marker: the 15 x 10 tile window at 4 pixels a tile plus a border.
+  EXPECT_EQ(png_size(assets / "sprites" / "Minimap_Sprites.png").width, 16);
+  EXPECT_EQ(png_size(assets / "sprites" / "Minimap_Sprites.png").height, 4);
+  EXPECT_EQ(png_size(assets / "sprites" / "Minimap_Cursor.png").width, 62);
+  EXPECT_EQ(png_size(assets / "sprites" / "Minimap_Cursor.png").height, 42);
   expect_file(assets / "resources" / "platforms" / "Arena-Melee.png");
   expect_file(assets / "resources" / "platforms" / "Arena-Ranged.png");
   // Window bases are cut into 8×8 pieces.

@@ -579,6 +579,20 @@ void generate_engine_sprites(const fs::path& assets_dir) {
         if ((tx + ty) % 3 == 0) minimap.set(tx * 4 + 1, ty * 4 + 1, lighter(c, 0.3));
       }
     save(dir, "Minimap_Tiles", minimap);
+    // One 4x4 pin per built-in team, in team order: player, enemy, enemy2,
+    // other; a lighter centre keeps a pin readable on any terrain.
+    Canvas pins(16, 4);
+    const Rgba team_colours[4] = {rgb(48, 96, 248), rgb(232, 48, 40), rgb(160, 64, 200), rgb(56, 200, 72)};
+    for (int i = 0; i < 4; ++i) {
+      pins.fill_rect(i * 4, 0, 4, 4, team_colours[i]);
+      pins.fill_rect(i * 4 + 1, 1, 2, 2, lighter(team_colours[i], 0.4));
+    }
+    save(dir, "Minimap_Sprites", pins);
+    // The viewport marker: the 15 x 10 tile window at 4 pixels a tile, with
+    // a pixel's border outside it (drawn one pixel up and left).
+    Canvas viewport(62, 42);
+    viewport.outline_rect(0, 0, 62, 42, rgb(248, 248, 248));
+    save(dir, "Minimap_Cursor", viewport);
   }
   {
     Canvas routes(64, 8);

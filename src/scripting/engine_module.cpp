@@ -126,6 +126,7 @@ void install_engine_module() {
   bind_game_view(views);
   bind_static_random(views);
   bind_action_module(views);
+  bind_playback_module(views);
   bind_board_views(views);
   bind_rule_modules(views);
   py::module_::import("sys").attr("modules")[kEngineModuleName] = module;

@@ -39,6 +39,8 @@ void bind_game_view(pybind11::module_& module);
 void bind_static_random(pybind11::module_& module);
 // `quorvane.action`: the action runner and the action classes (action_module.cpp).
 void bind_action_module(pybind11::module_& module);
+// `quorvane.playback`: the playback records and their lists (playback_module.cpp).
+void bind_playback_module(pybind11::module_& module);
 
 // The shared pointer the game's registries hold to that very object, else
 // a pointer that does not own it (an object made outside the game).

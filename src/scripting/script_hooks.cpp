@@ -48,11 +48,8 @@ py::object to_py(const Positions& positions) {
   for (const Point position : positions) out.append(position_to_python(position));
   return out;
 }
-py::object to_py(const PlaybackList& records) {
-  py::list out;
-  for (const Value& record : records) out.append(to_python(record));
-  return out;
-}
+// A copy the method may read and append to (quorvane.playback).
+py::object to_py(const PlaybackList& records) { return py::cast(records); }
 
 // One argument converted for the call; a list the method may add to is
 // read back after it returns.
@@ -69,9 +66,11 @@ struct PyArg<PlaybackList&> {
   py::object object;
   explicit PyArg(PlaybackList& list) : records(list), object(to_py(list)) {}
   void write_back() {
-    PlaybackList out;
-    for (const py::handle record : object) out.push_back(to_value(record));
-    records = std::move(out);
+    try {
+      records = object.cast<PlaybackList>();
+    } catch (const py::cast_error&) {
+      throw std::invalid_argument("the playback list was replaced by something else");
+    }
   }
 };
 

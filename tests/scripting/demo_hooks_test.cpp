@@ -13,7 +13,14 @@
 #include "data/serialization/serialization_version.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/native_components.h"
+#include "engine/component_system/skill_commands.h"
 #include "engine/component_system/skill_system.h"
+#include "engine/component_system/strike_hooks.h"
+#include "engine/actions/skill_actions.h"
+#include "engine/actions/unit_vital_actions.h"
+#include "engine/board/game_board.h"
+#include "engine/objects/tilemap_object.h"
+#include "engine/rules/equations.h"
 #include "engine/epoch.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
@@ -79,6 +86,69 @@ TEST_F(DemoHooksTest, SteelSwordsCritAccuracyComesFromKeenInPython) {
   EXPECT_EQ(item_system::modify_crit_accuracy(alden.get(), steel.get()), Value(15));
   const auto iron = create_item(alden.get(), "Iron Sword");
   EXPECT_EQ(item_system::modify_crit_accuracy(alden.get(), iron.get()), Value(0));
+}
+
+TEST_F(DemoHooksTest, TheIronSwordsHitDealsDamageThroughAnAction) {
+  const auto alden = unit("Alden", 20, 4);
+  alden->stats.set("STR", 6);
+  const auto brigand = unit("Brigand", 20, 4);
+  brigand->team = "enemy";
+  brigand->stats.set("DEF", 2);
+  brigand->set_hp(8);
+  const auto iron = create_item(alden.get(), "Iron Sword");
+  ActionList actions;
+  PlaybackList playback;
+  item_system::on_hit(actions, playback, alden.get(), iron.get(), brigand.get(), nullptr, {1, 0}, "attack", {0, 0},
+                      true);
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(dynamic_cast<const ChangeHP&>(*actions[0]).num, -9) << "damage 5 + STR 6 - DEF 2";
+  std::vector<std::string> nids;
+  for (const PlaybackBrush& record : playback) nids.emplace_back(record.nid());
+  EXPECT_EQ(nids, (std::vector<std::string>{"damage_hit", "shake", "hit_sound", "unit_tint_add"}));
+  EXPECT_EQ(playback[0], playback::DamageHit(alden, iron, brigand, 9, 8)) << "8 HP were there to lose";
+  EXPECT_EQ(playback[2], playback::HitSound("Final Hit"));
+}
+
+TEST_F(DemoHooksTest, SkillsOfferAnExtraAbilityAndASwordOnlyArt) {
+  equations::clear();
+  game().build_new();
+  register_skill_actions(game().action_registry());
+  auto map = std::make_shared<TileMapObject>();
+  map->nid = "strip";
+  map->width = 4;
+  map->height = 1;
+  auto layer = std::make_unique<LayerObject>("base", false, *map);
+  for (int x = 0; x < 4; ++x) layer->terrain[{x, 0}] = "Plains";
+  map->layers.push_back(std::move(layer));
+  game().build_level_from_scratch("test", map);
+  game().board = std::make_unique<GameBoard>(*game().tilemap());
+
+  const auto alden = unit("Alden", 20, 4);
+  alden->klass = "Lord";
+  game().arrive(*alden, Point{0, 0});
+  const auto brigand = unit("Brigand", 20, 4);
+  brigand->team = "enemy";
+  game().arrive(*brigand, Point{1, 0});
+  for (const char* nid : {"Iron Sword", "Iron Lance"}) {
+    const auto weapon = create_item(alden.get(), nid);
+    game().register_item(weapon);
+    alden->add_item(weapon);
+  }
+  for (const char* nid : {"Sword Dance", "Field Medic"}) {
+    const auto skill = create_skill(alden.get(), nid);
+    game().register_skill(skill);
+    alden->add_skill(skill);
+  }
+  epoch::alter_state();
+
+  const ExtraAbilities abilities = skill_system::get_extra_abilities(*alden);
+  ASSERT_EQ(abilities.keys(), std::vector<std::string>{"Heal"});
+  EXPECT_EQ(abilities.get("Heal")->nid, "Heal");
+  const CombatArts arts = skill_system::get_combat_arts(*alden);
+  ASSERT_EQ(arts.keys(), std::vector<std::string>{"Sword Dance"});
+  ASSERT_EQ(arts.get("Sword Dance").weapons.size(), 1u);
+  EXPECT_EQ(arts.get("Sword Dance").weapons[0]->nid, "Iron Sword");
+  EXPECT_EQ(alden->get_skill(std::string_view("Dancing Blade")), nullptr) << "the trial skill is gone again";
 }
 
 }  // namespace

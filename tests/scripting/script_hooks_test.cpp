@@ -12,6 +12,9 @@
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/native_components.h"
 #include "engine/component_system/skill_system.h"
+#include "engine/component_system/strike_hooks.h"
+#include "engine/actions/unit_vital_actions.h"
+#include "scripting/python_run.h"
 #include "engine/epoch.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
@@ -28,6 +31,7 @@ namespace {
 
 constexpr const char* kModule = R"PY(
 from quorvane import ItemComponent, SkillComponent
+from quorvane import playback as pb
 
 class Sharp(ItemComponent):
     nid = 'sharp'
@@ -76,7 +80,7 @@ class Sense(SkillComponent):
     def sight_range(self, unit):
         return self.value
     def on_upkeep_unconditional(self, actions, playback, unit):
-        playback.append(('sensed', unit.nid, self.skill.nid))
+        playback.append(pb.StatusHit(unit, None, unit, self.skill.nid))
 
 class Closed(SkillComponent):
     nid = 'closed'
@@ -101,6 +105,15 @@ class Badge(SkillComponent):
         return 3
     def on_pairup(self, unit, leader):
         self.skill.data['partner'] = leader.nid
+
+class Bite(ItemComponent):
+    nid = 'bite'
+    def on_hit(self, actions, playback, unit, item, target, item2, target_pos, mode, attack_info):
+        from quorvane import action
+        seen = [record.nid for record in playback]
+        actions.append(action.ChangeHP(target, -3))
+        playback.append(pb.DamageHit(unit, item, target, 3, true_damage=3))
+        playback.append(pb.HitSound('Bite %s %s %d' % (mode, seen, target_pos[0]), map_only=True))
 )PY";
 
 class ScriptHooksTest : public ::testing::Test {
@@ -219,10 +232,55 @@ TEST_F(ScriptHooksTest, SkillHooksKeepTheirConditionsAndUnconditionalVariants) {
   ActionList actions;
   PlaybackList playback;
   skill_system::on_upkeep(actions, playback, *alden_);
-  EXPECT_EQ(playback, (PlaybackList{Value::tuple({"sensed", "Alden", "Eyes"}),
-                                    Value::tuple({"sensed", "Alden", "Shut Eyes"})}));
+  ASSERT_EQ(playback.size(), 2u);
+  EXPECT_EQ(playback[0], playback::StatusHit(alden_, nullptr, alden_, "Eyes"));
+  EXPECT_EQ(playback[1], playback::StatusHit(alden_, nullptr, alden_, "Shut Eyes"));
   EXPECT_EQ(skill_system::stat_change(*alden_, "DEF"), 2);
   EXPECT_EQ(skill_system::stat_change(*alden_, "SPD"), 0);
+}
+
+TEST_F(ScriptHooksTest, StrikeMethodsAppendActionsAndRecordsBeforeTheDefaults) {
+  const auto target = std::make_shared<UnitObject>("Target");
+  target->stats.set("HP", 10);
+  target->set_hp(10);
+  game().register_unit(target);
+  const auto fang = item("Fang", {"bite"});
+  ActionList actions;
+  PlaybackList playback;
+  playback.append(playback::AttackerPhase());
+  item_system::on_hit(actions, playback, alden_.get(), fang.get(), target.get(), nullptr, {7, 1}, "attack", {0, 0},
+                      true);
+  ASSERT_EQ(actions.size(), 1u);
+  const auto* change = dynamic_cast<const ChangeHP*>(actions[0].get());
+  ASSERT_NE(change, nullptr);
+  EXPECT_EQ(change->unit, target);
+  EXPECT_EQ(change->num, -3);
+  EXPECT_EQ(target->get_hp(), 10) << "the caller applies the actions";
+  std::vector<std::string> nids;
+  for (const PlaybackBrush& record : playback) nids.emplace_back(record.nid());
+  EXPECT_EQ(nids, (std::vector<std::string>{"attacker_phase", "damage_hit", "hit_sound", "shake", "unit_tint_add"}));
+  EXPECT_EQ(playback[1], playback::DamageHit(alden_, fang, target, 3, 3));
+  EXPECT_EQ(playback[2], playback::HitSound("Bite attack ['attacker_phase'] 7", true));
+}
+
+TEST_F(ScriptHooksTest, ScriptsMakeRecordsOfEveryKindByPositionOrName) {
+  run_python(R"(
+from quorvane import playback as pb
+sound = pb.HitSound('Final Hit')
+named = pb.HitSound(sound='Final Hit', map_only=False)
+shake = pb.Shake(2)
+)");
+  EXPECT_EQ(evaluate_python("sound == named"), Value(true));
+  EXPECT_EQ(evaluate_python("sound == shake"), Value(false));
+  EXPECT_EQ(evaluate_python("(sound.nid, sound.sound, sound.map_only, shake.shake)"),
+            Value::tuple({Value("hit_sound"), Value("Final Hit"), Value(false), Value(2)}));
+  EXPECT_EQ(evaluate_python("pb.TargetCastAnim('Warp', (2, 3)).pos"), Value::tuple({Value(2), Value(3)}));
+  EXPECT_EQ(evaluate_python("pb.AttackerPhase().nid"), Value("attacker_phase"));
+  EXPECT_THROW(run_python("pb.MarkHit(None)"), ScriptError) << "a required field is missing";
+  EXPECT_THROW(run_python("pb.Shake(1, 2)"), ScriptError);
+  EXPECT_THROW(run_python("pb.Shake(intensity=1)"), ScriptError);
+  EXPECT_THROW(run_python("sound.volume"), ScriptError);
+  run_python("del sound, named, shake, pb\n");
 }
 
 TEST_F(ScriptHooksTest, PythonSkillComponentsAnswerThePerSkillOperations) {

@@ -3,7 +3,9 @@
 The engine imports this package at start-up; every class derived from
 ItemComponent or SkillComponent joins the component registries.
 """
-from quorvane import ComponentType, ItemComponent, ItemTags
+from quorvane import ComponentType, ItemComponent, ItemTags, SkillComponent, SkillTags
+from quorvane import action, item_funcs, item_system
+from quorvane import playback as pb
 
 
 class Keen(ItemComponent):
@@ -15,3 +17,53 @@ class Keen(ItemComponent):
 
     def modify_crit_accuracy(self, unit, item):
         return self.value
+
+
+class StrikeDamage(ItemComponent):
+    nid = 'strike_damage'
+    desc = "On a hit, deals the weapon's damage plus the wielder's STR less the target's DEF."
+    tag = ItemTags.CUSTOM
+
+    def on_hit(self, actions, playback, unit, item, target, item2, target_pos, mode, attack_info):
+        if target is None:
+            return
+        # A plain figure that stands in until combat computes its own.
+        might = item.damage.value if item.damage else 0
+        damage = max(0, might + unit.get_stat('STR') - target.get_stat('DEF'))
+        true_damage = min(damage, target.get_hp())
+        actions.append(action.ChangeHP(target, -damage))
+        playback.append(pb.DamageHit(unit, item, target, damage, true_damage))
+
+
+class CombatArt(SkillComponent):
+    nid = 'combat_art'
+    desc = "Offers a combat art: an attack made while the named skill is in force."
+    tag = SkillTags.CUSTOM
+    expose = ComponentType.Skill
+
+    def combat_art(self, unit):
+        return True
+
+
+class ArtWeaponType(SkillComponent):
+    nid = 'art_weapon_type'
+    desc = "The skill's combat art is made only with weapons of this type."
+    tag = SkillTags.CUSTOM
+    expose = ComponentType.WeaponType
+
+    def weapon_filter(self, unit, item):
+        return item_system.weapon_type(unit, item) == self.value
+
+
+class ExtraAbility(SkillComponent):
+    nid = 'extra_ability'
+    desc = "Offers this item as a command of its own in the action menu."
+    tag = SkillTags.CUSTOM
+    expose = ComponentType.Item
+
+    def extra_ability(self, unit):
+        made = getattr(self, 'made', None)
+        if made is None or made.nid != self.value:
+            made = item_funcs.create_item(unit, self.value, assign_ownership=False)
+            self.made = made
+        return made

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/database/component_prefab.h"
+#include "engine/combat/playback.h"
 #include "utilities/enums.h"
 #include "utilities/types.h"
 #include "utilities/value.h"
@@ -29,10 +30,6 @@ struct RegionObject;
 // The actions a strike, upkeep or end step is building; a component appends
 // to it and the caller applies them.
 using ActionList = std::vector<std::shared_ptr<Action>>;
-// The playback records of a combat, upkeep or end step; a component appends
-// to it. Records are dynamic values until the combat solver gives them a
-// type of their own.
-using PlaybackList = std::vector<Value>;
 // (attacks or defences so far, strikes within the current multi-strike attack)
 using AttackInfo = std::pair<int, int>;
 using Positions = std::vector<Point>;

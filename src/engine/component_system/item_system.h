@@ -85,6 +85,28 @@ std::optional<Positions> range_restrict(UnitObject* unit, ItemObject* item);
 // skill's alternate splash answers for a splashable item; otherwise
 // (position, no splash).
 SplashAnswer splash(UnitObject* unit, ItemObject* item, Point position);
+// The union of the answered tiles; when none is answered, a skill's
+// alternate splash for a splashable item, else just the aimed tile.
+Positions splash_positions(UnitObject* unit, ItemObject* item, Point position);
+// The sum of the components' experience for a combat's playback; 0 when
+// none answers. No parent.
+Value exp(const PlaybackList& playback, UnitObject* unit, ItemObject* item);
+// True at the first component (own or lent, then the parent's own) that
+// answers true; false otherwise. Called only with an item.
+bool is_broken(UnitObject* unit, ItemObject* item);
+bool is_unusable(UnitObject* unit, ItemObject* item);
+// Every component that answers, then every parent component.
+void on_broken(UnitObject* unit, ItemObject* item);
+void on_unusable(UnitObject* unit, ItemObject* item);
+// False at the first component that refuses the defender and its item;
+// true otherwise.
+bool item_restrict(UnitObject* unit, ItemObject* item, UnitObject* defender, ItemObject* def_item);
+// The sum of the answers from 0 when a component answers; nothing (the AI
+// then scores by itself) when none does.
+std::optional<Value> ai_priority(UnitObject* unit, ItemObject* item, UnitObject* target, Point move);
+// The help pages of the item's own components, in order. Memoised per
+// (item, unit) until the epoch changes.
+std::vector<Value> get_multi_desc(ItemObject& item, UnitObject* unit);
 
 }  // namespace item_system
 

@@ -1,5 +1,7 @@
 #include "engine/component_system/skill_system.h"
 
+#include "engine/component_system/strike_hooks.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -417,6 +419,15 @@ void terrain_move_effect(const SkillPrefab& skill, UnitObject& unit, Point posit
   for (const std::shared_ptr<SkillComponent>& component : skill.components.values())
     if (const auto thunk = skill_thunk<SkillHook::terrain_move_effect>(*component))
       thunk(*component, unit, position, is_final_pos);
+}
+
+void before_crit(ActionList& actions, PlaybackList& playback, UnitObject& attacker, ItemObject* item,
+                 UnitObject* defender, ItemObject* item2, std::string_view mode, const AttackInfo& attack_info) {
+  const hook_dispatch::SkillWalk skills(attacker);
+  for (const std::shared_ptr<SkillObject>& skill : skills)
+    for (SkillComponent& component : skill->components)
+      if (const auto thunk = skill_thunk<SkillHook::before_crit>(component))
+        thunk(component, actions, playback, attacker, item, defender, item2, mode, attack_info);
 }
 
 }  // namespace qv::skill_system

@@ -178,19 +178,31 @@ namespace {
 
 TEST_F(DatabaseTest, DemoProjectLoadsCleanlyAndSavesBackWhatItRead) {
   const fs::path demo = test::tests_dir().parent_path() / "demo.qvproj";
-  // The demo's custom component class comes from its Python module, which
-  // only the script bridge runs; a stand-in runner registers a stand-in
-  // class in its place here.
+  // The demo's custom component classes come from its Python module, which
+  // only the script bridge runs; a stand-in runner registers stand-in
+  // classes in their place here.
   register_native_components();
   resource_seams().component_module_runner = [](const fs::path&) {
-    get_item_components().set_script_classes({std::make_shared<ComponentClass>(
-        ComponentFamily::Item, ComponentSpec{"Keen", "keen", ItemTags::CUSTOM, ComponentType::Int, 10, ""})});
+    const auto item_class = [](const char* name, const char* nid, ComponentExpose expose, Value value) {
+      return std::make_shared<ComponentClass>(ComponentFamily::Item,
+                                              ComponentSpec{name, nid, ItemTags::CUSTOM, expose, value, ""});
+    };
+    const auto skill_class = [](const char* name, const char* nid, ComponentType type) {
+      return std::make_shared<ComponentClass>(ComponentFamily::Skill,
+                                              ComponentSpec{name, nid, SkillTags::CUSTOM, type, {}, ""});
+    };
+    get_item_components().set_script_classes({item_class("Keen", "keen", ComponentType::Int, 10),
+                                              item_class("StrikeDamage", "strike_damage", {}, {})});
+    get_skill_components().set_script_classes({skill_class("CombatArt", "combat_art", ComponentType::Skill),
+                                               skill_class("ArtWeaponType", "art_weapon_type", ComponentType::WeaponType),
+                                               skill_class("ExtraAbility", "extra_ability", ComponentType::Item)});
   };
   test::LogCapture log;
   resources().load(demo, CURRENT_SERIALIZATION_VERSION);
   db().load(demo, CURRENT_SERIALIZATION_VERSION);
   resource_seams().component_module_runner = nullptr;
   get_item_components().clear_script_classes();
+  get_skill_components().clear_script_classes();
   EXPECT_EQ(log.count(LogLevel::Warning) + log.count(LogLevel::Error), 0u);
   EXPECT_EQ(db().constants.value("title"), Value("Quorvane Demo"));
   EXPECT_EQ(db().constants.value("game_nid"), Value("quorvane_demo"));

@@ -1,0 +1,20 @@
+#pragma once
+// The engine's general random generator: unseeded draws that nothing needs
+// to reproduce (presentation choices such as which hit sound plays). The
+// game's seeded streams (static_random.h) are never touched by it, so
+// reproducible results stay reproducible. Tests install a fixed source.
+
+#include <cstdint>
+#include <functional>
+
+namespace qv::general_random {
+
+// A whole number from a to b, both included, drawn uniformly.
+std::int64_t randint(std::int64_t a, std::int64_t b);
+
+// Draws from `source` from now on; an empty function puts the unseeded
+// generator back.
+using Source = std::function<std::int64_t(std::int64_t a, std::int64_t b)>;
+void install_source(Source source);
+
+}  // namespace qv::general_random

@@ -27,6 +27,7 @@
 #include "engine/objects/unit_object.h"
 #include "engine/rules/item_funcs.h"
 #include "engine/rules/unit_funcs.h"
+#include "engine/component_system/skill_commands.h"
 #include "scripting/object_views.h"
 #include "scripting/python_value.h"
 #include "scripting/rule_modules.h"
@@ -139,6 +140,50 @@ void bind_item_system(py::module_& parent) {
     if (!aimed) throw py::value_error("a position is a pair (x, y)");
     return answer(item_system::splash(unit, item, *aimed));
   });
+  m.def("splash_positions", [](UnitObject* unit, ItemObject* item, const py::handle& position) {
+    const std::optional<Point> aimed = position_from_python(position);
+    if (!aimed) throw py::value_error("a position is a pair (x, y)");
+    return answer(item_system::splash_positions(unit, item, *aimed));
+  });
+  m.def("exp", [](const PlaybackList& playback, UnitObject* unit, ItemObject* item) {
+    return answer(item_system::exp(playback, unit, item));
+  });
+  m.def("is_broken", [](UnitObject* unit, ItemObject& item) { return item_system::is_broken(unit, &item); });
+  m.def("on_broken", [](UnitObject* unit, ItemObject& item) { item_system::on_broken(unit, &item); });
+  m.def("is_unusable", [](UnitObject* unit, ItemObject& item) { return item_system::is_unusable(unit, &item); });
+  m.def("on_unusable", [](UnitObject* unit, ItemObject& item) { item_system::on_unusable(unit, &item); });
+  m.def("item_restrict", [](UnitObject* unit, ItemObject* item, UnitObject* defender, ItemObject* def_item) {
+    return item_system::item_restrict(unit, item, defender, def_item);
+  });
+  m.def("ai_priority", [](UnitObject* unit, ItemObject* item, UnitObject* target, const py::handle& move) {
+    const std::optional<Point> from = position_from_python(move);
+    if (!from) throw py::value_error("a position is a pair (x, y)");
+    return answer(item_system::ai_priority(unit, item, target, *from));
+  });
+  m.def("get_multi_desc",
+        [](ItemObject& item, UnitObject* unit) { return answer(item_system::get_multi_desc(item, unit)); });
+}
+
+// The commands skills give, flat or by category, as Python dicts.
+py::object commands(const ExtraAbilities& abilities) {
+  py::dict out;
+  for (const auto& [name, item] : abilities) out[py::str(name)] = py::cast(item);
+  return out;
+}
+py::object commands(const CombatArts& arts) {
+  py::dict out;
+  for (const auto& [name, art] : arts) {
+    py::list weapons;
+    for (const auto& weapon : art.weapons) weapons.append(py::cast(weapon));
+    out[py::str(name)] = py::make_tuple(py::cast(art.skill), weapons);
+  }
+  return out;
+}
+template <typename Commands>
+py::object commands(const ByCategory<Commands>& grouped) {
+  py::dict out;
+  for (const auto& [category, listed] : grouped) out[py::str(category)] = commands(listed);
+  return out;
 }
 
 void bind_skill_system(py::module_& parent) {
@@ -147,6 +192,25 @@ void bind_skill_system(py::module_& parent) {
   m.def(#name, [](QV_UNPAREN_ARGS params) { return call([&] { return skill_system::name args; }); });
 #include "engine/component_system/skill_hooks.def"
 #undef QV_SKILL_HOOK
+  m.def(
+      "get_extra_abilities",
+      [](UnitObject& unit, bool categorized) {
+        return categorized ? commands(skill_system::get_categorized_extra_abilities(unit))
+                           : commands(skill_system::get_extra_abilities(unit));
+      },
+      py::arg("unit"), py::arg("categorized") = false);
+  m.def(
+      "get_combat_arts",
+      [](UnitObject& unit, bool categorized) {
+        return categorized ? commands(skill_system::get_categorized_combat_arts(unit))
+                           : commands(skill_system::get_combat_arts(unit));
+      },
+      py::arg("unit"), py::arg("categorized") = false);
+  m.def("activate_combat_art",
+        [](UnitObject& unit, SkillObject& skill) { skill_system::activate_combat_art(unit, skill); });
+  m.def("deactivate_combat_art",
+        [](UnitObject& unit, SkillObject& skill) { skill_system::deactivate_combat_art(unit, skill); });
+  m.def("deactivate_all_combat_arts", [](UnitObject& unit) { skill_system::deactivate_all_combat_arts(unit); });
 }
 
 void bind_item_funcs(py::module_& parent) {

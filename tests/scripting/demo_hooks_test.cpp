@@ -30,6 +30,8 @@
 #include "harness/test_support.h"
 #include "python_session.h"
 #include "scripting/custom_components.h"
+#include "scripting/python_conditions.h"
+#include "scripting/python_run.h"
 #include "scripting/script_bridge.h"
 
 namespace qv {
@@ -149,6 +151,17 @@ TEST_F(DemoHooksTest, SkillsOfferAnExtraAbilityAndASwordOnlyArt) {
   ASSERT_EQ(arts.get("Sword Dance").weapons.size(), 1u);
   EXPECT_EQ(arts.get("Sword Dance").weapons[0]->nid, "Iron Sword");
   EXPECT_EQ(alden->get_skill(std::string_view("Dancing Blade")), nullptr) << "the trial skill is gone again";
+
+  // Scripts ask the same, flat or by category.
+  const std::unique_ptr<ConditionEvaluator> evaluator = make_python_condition_evaluator();
+  evaluator->evaluate("0", ConditionArgs{});
+  run_python("from quorvane import skill_system\nfrom quorvane.conditions import evaluate\n"
+             "alden = evaluate('game').get_unit('Alden')\n");
+  EXPECT_EQ(evaluate_python("list(skill_system.get_extra_abilities(alden, categorized=True)['_uncategorized'])"),
+            Value::list({Value("Heal")}));
+  EXPECT_EQ(evaluate_python("[(n, s.nid, [w.nid for w in ws]) for n, (s, ws) in skill_system.get_combat_arts(alden).items()]"),
+            Value::list({Value::tuple({Value("Sword Dance"), Value("Sword Dance"), Value::list({Value("Iron Sword")})})}));
+  run_python("del alden, evaluate, skill_system\n");
 }
 
 }  // namespace

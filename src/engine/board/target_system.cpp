@@ -9,6 +9,7 @@
 #include "engine/board/manhattan_shells.h"
 #include "engine/board/movement_rules.h"
 #include "engine/component_system/item_system.h"
+#include "engine/component_system/skill_commands.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/game/game_state.h"
 #include "engine/movement/movement_system.h"
@@ -111,21 +112,27 @@ int targets_needed(UnitObject& unit, ItemObject& item) {
   return item_system::num_targets(&unit, &item).value_or(1);
 }
 
-// Every item of the unit (multi-items opened up) for which `kind` holds
-// and that is available.
+// Every item of the unit (multi-items opened up), then, for a reach shown
+// while `show_abilities` is on, the items of its extra abilities, for
+// which `kind` holds and that are available.
 template <typename Kind>
-TargetSystem::ItemList all_items_of_kind(UnitObject& unit, Kind kind) {
+TargetSystem::ItemList all_items_of_kind(UnitObject& unit, Kind kind, bool show_abilities = false) {
+  TargetSystem::ItemList candidates = get_all_items(unit);
+  if (show_abilities && truthy(db().constants.value("show_abilities")))
+    for (const auto& [name, item] : skill_system::get_extra_abilities(unit)) candidates.push_back(item);
   TargetSystem::ItemList out;
-  for (const std::shared_ptr<ItemObject>& item : get_all_items(unit))
+  for (const std::shared_ptr<ItemObject>& item : candidates)
     if (kind(&unit, item.get()) && available(unit, *item)) out.push_back(item);
   return out;
 }
 
-TargetSystem::ItemList all_weapons(UnitObject& unit) {
-  return all_items_of_kind(unit, [](UnitObject* u, ItemObject* i) { return item_system::is_weapon(u, i); });
+TargetSystem::ItemList all_weapons(UnitObject& unit, bool show_abilities = false) {
+  return all_items_of_kind(
+      unit, [](UnitObject* u, ItemObject* i) { return item_system::is_weapon(u, i); }, show_abilities);
 }
-TargetSystem::ItemList all_spells(UnitObject& unit) {
-  return all_items_of_kind(unit, [](UnitObject* u, ItemObject* i) { return item_system::is_spell(u, i); });
+TargetSystem::ItemList all_spells(UnitObject& unit, bool show_abilities = false) {
+  return all_items_of_kind(
+      unit, [](UnitObject* u, ItemObject* i) { return item_system::is_spell(u, i); }, show_abilities);
 }
 
 }  // namespace
@@ -276,12 +283,12 @@ TargetSystem::Tiles TargetSystem::get_all_attackable_positions(UnitObject& unit,
 
 TargetSystem::Tiles TargetSystem::get_all_attackable_positions_weapons(UnitObject& unit, const Tiles& valid_moves,
                                                                        bool force) const {
-  return get_all_attackable_positions(unit, valid_moves, all_weapons(unit), force);
+  return get_all_attackable_positions(unit, valid_moves, all_weapons(unit, true), force);
 }
 
 TargetSystem::Tiles TargetSystem::get_all_attackable_positions_spells(UnitObject& unit, const Tiles& valid_moves,
                                                                       bool force) const {
-  return get_all_attackable_positions(unit, valid_moves, all_spells(unit), force);
+  return get_all_attackable_positions(unit, valid_moves, all_spells(unit, true), force);
 }
 
 std::vector<Point> TargetSystem::get_possible_attack_positions(UnitObject& unit, Point target, const Tiles& moves,

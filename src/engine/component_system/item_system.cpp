@@ -1,9 +1,10 @@
 #include "engine/component_system/item_system.h"
 
-#include "engine/component_system/hook_dispatch.h"
-
+#include <algorithm>
 #include <functional>
 #include <string>
+
+#include "engine/component_system/hook_dispatch.h"
 
 #include "engine/actions/unit_vital_actions.h"
 #include "engine/component_system/epoch_memo.h"
@@ -12,8 +13,6 @@
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "utilities/general_random.h"
-
-#include <algorithm>
 
 namespace qv::item_system {
 
@@ -168,7 +167,6 @@ SplashAnswer splash(UnitObject* unit, ItemObject* item, Point position) {
   }
   return {position, {}};
 }
-
 
 Value exp(const PlaybackList& playback, UnitObject* unit, ItemObject* item) {
   Value total(0);

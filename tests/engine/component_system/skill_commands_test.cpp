@@ -65,6 +65,12 @@ struct AlwaysGrants : SkillComponent {
     return std::make_shared<ItemObject>(skill ? skill->nid : "ability", value().str(), "");
   }
 };
+// Offers the bow the test hands it.
+struct GrantsBow : SkillComponent {
+  QV_TEST_SPEC(GrantsBow, "grants_bow")
+  static inline ItemObjectPtr bow;
+  ItemObjectPtr extra_ability(UnitObject&) const { return bow; }
+};
 // Logs "<hook> <unit>".
 struct Stance : SkillComponent {
   QV_TEST_SPEC(Stance, "stance")
@@ -90,6 +96,7 @@ class SkillCommandsTest : public BoardTest {
     register_native<Grants>(skills);
     register_native<AlwaysGrants>(skills);
     register_native<Stance>(skills);
+    register_native<GrantsBow>(skills);
     db().skills.restore(json_value(R"([
       {"nid": "Reach", "name": "Reach", "desc": "", "icon_nid": null, "icon_index": [0, 0],
        "components": [["modify_max_range", 1]]},
@@ -106,15 +113,15 @@ class SkillCommandsTest : public BoardTest {
     lance = weapon("Lance");
   }
 
-  std::shared_ptr<ItemObject> weapon(const std::string& nid) {
+  std::shared_ptr<ItemObject> weapon(const std::string& nid, int reach = 1, bool carried = true) {
     std::vector<std::shared_ptr<ItemComponent>> parts;
     for (const auto& [component, value] : std::vector<std::pair<std::string, Value>>{
-             {"weapon", {}}, {"target_enemy", {}}, {"min_range", 1}, {"max_range", 1}})
+             {"weapon", {}}, {"target_enemy", {}}, {"min_range", reach}, {"max_range", reach}})
       parts.push_back(std::static_pointer_cast<ItemComponent>(get_item_components().find(component)->make(value)));
     auto made = std::make_shared<ItemObject>(nid, nid, "", std::nullopt, Point{}, Data<ItemComponent>(parts));
     made->point_components_at(made.get());
     g.register_item(made);
-    fighter->add_item(made);
+    if (carried) fighter->add_item(made);
     return made;
   }
   // A registered skill of those (component nid, value) parts, given to the fighter.
@@ -194,6 +201,20 @@ TEST_F(SkillCommandsTest, TheNewerSkillsAbilityOfANameWins) {
   ASSERT_EQ(flat.size(), 1u);
   EXPECT_EQ(flat.get("Heal")->nid, "New");
   EXPECT_EQ(skill_system::get_categorized_extra_abilities(*fighter).get("Magic").get("Heal")->nid, "New");
+}
+
+TEST_F(SkillCommandsTest, TheShownReachCountsExtraAbilitiesOnlyWhenAsked) {
+  GrantsBow::bow = weapon("Bow", 2, false);
+  learn("Archery", {{"grants_bow", {}}});
+  const TargetSystem::Tiles own = {{1, 0}, {0, 1}};
+  const TargetSystem::Tiles with_bow = {{0, 1}, {0, 2}, {1, 0}, {1, 1}, {2, 0}};
+  EXPECT_EQ(g.target_system->get_all_attackable_positions_weapons(*fighter, {{0, 0}}), own);
+  db().constants.get("show_abilities")->set_value(true);
+  EXPECT_EQ(g.target_system->get_all_attackable_positions_weapons(*fighter, {{0, 0}}), with_bow);
+  EXPECT_EQ(g.target_system->get_all_weapon_targets(*fighter), TargetSystem::Tiles{})
+      << "targets count only the inventory";
+  db().constants.get("show_abilities")->set_value(false);
+  GrantsBow::bow = nullptr;
 }
 
 TEST_F(SkillCommandsTest, SwitchingArtsCallsTheirSkillsComponents) {

@@ -13,6 +13,11 @@
 #include "engine/actions/markers.h"
 #include "engine/actions/object_data_actions.h"
 #include "engine/actions/movement_actions.h"
+#include "engine/actions/rescue_pairup_actions.h"
+#include "engine/actions/record_actions.h"
+#include "engine/actions/death_actions.h"
+#include "engine/actions/progress_actions.h"
+#include "engine/actions/objective_event_actions.h"
 #include "engine/actions/region_removal.h"
 #include "engine/actions/turn_actions.h"
 #include "engine/actions/random_state_actions.h"
@@ -54,6 +59,7 @@ class EngineControllers final : public ControllerFactory {
     return std::make_unique<Camera>([] { return current_tilemap_size(); });
   }
   void reset_map_sprites() override { map_sprite_registry().clear(); }
+  void forget_team_map_sprites(std::string_view team_nid) override { map_sprite_registry().forget_team(team_nid); }
 };
 
 // The model's view of the engine image registry.
@@ -82,6 +88,11 @@ void wire_engine() {
   register_region_removal_action(actions);
   register_turn_actions(actions);
   register_movement_actions(actions);
+  register_rescue_pairup_actions(actions);
+  register_record_actions(actions);
+  register_death_actions(actions);
+  register_progress_actions(actions);
+  register_objective_event_actions(actions);
   install_controller_factory(std::make_unique<EngineControllers>());
   install_current_tilemap_size([]() -> std::optional<TileSize> {
     const TileMapObject* map = game().tilemap();

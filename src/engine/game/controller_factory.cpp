@@ -3,7 +3,7 @@
 #include "engine/board/game_board.h"
 #include "engine/board/target_system.h"
 #include "engine/game/controllers/ai_driver.h"
-#include "engine/game/controllers/death_sequencer.h"
+#include "engine/actions/death_manager.h"
 #include "engine/game/controllers/dialog_backlog.h"
 #include "engine/game/controllers/event_queue.h"
 #include "engine/game/controllers/map_cursor.h"
@@ -33,7 +33,7 @@ std::unique_ptr<ThreatBoundary> ControllerFactory::make_boundary(int, int) {
 }
 std::unique_ptr<UIView> ControllerFactory::make_ui_view() { return std::make_unique<NoUIView>(); }
 std::unique_ptr<AIDriver> ControllerFactory::make_ai() { return std::make_unique<IdleAI>(); }
-std::unique_ptr<DeathSequencer> ControllerFactory::make_death() { return std::make_unique<NoDeaths>(); }
+std::unique_ptr<DeathSequencer> ControllerFactory::make_death() { return std::make_unique<DeathManager>(); }
 std::unique_ptr<EventQueue> ControllerFactory::make_events() { return std::make_unique<NoEvents>(); }
 std::unique_ptr<DialogBacklog> ControllerFactory::make_dialog_log() { return std::make_unique<EmptyDialogBacklog>(); }
 std::unique_ptr<SpeakStyleTable> ControllerFactory::make_speak_styles() {

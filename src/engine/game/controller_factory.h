@@ -7,6 +7,7 @@
 // install their own.
 
 #include <memory>
+#include <string_view>
 
 namespace qv {
 
@@ -41,6 +42,9 @@ class ControllerFactory {
   // presentation that keeps that cache empties it here. The stand-ins keep
   // no sprites.
   virtual void reset_map_sprites() {}
+  // Drops the built map sprites in the team's colours (a team's palettes
+  // changed), so they are built anew.
+  virtual void forget_team_map_sprites(std::string_view /*team_nid*/) {}
 
   virtual std::unique_ptr<MapCamera> make_camera(GameState& game);
   virtual std::unique_ptr<MapHighlights> make_highlight();

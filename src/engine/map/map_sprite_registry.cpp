@@ -21,6 +21,14 @@ MapSprite& MapSpriteRegistry::put(std::string key, std::unique_ptr<MapSprite> sp
   return *slot;
 }
 
+void MapSpriteRegistry::forget_team(std::string_view team_nid) {
+  std::erase_if(sprites_, [&](const auto& entry) {
+    const std::string& key = entry.first;
+    const auto cut = key.rfind('_');
+    return cut != std::string::npos && std::string_view(key).substr(cut + 1) == team_nid;
+  });
+}
+
 MapSpriteRegistry& map_sprite_registry() {
   static MapSpriteRegistry registry;
   return registry;

@@ -26,6 +26,8 @@ class MapSpriteRegistry {
   MapSprite* get(std::string_view key) const;
   MapSprite& put(std::string key, std::unique_ptr<MapSprite> sprite);
   void clear() { sprites_.clear(); }
+  // Drops the sprites whose key, after its last "_", is the team's nid.
+  void forget_team(std::string_view team_nid);
   std::size_t size() const { return sprites_.size(); }
 
  private:

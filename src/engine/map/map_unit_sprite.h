@@ -79,6 +79,7 @@ class MapUnitSprite final : public UnitSprite {
   void begin_flicker(int total_time, std::array<int, 3> color, std::string_view direction = "add") override;
   void start_flicker(int start_time, int total_time, std::array<int, 3> color, std::string_view direction = "add",
                      bool fade_out = false) override;
+  void clear_flicker() override { flicker.clear(); }
   void start_vibrate(int start_time, int total_time) override;
   void add_damage_number(int damage) override;
   void set_roam_position(std::optional<std::pair<double, double>> position) override;

@@ -1,8 +1,9 @@
 #pragma once
 // SupportChanges: how point gains, rank unlocks and the locking of a dead
-// unit's ranks reach the game's support pairs. The reversible support
-// actions take these calls once they exist; until then the stand-in below
-// applies each change directly (making the pair when it is missing).
+// unit's ranks reach the game's support pairs. The installed one applies
+// each change as a logged support action (IncrementSupportPoints,
+// UnlockSupportRank, LockAllSupportRanks) through the action runner, so
+// the turnwheel takes them back; each makes the pair when it is missing.
 
 #include <memory>
 #include <string>
@@ -18,15 +19,15 @@ class SupportChanges {
   virtual void lock_all_ranks(const std::string& pair_nid) = 0;
 };
 
-// Applies every change at once on game().supports.
-class DirectSupportChanges final : public SupportChanges {
+// Applies every change as a support action through the runner.
+class LoggedSupportChanges final : public SupportChanges {
  public:
   void increment_points(const std::string& pair_nid, int points) override;
   void unlock_rank(const std::string& pair_nid, const std::string& rank) override;
   void lock_all_ranks(const std::string& pair_nid) override;
 };
 
-// Null puts back the direct stand-in.
+// Null puts back the logged changes.
 void install_support_changes(std::shared_ptr<SupportChanges> changes);
 SupportChanges& support_changes();
 

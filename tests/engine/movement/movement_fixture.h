@@ -51,7 +51,7 @@ class RecordingUnitSprite final : public UnitSprite {
     roam_.reset();
     ++resets;
   }
-  void load_sprites() override {}
+  void load_sprites() override { ++loads; }
   std::optional<bool> add_animation(std::string_view nid, bool, bool contingent) override {
     for (const auto& a : animations_)
       if (a.nid == nid) return false;
@@ -61,7 +61,10 @@ class RecordingUnitSprite final : public UnitSprite {
   bool remove_animation(std::string_view nid) override { return std::erase_if(animations_, [&](auto& a) { return a.nid == nid; }) > 0; }
   std::vector<UnitSpriteAnimation> animations() const override { return animations_; }
   void begin_flicker(int, std::array<int, 3>, std::string_view) override {}
-  void start_flicker(int, int, std::array<int, 3>, std::string_view, bool) override {}
+  void start_flicker(int start, int total, std::array<int, 3> color, std::string_view, bool) override {
+    flickers.push_back({start, total, color});
+  }
+  void clear_flicker() override { flickers.clear(); }
   void start_vibrate(int, int) override {}
   void add_damage_number(int) override {}
   void set_roam_position(std::optional<std::pair<double, double>> p) override { roam_ = p; }
@@ -71,8 +74,15 @@ class RecordingUnitSprite final : public UnitSprite {
 
   std::vector<std::string> states;
   std::vector<Point> offsets;
+  struct Flicker {
+    int start;
+    int total;
+    std::array<int, 3> color;
+  };
+  std::vector<Flicker> flickers;
   std::optional<Point> facing;
   int resets = 0;
+  int loads = 0;
 
  private:
   std::string state_ = "normal";

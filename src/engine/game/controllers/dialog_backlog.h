@@ -5,6 +5,8 @@
 // factory makes it. The stand-in below answers the neutral value until the
 // subsystem supplies its own.
 
+#include <string>
+
 #include "utilities/value.h"
 
 namespace qv {
@@ -17,12 +19,19 @@ class DialogBacklog {
   virtual void clear() = 0;
   // Takes over the saved lines; the stand-in keeps none.
   virtual void restore(const Value& /*saved*/) {}
+  // Adds a (speaker, text) entry to the list and to the backlog display,
+  // the text cleaned of mark-up.
+  virtual void append(const std::string& speaker, const std::string& text) = 0;
+  // Removes the newest entry from the display and from the list.
+  virtual void pop() = 0;
 };
 
 class EmptyDialogBacklog final : public DialogBacklog {
  public:
   Value save() const override { return Value::list(); }
   void clear() override {}
+  void append(const std::string&, const std::string&) override {}
+  void pop() override {}
 };
 
 }  // namespace qv

@@ -1,0 +1,185 @@
+#include "engine/actions/death_actions.h"
+
+#include "data/database/database.h"
+#include "engine/actions/action_registry.h"
+#include "engine/actions/rescue_pairup_actions.h"
+#include "engine/component_system/skill_system.h"
+#include "engine/game/game_state.h"
+#include "engine/rules/phase_controller.h"
+#include "engine/rules/support_controller.h"
+#include "utilities/logging.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kResurrected = "_resurrect";
+
+bool deaths_lock_supports() {
+  const auto& mode = game().current_mode;
+  return db().support_constants.contains("break_supports_on_death") &&
+         db().support_constants.value("break_supports_on_death").truthy() && mode && mode->permadeath;
+}
+
+// The set-down of the dying unit's partner: a Separate with pair-up on,
+// else a Drop on the unit's tile; a carrier with no tile only lets go.
+std::shared_ptr<Action> set_down(const std::shared_ptr<UnitObject>& unit, const std::shared_ptr<UnitObject>& partner) {
+  if (db().constants.is_on("pairup")) return std::make_shared<Separate>(unit, partner, unit->position);
+  if (unit->position) return std::make_shared<Drop>(unit, partner, *unit->position);
+  return std::make_shared<RemovePartner>(unit);
+}
+
+}  // namespace
+
+// --- Die ---
+
+Die::Die(std::shared_ptr<UnitObject> unit_in) : unit(std::move(unit_in)) {
+  if (!unit) return;
+  old_pos = unit->position;
+  if (unit->position) leave_map = std::make_shared<LeaveMap>(unit);
+  if (deaths_lock_supports())
+    for (const SupportPairPrefab& prefab : db().support_pairs)
+      if (prefab.unit1 == unit->nid || prefab.unit2 == unit->nid)
+        lock_all_support_ranks.push_back(std::make_shared<LockAllSupportRanks>(prefab.nid()));
+  if (db().constants.is_on("initiative")) initiative_action = std::make_shared<RemoveInitiative>(unit);
+}
+
+void Die::die(bool first_time) {
+  if (!unit) return;
+  if (first_time) {
+    drop = nullptr;
+    partner_reset = nullptr;
+    if (unit->traveler) {
+      if (auto partner = game().get_unit(*unit->traveler)) {
+        drop = set_down(unit, partner);
+        drop->apply();
+        if (game().phase && game().phase->get_current() != partner->team) {
+          partner_reset = std::make_shared<Reset>(partner);
+          partner_reset->apply();
+        }
+      } else {
+        QV_ERROR("Die: {} carries {}, who is not registered", unit->nid, *unit->traveler);
+      }
+    }
+  } else {
+    // The partner set down and reset as the first death did, whatever the
+    // phase is now.
+    if (drop) drop->execute();
+    if (partner_reset) partner_reset->execute();
+  }
+  if (db().constants.is_on("initiative") && initiative_action) {
+    if (first_time) initiative_action->apply();
+    else initiative_action->execute();
+  }
+  if (leave_map) {
+    if (first_time) leave_map->apply();
+    else leave_map->execute();
+  }
+  for (const auto& lock : lock_all_support_ranks) lock->apply();
+  unit->dead = true;
+  unit->is_dying = false;
+}
+
+void Die::on_reverse() {
+  if (!unit) return;
+  Value resurrected = game().level_vars.get(kResurrected);
+  if (!resurrected.is_set()) resurrected = Value::set();
+  resurrected.push_back(Value(unit->nid));
+  game().level_vars.set(kResurrected, std::move(resurrected));
+  unit->dead = false;
+  unit->sprite().set_transition("normal");
+  unit->sprite().change_state("normal");
+  if (db().constants.is_on("initiative") && initiative_action) initiative_action->reverse();
+  for (const auto& lock : lock_all_support_ranks) lock->reverse();
+  if (leave_map) leave_map->reverse();
+  if (partner_reset) partner_reset->reverse();
+  if (drop) drop->reverse();
+}
+
+// --- Resurrect ---
+
+Resurrect::Resurrect(std::shared_ptr<UnitObject> unit_in)
+    : unit(std::move(unit_in)), old_dead(unit && unit->dead) {}
+
+void Resurrect::on_apply() {
+  if (!unit) return;
+  unit->dead = false;
+  unit->sprite().set_transition("normal");
+  unit->sprite().change_state("normal");
+}
+
+void Resurrect::on_reverse() {
+  if (unit) unit->dead = old_dead;
+}
+
+// --- Transfer ---
+
+namespace {
+
+std::shared_ptr<UnitObject> partner_of(const UnitObject& unit) {
+  return unit.traveler ? game().get_unit(*unit.traveler) : nullptr;
+}
+
+void separate_from(UnitObject& carrier) {
+  if (auto partner = partner_of(carrier)) skill_system::on_separate(*partner, &carrier);
+}
+
+void pair_with(UnitObject& carrier) {
+  if (auto partner = partner_of(carrier)) skill_system::on_pairup(*partner, &carrier);
+}
+
+}  // namespace
+
+Transfer::Transfer(std::shared_ptr<UnitObject> unit_in, std::shared_ptr<UnitObject> other_in)
+    : unit(std::move(unit_in)), other(std::move(other_in)) {
+  if (unit) unit_gauge = unit->get_guard_gauge();
+  if (other) other_gauge = other->get_guard_gauge();
+}
+
+void Transfer::on_apply() {
+  if (!unit || !other) return;
+  if (auto partner = partner_of(*unit)) {
+    skill_system::on_separate(*partner, unit.get());
+    unit->lead_unit = true;
+    partner->lead_unit = false;
+  }
+  separate_from(*other);
+  const bool unit_pairs = unit->traveler.has_value();
+  const bool other_pairs = other->traveler.has_value();
+  if (unit_pairs && other_pairs) {
+    unit->set_guard_gauge(unit_gauge / 2 + other_gauge / 2);
+    other->set_guard_gauge(unit_gauge / 2 + other_gauge / 2);
+  } else if (unit_pairs) {
+    unit->set_guard_gauge(unit_gauge / 2);
+    other->set_guard_gauge(other_gauge + unit_gauge / 2);
+  } else if (other_pairs) {
+    other->set_guard_gauge(other_gauge / 2);
+    unit->set_guard_gauge(unit_gauge + other_gauge / 2);
+  }
+  if (unit_pairs) QV_INFO("{} was paired with {} but transfered to {}", *unit->traveler, unit->nid, other->nid);
+  else if (other_pairs) QV_INFO("{} was paired with {} but transfered to {}", *other->traveler, other->nid, unit->nid);
+  std::swap(unit->traveler, other->traveler);
+  pair_with(*other);
+  pair_with(*unit);
+  unit->has_given = true;
+}
+
+void Transfer::on_reverse() {
+  if (!unit || !other) return;
+  separate_from(*unit);
+  separate_from(*other);
+  std::swap(unit->traveler, other->traveler);
+  unit->has_given = false;
+  unit->set_guard_gauge(unit_gauge);
+  other->set_guard_gauge(other_gauge);
+  pair_with(*unit);
+  pair_with(*other);
+}
+
+void register_death_actions(ActionRegistry& registry) {
+  registry.add<Die>();
+  registry.add<Resurrect>();
+  registry.add<Transfer>();
+}
+
+}  // namespace qv

@@ -6,6 +6,7 @@
 #include "engine/actions/action_runner.h"
 #include "engine/actions/death_actions.h"
 #include "engine/game/game_state.h"
+#include "engine/objects/flicker_clearing.h"
 #include "engine/platform/frame_time.h"
 #include "engine/sound/sound_controller.h"
 #include "engine/sound/sound_thread.h"
@@ -32,7 +33,7 @@ void DeathManager::miracle(UnitObject& unit) {
   unit.is_dying = false;
   remove(unit.nid);
   UnitSprite& sprite = unit.sprite();
-  sprite.clear_flicker();
+  if (auto* flickers = dynamic_cast<ClearsFlicker*>(&sprite)) flickers->clear_flicker();
   sprite.change_state("normal");
   sprite.set_transition("normal");
 }

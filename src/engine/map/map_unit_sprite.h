@@ -28,6 +28,7 @@
 #include "engine/map/map_sprite.h"
 #include "engine/map/particle_system.h"
 #include "engine/map/unit_health_bar.h"
+#include "engine/objects/flicker_clearing.h"
 #include "engine/objects/unit_sprite.h"
 #include "engine/platform/surface.h"
 #include "utilities/types.h"
@@ -37,7 +38,7 @@ namespace qv {
 
 class UnitObject;
 
-class MapUnitSprite final : public UnitSprite {
+class MapUnitSprite final : public UnitSprite, public ClearsFlicker {
  public:
   static constexpr int default_transition_time = 450;
   static constexpr std::array<std::string_view, 4> cardinal = {"down", "left", "right", "up"};

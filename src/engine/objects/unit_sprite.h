@@ -65,8 +65,6 @@ class UnitSprite {
   virtual void begin_flicker(int total_time, std::array<int, 3> color, std::string_view direction = "add") = 0;
   virtual void start_flicker(int start_time, int total_time, std::array<int, 3> color,
                              std::string_view direction = "add", bool fade_out = false) = 0;
-  // Drops every flicker, running or waiting.
-  virtual void clear_flicker() = 0;
   virtual void start_vibrate(int start_time, int total_time) = 0;
   // Positive for damage, negative for healing.
   virtual void add_damage_number(int damage) = 0;
@@ -95,7 +93,6 @@ class NullUnitSprite final : public UnitSprite {
   std::vector<UnitSpriteAnimation> animations() const override { return animations_; }
   void begin_flicker(int, std::array<int, 3>, std::string_view) override {}
   void start_flicker(int, int, std::array<int, 3>, std::string_view, bool) override {}
-  void clear_flicker() override {}
   void start_vibrate(int, int) override {}
   void add_damage_number(int) override {}
   void set_roam_position(std::optional<std::pair<double, double>>) override {}

@@ -20,6 +20,7 @@
 #include "engine/actions/region_removal.h"
 #include "engine/actions/turn_actions.h"
 #include "engine/game/controllers/event_queue.h"
+#include "engine/objects/flicker_clearing.h"
 #include "engine/objects/unit_sprite.h"
 #include "engine/platform/frame_time.h"
 #include "engine/rules/conditions.h"
@@ -28,7 +29,7 @@
 
 namespace qv::test {
 
-class RecordingUnitSprite final : public UnitSprite {
+class RecordingUnitSprite final : public UnitSprite, public ClearsFlicker {
  public:
   void change_state(std::string_view s, std::string_view dir) override {
     state_ = s;

@@ -15,6 +15,7 @@
 #include "engine/actions/movement_actions.h"
 #include "engine/actions/rescue_pairup_actions.h"
 #include "engine/actions/record_actions.h"
+#include "engine/actions/action_runner.h"
 #include "engine/actions/death_actions.h"
 #include "engine/actions/progress_actions.h"
 #include "engine/actions/objective_event_actions.h"
@@ -24,6 +25,7 @@
 #include "engine/actions/skill_actions.h"
 #include "engine/actions/unit_vital_actions.h"
 #include "engine/game/achievements.h"
+#include "engine/game/chapter_drop.h"
 #include "engine/game/controller_factory.h"
 #include "engine/game/game_save.h"
 #include "engine/game/game_state.h"
@@ -94,6 +96,12 @@ void wire_engine() {
   register_progress_actions(actions);
   register_objective_event_actions(actions);
   install_controller_factory(std::make_unique<EngineControllers>());
+  // A partial chapter clean-up sets carried units down through the logged drop.
+  install_chapter_drop([](GameState& g, UnitObject& carrier, UnitObject& carried, Point pos) {
+    auto held_carrier = g.get_unit(carrier.nid);
+    auto held_carried = g.get_unit(carried.nid);
+    if (held_carrier && held_carried) action::apply(std::make_shared<Drop>(held_carrier, held_carried, pos));
+  });
   install_current_tilemap_size([]() -> std::optional<TileSize> {
     const TileMapObject* map = game().tilemap();
     if (!map) return std::nullopt;

@@ -31,6 +31,12 @@ class MapHighlights {
   virtual ~MapHighlights() = default;
   // Advances the highlight animation by one frame.
   virtual void update() = 0;
+  // Whether the tile is one of the shown movement (extra-movement) tiles.
+  virtual bool check_in_move(Point) const { return false; }
+  virtual bool check_in_xcom_move(Point) const { return false; }
+  // Paints the highlighted tiles onto a picture of the map whose top-left
+  // corner is the map pixel `cull`.
+  virtual void draw(Surface&, Point) {}
 };
 
 class MapViewDrawer {

@@ -30,8 +30,11 @@
 #include "engine/game/game_save.h"
 #include "engine/game/game_state.h"
 #include "engine/game/persistent_records.h"
+#include "engine/map/boundary_interface.h"
 #include "engine/map/camera.h"
 #include "engine/map/current_tilemap.h"
+#include "engine/map/highlight_controller.h"
+#include "engine/map/level_cursor.h"
 #include "engine/objects/tilemap_object.h"
 #include "engine/rules/equations.h"
 #include "engine/engine_images.h"
@@ -59,6 +62,11 @@ class EngineControllers final : public ControllerFactory {
  public:
   std::unique_ptr<MapCamera> make_camera(GameState&) override {
     return std::make_unique<Camera>([] { return current_tilemap_size(); });
+  }
+  std::unique_ptr<MapCursor> make_cursor(GameState& game) override { return std::make_unique<LevelCursor>(game); }
+  std::unique_ptr<MapHighlights> make_highlight() override { return std::make_unique<HighlightController>(game()); }
+  std::unique_ptr<ThreatBoundary> make_boundary(int width, int height) override {
+    return std::make_unique<BoundaryInterface>(game(), width, height);
   }
   void reset_map_sprites() override { map_sprite_registry().clear(); }
   void forget_team_map_sprites(std::string_view team_nid) override { map_sprite_registry().forget_team(team_nid); }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # qv_board on the demo's Prologue prints exactly the checked-in reports:
-# the board with Alden's moves, and Brisa's reach with her javelin.
+# the board with Alden's moves, Brisa's reach with her javelin, and the
+# threat grids.
 #   qv_board_golden.sh <qv_board program> <source tree>
 set -euo pipefail
 tool="$1"
@@ -11,3 +12,5 @@ trap 'rm -f "$actual"' EXIT
 diff -u "$root/tests/golden/qv_board_prologue.txt" "$actual"
 "$tool" "$root/demo.qvproj" 0 --unit Brisa --item Javelin >"$actual"
 diff -u "$root/tests/golden/qv_board_prologue_item.txt" "$actual"
+"$tool" "$root/demo.qvproj" 0 --threat >"$actual"
+diff -u "$root/tests/golden/qv_board_prologue_threat.txt" "$actual"

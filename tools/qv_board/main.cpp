@@ -2,6 +2,7 @@
 // text, for review without a window.
 //
 //   qv_board [project folder] <level nid> [--unit NID] [--to X,Y] [--item NID] [--radius N]
+//   qv_board [project folder] <level nid> --threat
 //
 // Without a folder, the first "*.qvproj" folder of the working directory is
 // used. Every unit's sight is recorded. The report shows the terrain with a
@@ -12,6 +13,10 @@
 // (fog on, sight radius --radius, default 3), what each team sees and which
 // terrain the player knows. Engine log lines go to the standard error
 // stream, and so does whatever the engine prints on the standard output.
+//
+// With --threat the report is instead the level's three threat grids
+// (attack, spell, movement) after a reset: per tile the enemies that could
+// strike it, cast on it, or reach near it.
 
 #include <algorithm>
 #include <cctype>
@@ -37,6 +42,7 @@
 #include "engine/board/target_system.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/game/game_state.h"
+#include "engine/map/boundary_interface.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/level_object.h"
 #include "engine/objects/region_object.h"
@@ -60,6 +66,7 @@ struct Options {
   std::optional<qv::Point> to;
   std::optional<std::string> item;
   int radius = 3;
+  bool threat = false;
 };
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -78,6 +85,8 @@ std::optional<Options> parse(int argc, char** argv) {
       options.item = argv[++i];
     } else if (arg == "--radius" && has_value) {
       options.radius = std::atoi(argv[++i]);
+    } else if (arg == "--threat") {
+      options.threat = true;
     } else if (arg.starts_with("--")) {
       return std::nullopt;
     } else {
@@ -94,6 +103,7 @@ std::optional<Options> parse(int argc, char** argv) {
     return std::nullopt;
   }
   if (!options.project || (options.item && !options.unit)) return std::nullopt;
+  if (options.threat && (options.unit || options.item || options.to)) return std::nullopt;
   return options;
 }
 
@@ -273,6 +283,13 @@ class Report {
     out_ << "Legend: ! threatened\n\n";
   }
 
+  void threat_grids(qv::BoundaryInterface& boundary) {
+    boundary.reset();
+    for (const auto& [mode, name] : {std::pair{qv::GridKind::attack, "attack"}, std::pair{qv::GridKind::spell, "spell"},
+                                     std::pair{qv::GridKind::movement, "movement"}})
+      out_ << "Threat grid " << name << '\n' << boundary.grid_text(mode) << '\n';
+  }
+
   void fog(qv::FogOfWarType mode, const char* name, int radius) {
     g_.level_vars.set("_fog_of_war", true);
     g_.level_vars.set("_fog_of_war_type", static_cast<int>(mode));
@@ -321,8 +338,9 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: %s [project folder] <level nid> [--unit NID] [--to X,Y] [--item NID] [--radius N]\n"
+                 "       %s [project folder] <level nid> --threat\n"
                  "       (--item needs --unit)\n",
-                 argv[0]);
+                 argv[0], argv[0]);
     return 2;
   }
   ConsoleToErrors console;
@@ -369,6 +387,20 @@ int main(int argc, char** argv) {
     std::ostringstream out;
     Report report(out);
     report.record_sight();
+    if (options->threat) {
+      auto* boundary = dynamic_cast<qv::BoundaryInterface*>(g.boundary.get());
+      if (!boundary) {
+        std::fprintf(stderr, "qv_board: the level has no threat grids\n");
+        return 1;
+      }
+      out << fmt::format("Level {} \"{}\" threat grids after reset\n\n", g.level()->nid, g.level()->name);
+      report.threat_grids(*boundary);
+      if (!console.write_report(out.str())) {
+        std::fprintf(stderr, "qv_board: could not write the standard output\n");
+        return 1;
+      }
+      return 0;
+    }
     out << fmt::format("Level {} \"{}\" on {} ({}x{})\n\n", g.level()->nid, g.level()->name, g.tilemap()->nid,
                        g.board->width(), g.board->height());
     report.terrain();

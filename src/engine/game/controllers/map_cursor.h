@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/platform/surface.h"
 #include "utilities/types.h"
 
 namespace qv {
@@ -31,6 +32,12 @@ class MapCursor {
   // The unit the player is commanding, or null.
   virtual std::shared_ptr<UnitObject> cur_unit() const { return nullptr; }
   virtual void set_cur_unit(std::shared_ptr<UnitObject>) {}
+  // The unit under the cursor that the player may look at, or null.
+  virtual UnitObject* get_hover() const { return nullptr; }
+  // The cursor (the path arrows and the ghost of the commanded unit) onto
+  // a picture of the map whose top-left corner is the map pixel `cull`.
+  virtual void draw(Surface&, Point) {}
+  virtual void draw_arrows(Surface&, Point) {}
 };
 
 class NoCursor final : public MapCursor {

@@ -10,6 +10,8 @@ namespace qv {
 class UIView {
  public:
   virtual ~UIView() = default;
+  // The cursor moved: the unit window shown for the old tile goes away.
+  virtual void remove_unit_display() {}
 };
 
 class NoUIView final : public UIView {

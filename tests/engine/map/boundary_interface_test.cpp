@@ -1,0 +1,173 @@
+// Threat grids: the enemies' reach kept up to date as units come and go,
+// the printed grid, and the three overlays with their outlines, fog filter
+// and caching.
+
+#include <gtest/gtest.h>
+
+#include "engine/board/fog_of_war.h"
+#include "map_overlay_fixture.h"
+
+namespace qv::test {
+namespace {
+
+using Nids = BoundaryInterface::NidSet;
+
+class BoundaryTest : public MapOverlayTest {
+ protected:
+  Surface threat(engine::Rect cull = {0, 0, 240, 160}) {
+    Surface surf = map_picture();
+    boundary->draw(surf, cull);
+    return surf;
+  }
+  // The tiles of a row holding the nid in the grid.
+  std::vector<int> row_of(GridKind mode, const NID& nid, int y) const {
+    std::vector<int> xs;
+    for (int x = 0; x < g.board->width(); ++x) {
+      const Nids& set = boundary->at(mode, {x, y});
+      if (std::find(set.begin(), set.end(), nid) != set.end()) xs.push_back(x);
+    }
+    return xs;
+  }
+};
+
+TEST_F(BoundaryTest, ArrivalsFillTheGridsAndThePrintedGridReadsInArrivalOrder) {
+  open({"....", "...."});
+  armed("Bandit", "enemy", Point{0, 0}, 2);
+  armed("Raider", "enemy2", Point{3, 0}, 1);
+  armed("Hero", "player", Point{2, 0}, 1);
+  EXPECT_EQ(boundary->enemy_teams(), (std::vector<std::string>{"enemy", "enemy2"}));
+  EXPECT_EQ(boundary->grid_text(GridKind::movement),
+            "00|  -  | Bandit | Bandit,Raider |  -  |\n"
+            "01| Bandit | Bandit |  -  | Raider |\n")
+      << "the hero's arrival on the shared tile recomputed both in their order there";
+  EXPECT_TRUE(boundary->at(GridKind::movement, {2, 1}).empty()) << "the player's own reach is not kept";
+}
+
+TEST_F(BoundaryTest, AnArrivalRecomputesOnlyTheNonAlliedUnitsWhoseReachCoversTheTile) {
+  open({"........"});
+  auto near = armed("Near", "enemy", Point{0, 0}, 2);
+  auto far = armed("Far", "enemy", Point{7, 0}, 1);
+  // Both now hold stale records: their movement changed without a recalculation.
+  near->stats.set("MOV", 1);
+  far->stats.set("MOV", 3);
+  armed("Hero", "player", Point{2, 0}, 1);
+  EXPECT_EQ(row_of(GridKind::movement, "Near", 0), (std::vector<int>{1})) << "Near covers (2, 0): recomputed";
+  EXPECT_EQ(row_of(GridKind::movement, "Far", 0), (std::vector<int>{6})) << "Far does not: left alone";
+  armed("Ally", "enemy", Point{6, 0}, 1);
+  EXPECT_EQ(row_of(GridKind::movement, "Far", 0), (std::vector<int>{6})) << "an ally arriving changes nothing";
+  boundary->recalculate_unit(*far);
+  EXPECT_EQ(row_of(GridKind::movement, "Far", 0), (std::vector<int>{4, 5, 6}));
+}
+
+TEST_F(BoundaryTest, APlayerUnitBlockingACorridorShrinksTheThreatRightAfterTheMove) {
+  open({"#######", "......#", "#######"});
+  armed("Brigand", "enemy", Point{0, 1}, 4);
+  EXPECT_EQ(row_of(GridKind::attack, "Brigand", 1), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  auto hero = armed("Hero", "player", Point{5, 1}, 1);
+  g.leave(*hero);
+  g.arrive(*hero, Point{2, 1});
+  EXPECT_EQ(row_of(GridKind::attack, "Brigand", 1), (std::vector<int>{0, 1, 2}))
+      << "the enemy can no longer pass the hero";
+  g.leave(*hero);
+  EXPECT_EQ(row_of(GridKind::attack, "Brigand", 1), (std::vector<int>{0, 1, 2, 3, 4, 5})) << "the corridor opens";
+  EXPECT_EQ(g.board->get_unit(Point{2, 1}), nullptr) << "the board entry went with the game's leave";
+}
+
+TEST_F(BoundaryTest, ResetClearAndLeaveKeepTheGridsInStep) {
+  open({"....."});
+  auto bandit = armed("Bandit", "enemy", Point{0, 0}, 1);
+  boundary->clear();
+  EXPECT_TRUE(boundary->at(GridKind::attack, {1, 0}).empty());
+  boundary->reset();
+  EXPECT_EQ(boundary->at(GridKind::attack, {2, 0}), (Nids{"Bandit"}));
+  g.leave(*bandit);
+  EXPECT_EQ(boundary->grid_text(GridKind::attack), "00|  -  |  -  |  -  |  -  |  -  |\n");
+  EXPECT_EQ(bandit->position, std::nullopt);
+}
+
+TEST_F(BoundaryTest, OutlinesJoinNeighboursOfTheSameLayer) {
+  open({".......", ".......", "......."});
+  // Two enemies with reach 0 threaten only their own tiles: (0, 1) alone,
+  // and a touching pair (4, 1) and (5, 1).
+  for (const auto& [nid, x] : {std::pair{"Lone", 0}, std::pair{"Left", 4}, std::pair{"Right", 5}}) {
+    auto unit = add_unit(nid, "enemy", std::nullopt, 0);
+    weapon(*unit, 0, 0);
+    g.arrive(*unit, Point{x, 1});
+  }
+  boundary->show();
+  EXPECT_EQ(cell_at(threat(), {0, 1}), -1) << "nothing shown until a toggle";
+  boundary->toggle_all_enemy_attacks();
+  Surface all = threat();
+  EXPECT_EQ(cell_at(all, {0, 1}), 0) << "a lone tile";
+  EXPECT_EQ(cell_at(all, {4, 1}), 2) << "joined on the right only";
+  EXPECT_EQ(cell_at(all, {5, 1}), 4) << "joined on the left only";
+  EXPECT_EQ(all.get_at(4 * 16 + 8, 24).g, 150) << "purple";
+
+  boundary->toggle_unit(*g.get_unit("Right"));
+  Surface mixed = threat();
+  EXPECT_EQ(cell_at(mixed, {4, 1}), 2) << "the red tile beside it still joins the purple one";
+  EXPECT_EQ(mixed.get_at(5 * 16 + 8, 24).g, 120) << "red";
+  EXPECT_EQ(cell_at(mixed, {5, 1}), 0) << "red joins only shown units";
+  boundary->hide();
+  EXPECT_EQ(cell_at(threat(), {5, 1}), -1);
+}
+
+TEST_F(BoundaryTest, AnInnerTileHasNoBorderAndTheCullRectangleIsCutOut) {
+  open({".....", ".....", "....."});
+  auto unit = add_unit("Mage", "enemy", std::nullopt, 0);
+  weapon(*unit, 0, 1);
+  g.arrive(*unit, Point{2, 1});
+  boundary->show();
+  boundary->show_all_enemy_attacks();
+  Surface surf = threat();
+  EXPECT_EQ(cell_at(surf, {2, 1}), 15);
+  EXPECT_EQ(cell_at(surf, {2, 0}), 1) << "joined below only";
+  EXPECT_EQ(cell_at(surf, {1, 1}), 2);
+  Surface culled = map_picture();
+  boundary->draw(culled, {16, 16, 64, 32});
+  EXPECT_EQ(cell_at(culled, {1, 0}), 15) << "tile (2, 1) lands at (16, 0)";
+}
+
+TEST_F(BoundaryTest, FrozenKeepsTheCachedPictureUntilThaw) {
+  open({"....."});
+  boundary->show();
+  boundary->show_all_enemy_attacks();
+  EXPECT_EQ(cell_at(threat(), {1, 0}), -1);
+  boundary->set_frozen(true);
+  armed("Bandit", "enemy", Point{0, 0}, 1);
+  EXPECT_EQ(cell_at(threat(), {1, 0}), -1) << "no rebuild while a unit walks";
+  boundary->set_frozen(false);
+  EXPECT_NE(cell_at(threat(), {1, 0}), -1);
+}
+
+TEST_F(BoundaryTest, FogHidesUnseenEnemiesThreatButNotTheirEntriesAndOutsideTheBoundsShowsOnlyFog) {
+  open({"........"});
+  g.level_vars.set("_fog_of_war", true);
+  auto hero = armed("Hero", "player", Point{0, 0}, 1);
+  g.board->update_fow(Point{0, 0}, *hero, 2);
+  armed("Lurker", "enemy", Point{6, 0}, 1);
+  g.board->set_bounds(0, 0, 6, 0);
+  boundary->show();
+  boundary->show_all_enemy_attacks();
+  EXPECT_EQ(boundary->at(GridKind::attack, {5, 0}), (Nids{"Lurker"})) << "entries stay";
+  EXPECT_EQ(cell_at(threat(), {5, 0}), -1) << "an enemy in fog threatens nothing visibly";
+
+  Surface fog = map_picture();
+  boundary->draw_fog_of_war(fog, {0, 0, 240, 160});
+  EXPECT_EQ(fog.get_at(8, 8).a, 0) << "seen";
+  EXPECT_EQ(fog.get_at(3 * 16 + 8, 8), FOW) << "unseen; the terrain is known under the default fog";
+  EXPECT_EQ(fog.get_at(7 * 16 + 8, 8), FOW) << "outside the bounds: fog";
+
+  g.board->update_fow(Point{0, 0}, *hero, 9);
+  boundary->reset_fog_of_war();
+  EXPECT_EQ(cell_at(threat(), {5, 0}), 6) << "seen now; joined left and right";
+  EXPECT_EQ(boundary->at(GridKind::attack, {7, 0}), (Nids{"Lurker"}));
+  EXPECT_EQ(cell_at(threat(), {7, 0}), -1) << "never threat outside the bounds";
+  EXPECT_EQ(cell_at(threat(), {6, 0}), 4) << "the right side lies outside";
+  Surface cleared = map_picture();
+  boundary->draw_fog_of_war(cleared, {0, 0, 240, 160});
+  EXPECT_EQ(cleared.get_at(7 * 16 + 8, 8).a, 0) << "the fog picture was rebuilt";
+}
+
+}  // namespace
+}  // namespace qv::test

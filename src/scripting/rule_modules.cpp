@@ -235,6 +235,7 @@ void bind_item_funcs(py::module_& parent) {
     for (const auto& item : get_all_items(unit)) out.append(view_of(item.get()));
     return out;
   });
+  m.def("get_all_items_and_abilities", [](UnitObject& unit) { return owned_views(get_all_items_and_abilities(unit)); });
   m.def("get_num_items", [](UnitObject& unit) { return get_num_items(unit); });
   m.def("get_num_accessories", [](UnitObject& unit) { return get_num_accessories(unit); });
   m.def("get_range", [](UnitObject* unit, ItemObject& item) {

@@ -161,6 +161,9 @@ TEST_F(DemoHooksTest, SkillsOfferAnExtraAbilityAndASwordOnlyArt) {
             Value::list({Value("Heal")}));
   EXPECT_EQ(evaluate_python("[(n, s.nid, [w.nid for w in ws]) for n, (s, ws) in skill_system.get_combat_arts(alden).items()]"),
             Value::list({Value::tuple({Value("Sword Dance"), Value("Sword Dance"), Value::list({Value("Iron Sword")})})}));
+  // The inventory, then the abilities the skills lend.
+  EXPECT_EQ(evaluate_python("[i.nid for i in evaluate('item_funcs.get_all_items_and_abilities(unit)', alden)]"),
+            Value::list({Value("Iron Sword"), Value("Iron Lance"), Value("Heal")}));
   run_python("del alden, evaluate, skill_system\n");
 }
 

@@ -8,6 +8,7 @@
 #include "data/database/database.h"
 #include "engine/board/target_system.h"
 #include "engine/component_system/item_system.h"
+#include "engine/component_system/skill_commands.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
@@ -219,6 +220,12 @@ int constant_number(std::string_view nid) { return whole_number(db().constants.v
 ItemList get_all_items(const UnitObject& unit) {
   ItemList out;
   for (const std::shared_ptr<ItemObject>& item : unit.items) append_leaves(item, out);
+  return out;
+}
+
+ItemList get_all_items_and_abilities(UnitObject& unit) {
+  ItemList out = get_all_items(unit);
+  for (const auto& [name, ability] : skill_system::get_extra_abilities(unit)) out.push_back(ability);
   return out;
 }
 

@@ -93,6 +93,9 @@ bool too_much_in_inventory(UnitObject& unit);
 // The unit's items in order, each multi-item replaced by its leaf
 // sub-items (nested ones expanded in place).
 ItemList get_all_items(const UnitObject& unit);
+// get_all_items, then the items of the extra abilities the unit's skills
+// grant, in their order.
+ItemList get_all_items_and_abilities(UnitObject& unit);
 // The leaf sub-items of a multi-item in order; empty for any other item.
 ItemList get_all_items_from_multi_item(const ItemObject& item);
 // Every item of the list, each multi-item preceded by all its sub-items

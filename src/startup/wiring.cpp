@@ -7,6 +7,7 @@
 #include "data/database/database.h"
 #include "engine/component_system/native_components.h"
 #include "data/resources/resource_seams.h"
+#include "engine/actions/ai_allegiance_actions.h"
 #include "engine/actions/growth_class_actions.h"
 #include "engine/actions/item_actions.h"
 #include "engine/actions/initiative_actions.h"
@@ -103,6 +104,7 @@ void wire_engine() {
   register_death_actions(actions);
   register_progress_actions(actions);
   register_objective_event_actions(actions);
+  register_ai_allegiance_actions(actions);
   install_controller_factory(std::make_unique<EngineControllers>());
   // A partial chapter clean-up sets carried units down through the logged drop.
   install_chapter_drop([](GameState& g, UnitObject& carrier, UnitObject& carried, Point pos) {

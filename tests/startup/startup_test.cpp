@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -15,7 +16,14 @@
 #include "data/database/database.h"
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
+#include "engine/actions/action.h"
+#include "engine/actions/action_log.h"
+#include "engine/actions/action_runner.h"
+#include "engine/actions/rescue_pairup_actions.h"
+#include "engine/board/game_board.h"
 #include "engine/game/game_state.h"
+#include "engine/objects/skill_object.h"
+#include "engine/objects/unit_object.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/logger.h"
 #include "engine/platform/window.h"
@@ -197,6 +205,47 @@ TEST_F(StartupTest, ASecondStartUpInOneProcessWiresEverythingAgain) {
   }
   EXPECT_EQ(runs[1].item_classes, runs[0].item_classes);
   EXPECT_EQ(runs[1].skill_classes, runs[0].skill_classes);
+}
+
+bool has_skill(const UnitObject& unit, const std::string& nid) {
+  for (const auto& skill : unit.all_skills())
+    if (skill->nid == nid) return true;
+  return false;
+}
+
+// After the demo's start-up, a partial chapter clean-up sets a carried unit
+// down through the logged drop, so the turnwheel could take it back.
+TEST_F(StartupTest, APartialCleanUpSetsACarriedUnitDownThroughTheLoggedDrop) {
+  folder->link_demo();
+  events->queue_frame({});
+  events->queue_frame({engine::RawEvent::quit()});
+  std::string out;
+  ASSERT_EQ(start(out), 0) << out;
+
+  GameState& g = game();
+  g.build_new();
+  g.start_level("0");
+  const auto alden = g.get_unit("Alden");
+  const auto brisa = g.get_unit("Brisa");
+  action::apply(std::make_shared<Rescue>(alden, brisa));
+  ASSERT_EQ(alden->traveler, brisa->nid);
+  ASSERT_TRUE(has_skill(*alden, "Rescue"));
+
+  g.clean_up(false);
+  EXPECT_FALSE(alden->traveler);
+  EXPECT_FALSE(has_skill(*alden, "Rescue"));
+  ASSERT_TRUE(brisa->position);
+  EXPECT_EQ(std::abs(brisa->position->x - alden->position->x) + std::abs(brisa->position->y - alden->position->y), 1);
+  EXPECT_EQ(g.board->get_unit(brisa->position), brisa.get());
+
+  const auto& logged = g.action_log().actions;
+  const auto drop = std::find_if(logged.rbegin(), logged.rend(),
+                                 [](const auto& action) { return action->class_name() == "Drop"; });
+  ASSERT_NE(drop, logged.rend()) << "the drop went through the log";
+  (*drop)->reverse();
+  EXPECT_EQ(alden->traveler, brisa->nid);
+  EXPECT_FALSE(brisa->position);
+  EXPECT_TRUE(has_skill(*alden, "Rescue")) << "the logged drop took the penalty off as its own step";
 }
 
 TEST(CodegenHeaderTest, FramedBannerOf127Columns) {

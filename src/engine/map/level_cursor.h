@@ -39,6 +39,7 @@ class LevelCursor final : public BaseCursor, public MapCursor {
   std::shared_ptr<RegionObject> get_previewable_region() const;
   Bounds get_bounds() const override;
   void set_pos(Point pos) override;
+  std::optional<Point> get_position() const override { return position; }
   void move(int dx, int dy, bool mouse = false, bool sound = true) override;
   // Jumps to the player's lord (else first unit) on the map and centres
   // the camera there; nothing without a player unit on the map.
@@ -50,7 +51,7 @@ class LevelCursor final : public BaseCursor, public MapCursor {
 
   // --- Path arrows ---
   // A unit was just selected: the path starts over and arrows are shown.
-  void place_arrows();
+  void place_arrows() override;
   void show_arrows() { display_arrows_ = true; }
   void remove_arrows();
   // The pieces for a path from the unit to the end.

@@ -8,16 +8,21 @@
 
 #include "data/database/database.h"
 #include "engine/actions/action_runner.h"
+#include "engine/actions/death_actions.h"
+#include "engine/actions/record_actions.h"
+#include "engine/actions/rescue_pairup_actions.h"
 #include "engine/actions/turn_actions.h"
 #include "engine/board/game_board.h"
 #include "engine/board/movement_rules.h"
 #include "engine/board/target_system.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/game/controllers/event_queue.h"
+#include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/equations.h"
 #include "engine/rules/support_controller.h"
+#include "engine/rules/unit_funcs.h"
 #include "engine/state_machine.h"
 
 namespace qv {
@@ -52,6 +57,16 @@ std::shared_ptr<UnitObject> picked_unit() {
 
 int rescue_aid(const UnitObject& unit) { return whole_number(equations::parser().call("rescue_aid", unit)); }
 int rescue_weight(const UnitObject& unit) { return whole_number(equations::parser().call("rescue_weight", unit)); }
+
+// The tile under the battle-map cursor, or nothing without a cursor.
+std::optional<Point> cursor_tile() {
+  if (!game().cursor) return std::nullopt;
+  return game().cursor->get_position();
+}
+
+void point_cursor_at(const std::optional<Point>& tile) {
+  if (game().cursor && tile) game().cursor->set_pos(*tile);
+}
 
 bool on_board(const UnitObject& unit) { return unit.position && game().target_system && game().board; }
 
@@ -170,8 +185,25 @@ Tiles SupportAbility::targets(UnitObject& unit) const {
 }
 
 
-// Carried out by the support actions; see the note at DropAbility::apply.
-void SupportAbility::apply(UnitObject&) const {}  // stand-in: changes nothing yet
+void SupportAbility::apply(UnitObject& unit) const {
+  const std::shared_ptr<UnitObject> self = held(unit);
+  const std::shared_ptr<UnitObject> other = picked_unit();
+  if (!other || !game().supports) return;
+  const auto offered = game().supports->find_supportable_pair(unit.nid, other->nid);
+  if (!offered) return;
+  const auto& [pair_nid, rank] = *offered;
+  // The targeting screen is still running this frame; the pop is queued.
+  game().state().back();
+  action::apply(std::make_shared<HasTraded>(self));
+  if (game().events) {
+    EventTrigger trigger{.nid = "on_support", .unit1 = self, .position = unit.position, .region = nullptr};
+    trigger.extra.set_item("unit2", other->memo_key());
+    trigger.extra.set_item("support_rank_nid", Value(rank));
+    trigger.extra.set_item("is_replay", Value(false));
+    game().events->trigger(trigger);
+  }
+  action::apply(std::make_shared<UnlockSupportRank>(pair_nid, rank));
+}
 
 // --- Carrying: Drop, Rescue, Take, Give ---
 
@@ -183,9 +215,24 @@ Tiles DropAbility::targets(UnitObject& unit) const {
 }
 
 
-// The carrying and pairing abilities are carried out by the rescue and
-// pair-up actions; until those exist, choosing one changes nothing.
-void DropAbility::apply(UnitObject&) const {}  // stand-in: changes nothing yet
+void DropAbility::apply(UnitObject& unit) const {
+  const std::shared_ptr<UnitObject> self = held(unit);
+  const std::shared_ptr<UnitObject> traveller = traveller_of(unit);
+  const std::optional<Point> tile = cursor_tile();
+  if (!traveller || !tile) return;
+  action::apply(std::make_shared<Drop>(self, traveller, *tile));
+  if (skill_system::has_canto(unit, traveller.get())) {
+    // Canto: the unit may move on with what canto leaves it.
+    action::apply(std::make_shared<HasAttacked>(self));
+    game().state().change("move");
+    action::apply(std::make_shared<SetMovementLeft>(self, skill_system::canto_movement(unit, traveller.get())));
+    if (game().cursor) game().cursor->place_arrows();
+  } else {
+    game().state().change("free");
+    point_cursor_at(unit.position);
+    unit_funcs::wait(self);
+  }
+}
 
 Tiles RescueAbility::targets(UnitObject& unit) const {
   if (!may_pick_up(unit)) return {};
@@ -193,7 +240,24 @@ Tiles RescueAbility::targets(UnitObject& unit) const {
   return adjacent_ally_tiles(unit, [&](const UnitObject& ally) { return !ally.traveler && rescue_weight(ally) <= aid; });
 }
 
-void RescueAbility::apply(UnitObject&) const {}  // stand-in: changes nothing yet
+void RescueAbility::apply(UnitObject& unit) const {
+  const std::shared_ptr<UnitObject> self = held(unit);
+  const std::shared_ptr<UnitObject> rescuee = picked_unit();
+  if (!rescuee) return;
+  if (skill_system::has_canto(unit, rescuee.get())) {
+    action::apply(std::make_shared<HasAttacked>(self));
+    game().state().change("move");
+    action::apply(std::make_shared<SetMovementLeft>(self, skill_system::canto_movement(unit, rescuee.get())));
+    if (game().cursor) game().cursor->place_arrows();
+    point_cursor_at(unit.position);
+    action::apply(std::make_shared<Rescue>(self, rescuee));
+  } else {
+    game().state().change("free");
+    point_cursor_at(unit.position);
+    action::apply(std::make_shared<Rescue>(self, rescuee));
+    unit_funcs::wait(self);
+  }
+}
 
 Tiles TakeAbility::targets(UnitObject& unit) const {
   if (!may_pick_up(unit)) return {};
@@ -204,7 +268,14 @@ Tiles TakeAbility::targets(UnitObject& unit) const {
   });
 }
 
-void TakeAbility::apply(UnitObject&) const {}  // stand-in: changes nothing yet
+void TakeAbility::apply(UnitObject& unit) const {
+  const std::shared_ptr<UnitObject> self = held(unit);
+  const std::shared_ptr<UnitObject> other = picked_unit();
+  if (!other) return;
+  action::apply(std::make_shared<HasTraded>(self));
+  action::apply(std::make_shared<Take>(self, other));
+  game().state().change("menu");
+}
 
 Tiles GiveAbility::targets(UnitObject& unit) const {
   if (constant_on("pairup") || unit.has_attacked() || unit.has_rescued) return {};
@@ -215,7 +286,14 @@ Tiles GiveAbility::targets(UnitObject& unit) const {
   return adjacent_ally_tiles(unit, [&](const UnitObject& ally) { return !ally.traveler && rescue_aid(ally) >= weight; });
 }
 
-void GiveAbility::apply(UnitObject&) const {}  // stand-in: changes nothing yet
+void GiveAbility::apply(UnitObject& unit) const {
+  const std::shared_ptr<UnitObject> self = held(unit);
+  const std::shared_ptr<UnitObject> other = picked_unit();
+  if (!other) return;
+  action::apply(std::make_shared<HasTraded>(self));
+  action::apply(std::make_shared<Give>(self, other));
+  game().state().change("menu");
+}
 
 // --- Pairing: Pair Up, Separate, Switch, Transfer ---
 
@@ -224,7 +302,15 @@ Tiles PairUpAbility::targets(UnitObject& unit) const {
   return adjacent_ally_tiles(unit, [&](const UnitObject& ally) { return ally.team == unit.team && !ally.traveler; });
 }
 
-void PairUpAbility::apply(UnitObject&) const {}  // stand-in: changes nothing yet
+void PairUpAbility::apply(UnitObject& unit) const {
+  const std::shared_ptr<UnitObject> self = held(unit);
+  const std::shared_ptr<UnitObject> leader = picked_unit();
+  if (!leader) return;
+  action::apply(std::make_shared<PairUp>(self, leader));
+  game().state().clear();
+  game().state().change("free");
+  point_cursor_at(leader->position);
+}
 
 Tiles SeparateAbility::targets(UnitObject& unit) const {
   if (!constant_on("pairup") || unit.has_attacked()) return {};
@@ -233,7 +319,16 @@ Tiles SeparateAbility::targets(UnitObject& unit) const {
   return adjacent_free_tiles(unit, [&](Point tile) { return movement_funcs::check_traversable(*traveller, tile); });
 }
 
-void SeparateAbility::apply(UnitObject&) const {}  // stand-in: changes nothing yet
+void SeparateAbility::apply(UnitObject& unit) const {
+  const std::shared_ptr<UnitObject> self = held(unit);
+  const std::shared_ptr<UnitObject> traveller = traveller_of(unit);
+  const std::optional<Point> tile = cursor_tile();
+  if (!traveller || !tile) return;
+  action::apply(std::make_shared<Separate>(self, traveller, tile));
+  game().state().change("free");
+  point_cursor_at(unit.position);
+  unit_funcs::wait(self);
+}
 
 Tiles SwitchAbility::targets(UnitObject& unit) const {
   if (!constant_on("pairup") || !unit.position) return {};
@@ -242,7 +337,15 @@ Tiles SwitchAbility::targets(UnitObject& unit) const {
   return own_tile(unit);
 }
 
-void SwitchAbility::apply(UnitObject&) const {}  // stand-in: changes nothing yet
+void SwitchAbility::apply(UnitObject& unit) const {
+  const std::shared_ptr<UnitObject> self = held(unit);
+  const std::shared_ptr<UnitObject> traveller = traveller_of(unit);
+  if (!traveller) return;
+  action::apply(std::make_shared<SwitchPaired>(self, traveller));
+  if (game().cursor) game().cursor->set_cur_unit(traveller);
+  game().state().clear();
+  game().state().change("menu");
+}
 
 Tiles TransferAbility::targets(UnitObject& unit) const {
   if (!constant_on("pairup") || unit.has_given) return {};
@@ -251,7 +354,15 @@ Tiles TransferAbility::targets(UnitObject& unit) const {
   });
 }
 
-void TransferAbility::apply(UnitObject&) const {}  // stand-in: changes nothing yet
+void TransferAbility::apply(UnitObject& unit) const {
+  const std::shared_ptr<UnitObject> self = held(unit);
+  const std::shared_ptr<UnitObject> other = picked_unit();
+  if (!other) return;
+  action::apply(std::make_shared<HasTraded>(self));
+  action::apply(std::make_shared<Transfer>(self, other));
+  game().state().clear();
+  game().state().change("menu");
+}
 
 // --- Item, Supply, Trade ---
 

@@ -165,6 +165,36 @@ TEST_F(ChapterCleanUpTest, AFullCleanUpForgetsTheLevelButKeepsWhatOutlivesIt) {
   EXPECT_EQ(g.turncount, 0);
 }
 
+// An aura's child skill lasts as long as the aura's owner: kept when that
+// owner stays even though the unit it was lent to goes, dropped when the
+// owner goes even though the unit it was lent to stays.
+TEST_F(ChapterCleanUpTest, AnAuraChildSkillLastsAsLongAsItsParentsOwner) {
+  struct Case {
+    const char* parent_owner;
+    const char* lent_to;
+    bool kept;
+  };
+  for (const Case& c : {Case{"Alden", "101", true}, Case{"101", "Alden", false}}) {
+    SetUp();
+    SCOPED_TRACE(c.parent_owner);
+    const auto owner = g.get_unit(c.parent_owner);
+    action::apply(std::make_shared<AddSkill>(owner, NID("Inspire")));
+    std::shared_ptr<SkillObject> inspire;
+    for (const auto& skill : owner->skills())
+      if (skill->nid == "Inspire") inspire = skill;
+    ASSERT_NE(inspire, nullptr);
+    const std::shared_ptr<SkillObject> child = inspire->subskill;
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(child->nid, "Inspired");
+    ASSERT_EQ(g.get_skill(child->uid), child);
+    child->owner_nid = c.lent_to;
+
+    g.clean_up();
+    EXPECT_EQ(g.get_skill(inspire->uid) != nullptr, c.kept);
+    EXPECT_EQ(g.get_skill(child->uid) != nullptr, c.kept);
+  }
+}
+
 TEST_F(ChapterCleanUpTest, ACarrierEndsTheChapterCarryingNothing) {
   for (const bool full : {true, false}) {
     SetUp();

@@ -1,5 +1,5 @@
 // The action menu's built-in abilities: which tiles each offers where the
-// unit stands, what Attack paints, and what Talk and Trade do.
+// unit stands, what Attack paints, and what each does once a tile is picked.
 
 #include "engine/rules/abilities.h"
 
@@ -10,10 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/action_log.h"
 #include "engine/actions/action_registry.h"
+#include "engine/actions/action_runner.h"
+#include "engine/actions/record_actions.h"
+#include "engine/actions/skill_actions.h"
 #include "engine/actions/turn_actions.h"
 #include "engine/board/board_fixture.h"
+#include "engine/component_system/skill_system.h"
 #include "engine/game/controllers/event_queue.h"
+#include "engine/game/controllers/map_cursor.h"
+#include "engine/rules/support_controller.h"
 #include "engine/rules/equations.h"
 #include "engine/state_machine.h"
 
@@ -236,6 +243,200 @@ TEST_F(AbilitiesTest, AttackReachesWithTheUnitsWeapons) {
   EXPECT_EQ(targets("Item", *lead), (Tiles{{2, 2}}));
   EXPECT_TRUE(targets("Item", *ally).empty());
   EXPECT_FALSE(ability("Talk").highlights(*lead)) << "the others paint nothing";
+}
+
+
+// Points where the test says; records where it was sent and the arrows.
+class PointingCursor final : public MapCursor {
+ public:
+  void set_pos(Point pos) override { moved_to.push_back(pos); }
+  void autocursor() override {}
+  void hide() override {}
+  void set_turnwheel_sprite() override {}
+  std::optional<Point> get_position() const override { return at; }
+  void place_arrows() override { ++arrows; }
+  std::shared_ptr<UnitObject> cur_unit() const override { return current; }
+  void set_cur_unit(std::shared_ptr<UnitObject> unit) override { current = std::move(unit); }
+  std::optional<Point> at;
+  std::vector<Point> moved_to;
+  int arrows = 0;
+  std::shared_ptr<UnitObject> current;
+};
+
+class AbilityEffectsTest : public AbilitiesTest {
+ protected:
+  void SetUp() override {
+    AbilitiesTest::SetUp();
+    auto owned = std::make_unique<PointingCursor>();
+    cursor = owned.get();
+    g.cursor = std::move(owned);
+    auto events = std::make_unique<RecordingEvents>();
+    fired = events.get();
+    g.events = std::move(events);
+  }
+  // What the targeting screen leaves behind: the picked unit and the tile.
+  void pick(const std::shared_ptr<UnitObject>& unit, std::optional<Point> tile = std::nullopt) {
+    if (unit) g.memory().set_item("trade_partner", unit->memo_key());
+    cursor->at = tile ? tile : unit ? unit->position : std::nullopt;
+    cursor->moved_to.clear();
+    cursor->arrows = 0;
+    g.state().clear();
+    g.state().process_temp_state();
+    picked_at = g.action_log().actions.size();
+  }
+  // The actions logged since the pick, by class name.
+  std::vector<std::string> logged() const {
+    const auto& actions = g.action_log().actions;
+    std::vector<std::string> names;
+    for (std::size_t i = picked_at; i < actions.size(); ++i) names.emplace_back(actions[i]->class_name());
+    return names;
+  }
+  std::string last_action() const { return std::string(g.action_log().actions.back()->class_name()); }
+
+  PointingCursor* cursor = nullptr;
+  RecordingEvents* fired = nullptr;
+  std::size_t picked_at = 0;
+};
+
+// Carrier drops Rider on (0, 2), then rescues it back, with and without
+// canto; it had 2 tiles of movement left.
+TEST_F(AbilityEffectsTest, DropAndRescueMoveOnWithCantoAndElseWait) {
+  for (const bool canto : {true, false}) {
+    SCOPED_TRACE(canto ? "canto" : "no canto");
+    if (canto) action::apply(std::make_shared<AddSkill>(carrier, NID("Canto")));
+    else action::apply(std::make_shared<RemoveSkill>(carrier, NID("Canto")));
+    for (const std::string name : {"Drop", "Rescue"}) {
+      SCOPED_TRACE(name);
+      const bool drop = name == "Drop";
+      action::apply(std::make_shared<Reset>(carrier));
+      action::apply(std::make_shared<SetMovementLeft>(carrier, 2));
+      carrier->set_has_moved(true);
+      pick(drop ? nullptr : rider, Point{0, 2});
+      const int canto_left = skill_system::canto_movement(*carrier, rider.get());
+      ASSERT_NE(canto_left, 2);
+
+      ability(name).apply(*carrier);
+      EXPECT_EQ(rider->position, drop ? std::optional<Point>(Point{0, 2}) : std::nullopt);
+      EXPECT_EQ(carrier->traveler, drop ? std::nullopt : std::optional<NID>(rider->nid));
+      const std::vector<std::string> canto_order =
+          drop ? std::vector<std::string>{"Drop", "HasAttacked", "SetMovementLeft"}
+               : std::vector<std::string>{"HasAttacked", "SetMovementLeft", "Rescue"};
+      if (canto) {
+        EXPECT_EQ(logged(), canto_order);
+        EXPECT_TRUE(carrier->has_attacked());
+        EXPECT_FALSE(carrier->finished());
+        EXPECT_EQ(g.state().temp_state(), std::vector<std::string>{"move"});
+        EXPECT_EQ(carrier->movement_left(), canto_left);
+        EXPECT_EQ(cursor->arrows, 1);
+        EXPECT_EQ(cursor->moved_to, drop ? std::vector<Point>{} : std::vector<Point>{Point(1, 2)});
+      } else {
+        EXPECT_EQ(logged(), (std::vector<std::string>{name, "Wait"}));
+        EXPECT_TRUE(carrier->finished());
+        EXPECT_EQ(carrier->movement_left(), 2);
+        EXPECT_EQ(g.state().temp_state(), std::vector<std::string>{"free"});
+        EXPECT_EQ(cursor->moved_to, std::vector<Point>{Point(1, 2)});
+        EXPECT_EQ(cursor->arrows, 0);
+      }
+    }
+  }
+}
+
+TEST_F(AbilityEffectsTest, SupportFiresTheOfferedRankThenUnlocksIt) {
+  auto alden = add_unit("Alden", "player", Point{4, 0});
+  auto brisa = add_unit("Brisa", "player", Point{4, 1});
+  action::apply(std::make_shared<IncrementSupportPoints>("Alden | Brisa", 50));
+  const auto offered = g.supports->find_supportable_pair("Alden", "Brisa");
+  ASSERT_EQ(offered, (std::pair<std::string, std::string>{"Alden | Brisa", "C"}));
+
+  pick(brisa);
+  ability("Support").apply(*alden);
+  EXPECT_EQ(g.state().temp_state(), std::vector<std::string>{"pop"});
+  EXPECT_TRUE(alden->has_traded());
+  ASSERT_EQ(fired->fired_.size(), 1u);
+  const EventTrigger& support = fired->fired_[0];
+  EXPECT_EQ(support.nid, "on_support");
+  EXPECT_EQ(support.unit1, alden);
+  EXPECT_EQ(support.position, Point(4, 0));
+  EXPECT_EQ(support.extra.get("unit2"), brisa->memo_key());
+  EXPECT_EQ(support.extra.get("support_rank_nid"), Value("C"));
+  EXPECT_EQ(support.extra.get("is_replay"), Value(false));
+  const SupportPair* pair = g.supports->get_pair("Alden | Brisa");
+  ASSERT_NE(pair, nullptr);
+  EXPECT_EQ(pair->unlocked_ranks, std::vector<std::string>{"C"});
+  EXPECT_TRUE(pair->locked_ranks.empty());
+  EXPECT_EQ(last_action(), "UnlockSupportRank");
+}
+
+// One chain over the fixture: each step picks a unit and checks the action
+// logged and the screens asked for; the end checks who carries whom.
+TEST_F(AbilityEffectsTest, CarryingAbilitiesHandUnitsOn) {
+  struct Case {
+    const char* ability;
+    std::shared_ptr<UnitObject> actor, picked;
+    const char* action;
+    std::vector<std::string> states;
+  };
+  const std::vector<Case> cases = {
+      {"Give", carrier, ally, "Give", {"menu"}},      // Rider passes to Ally
+      {"Take", lead, ally, "Take", {"menu"}},         // and on to Lead
+      {"Rescue", carrier, ally, "Wait", {"free"}},    // Carrier lifts Ally and waits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ability);
+    pick(c.picked);
+    ability(c.ability).apply(*c.actor);
+    EXPECT_EQ(last_action(), c.action);
+    EXPECT_EQ(g.state().temp_state(), c.states);
+  }
+  EXPECT_EQ(lead->traveler, rider->nid);
+  EXPECT_EQ(carrier->traveler, ally->nid);
+  EXPECT_EQ(ally->position, std::nullopt);
+  EXPECT_TRUE(carrier->has_traded()) << "Give marks the giver";
+  EXPECT_TRUE(lead->has_traded()) << "Take marks the taker";
+  EXPECT_TRUE(carrier->finished()) << "a rescue without canto ends the turn";
+  EXPECT_EQ(cursor->moved_to, std::vector<Point>{Point(1, 2)});
+}
+
+TEST_F(AbilityEffectsTest, PairingAbilitiesJoinSwapAndPart) {
+  set_constant("pairup", true);
+  auto joiner = add_unit("Joiner", "player", Point{1, 4});
+  auto leader = add_unit("Leader", "player", Point{1, 3});
+  struct Case {
+    const char* ability;
+    std::shared_ptr<UnitObject> actor, picked;
+    std::optional<Point> tile;
+    const char* action;
+    std::vector<std::string> states;
+    std::vector<Point> cursor_to;
+  };
+  const std::vector<Case> cases = {
+      {"Pair Up", joiner, leader, std::nullopt, "PairUp", {"clear", "free"}, {{1, 3}}},
+      {"Transfer", leader, carrier, std::nullopt, "Transfer", {"clear", "menu"}, {}},  // partners swap
+      {"Switch", carrier, nullptr, Point{1, 2}, "SwitchPaired", {"clear", "menu"}, {}},
+      {"Separate", leader, nullptr, Point{0, 3}, "Wait", {"free"}, {{1, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ability);
+    pick(c.picked, c.tile);
+    ability(c.ability).apply(*c.actor);
+    EXPECT_EQ(last_action(), c.action);
+    EXPECT_EQ(g.state().temp_state(), c.states);
+    EXPECT_EQ(cursor->moved_to, c.cursor_to);
+    if (c.ability == std::string_view("Pair Up")) EXPECT_EQ(leader->traveler, joiner->nid);
+    if (c.ability == std::string_view("Transfer")) {
+      EXPECT_EQ(leader->traveler, rider->nid);
+      EXPECT_EQ(carrier->traveler, joiner->nid);
+      EXPECT_TRUE(leader->has_traded());
+    }
+    if (c.ability == std::string_view("Switch")) {
+      EXPECT_EQ(joiner->position, Point(1, 2)) << "the partner takes the tile";
+      EXPECT_EQ(joiner->traveler, carrier->nid);
+      EXPECT_EQ(cursor->current, joiner);
+    }
+  }
+  EXPECT_EQ(rider->position, Point(0, 3));
+  EXPECT_EQ(leader->traveler, std::nullopt);
+  EXPECT_TRUE(leader->finished());
 }
 
 }  // namespace

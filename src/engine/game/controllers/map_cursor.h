@@ -8,6 +8,7 @@
 // subsystem supplies its own.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/platform/surface.h"
@@ -32,6 +33,10 @@ class MapCursor {
   // The unit the player is commanding, or null.
   virtual std::shared_ptr<UnitObject> cur_unit() const { return nullptr; }
   virtual void set_cur_unit(std::shared_ptr<UnitObject>) {}
+  // The tile it points at; nothing while no cursor stands on a map.
+  virtual std::optional<Point> get_position() const { return std::nullopt; }
+  // Starts the path arrows over from the commanded unit and shows them.
+  virtual void place_arrows() {}
   // The unit under the cursor that the player may look at, or null.
   virtual UnitObject* get_hover() const { return nullptr; }
   // The cursor (the path arrows and the ghost of the commanded unit) onto

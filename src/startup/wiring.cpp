@@ -20,7 +20,7 @@
 #include "engine/actions/death_actions.h"
 #include "engine/actions/progress_actions.h"
 #include "engine/actions/objective_event_actions.h"
-#include "engine/actions/region_removal.h"
+#include "engine/actions/region_actions.h"
 #include "engine/actions/turn_actions.h"
 #include "engine/actions/random_state_actions.h"
 #include "engine/actions/skill_actions.h"
@@ -96,7 +96,7 @@ void wire_engine() {
   register_growth_class_actions(actions);
   register_unit_vital_actions(actions);
   register_initiative_actions(actions);
-  register_region_removal_action(actions);
+  register_region_actions(actions);
   register_turn_actions(actions);
   register_movement_actions(actions);
   register_rescue_pairup_actions(actions);

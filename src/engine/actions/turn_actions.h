@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/actions/action_fields.h"
-#include "engine/actions/region_removal.h"
+#include "engine/actions/region_actions.h"
 #include "engine/objects/unit_object.h"
 
 namespace qv {

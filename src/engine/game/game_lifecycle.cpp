@@ -10,6 +10,7 @@
 #include "data/database/party_prefab.h"
 #include "data/resources/resources.h"
 #include "data/resources/tilemap_prefab.h"
+#include "engine/actions/region_actions.h"
 #include "engine/board/game_board.h"
 #include "engine/board/target_system.h"
 #include "engine/epoch.h"
@@ -210,13 +211,8 @@ void GameState::set_up_level() {
   for (const auto& unit : level.units)
     if (!unit->party) unit->party = current_party_;
   set_up_game_board(*level.tilemap);
-  for (const auto& region : level.regions) {
-    register_region(region);
-    if (region->region_type == RegionType::FOG)
-      board->add_fog_region(*region);
-    else if (region->region_type == RegionType::VISION)
-      board->add_vision_region(*region);
-  }
+  for (const auto& region : level.regions) register_region(region);
+  mark_level_sight_regions();
   for (const auto& unit : level.units) full_register(unit);
   for (const auto& unit : level.units) {
     if (!unit->position) continue;

@@ -10,6 +10,7 @@
 
 #include "data/database/database.h"
 #include "engine/actions/action_log.h"
+#include "engine/actions/region_actions.h"
 #include "engine/actions/turn_actions.h"
 #include "engine/board/auras.h"
 #include "engine/board/game_board.h"
@@ -282,12 +283,7 @@ void GameState::load(const Value& s) {
     set_up_game_board(*current_level_->tilemap, bounds, fog_state);
     generic();
     cursor = controller_factory().make_cursor(*this);
-    for (const auto& region : current_level_->regions) {
-      if (region->region_type == RegionType::FOG)
-        board->add_fog_region(*region);
-      else if (region->region_type == RegionType::VISION)
-        board->add_vision_region(*region);
-    }
+    mark_level_sight_regions();
     for (const auto& unit : units()) {
       if (!unit->position) continue;
       board->set_unit(*unit->position, *unit);

@@ -307,7 +307,8 @@ TEST_F(WaitTest, SavedWaitRestoresAndReplaysWithoutTriggers) {
   restored->execute();
   EXPECT_TRUE(events->fired.empty());
   EXPECT_TRUE(unit->finished());
-  EXPECT_EQ(g.get_region("spot"), nullptr);
+  EXPECT_EQ(g.level()->get_region("spot"), nullptr);
+  EXPECT_TRUE(g.level()->regions.empty());
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "engine/actions/action_log.h"
 #include "engine/actions/markers.h"
 #include "engine/actions/movement_actions.h"
-#include "engine/actions/region_removal.h"
+#include "engine/actions/region_actions.h"
 #include "engine/actions/turn_actions.h"
 #include "engine/game/controllers/event_queue.h"
 #include "engine/objects/flicker_clearing.h"
@@ -122,7 +122,7 @@ class MovementTest : public BoardTest {
     BoardTest::SetUp();
     ActionRegistry& registry = g.action_registry();
     register_marker_actions(registry);
-    register_region_removal_action(registry);
+    register_region_actions(registry);
     register_turn_actions(registry);
     register_movement_actions(registry);
     install_unit_sprite_factory([](UnitObject&) { return std::make_unique<RecordingUnitSprite>(); });

@@ -133,8 +133,24 @@ Canvas shimmer(int variant, Rgba colour) {
   return c;
 }
 
+// A 3×5 pixel digit font for marking frames and cells, so that a picture
+// of a cut shows which cell was taken.
+void draw_number(Canvas& c, int x, int y, int number, Rgba colour) {
+  static const char* const kDigits[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
+                                          "101101111001001", "111100111001111", "111100111101111", "111001001001001",
+                                          "111101111101111", "111101111001111"};
+  const std::string text = std::to_string(number);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* glyph = kDigits[text[i] - '0'];
+    for (int row = 0; row < 5; ++row)
+      for (int col = 0; col < 3; ++col)
+        if (glyph[row * 3 + col] == '1') c.set(x + static_cast<int>(i) * 4 + col, y + row, colour);
+  }
+}
+
 // A strip of 16 animation frames of 16×16: a square whose fill and border
-// pulse through one cycle.
+// pulse through one cycle, the frame's number in its bottom-right part
+// (the part a growing highlight shows first).
 Canvas highlight_strip(Rgba colour) {
   Canvas c(256, 16);
   for (int f = 0; f < 16; ++f) {
@@ -143,27 +159,33 @@ Canvas highlight_strip(Rgba colour) {
     c.fill_rect(f * 16 + 1, 1, 14, 14, fill);
     c.outline_rect(f * 16, 0, 16, 16, Rgba{colour.r, colour.g, colour.b, 224});
     c.outline_rect(f * 16 + 1, 1, 14, 14, lighter(Rgba{colour.r, colour.g, colour.b, 160}, pulse * 0.5));
+    draw_number(c, f * 16 + 7, 8, f, darker(colour, 0.5));
   }
   return c;
 }
 
-// 16 cells of 16×16; cell i draws the edges whose bits are set in i
-// (1 top, 2 left, 4 right, 8 bottom): the outline of a threat area.
+// 16 cells of 16×16 for the outline of a threat area. Cell i is the tile
+// whose joined neighbours are the set bits of i (8 top, 4 left, 2 right,
+// 1 bottom): a border runs along each side whose bit is 0, so cell 0 is a
+// lone tile and cell 15 an inner one. Each cell shows its number.
 Canvas boundary_strip(Rgba colour) {
   Canvas c(256, 16);
   for (int i = 0; i < 16; ++i) {
     const int x = i * 16;
     c.fill_rect(x, 0, 16, 16, Rgba{colour.r, colour.g, colour.b, 48});
-    if (i & 1) c.fill_rect(x, 0, 16, 2, colour);
-    if (i & 2) c.fill_rect(x, 0, 2, 16, colour);
-    if (i & 4) c.fill_rect(x + 14, 0, 2, 16, colour);
-    if (i & 8) c.fill_rect(x, 14, 16, 2, colour);
+    if (!(i & 8)) c.fill_rect(x, 0, 16, 2, colour);
+    if (!(i & 4)) c.fill_rect(x, 0, 2, 16, colour);
+    if (!(i & 2)) c.fill_rect(x + 14, 0, 2, 16, colour);
+    if (!(i & 1)) c.fill_rect(x, 14, 16, 2, colour);
+    draw_number(c, x + 4, 5, i, Rgba{colour.r, colour.g, colour.b, 160});
   }
   return c;
 }
 
-// The map cursor: rows of four 32×32 frames. Row 0 passive, row 1 red,
-// row 2 the active cell and the formation pair, row 3 green.
+// The map cursor, 32×32 cells: row 0 the passive frames, row 1 the red
+// (targeting) frames, row 2 the active cell and then the formation pair
+// (64, 64) and (96, 64), row 3 the green (turnwheel) frames. Every frame
+// of a row shows its number, every cell of row 2 its column.
 Canvas cursor_sheet() {
   Canvas c(128, 128);
   auto bracket = [&](int ox, int oy, int inset, Rgba colour) {
@@ -179,54 +201,80 @@ Canvas cursor_sheet() {
     }
   };
   const int insets[4] = {0, -1, -2, -1};
-  for (int f = 0; f < 4; ++f) {
-    bracket(f * 32, 0, insets[f], rgb(248, 248, 248));
-    bracket(f * 32, 32, insets[f], rgb(248, 72, 64));
-    bracket(f * 32, 96, insets[f], rgb(96, 232, 96));
+  const struct {
+    int y;
+    Rgba colour;
+  } rows[] = {{0, rgb(248, 248, 248)}, {32, rgb(248, 72, 64)}, {96, rgb(96, 232, 96)}};
+  for (const auto& row : rows) {
+    for (int f = 0; f < 4; ++f) {
+      bracket(f * 32, row.y, insets[f], row.colour);
+      draw_number(c, f * 32 + 1, row.y + 1, f, row.colour);
+    }
   }
   // Active: a solid frame around the tile.
   c.outline_rect(7, 71, 18, 18, rgb(248, 232, 96));
   c.outline_rect(8, 72, 16, 16, rgb(168, 120, 32));
-  bracket(32, 64, -2, rgb(248, 232, 96));
-  // Formation pair: two small arrows marking a swap.
+  draw_number(c, 1, 65, 0, rgb(248, 232, 96));
+  // Formation pair: on a formation tile (first) and elsewhere (second).
   for (int f = 0; f < 2; ++f) {
     const int ox = 64 + f * 32;
-    bracket(ox, 64, f, rgb(120, 184, 248));
-    c.fill_triangle(ox + 12, 70 + f, ox + 20, 70 + f, ox + 16, 75 + f, rgb(120, 184, 248));
+    const Rgba colour = f == 0 ? rgb(120, 184, 248) : rgb(152, 152, 168);
+    bracket(ox, 64, 0, colour);
+    c.fill_triangle(ox + 12, 70, ox + 20, 70, ox + 16, 75, colour);
+    draw_number(c, ox + 1, 65, 2 + f, colour);
   }
   return c;
 }
 
+// The path pieces, 8 columns × 2 rows of 16×16, each cell where the path
+// code cuts it: starts leaving right (0, 0), left (1, 1), up (0, 1), down
+// (1, 0); heads arriving rightward (6, 0), leftward (7, 1), upward (6, 1),
+// downward (7, 0); straights horizontal (3, 0) and vertical (2, 0); corners
+// bottom-right (4, 0), left-top (5, 1), left-bottom (5, 0), top-right
+// (4, 1). (2, 1) and (3, 1) stay empty. Each cell shows its index.
 Canvas movement_arrows() {
-  // 8 columns × 2 rows of 16×16: straight and turning path pieces and heads.
   Canvas c(128, 32);
   const Rgba body = rgb(96, 176, 248), edge = rgb(24, 56, 136);
-  auto piece = [&](int col, int row, bool up, bool down, bool left, bool right, bool head) {
-    const int x = col * 16, y = row * 16;
-    if (up) c.fill_rect(x + 6, y, 4, 8, body);
-    if (down) c.fill_rect(x + 6, y + 8, 4, 8, body);
-    if (left) c.fill_rect(x, y + 6, 8, 4, body);
-    if (right) c.fill_rect(x + 8, y + 6, 8, 4, body);
-    c.fill_rect(x + 6, y + 6, 4, 4, body);
-    if (head) {
-      c.fill_triangle(x + 2, y + 4, x + 13, y + 4, x + 8, y + 12, body);
-      c.line(x + 2, y + 4, x + 8, y + 12, edge);
-      c.line(x + 13, y + 4, x + 8, y + 12, edge);
-    }
+  enum Side { kUp = 1, kDown = 2, kLeft = 4, kRight = 8 };
+  auto arm = [&](int x, int y, int sides) {
+    if (sides & kUp) c.fill_rect(x + 6, y, 4, 10, body);
+    if (sides & kDown) c.fill_rect(x + 6, y + 6, 4, 10, body);
+    if (sides & kLeft) c.fill_rect(x, y + 6, 10, 4, body);
+    if (sides & kRight) c.fill_rect(x + 6, y + 6, 10, 4, body);
   };
-  piece(0, 0, true, true, false, false, false);
-  piece(1, 0, false, false, true, true, false);
-  piece(2, 0, false, true, false, true, false);
-  piece(3, 0, false, true, true, false, false);
-  piece(4, 0, true, false, false, true, false);
-  piece(5, 0, true, false, true, false, false);
-  piece(6, 0, true, false, false, false, false);
-  piece(7, 0, false, true, false, false, false);
-  for (int i = 0; i < 4; ++i) piece(i, 1, i == 0, i == 1, i == 2, i == 3, true);
-  piece(4, 1, false, false, true, false, false);
-  piece(5, 1, false, false, false, true, false);
-  piece(6, 1, false, false, false, false, true);
-  piece(7, 1, false, false, false, false, false);
+  auto start = [&](int col, int row, int side) {
+    const int x = col * 16, y = row * 16;
+    arm(x, y, side);
+    c.fill_circle(x + 8, y + 8, 3, body);
+  };
+  auto end = [&](int col, int row, int from, int dx, int dy) {
+    const int x = col * 16, y = row * 16;
+    arm(x, y, from);
+    // A head pointing along (dx, dy), its tip at the far side of the tile.
+    const int cx = x + 8, cy = y + 8;
+    if (dx != 0)
+      c.fill_triangle(cx - 3 * dx, cy - 6, cx - 3 * dx, cy + 5, cx + 6 * dx, cy, body);
+    else
+      c.fill_triangle(cx - 6, cy - 3 * dy, cx + 5, cy - 3 * dy, cx, cy + 6 * dy, body);
+  };
+  auto piece = [&](int col, int row, int sides) { arm(col * 16, row * 16, sides); };
+  start(0, 0, kRight);
+  start(1, 1, kLeft);
+  start(0, 1, kUp);
+  start(1, 0, kDown);
+  end(6, 0, kLeft, 1, 0);
+  end(7, 1, kRight, -1, 0);
+  end(6, 1, kDown, 0, -1);
+  end(7, 0, kUp, 0, 1);
+  piece(3, 0, kLeft | kRight);
+  piece(2, 0, kUp | kDown);
+  piece(4, 0, kDown | kRight);
+  piece(5, 1, kLeft | kUp);
+  piece(5, 0, kLeft | kDown);
+  piece(4, 1, kUp | kRight);
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 8; ++col)
+      if (!(row == 1 && (col == 2 || col == 3))) draw_number(c, col * 16 + 1, row * 16 + 1, row * 8 + col, edge);
   return c;
 }
 

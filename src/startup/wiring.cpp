@@ -34,6 +34,7 @@
 #include "engine/map/boundary_interface.h"
 #include "engine/map/camera.h"
 #include "engine/map/current_tilemap.h"
+#include "engine/map/game_unit_sprite_context.h"
 #include "engine/map/highlight_controller.h"
 #include "engine/map/level_cursor.h"
 #include "engine/objects/tilemap_object.h"
@@ -140,6 +141,7 @@ void wire_engine() {
   // Units draw through the map presentation's sprites; sprites built from
   // an earlier project's resources go with it.
   install_map_unit_sprites();
+  install_unit_sprite_context(std::make_shared<GameUnitSpriteContext>());
   db().add_load_hook([] { map_sprite_registry().clear(); });
   // The cross-save stores follow the loaded game's `game_nid`; every unit
   // registered is remembered there as met.

@@ -33,11 +33,40 @@ static_assert(table_follows_enum(), "HIGHLIGHT_KINDS lists the kinds in enum ord
 
 constexpr int TILE = 16;
 
-// The colours a region may name; anything else has no image.
-bool is_highlight_colour(std::string_view value) {
-  static constexpr std::string_view colours[] = {"red",        "lightred", "yellow",    "lightyellow", "green",
-                                                 "lightgreen", "blue",     "lightblue", "lightpurple"};
-  return std::find(std::begin(colours), std::end(colours), value) != std::end(colours);
+// The colours a region may name and their images; anything else has none.
+struct RegionColour {
+  std::string_view colour;
+  std::string_view image;
+};
+constexpr RegionColour REGION_COLOURS[] = {
+    {"red", "highlight_red"},
+    {"lightred", "highlight_lightred"},
+    {"yellow", "highlight_yellow"},
+    {"lightyellow", "highlight_lightyellow"},
+    {"green", "highlight_green"},
+    {"lightgreen", "highlight_lightgreen"},
+    {"blue", "highlight_blue"},
+    {"lightblue", "highlight_lightblue"},
+    {"lightpurple", "highlight_lightpurple"},
+};
+
+// The image a region draws, or an empty view when it draws nothing.
+std::string_view region_image(const Region& region) {
+  const RegionType type = region.region_type;
+  const bool may_highlight = type == RegionType::NORMAL || type == RegionType::STATUS ||
+                             type == RegionType::TERRAIN || type == RegionType::EVENT;
+  if (!may_highlight) return {};
+  const std::string_view highlight = region.highlight ? std::string_view(*region.highlight) : std::string_view();
+  // "none" is the editor's explicit choice of no highlight.
+  if (highlight == "none") return {};
+  if (!highlight.empty()) {
+    for (const RegionColour& entry : REGION_COLOURS)
+      if (entry.colour == highlight) return entry.image;
+    return {};
+  }
+  if (type == RegionType::EVENT && (region.sub_nid == "Escape" || region.sub_nid == "Arrive"))
+    return "highlight_yellow";
+  return {};
 }
 
 }  // namespace
@@ -164,28 +193,23 @@ void HighlightController::draw_frame(Surface& surf, Point cull, std::string_view
   for (const Point& pos : tiles) engine::blit(surf, strip, {pos.x * TILE - cull.x, pos.y * TILE - cull.y}, cell);
 }
 
+// Walks each region's rectangle in place: regions are read afresh every
+// frame (they move and come and go through actions), and nothing is
+// allocated for them.
 void HighlightController::draw_regions(Surface& surf, Point cull, int frame) {
   const LevelObject* level = game_.level();
   if (!level) return;
-  std::string image;
+  const engine::Rect cell{frame * TILE, 0, TILE, TILE};
   for (const auto& region : level->regions) {
-    const RegionType type = region->region_type;
-    const bool may_highlight = type == RegionType::NORMAL || type == RegionType::STATUS ||
-                               type == RegionType::TERRAIN || type == RegionType::EVENT;
-    if (!may_highlight) continue;
-    static const std::string no_highlight;
-    const std::string& highlight = region->highlight ? *region->highlight : no_highlight;
-    // "none" is the editor's explicit choice of no highlight.
-    if (highlight == "none") continue;
-    if (!highlight.empty()) {
-      if (!is_highlight_colour(highlight)) continue;
-      image.assign("highlight_").append(highlight);
-    } else if (type == RegionType::EVENT && (region->sub_nid == "Escape" || region->sub_nid == "Arrive")) {
-      image.assign("highlight_yellow");
-    } else {
-      continue;
-    }
-    draw_frame(surf, cull, image, region->get_all_positions(), frame);
+    if (!region->position) continue;
+    const std::string_view image = region_image(*region);
+    if (image.empty()) continue;
+    const Surface strip = sprites().get(image, "");
+    if (strip.empty()) continue;
+    const Point origin = *region->position;
+    for (int x = origin.x; x < origin.x + region->size.x; ++x)
+      for (int y = origin.y; y < origin.y + region->size.y; ++y)
+        engine::blit(surf, strip, {x * TILE - cull.x, y * TILE - cull.y}, cell);
   }
 }
 

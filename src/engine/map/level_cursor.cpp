@@ -315,7 +315,8 @@ void LevelCursor::draw_arrows(Surface& surf, Point cull) {
                                                      : "down";
   const Surface& frame = sprite->create_image(direction);
   if (frame.empty()) return;
-  const Surface ghost = image_mods::make_translucent(frame, 0.5);
+  // Sheet frames carry no alpha channel; the ghost's translucency needs one.
+  const Surface ghost = image_mods::make_translucent(frame.convert_alpha(), 0.5);
   const int left = position.x * TILE - cull.x - std::max(0, (ghost.get_width() - TILE) / 2);
   const int top = position.y * TILE - cull.y - 24;
   engine::blit(surf, ghost, {left, top});

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/actions/action_runner.h"
+#include "engine/actions/skill_actions.h"
 #include "engine/board/fog_of_war.h"
+#include "engine/map/game_unit_sprite_context.h"
 #include "map_overlay_fixture.h"
 
 namespace qv::test {
@@ -41,6 +44,25 @@ TEST_F(BoundaryTest, ArrivalsFillTheGridsAndThePrintedGridReadsInArrivalOrder) {
             "01| Bandit | Bandit |  -  | Raider |\n")
       << "the hero's arrival on the shared tile recomputed both in their order there";
   EXPECT_TRUE(boundary->at(GridKind::movement, {2, 1}).empty()) << "the player's own reach is not kept";
+}
+
+TEST_F(BoundaryTest, TheGamesSpriteContextMarksOnlyEnemiesShownOnTheirOwnWhileTheOverlayShows) {
+  open({"....", "...."});
+  auto bandit = armed("Bandit", "enemy", Point{0, 0}, 1);
+  auto raider = armed("Raider", "enemy", Point{3, 0}, 1);
+  const GameUnitSpriteContext context;
+  boundary->toggle_unit(*bandit);
+  boundary->show_all_enemy_attacks();
+  EXPECT_FALSE(context.threat_shown_for(*bandit)) << "the overlay is hidden";
+  boundary->show();
+  EXPECT_TRUE(context.threat_shown_for(*bandit));
+  EXPECT_FALSE(context.threat_shown_for(*raider)) << "shown only among all enemies";
+  boundary->reset_unit(*bandit);
+  EXPECT_FALSE(context.threat_shown_for(*bandit));
+  boundary->toggle_unit(*bandit);
+  g.boundary = std::make_unique<NoThreatBoundary>();
+  boundary = nullptr;
+  EXPECT_FALSE(context.threat_shown_for(*bandit)) << "the stand-in grids show nothing";
 }
 
 TEST_F(BoundaryTest, AnArrivalRecomputesOnlyTheNonAlliedUnitsWhoseReachCoversTheTile) {
@@ -167,6 +189,50 @@ TEST_F(BoundaryTest, FogHidesUnseenEnemiesThreatButNotTheirEntriesAndOutsideTheB
   Surface cleared = map_picture();
   boundary->draw_fog_of_war(cleared, {0, 0, 240, 160});
   EXPECT_EQ(cleared.get_at(7 * 16 + 8, 8).a, 0) << "the fog picture was rebuilt";
+}
+
+TEST_F(BoundaryTest, TheAuraOverlayPaintsShownAurasWithTheirOriginWhileTheThreatIsHiddenAndFollowsSight) {
+  open({".....", "..#..", "....."});
+  auto hero = add_unit("Hero", "player", Point{2, 0});
+  action::apply(std::make_shared<AddSkill>(hero, "Inspire"));  // range 2, shown in (248, 208, 96)
+  ASSERT_EQ(boundary->registered_auras().size(), 1u);
+  ASSERT_FALSE(boundary->draw_flag);
+  auto painted = [&](engine::Rect cull = {0, 0, 80, 48}) {
+    Surface surf = map_picture();
+    boundary->draw_auras(surf, cull);
+    std::set<Point> tiles;
+    for (int x = 0; x < 5; ++x)
+      for (int y = 0; y < 3; ++y) {
+        const engine::Color c = surf.get_at(x * 16 + 8, y * 16 + 8);
+        if (c.a == 0) continue;
+        EXPECT_LT(c.a, 255) << "half translucent";
+        EXPECT_TRUE(c.r > c.g && c.g > c.b) << "the aura's colour";
+        tiles.insert({x, y});
+      }
+    return tiles;
+  };
+  const std::set<Point> diamond = {{0, 0}, {1, 0}, {3, 0}, {4, 0}, {1, 1}, {2, 1}, {3, 1}, {2, 2}};
+  std::set<Point> with_origin = diamond;
+  with_origin.insert({2, 0});
+  EXPECT_EQ(painted(), with_origin);
+  EXPECT_EQ(g.board->get_aura_positions(*hero->get_skill("Inspire")->subskill), diamond)
+      << "the board's record keeps out the origin";
+  std::set<Point> one_left;
+  for (const Point& p : with_origin)
+    if (p.x > 0) one_left.insert({p.x - 1, p.y});
+  EXPECT_EQ(painted({16, 0, 80, 48}), one_left) << "cut from the cull rectangle";
+
+  db().constants.get("aura_los")->set_value(true);
+  boundary->set_frozen(true);
+  boundary->unregister_unit_auras(*hero);
+  boundary->register_unit_auras(*hero);
+  EXPECT_EQ(painted(), with_origin) << "frozen: the cached picture stays";
+  boundary->set_frozen(false);
+  std::set<Point> in_sight = with_origin;
+  in_sight.erase({2, 2});
+  EXPECT_EQ(painted(), in_sight) << "the wall hides the tile behind it";
+  boundary->unregister_unit_auras(*hero);
+  EXPECT_TRUE(painted().empty());
 }
 
 }  // namespace

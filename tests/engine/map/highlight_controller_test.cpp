@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/actions/action_runner.h"
+#include "engine/actions/skill_actions.h"
+#include "engine/component_system/native_component.h"
 #include "engine/objects/region_object.h"
+#include "engine/objects/skill_object.h"
 #include "map_overlay_fixture.h"
 
 namespace qv::test {
@@ -22,6 +26,12 @@ class HoverCursor final : public MapCursor {
   void set_turnwheel_sprite() override {}
   UnitObject* get_hover() const override { return hovered; }
   UnitObject* hovered = nullptr;
+};
+
+// An aura shape whose reach the skill hook gives as 1 tile.
+struct ShortReach : SkillComponent {
+  static ComponentSpec spec() { return {"ShortReach", "short_reach", {}, {}, {}, ""}; }
+  int get_max_shape_range(SkillObject*) const { return 1; }
 };
 
 class HighlightTest : public MapOverlayTest {
@@ -162,6 +172,48 @@ TEST_F(HighlightTest, AurasAndFormationTilesAreShown) {
   EXPECT_EQ(surf.get_at(4 * 16 + 3, 3), (engine::Color{3, 3, 0, 255})) << "formation: full frame at once";
   highlight->hide_formation();
   EXPECT_TRUE(highlight->formation_highlights().empty());
+}
+
+TEST_F(HighlightTest, AuraTilesAreTheBoardsAndUnderAuraLosOnlyThoseInSightWithinTheShapeRange) {
+  // "Lantern": the demo's "Inspire" aura (range 2) with a shape reaching 1.
+  register_native<ShortReach>(get_skill_components());
+  static const auto reach = std::make_shared<NativeComponentClass<ShortReach>>();
+  auto lantern = std::make_shared<SkillPrefab>("Lantern", "Lantern", "");
+  const std::vector<std::pair<std::string, Value>> parts = {
+      {"aura", Value("Inspired")}, {"aura_range", Value(2)}, {"aura_target", Value("ally")}};
+  for (const auto& [nid, value] : parts)
+    lantern->add_component(std::static_pointer_cast<SkillComponent>(get_skill_components().find(nid)->make(value)));
+  lantern->add_component(std::static_pointer_cast<SkillComponent>(reach->make(Value())));
+  db().skills.append(lantern, true);
+
+  open({".....", "..#..", "....."});
+  const Tiles diamond = {{0, 0}, {1, 0}, {3, 0}, {4, 0}, {1, 1}, {2, 1}, {3, 1}, {2, 2}};
+  const Tiles near = {{1, 0}, {3, 0}, {2, 1}};
+  Tiles in_sight = diamond;
+  in_sight.erase({2, 2});
+  struct Case {
+    const char* skill;
+    bool aura_los;
+    const Tiles& shown;
+  };
+  const Case cases[] = {
+      {"Inspire", false, diamond},
+      {"Inspire", true, in_sight},
+      {"Lantern", false, diamond},
+      {"Lantern", true, near},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.skill) + (c.aura_los ? " with aura_los" : ""));
+    db().constants.get("aura_los")->set_value(c.aura_los);
+    auto holder = add_unit("Holder" + std::to_string(n++), "player", Point{2, 0});
+    action::apply(std::make_shared<AddSkill>(holder, c.skill));
+    ASSERT_EQ(g.board->get_aura_positions(*holder->get_skill(c.skill)->subskill), diamond);
+    highlight->remove_aura_highlights();
+    highlight->display_aura_highlights(*holder);
+    EXPECT_EQ(highlight->highlights(K::aura), c.shown);
+    g.leave(*holder);
+  }
 }
 
 }  // namespace

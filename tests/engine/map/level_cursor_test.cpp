@@ -11,6 +11,7 @@
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/map/camera.h"
 #include "engine/map/level_cursor.h"
+#include "engine/rules/conditions.h"
 #include "harness/log_capture.h"
 #include "map_overlay_fixture.h"
 
@@ -18,6 +19,20 @@ namespace qv::test {
 namespace {
 
 using engine::RawEvent;
+
+// "True" and "False"; "mine" holds when the region handed over is "open"
+// and the position is the cursor's (2, 0); anything else fails.
+class PreviewConditions final : public ConditionEvaluator {
+ public:
+  Value evaluate(std::string_view text, const ConditionArgs& args) override {
+    if (text == "True") return true;
+    if (text == "False") return false;
+    if (text == "mine")
+      return args.local_args.get(Value("region")) == Value::make_object("RegionObject", Value("open")) &&
+             args.position == Point{2, 0};
+    throw ScriptError("NameError: name 'boom' is not defined", "");
+  }
+};
 
 class LevelCursorTest : public MapOverlayTest {
  protected:
@@ -229,6 +244,40 @@ TEST_F(LevelCursorTest, TheImageFollowsTheDrawStateAndTheUnitUnderTheCursor) {
   cursor.draw(surf, {0, 0});
   EXPECT_EQ(surf.get_at(1 * 16 - 8, 0).a, 255) << "32 x 32 overhanging the tile by 8";
   EXPECT_EQ(surf.get_at(1 * 16 - 9, 0).a, 0);
+}
+
+TEST_F(LevelCursorTest, ThePreviewableRegionIsTheFirstPreviewEventRegionUnderTheCursorWhoseConditionHolds) {
+  conditions::install_evaluator(std::make_unique<PreviewConditions>());
+  auto preview = [](const std::string& nid, RegionType type, const std::string& sub_nid, Point at, Point size,
+                    const std::string& condition) {
+    Region r = region(nid, type, at, size, sub_nid);
+    r.condition = condition;
+    return r;
+  };
+  open({"....."}, {
+                      preview("talk", RegionType::EVENT, "Talk", {2, 0}, {1, 1}, "True"),
+                      preview("far", RegionType::EVENT, "Preview", {4, 0}, {1, 1}, "True"),
+                      preview("form", RegionType::FORMATION, "preview", {2, 0}, {1, 1}, "True"),
+                      preview("broken", RegionType::EVENT, "PREVIEW", {1, 0}, {2, 1}, "boom"),
+                      preview("closed", RegionType::EVENT, "preview", {2, 0}, {1, 1}, "False"),
+                      preview("open", RegionType::EVENT, "Preview", {0, 0}, {3, 1}, "mine"),
+                      preview("later", RegionType::EVENT, "preview", {2, 0}, {1, 1}, "True"),
+                  });
+  LevelCursor& cursor = make_cursor();
+  LogCapture log;
+  cursor.set_pos({2, 0});
+  auto found = cursor.get_previewable_region();
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->nid, "open") << "wrong kind, sub id, place, failing or false conditions are passed over";
+  EXPECT_TRUE(log.contains("Region condition {boom} could not be evaluated"));
+  cursor.set_pos({4, 0});
+  found = cursor.get_previewable_region();
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->nid, "far");
+  cursor.set_pos({3, 0});
+  EXPECT_EQ(cursor.get_previewable_region(), nullptr);
+  cursor.set_pos({0, 0});
+  EXPECT_EQ(cursor.get_previewable_region(), nullptr) << "the condition sees the cursor's position";
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "data/resources/map_sprite_prefab.h"
+#include "data/resources/resources.h"
 #include "engine/map/level_cursor.h"
+#include "engine/map/map_sprite_registry.h"
+#include "engine/map/map_unit_sprite.h"
 #include "engine/map/movement_arrows.h"
 #include "map_overlay_fixture.h"
 
@@ -152,6 +156,76 @@ TEST_F(ArrowTest, PiecesArePlainWithoutTheTranslucentConstantAndGlowWithIt) {
   Surface glowing = engine::create_surface({240, 160}, true);
   cursor.draw_arrows(glowing, {16, 0});
   EXPECT_GT(glowing.get_at(4 * 16 + 8, 5 * 16 + 8).r, start.r) << "a red glow";
+}
+
+// The unit's real map sprite: a "Lord" sheet whose standing frames are grey
+// and whose walking rows (down, left, right, up) are each one colour.
+class GhostTest : public ArrowTest {
+ protected:
+  static constexpr engine::Color WALKING[4] = {{200, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 200, 255}, {200, 200, 0, 255}};
+
+  void SetUp() override {
+    ArrowTest::SetUp();
+    install_map_unit_sprites();
+    map_sprite_registry().clear();
+    Surface standing = engine::create_surface({192, 144}, false);
+    engine::fill(standing, {128, 128, 128, 255});
+    Surface moving = engine::create_surface({192, 160}, false);
+    for (int row = 0; row < 4; ++row) engine::fill(moving, WALKING[row], engine::Rect{0, row * 40, 192, 40});
+    MapSpritePrefab lord;
+    lord.nid = "Lord";
+    lord.standing_image.set(standing);
+    lord.moving_image.set(moving);
+    resources().map_sprites.append(std::move(lord));
+  }
+  void TearDown() override {
+    map_sprite_registry().clear();
+    ArrowTest::TearDown();
+  }
+  // The pixel of the arrows layer over black (its top-left at map pixel
+  // (16, 0)) within 2 of the colour on every channel.
+  static ::testing::AssertionResult looks(const Surface& surf, Point at, engine::Color expected) {
+    const engine::Color c = surf.get_at(at.x, at.y);
+    if (std::abs(c.r - expected.r) <= 2 && std::abs(c.g - expected.g) <= 2 && std::abs(c.b - expected.b) <= 2)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ") at ("
+                                         << at.x << ", " << at.y << ")";
+  }
+  Surface drawn(LevelCursor& cursor) {
+    Surface surf = engine::create_surface({240, 160}, true);
+    engine::fill(surf, {0, 0, 0, 255});
+    cursor.draw_arrows(surf, {16, 0});
+    return surf;
+  }
+};
+
+TEST_F(GhostTest, TheGhostIsTheHalfTranslucentWalkingFrameFacingTheLastStepOverTheCursor) {
+  db().constants.get("translucent_unit_sprite")->set_value(true);
+  LevelCursor& cursor = select(3);
+  cursor.move(1, 0);
+  frame(100);
+  cursor.move(1, 0);
+  // A 48 x 40 frame over the cursor's tile (7, 5): left 7 x 16 - 16 - 16, top 5 x 16 - 24.
+  const engine::Color black{0, 0, 0, 255};
+  Surface surf = drawn(cursor);
+  EXPECT_TRUE(looks(surf, {80, 56}, {0, 0, 100, 255})) << "the right row at half strength";
+  EXPECT_TRUE(looks(surf, {127, 66}, {0, 0, 100, 255}));
+  EXPECT_TRUE(looks(surf, {79, 56}, black));
+  EXPECT_TRUE(looks(surf, {80, 55}, black));
+
+  frame(100);
+  cursor.move(0, -1);
+  EXPECT_TRUE(looks(drawn(cursor), {80, 40}, {100, 100, 0, 255})) << "facing up, one tile higher";
+
+  frame(100);
+  cursor.move(1, 0);  // beyond the movement of 3: the path stays, the cursor leaves its end
+  EXPECT_EQ(cursor.position, (Point{8, 4}));
+  EXPECT_TRUE(looks(drawn(cursor), {96, 40}, black)) << "no ghost";
+
+  frame(100);
+  cursor.move(-1, 0);
+  db().constants.get("translucent_unit_sprite")->set_value(false);
+  EXPECT_TRUE(looks(drawn(cursor), {80, 40}, black)) << "no ghost without the constant";
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "engine/map/level_cursor.h"
 #include "engine/objects/tilemap_object.h"
 #include "engine/rules/equations.h"
+#include "engine/screens/turnwheel_state.h"
 #include "engine/engine_images.h"
 #include "engine/graphics/sprites/animation_counters.h"
 #include "engine/graphics/sprites/image_effects.h"
@@ -85,6 +86,7 @@ class SpriteImages final : public EngineImages {
 
 void wire_engine() {
   register_transition_states(game().state_registry());
+  register_turnwheel_states(game().state_registry());
   register_native_components();
   register_game_save_types(game().save_types());
   ActionRegistry& actions = game().action_registry();

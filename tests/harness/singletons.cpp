@@ -5,6 +5,7 @@
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "engine/actions/action_runner.h"
+#include "engine/combat/battle_animation.h"
 #include "engine/epoch.h"
 #include "engine/game/controller_factory.h"
 #include "engine/engine_images.h"
@@ -41,6 +42,7 @@ void reset_singletons() {
   equations::set_paths(equations::Paths::Native);
   conditions::install_evaluator(nullptr);
   install_combat_calcs(nullptr);
+  install_battle_animation_maker(nullptr);
   install_unit_sprite_factory(nullptr);
   install_controller_factory(nullptr);
   game().parties.clear();

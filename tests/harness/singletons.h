@@ -7,7 +7,7 @@
 // installed controller factory, the action classes and a new action log),
 // the item and skill uid counters, the model's installed seams (equations
 // and their interpreter side, the condition evaluator, combat figures, unit
-// sprites, unit recalculation), the two
+// sprites, unit recalculation, the effect animation maker), the two
 // component registries, the engine image registry (SPRITES), the
 // game-state epoch and the held input buttons. The epoch starts afresh, as
 // the game object made it. The platform layer's clock, events and settings

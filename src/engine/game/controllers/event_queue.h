@@ -37,6 +37,8 @@ class EventQueue {
   // Starts the stored events of the trigger whose conditions hold; answers
   // whether any event started.
   virtual bool trigger(const EventTrigger&) { return false; }
+  // Drops the pending events and the list of running ones.
+  virtual void clear() {}
 };
 
 class NoEvents final : public EventQueue {

@@ -1,0 +1,30 @@
+#include "engine/combat/battle_animation.h"
+
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+class NoBattleAnimations final : public BattleAnimationMaker {
+ public:
+  std::unique_ptr<BattleAnimation> get_effect_anim(const EffectAnimation&, const std::string&, const Palette&,
+                                                   UnitObject*, ItemObject*) override {
+    return nullptr;
+  }
+};
+
+std::unique_ptr<BattleAnimationMaker>& installed() {
+  static std::unique_ptr<BattleAnimationMaker> maker = std::make_unique<NoBattleAnimations>();
+  return maker;
+}
+
+}  // namespace
+
+void install_battle_animation_maker(std::unique_ptr<BattleAnimationMaker> maker) {
+  installed() = maker ? std::move(maker) : std::make_unique<NoBattleAnimations>();
+}
+
+BattleAnimationMaker& battle_animation_maker() { return *installed(); }
+
+}  // namespace qv

@@ -164,6 +164,7 @@ struct Wiring {
   bool weapon = false;
   bool keen = false;
   bool transitions = false;
+  bool turnwheel = false;
   bool counter_saves = false;
   bool runner = false;
   bool image_loader = false;
@@ -174,6 +175,7 @@ struct Wiring {
             get_item_components().contains("weapon"),
             get_item_components().contains("keen"),
             game().state_registry().has_class("TransitionInState"),
+            game().state_registry().has_class("TurnwheelState"),
             game().save_types().is_record_type("PrimitiveCounter"),
             static_cast<bool>(resource_seams().component_module_runner),
             static_cast<bool>(resource_seams().image_loader)};
@@ -200,8 +202,8 @@ TEST_F(StartupTest, ASecondStartUpInOneProcessWiresEverythingAgain) {
     EXPECT_EQ(game().state().state_names(), std::vector<std::string>{"title_start"});
     runs.push_back(Wiring::now());
     const Wiring& wired = runs.back();
-    EXPECT_TRUE(wired.weapon && wired.keen && wired.transitions && wired.counter_saves && wired.runner &&
-                wired.image_loader);
+    EXPECT_TRUE(wired.weapon && wired.keen && wired.transitions && wired.turnwheel && wired.counter_saves &&
+                wired.runner && wired.image_loader);
   }
   EXPECT_EQ(runs[1].item_classes, runs[0].item_classes);
   EXPECT_EQ(runs[1].skill_classes, runs[0].skill_classes);

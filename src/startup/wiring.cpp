@@ -31,6 +31,7 @@
 #include "engine/game/game_save.h"
 #include "engine/game/game_state.h"
 #include "engine/game/persistent_records.h"
+#include "engine/hud/kestrane_ui_view.h"
 #include "engine/map/boundary_interface.h"
 #include "engine/map/camera.h"
 #include "engine/map/current_tilemap.h"
@@ -71,6 +72,7 @@ class EngineControllers final : public ControllerFactory {
   std::unique_ptr<ThreatBoundary> make_boundary(int width, int height) override {
     return std::make_unique<BoundaryInterface>(game(), width, height);
   }
+  std::unique_ptr<UIView> make_ui_view() override { return std::make_unique<hud::KestraneUIView>(game()); }
   void reset_map_sprites() override { map_sprite_registry().clear(); }
   void forget_team_map_sprites(std::string_view team_nid) override { map_sprite_registry().forget_team(team_nid); }
 };

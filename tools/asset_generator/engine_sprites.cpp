@@ -540,10 +540,24 @@ void generate_engine_sprites(const fs::path& assets_dir) {
 
   // HUD boxes and bars.
   {
-    Canvas info = framed_panel(112, 40, windows[0]);
-    info.fill_rect(8, 8, 24, 24, rgb(40, 56, 112));
-    info.outline_rect(8, 8, 24, 24, rgb(152, 184, 240));
+    // Laid out for the installed HUD: a face slot on the left, the name,
+    // HP and bar in the middle, four combat numbers down the right edge.
+    Canvas info = framed_panel(122, 48, windows[0]);
+    info.fill_rect(5, 11, 32, 32, rgb(40, 56, 112));
+    info.outline_rect(5, 11, 32, 32, rgb(152, 184, 240));
+    info.vline(100, 5, 42, rgb(152, 184, 240));
     save(dir, "unit_info_bg", info);
+    Canvas bar_bg(56, 4);
+    bar_bg.fill_rect(0, 0, 56, 4, rgb(24, 24, 40));
+    bar_bg.outline_rect(0, 0, 56, 4, rgb(152, 168, 216));
+    save(dir, "health_bar2_bg", bar_bg);
+    Canvas bar(54, 2);
+    for (int x = 0; x < 54; ++x) {
+      bar.set(x, 0, mix(rgb(248, 232, 96), rgb(128, 240, 112), x / 53.0));
+      bar.set(x, 1, mix(rgb(200, 176, 48), rgb(72, 184, 64), x / 53.0));
+    }
+    save(dir, "health_bar2", bar);
+    save(dir, "icon_attackable_terrain", icon_disc(16, rgb(184, 120, 56), "T", small));
     Canvas hp(16, 8);
     draw_shadowed_text(hp, small, "HP", 0, -2, rgb(248, 216, 96), rgb(72, 48, 16));
     save(dir, "unit_info_hp", hp);

@@ -22,6 +22,11 @@ class CombatCalcs {
   virtual std::optional<int> accuracy(const UnitObject& unit, const ItemObject& item) const = 0;
   // With an item, or with none (null).
   virtual int avoid(const UnitObject& unit, const ItemObject* item) const = 0;
+  // The unit's attack speed with the item; nothing until the combat rules
+  // answer.
+  virtual std::optional<int> attack_speed(const UnitObject& /*unit*/, const ItemObject& /*item*/) const {
+    return std::nullopt;
+  }
   // The damage a strike partner adds to a strike on `target`, and the hit
   // chance of the unit's strike in percent, with the two items, the side
   // ("attack", "defense", "splash") and the (attacks, strikes) so far.

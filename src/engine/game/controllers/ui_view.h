@@ -5,6 +5,8 @@
 // factory makes it. The stand-in below answers the neutral value until the
 // subsystem supplies its own.
 
+#include "engine/platform/surface.h"
+
 namespace qv {
 
 class UIView {
@@ -12,6 +14,8 @@ class UIView {
   virtual ~UIView() = default;
   // The cursor moved: the unit window shown for the old tile goes away.
   virtual void remove_unit_display() {}
+  // Draws the boxes over a finished frame of the map.
+  virtual void draw(Surface&) {}
 };
 
 class NoUIView final : public UIView {

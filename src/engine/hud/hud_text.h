@@ -1,0 +1,25 @@
+#pragma once
+// One line of text in one font, for the HUD's pictures.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/graphics/text/text_render.h"
+#include "engine/platform/surface.h"
+#include "utilities/enums.h"
+#include "utilities/types.h"
+
+namespace qv::hud {
+
+// Draws the text at the point: its left edge there, or its right edge (its
+// centre) for RIGHT (CENTER).
+inline void write(Surface& surf, std::string_view font, const std::string& text, Point at,
+                  HAlignment align = HAlignment::LEFT) {
+  render_text(surf, {std::string(font)}, {text}, {}, at, align);
+}
+
+// A figure the combat rules may leave empty: the number, else "--".
+inline std::string figure_text(std::optional<int> figure) { return figure ? std::to_string(*figure) : "--"; }
+
+}  // namespace qv::hud

@@ -1,0 +1,16 @@
+#pragma once
+// KestraneUIView: the HUD the game installs. It differs from UIView only in
+// its unit box, laid out for a 122 x 48 picture with four combat numbers on
+// the right: damage, attack speed, defence and magic.
+
+#include "engine/hud/ui_view.h"
+
+namespace qv::hud {
+
+class KestraneUIView final : public UIView {
+ public:
+  using UIView::UIView;
+  Surface create_unit_info(const UnitObject& unit) override;
+};
+
+}  // namespace qv::hud

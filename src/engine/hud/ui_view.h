@@ -1,0 +1,118 @@
+#pragma once
+// UIView: the information boxes drawn over every finished frame of the
+// battle map: the box of the unit under the cursor, the box of the cursor's
+// terrain, the chapter objective, the initiative bar when the project plays
+// in initiative order, and the red indicator over a unit an indicator region
+// points to. The game makes a new one with each level's controllers, so
+// every level, load and return from the overworld starts with an empty HUD.
+//
+// Positions are pixels of the 240 x 160 screen. The cursor is in the right
+// half when its column is greater than the camera's x + 6, and in the top
+// half when its row is less than the camera's y + 5.
+//
+// The unit box slides 20 pixels a frame and is dropped after 10 frames of
+// sliding out; the objective box slides 10 pixels a frame and is dropped at
+// offset 100; the terrain box changes corner in 66 ms out and 66 ms in.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/game/controllers/ui_view.h"
+#include "engine/platform/surface.h"
+#include "utilities/types.h"
+
+namespace qv {
+class GameState;
+class UnitObject;
+}  // namespace qv
+
+namespace qv::hud {
+
+enum class TileTransition { Normal, Out, In };
+
+class UIView : public qv::UIView {
+ public:
+  // The screens on which the boxes are built, and the unit and terrain
+  // boxes drawn.
+  static constexpr std::array<std::string_view, 3> legal_states{"free", "prep_formation", "prep_formation_select"};
+  // The further screens on which the initiative bar is rebuilt.
+  static constexpr std::array<std::string_view, 6> initiative_states{"status_endstep", "turn_change", "ai",
+                                                                      "phase_change",   "menu",        "turnwheel"};
+  static constexpr int UNIT_SLIDE = 20;
+  static constexpr int UNIT_DROP_OFFSET = 200;
+  static constexpr int OBJ_SLIDE = 10;
+  static constexpr int OBJ_DROP_OFFSET = 100;
+  static constexpr std::int64_t TILE_TRANSITION_MS = 66;
+
+  explicit UIView(GameState& game);
+
+  // The per-frame steps over the finished frame.
+  void draw(Surface& surf) override;
+  // The terrain box's side tracking; draw() calls it first.
+  void update();
+  bool get_cursor_right() const;
+  bool get_cursor_top() const;
+  void remove_unit_display() override { remove_unit_info = true; }
+
+  virtual Surface create_unit_info(const UnitObject& unit);
+  // Nothing for a tile whose terrain the database lacks.
+  Surface create_tile_info(Point pos);
+  Surface create_obj_info();
+  Surface create_initiative_info();
+  Surface create_indicator_cursor();
+
+  Surface unit_info_disp;
+  Surface tile_info_disp;
+  Surface obj_info_disp;
+  Surface initiative_info_disp;
+  int unit_info_offset = 0;
+  int obj_info_offset = 0;
+  bool remove_unit_info = true;
+  bool prev_unit_info_top = false;
+  bool obj_top = false;
+  bool cursor_right = false;
+  TileTransition tile_transition_state = TileTransition::Normal;
+  double tile_progress = 0.0;
+  std::int64_t tile_last_update = 0;
+  std::optional<Point> current_tile_pos;
+  Surface indicator_cursor;
+
+ protected:
+  // The text of the unit box's name: its name, else its class name and level.
+  static std::string unit_name(const UnitObject& unit);
+  // A copy of "unit_info_bg" with the "_ui_suffix" game variable appended.
+  Surface unit_info_background() const;
+  // The faction icon or small portrait at the point.
+  static void draw_unit_face(Surface& surf, const UnitObject& unit, Point topleft);
+  // The "health_bar2_bg" at `bg` and its filled part at `fill`.
+  static void draw_health_bar(Surface& surf, const UnitObject& unit, Point bg, Point fill);
+
+  GameState& game_;
+
+ private:
+  bool in_legal_state() const;
+  bool in_initiative_state() const;
+  std::optional<std::string> top_state() const;
+  Point cursor_pos() const;
+  // Whether the initiative bar is wanted and the tracker draws it.
+  bool initiative_drawn() const;
+  void update_unit_box();
+  void draw_indicator(Surface& surf);
+  void update_objective_box();
+  void update_initiative_bar();
+  void draw_unit_box(Surface& surf);
+  void draw_tile_box(Surface& surf);
+  void draw_objective_box(Surface& surf);
+  // The objective text with its brace expressions evaluated; a failing
+  // expression shows "??" and its message is logged once per level.
+  std::string evaluated_objective(const std::string& text);
+
+  std::set<std::string> objective_errors_;
+  std::set<std::string> missing_terrains_;
+};
+
+}  // namespace qv::hud

@@ -241,10 +241,13 @@ TEST(EngineAssets, FallbackTileIconAndPlatformsExist) {
   EXPECT_EQ(png_size(assets / "sprites" / "Minimap_Cursor.png").height, 42);
   expect_file(assets / "resources" / "platforms" / "Arena-Melee.png");
   expect_file(assets / "resources" / "platforms" / "Arena-Ranged.png");
-  // Window bases are cut into 8×8 pieces.
+  // Window bases are cut into 8×8 pieces. The HUD's box and bar
+  // backgrounds are drawn whole, never cut, at the sizes their layouts need.
+  const std::set<std::string> drawn_whole{"unit_info_bg", "health_bar2_bg"};
   for (const auto& entry : fs::directory_iterator(assets / "sprites")) {
     const std::string stem = entry.path().stem().string();
     if (stem.find("_bg") == std::string::npos && stem != "name_tag") continue;
+    if (drawn_whole.count(stem)) continue;
     const Size s = png_size(entry.path());
     EXPECT_EQ(s.width % 8, 0) << stem;
     EXPECT_EQ(s.height % 8, 0) << stem;

@@ -20,6 +20,7 @@
 
 #include "engine/map_view_interfaces.h"
 #include "engine/platform/surface.h"
+#include "engine/reach_painter.h"
 #include "utilities/types.h"
 
 namespace qv {
@@ -48,7 +49,7 @@ inline constexpr std::array<HighlightKindInfo, 9> HIGHLIGHT_KINDS{{
     {HighlightKind::spell_splash, "spell_splash", "highlight_lightgreen"},
 }};
 
-class HighlightController final : public MapHighlights {
+class HighlightController final : public MapHighlights, public ReachPainter {
  public:
   using Tiles = std::set<Point>;
   static constexpr int starting_cutoff = 7;
@@ -72,8 +73,8 @@ class HighlightController final : public MapHighlights {
 
   void display_moves(const Tiles& valid_moves, bool light = false);
   void display_xcom_moves(const Tiles& valid_xcom_moves, bool light = false);
-  void display_possible_attacks(const Tiles& valid_attacks, bool light = false);
-  void display_possible_spell_attacks(const Tiles& valid_attacks, bool light = false);
+  void display_possible_attacks(const Tiles& valid_attacks, bool light = false) override;
+  void display_possible_spell_attacks(const Tiles& valid_attacks, bool light = false) override;
   // Shows the unit's spell, weapon, movement and extra-movement tiles;
   // answers (movement tiles, extra-movement tiles).
   std::pair<Tiles, Tiles> display_highlights(UnitObject& unit, bool light = false);

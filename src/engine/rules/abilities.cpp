@@ -20,6 +20,7 @@
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
+#include "engine/reach_painter.h"
 #include "engine/rules/equations.h"
 #include "engine/rules/support_controller.h"
 #include "engine/rules/unit_funcs.h"
@@ -103,9 +104,18 @@ Tiles adjacent_free_tiles(UnitObject& unit, Keep keep) {
 enum class Reach { Weapons, Spells };
 
 // Paints the reach on the map as possible attacks (spell attacks); false
-// when there is nothing to paint. The map highlighter does not yet draw
-// either kind, so only the answer is given here.
-bool paint_reach(const Tiles& reach, Reach) { return !reach.empty(); }
+// when there is nothing to paint. A game without a map that paints (no
+// level shown) still gets the answer.
+bool paint_reach(const Tiles& reach, Reach kind) {
+  if (reach.empty()) return false;
+  if (auto* painter = dynamic_cast<ReachPainter*>(game().highlight.get())) {
+    if (kind == Reach::Weapons)
+      painter->display_possible_attacks(reach);
+    else
+      painter->display_possible_spell_attacks(reach);
+  }
+  return true;
+}
 
 Tiles own_tile(const UnitObject& unit) {
   if (!unit.position) return {};

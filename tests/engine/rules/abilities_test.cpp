@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "engine/component_system/skill_system.h"
 #include "engine/game/controllers/event_queue.h"
 #include "engine/game/controllers/map_cursor.h"
+#include "engine/map_view_interfaces.h"
+#include "engine/reach_painter.h"
 #include "engine/rules/support_controller.h"
 #include "engine/rules/equations.h"
 #include "engine/state_machine.h"
@@ -95,6 +98,19 @@ class AbilitiesTest : public BoardTest {
     return unit;
   }
   static void set_constant(const char* nid, bool on) { db().constants.get(nid)->set_value(on); }
+  // An item of the engine's components, given to the unit and equipped.
+  std::shared_ptr<ItemObject> give_item(UnitObject& unit, const char* nid,
+                                        const std::vector<std::pair<std::string, Value>>& components) {
+    std::vector<std::shared_ptr<ItemComponent>> parts;
+    for (const auto& [component, value] : components)
+      parts.push_back(std::static_pointer_cast<ItemComponent>(get_item_components().find(component)->make(value)));
+    auto item = std::make_shared<ItemObject>(nid, nid, "", std::nullopt, Point{}, Data<ItemComponent>(parts));
+    item->point_components_at(item.get());
+    g.register_item(item);
+    unit.add_item(item);
+    unit.equip(item);
+    return item;
+  }
   Tiles targets(std::string_view name, UnitObject& unit) {
     g.on_alter_game_state();
     return ability(name).targets(unit);
@@ -228,21 +244,59 @@ TEST_F(AbilitiesTest, AttackReachesWithTheUnitsWeapons) {
   EXPECT_FALSE(ability("Attack").highlights(*lead)) << "no weapon";
   EXPECT_TRUE(targets("Attack", *lead).empty());
 
-  std::vector<std::shared_ptr<ItemComponent>> parts;
-  for (const auto& [nid, value] : std::vector<std::pair<std::string, Value>>{
-           {"weapon", {}}, {"target_enemy", {}}, {"min_range", 1}, {"max_range", 1}})
-    parts.push_back(std::static_pointer_cast<ItemComponent>(get_item_components().find(nid)->make(value)));
-  auto sword = std::make_shared<ItemObject>("sword", "Sword", "", std::nullopt, Point{}, Data<ItemComponent>(parts));
-  sword->point_components_at(sword.get());
-  g.register_item(sword);
-  lead->add_item(sword);
-  lead->equip(sword);
+  give_item(*lead, "sword", {{"weapon", {}}, {"target_enemy", {}}, {"min_range", 1}, {"max_range", 1}});
 
   EXPECT_EQ(targets("Attack", *lead), (Tiles{{3, 2}}));
   EXPECT_TRUE(ability("Attack").highlights(*lead));
   EXPECT_EQ(targets("Item", *lead), (Tiles{{2, 2}}));
   EXPECT_TRUE(targets("Item", *ally).empty());
   EXPECT_FALSE(ability("Talk").highlights(*lead)) << "the others paint nothing";
+}
+
+// The map's highlight as far as Attack and Spells paint on it.
+class RecordingHighlights final : public MapHighlights, public ReachPainter {
+ public:
+  void update() override {}
+  void display_possible_attacks(const std::set<Point>& tiles, bool light) override {
+    painted.push_back({"attack", tiles, light});
+  }
+  void display_possible_spell_attacks(const std::set<Point>& tiles, bool light) override {
+    painted.push_back({"spell", tiles, light});
+  }
+  struct Painted {
+    std::string kind;
+    std::set<Point> tiles;
+    bool light;
+    bool operator==(const Painted&) const = default;
+  };
+  std::vector<Painted> painted;
+};
+
+TEST_F(AbilitiesTest, AttackAndSpellsPaintTheirReachOnTheMap) {
+  auto owned = std::make_unique<RecordingHighlights>();
+  RecordingHighlights& map = *owned;
+  g.highlight = std::move(owned);
+  using Painted = RecordingHighlights::Painted;
+  const std::set<Point> around_lead = {{1, 2}, {2, 1}, {2, 3}, {3, 2}};
+
+  EXPECT_FALSE(ability("Attack").highlights(*lead));
+  EXPECT_FALSE(ability("Spells").highlights(*lead));
+  EXPECT_TRUE(map.painted.empty()) << "nothing to paint without an item";
+
+  give_item(*lead, "sword", {{"weapon", {}}, {"target_enemy", {}}, {"min_range", 1}, {"max_range", 1}});
+  EXPECT_TRUE(ability("Attack").highlights(*lead));
+  EXPECT_FALSE(ability("Spells").highlights(*lead)) << "a weapon is no spell";
+  EXPECT_EQ(map.painted, (std::vector<Painted>{{"attack", around_lead, false}}));
+
+  map.painted.clear();
+  give_item(*lead, "mend", {{"spell", {}}, {"target_ally", {}}, {"min_range", 1}, {"max_range", 1}});
+  EXPECT_TRUE(ability("Spells").highlights(*lead));
+  EXPECT_EQ(map.painted, (std::vector<Painted>{{"spell", around_lead, false}}));
+
+  g.leave(*lead);
+  map.painted.clear();
+  EXPECT_FALSE(ability("Attack").highlights(*lead)) << "off the map";
+  EXPECT_TRUE(map.painted.empty());
 }
 
 

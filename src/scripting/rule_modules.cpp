@@ -160,6 +160,8 @@ void bind_item_system(py::module_& parent) {
     if (!from) throw py::value_error("a position is a pair (x, y)");
     return answer(item_system::ai_priority(unit, item, target, *from));
   });
+  m.def("item_icon_mod", [](UnitObject* unit, ItemObject* item, UnitObject* target, ItemObject* item2,
+                           const Surface& sprite) { return item_system::item_icon_mod(unit, item, target, item2, sprite); });
   m.def("get_multi_desc",
         [](ItemObject& item, UnitObject* unit) { return answer(item_system::get_multi_desc(item, unit)); });
 }

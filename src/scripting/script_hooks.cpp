@@ -48,6 +48,7 @@ py::object to_py(const Positions& positions) {
   for (const Point position : positions) out.append(position_to_python(position));
   return out;
 }
+py::object to_py(const Surface& sprite) { return py::cast(sprite); }
 // A copy the method may read and append to (quorvane.playback).
 py::object to_py(const PlaybackList& records) { return py::cast(records); }
 
@@ -148,6 +149,12 @@ T answer_from(const py::handle& answer) {
     }
     if (!items[1].is_none()) out.splash = answer_from<Positions>(items[1]);
     return out;
+  } else if constexpr (std::is_same_v<T, Surface>) {
+    try {
+      return answer.cast<Surface>();
+    } catch (const py::cast_error&) {
+      expected("a surface", answer);
+    }
   } else if constexpr (std::is_same_v<T, Positions>) {
     Positions out;
     for (const py::handle position : answer) {

@@ -247,6 +247,15 @@ Positions splash_positions(UnitObject* unit, ItemObject* item, Point position) {
   return {position};
 }
 
+Surface item_icon_mod(UnitObject* unit, ItemObject* item, UnitObject* target, ItemObject* item2, Surface sprite) {
+  walk<ItemHook::item_icon_mod>(unit, item, false, [&](auto thunk, Component& component, ItemObject* in_place) {
+    if (std::optional<Surface> changed = thunk(component, unit, in_place, target, item2, sprite))
+      sprite = std::move(*changed);
+    return true;
+  });
+  return sprite;
+}
+
 std::vector<Value> get_multi_desc(ItemObject& item, UnitObject* unit) {
   static EpochMemo<std::pair<UID, NID>, std::vector<Value>, ItemUnitKeyHash> memo;
   return memo.get({item.uid, unit ? unit->nid : NID()}, [&] {

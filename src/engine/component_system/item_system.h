@@ -88,6 +88,11 @@ SplashAnswer splash(UnitObject* unit, ItemObject* item, Point position);
 // The union of the answered tiles; when none is answered, a skill's
 // alternate splash for a splashable item, else just the aimed tile.
 Positions splash_positions(UnitObject* unit, ItemObject* item, Point position);
+// The item's icon as shown beside `target` and its item: the sprite passed
+// through every component that changes it, in order, each given the one
+// before's result. A component that answers nothing leaves the sprite as it
+// was given to it.
+Surface item_icon_mod(UnitObject* unit, ItemObject* item, UnitObject* target, ItemObject* item2, Surface sprite);
 // The sum of the components' experience for a combat's playback; 0 when
 // none answers. No parent.
 Value exp(const PlaybackList& playback, UnitObject* unit, ItemObject* item);

@@ -70,6 +70,17 @@ struct Pages : ItemComponent {
   }
 };
 
+// A new icon of width (given width x mul + add) from its value [mul, add];
+// logs the width it was given and the target's nid.
+struct Widener : ItemComponent {
+  QV_TEST_SPEC(Widener, "widener")
+  Surface item_icon_mod(UnitObject*, ItemObject*, UnitObject* target, ItemObject*, Surface sprite) const {
+    hook_calls().push_back(std::to_string(sprite.get_width()) + (target ? "@" + target->nid : ""));
+    const auto factor = [&](std::size_t i) { return static_cast<int>(value().items()[i].as_int()); };
+    return Surface(sprite.get_width() * factor(0) + factor(1), sprite.get_height(), true);
+  }
+};
+
 #undef QV_TEST_SPEC
 
 Value tiles(std::initializer_list<Point> points) {
@@ -137,6 +148,23 @@ TEST_F(HookTest, SplashWithTwoMainTargetsHasNoneAndSplashesBoth) {
   const auto one = item("One", {make_component<Splasher>(Value::list({Value::list({4, 4}), tiles({{5, 4}})}))});
   EXPECT_EQ(item_system::splash(nullptr, one.get(), {4, 4}), (SplashAnswer{Point{4, 4}, {{5, 4}}}));
   EXPECT_EQ(item_system::splash(nullptr, item("Bare").get(), {2, 3}), (SplashAnswer{Point{2, 3}, {}}));
+}
+
+TEST_F(HookTest, TheIconPassesThroughEachComponentInTurn) {
+  const Surface icon(16, 16, true);
+  const auto target = unit("Target", "enemy");
+  const auto plain = item("Plain");
+  const Surface same = item_system::item_icon_mod(nullptr, plain.get(), target.get(), nullptr, icon);
+  EXPECT_TRUE(same.same_as(icon)) << "no component: the very sprite given";
+
+  const auto doubled_then_three = item("Both", {make_component<Widener>(Value::list({2, 0})),
+                                                make_component<Widener>(Value::list({1, 3}))});
+  EXPECT_EQ(item_system::item_icon_mod(nullptr, doubled_then_three.get(), target.get(), nullptr, icon).get_width(), 35);
+  EXPECT_EQ(hook_calls(), (std::vector<std::string>{"16@Target", "32@Target"})) << "each gets the one before's";
+  EXPECT_EQ(icon.get_width(), 16);
+  const auto three_then_doubled = item("Both", {make_component<Widener>(Value::list({1, 3})),
+                                                make_component<Widener>(Value::list({2, 0}))});
+  EXPECT_EQ(item_system::item_icon_mod(nullptr, three_then_doubled.get(), nullptr, nullptr, icon).get_width(), 38);
 }
 
 TEST_F(HookTest, HelpPagesComeFromTheOwnComponentsMemoisedPerEpoch) {

@@ -72,7 +72,7 @@ std::string project_base_name(std::string_view entry_name) {
   return base;
 }
 
-void find_and_run_project() {
+std::vector<std::string> project_entries() {
   // The listing is taken first: playing a project may add files (saves,
   // screenshots) to the working directory.
   std::vector<std::string> names;
@@ -81,10 +81,18 @@ void find_and_run_project() {
     if (ends_with(name, kProjectSuffix) && project_base_name(name).rfind("autosave", 0) != 0)
       names.push_back(name);
   }
-  for (const std::string& name : names) main(project_base_name(name));
+  return names;
 }
 
-void main(const std::string& name) {
+void find_and_run_project() {
+  for (const std::string& name : project_entries()) main(project_base_name(name));
+}
+
+namespace {
+
+// The checks and loading `main` and `test_play` share; answers the game's
+// title.
+std::string load_project(const std::string& name) {
   const std::string entry = name + std::string(kProjectSuffix);
   std::error_code ec;
   if (!fs::exists(entry, ec)) throw std::runtime_error(fmt::format("Could not locate QV project {}", entry));
@@ -100,13 +108,78 @@ void main(const std::string& name) {
   db().load(proj_dir, metadata.serialization_version);
 
   const Value& title = db().constants.value("title");
-  const driver::DrawingSetup drawing = drawing_setup();
-  driver::start(title.is_string() ? title.as_string() : title.str(), false, drawing);
-  game().start_game();
+  return title.is_string() ? title.as_string() : title.str();
+}
+
+void run_frame_loop(const driver::DrawingSetup& drawing) {
   driver::FrameLoopSeams seams;
   seams.reset_counters = drawing.reset_counters;
   seams.overlay_text = font_overlay_text;
   driver::run(game(), std::move(seams));
+}
+
+// The program's start around a way to play the projects found.
+int start_program(void (*play)()) {
+  hold_early_log_lines();
+  settings();
+  db();
+  resources();
+  game();
+  wire_engine();
+  engine::set_on_end([] { save_settings(); });
+
+  if (!create_logger()) {
+    engine::terminate();
+    return 1;
+  }
+  std::error_code ec;
+  fs::create_directories("saves", ec);
+  if (ec) QV_WARNING("Could not create folder saves: {}", ec.message());
+
+  if (!is_editor_engine_built_version()) generate_all();
+
+  try {
+    play();
+  } catch (...) {
+    handle_startup_error(std::current_exception());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void main(const std::string& name) {
+  const std::string title = load_project(name);
+  const driver::DrawingSetup drawing = drawing_setup();
+  driver::start(title, false, drawing);
+  game().start_game();
+  run_frame_loop(drawing);
+}
+
+std::optional<NID> test_play_level() {
+  if (db().levels.get("DEBUG")) return NID("DEBUG");
+  if (db().levels.begin() == db().levels.end()) return std::nullopt;
+  return db().levels.begin()->nid;
+}
+
+void test_play(const std::string& name) {
+  const std::string title = load_project(name);
+  const std::optional<NID> level_nid = test_play_level();
+  if (!level_nid)
+    throw std::runtime_error(fmt::format("Project {}{} has no level to test-play", name, kProjectSuffix));
+  const driver::DrawingSetup drawing = drawing_setup();
+  driver::start(title, true, drawing);
+  start_level(*level_nid);
+  run_frame_loop(drawing);
+}
+
+void find_and_test_play_project() {
+  for (const std::string& name : project_entries()) {
+    test_play(project_base_name(name));
+    return;
+  }
+  throw std::runtime_error("No QV project folder in the working directory to test-play");
 }
 
 void inform_error() {
@@ -142,32 +215,8 @@ std::string get_codegen_header() {
 
 void generate_all() {}
 
-int program_start() {
-  hold_early_log_lines();
-  settings();
-  db();
-  resources();
-  game();
-  wire_engine();
-  engine::set_on_end([] { save_settings(); });
+int program_start() { return start_program(&find_and_run_project); }
 
-  if (!create_logger()) {
-    engine::terminate();
-    return 1;
-  }
-  std::error_code ec;
-  fs::create_directories("saves", ec);
-  if (ec) QV_WARNING("Could not create folder saves: {}", ec.message());
-
-  if (!is_editor_engine_built_version()) generate_all();
-
-  try {
-    find_and_run_project();
-  } catch (...) {
-    handle_startup_error(std::current_exception());
-    return 1;
-  }
-  return 0;
-}
+int test_play_start() { return start_program(&find_and_test_play_project); }
 
 }  // namespace qv::startup

@@ -5,8 +5,12 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "utilities/types.h"
 
 namespace qv::startup {
 
@@ -17,6 +21,14 @@ namespace qv::startup {
 // terminate().
 int program_start();
 
+// The same start, then test_play of the first project folder of the
+// working directory (the editor's entry, for the quorvane_test_play
+// program); a directory without one is reported by the start-up error
+// handler.
+int test_play_start();
+// The entries of the working directory whose names end in ".qvproj" and
+// whose base names do not begin with "autosave", in listing order.
+std::vector<std::string> project_entries();
 // Plays, in listing order, every entry of the working directory whose name
 // ends in ".qvproj" and whose base name does not begin with "autosave".
 // Closing the window of a stand-alone run ends the process, so in practice
@@ -30,6 +42,15 @@ void find_and_run_project();
 // "title_start" and runs the frame loop.
 void main(const std::string& name);
 
+// The editor's test play of "<name>.qvproj": the same checks and loading as
+// main, the window opened not stand-alone, then the game started in the
+// level "DEBUG" when the database has one, else in its first level, and the
+// frame loop run. Returns when the window is closed. A project without
+// levels is refused with a message naming it.
+void test_play(const std::string& name);
+// The level test_play starts: "DEBUG" when the database has it, else the
+// first level; nothing without levels.
+std::optional<NID> test_play_level();
 // The entry's name with every ".qvproj" removed.
 std::string project_base_name(std::string_view entry_name);
 

@@ -32,6 +32,7 @@
 #include "engine/game/game_state.h"
 #include "engine/game/persistent_records.h"
 #include "engine/hud/kestrane_ui_view.h"
+#include "engine/screens/level_stand_in_states.h"
 #include "engine/map/boundary_interface.h"
 #include "engine/map/camera.h"
 #include "engine/map/current_tilemap.h"
@@ -88,6 +89,7 @@ class SpriteImages final : public EngineImages {
 
 void wire_engine() {
   register_transition_states(game().state_registry());
+  register_level_stand_in_states(game().state_registry());
   register_turnwheel_states(game().state_registry());
   register_native_components();
   register_game_save_types(game().save_types());

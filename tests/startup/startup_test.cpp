@@ -21,6 +21,7 @@
 #include "engine/actions/action_runner.h"
 #include "engine/actions/rescue_pairup_actions.h"
 #include "engine/board/game_board.h"
+#include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
@@ -155,6 +156,28 @@ TEST_F(StartupTest, DemoStartsOnTheTitleAndQuitsOnAWindowClose) {
   EXPECT_EQ(std::get<BasicSprite>(sprites()["Village-Melee"]).full_path.parent_path(),
             fs::path("demo.qvproj") / "resources" / "custom_sprites" / "platforms");
   EXPECT_TRUE(sprites().get("Village-Melee", ""));
+}
+
+TEST_F(StartupTest, TestPlayStartsTheFirstLevelOnTheFreeScreenAndReturnsOnAWindowClose) {
+  folder->link_demo();
+  for (int k = 0; k < 4; ++k) events->queue_frame({});
+  events->queue_frame({engine::RawEvent::quit()});
+
+  testing::internal::CaptureStdout();
+  const int status = startup::test_play_start();
+  const std::string out = testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_FALSE(has(out, "Main Crash")) << out;
+  EXPECT_EQ(startup::test_play_level(), std::optional<NID>("0"));
+  EXPECT_EQ(game().state().state_names(), std::vector<std::string>{"free"});
+  const auto alden = game().get_unit("Alden");
+  ASSERT_TRUE(alden && alden->position);
+  ASSERT_TRUE(game().cursor);
+  EXPECT_EQ(game().cursor->get_position(), alden->position) << "the cursor on the lord";
+  const std::optional<fs::path> log = get_log_fname();
+  ASSERT_TRUE(log.has_value());
+  EXPECT_TRUE(has(test::read_file(*log), "Start Level 0"));
 }
 
 // What start-up wires, seen from outside.

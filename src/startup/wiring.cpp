@@ -39,6 +39,7 @@
 #include "engine/map/game_unit_sprite_context.h"
 #include "engine/map/highlight_controller.h"
 #include "engine/map/level_cursor.h"
+#include "engine/map/map_view.h"
 #include "engine/objects/tilemap_object.h"
 #include "engine/rules/equations.h"
 #include "engine/screens/turnwheel_state.h"
@@ -52,6 +53,7 @@
 #include "engine/map/map_sprite_registry.h"
 #include "engine/map/map_unit_sprite.h"
 #include "engine/platform/platform_settings.h"
+#include "engine/screens/minimap_state.h"
 #include "engine/settings.h"
 #include "engine/transitions.h"
 #include "scripting/custom_components.h"
@@ -70,6 +72,7 @@ class EngineControllers final : public ControllerFactory {
   }
   std::unique_ptr<MapCursor> make_cursor(GameState& game) override { return std::make_unique<LevelCursor>(game); }
   std::unique_ptr<MapHighlights> make_highlight() override { return std::make_unique<HighlightController>(game()); }
+  std::unique_ptr<MapViewDrawer> make_map_view() override { return std::make_unique<MapView>(game()); }
   std::unique_ptr<ThreatBoundary> make_boundary(int width, int height) override {
     return std::make_unique<BoundaryInterface>(game(), width, height);
   }
@@ -91,6 +94,7 @@ void wire_engine() {
   register_transition_states(game().state_registry());
   register_level_stand_in_states(game().state_registry());
   register_turnwheel_states(game().state_registry());
+  register_minimap_state(game().state_registry());
   register_native_components();
   register_game_save_types(game().save_types());
   ActionRegistry& actions = game().action_registry();

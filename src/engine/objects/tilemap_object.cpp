@@ -220,12 +220,22 @@ std::vector<LayerObject*> TileMapObject::foreground_layers() const {
 Surface TileMapObject::compose(bool foreground, engine::Rect cull_rect) const {
   Surface picture = foreground ? engine::create_surface({cull_rect.w, cull_rect.h}, true)
                                : colorkeyed_picture(cull_rect.w, cull_rect.h);
+  draw_layers(picture, cull_rect, {0, 0}, foreground);
+  return picture;
+}
+
+void TileMapObject::draw_layers(Surface& dest, engine::Rect cull_rect, engine::Point at, bool foreground) const {
   for (const auto& layer : layers) {
     if (layer->foreground != foreground || !layer->is_drawn() || !layer->should_draw(cull_rect)) continue;
-    engine::blit(picture, layer->get_image(cull_rect), {0, 0});
-    if (!layer->autotile_images.empty()) engine::blit(picture, layer->get_autotile_image(cull_rect), {0, 0});
+    engine::blit(dest, layer->get_image(cull_rect), at);
+    if (!layer->autotile_images.empty()) engine::blit(dest, layer->get_autotile_image(cull_rect), at);
   }
-  return picture;
+}
+
+bool TileMapObject::has_foreground() const {
+  for (const auto& layer : layers)
+    if (layer->foreground) return true;
+  return false;
 }
 
 Surface TileMapObject::get_full_image(engine::Rect cull_rect) const { return compose(false, cull_rect); }

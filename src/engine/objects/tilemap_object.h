@@ -113,6 +113,10 @@ class TileMapObject {
   // on the colour key, foreground layers on transparency.
   Surface get_full_image(engine::Rect cull_rect) const;
   Surface get_foreground_image(engine::Rect cull_rect) const;
+  // The drawn background (or foreground) layers under the rectangle, onto
+  // `dest` with their top-left at `at`: the same picture without making one.
+  void draw_layers(Surface& dest, engine::Rect cull_rect, engine::Point at, bool foreground) const;
+  bool has_foreground() const;
 
   // Once a frame: advances every layer on the engine clock.
   void update();

@@ -1,13 +1,26 @@
 // Per-frame cost of the map presentation pieces: the camera's update, the
-// weather's update and draw over a 15 x 10 map (prefilled, seeded), and a
+// weather's update and draw over a 15 x 10 map (prefilled, seeded), a
 // unit map sprite's update and draws (the demo's "Lord" sheets), resting,
-// fading out and paired up.
+// fading out and paired up; and a whole battle-map frame of the demo's
+// first level: the cursor on Alden with his ranges shown light, every
+// enemy's threat shown, one compositor draw per 16 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "data/database/database.h"
+#include "data/resources/resource_seams.h"
+#include "data/serialization/serialization_version.h"
+#include "engine/component_system/native_components.h"
+#include "engine/graphics/sprites/resource_image.h"
+#include "engine/graphics/text/font_registry.h"
+#include "engine/map/boundary_interface.h"
+#include "engine/map/highlight_controller.h"
+#include "engine/map/level_cursor.h"
+#include "engine/map/map_view.h"
+#include "engine/objects/tilemap_object.h"
+#include "utilities/logging.h"
 #include "data/resources/map_sprite_prefab.h"
 #include "data/resources/resources.h"
 #include "engine/graphics/sprites/decoration_random.h"
@@ -117,6 +130,60 @@ void BM_UnitSpriteFrame(benchmark::State& state, UnitPose pose) {
 BENCHMARK_CAPTURE(BM_UnitSpriteFrame, resting, UnitPose::Resting);
 BENCHMARK_CAPTURE(BM_UnitSpriteFrame, fading_out, UnitPose::FadingOut);
 BENCHMARK_CAPTURE(BM_UnitSpriteFrame, paired_up, UnitPose::PairedUp);
+
+void BM_PrologueFrame(benchmark::State& state) {
+  FrameClock clock;
+  const LogSink previous = set_log_sink([](const LogRecord&) {});
+  const std::string project = std::string(QV_SOURCE_DIR) + "/demo.qvproj";
+  register_native_components();
+  resource_seams().image_loader = &load_slot_image;
+  resources().load(project, CURRENT_SERIALIZATION_VERSION);
+  db().load(project, CURRENT_SERIALIZATION_VERSION);
+  sprites().reset();
+  sprites().load_sprites(std::string(QV_SOURCE_DIR) + "/assets/sprites");
+  sprites().load_images();
+  load_fonts();
+  install_map_unit_sprites();
+  GameState& g = game();
+  g.build_new();
+  g.start_level("0");
+  const TileMapObject& map = *g.tilemap();
+  install_current_tilemap_size([&map] { return std::optional<TileSize>(TileSize{map.width, map.height}); });
+  auto camera = std::make_unique<Camera>([&map] { return std::optional<TileSize>(TileSize{map.width, map.height}); });
+  Camera& cam = *camera;
+  g.camera = std::move(camera);
+  auto boundary = std::make_unique<BoundaryInterface>(g, map.width, map.height);
+  boundary->reset();
+  boundary->show_all_enemy_attacks();
+  g.boundary = std::move(boundary);
+  auto highlight = std::make_unique<HighlightController>(g);
+  UnitObject& alden = *g.get_unit("Alden");
+  highlight->display_highlights(alden, true);
+  g.highlight = std::move(highlight);
+  auto cursor = std::make_unique<LevelCursor>(g);
+  cursor->show();
+  cursor->set_pos(*alden.position);
+  g.cursor = std::move(cursor);
+  cam.force_center(alden.position->x, alden.position->y);
+  MapView view(g);
+  set_log_sink(previous);
+  for (auto _ : state) {
+    clock.step();
+    // As the map screen does each frame.
+    g.camera->update();
+    g.highlight->update();
+    const engine::Rect cull{static_cast<int>(g.camera->get_x() * 16), static_cast<int>(g.camera->get_y() * 16), 240,
+                            160};
+    benchmark::DoNotOptimize(view.draw(cull, std::nullopt));
+  }
+  g.cursor.reset();
+  g.highlight.reset();
+  g.boundary.reset();
+  g.camera.reset();
+  install_current_tilemap_size(nullptr);
+  install_unit_sprite_factory(nullptr);
+}
+BENCHMARK(BM_PrologueFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "engine/graphics/widgets/widget_fixture.h"
 #include "engine/hud/alert_banner.h"
 #include "engine/hud/pennant.h"
+#include "harness/golden_image.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
@@ -223,6 +224,32 @@ TEST_F(BannerTest, PennantRepeatsItsTextScrollsBackAndSlidesIn) {
   Surface top = canvas();
   pennant.draw(top, true);
   EXPECT_EQ(drawn_box(top), (engine::Rect{0, 0, 240, 16}));
+}
+
+TEST_F(BannerTest, GoldenBannerAndPennant) {
+  at(kStart);
+  auto axe = item("Axe");
+  Banner b = banner::AcquiredItem(*tova, *axe);
+  b.update();
+  Surface shown = canvas();
+  b.draw(shown);
+  EXPECT_GOLDEN(shown, "banner_acquired_item");
+
+  Pennant pennant("Press START to confirm targets.");
+  Surface screen = canvas();
+  for (int i = 0; i < 8; ++i) pennant.draw(screen);  // slid in
+  Surface at_start = canvas();
+  pennant.draw(at_start);
+  EXPECT_GOLDEN(at_start, "pennant_0ms");
+  // The scroll follows the frames drawn: 16 ms frames up to 1000 ms.
+  for (std::int64_t t = 16; t < 1000; t += 16) {
+    at(kStart + t);
+    pennant.draw(screen);
+  }
+  at(kStart + 1000);
+  Surface later = canvas();
+  pennant.draw(later);
+  EXPECT_GOLDEN(later, "pennant_1000ms");
 }
 
 }  // namespace

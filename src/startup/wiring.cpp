@@ -7,24 +7,9 @@
 #include "data/database/database.h"
 #include "engine/component_system/native_components.h"
 #include "data/resources/resource_seams.h"
-#include "engine/actions/ai_allegiance_actions.h"
-#include "engine/actions/growth_class_actions.h"
-#include "engine/actions/item_actions.h"
-#include "engine/actions/initiative_actions.h"
-#include "engine/actions/markers.h"
-#include "engine/actions/object_data_actions.h"
-#include "engine/actions/movement_actions.h"
 #include "engine/actions/rescue_pairup_actions.h"
-#include "engine/actions/record_actions.h"
 #include "engine/actions/action_runner.h"
-#include "engine/actions/death_actions.h"
-#include "engine/actions/progress_actions.h"
-#include "engine/actions/objective_event_actions.h"
-#include "engine/actions/region_actions.h"
-#include "engine/actions/turn_actions.h"
-#include "engine/actions/random_state_actions.h"
-#include "engine/actions/skill_actions.h"
-#include "engine/actions/unit_vital_actions.h"
+#include "engine/actions/engine_actions.h"
 #include "engine/game/achievements.h"
 #include "engine/game/chapter_drop.h"
 #include "engine/game/controller_factory.h"
@@ -99,23 +84,7 @@ void wire_engine() {
   register_game_save_types(game().save_types());
   ActionRegistry& actions = game().action_registry();
   actions = ActionRegistry();
-  register_marker_actions(actions);
-  register_random_state_actions(actions);
-  register_skill_actions(actions);
-  register_item_actions(actions);
-  register_object_data_actions(actions);
-  register_growth_class_actions(actions);
-  register_unit_vital_actions(actions);
-  register_initiative_actions(actions);
-  register_region_actions(actions);
-  register_turn_actions(actions);
-  register_movement_actions(actions);
-  register_rescue_pairup_actions(actions);
-  register_record_actions(actions);
-  register_death_actions(actions);
-  register_progress_actions(actions);
-  register_objective_event_actions(actions);
-  register_ai_allegiance_actions(actions);
+  register_engine_actions(actions);
   install_controller_factory(std::make_unique<EngineControllers>());
   // A partial chapter clean-up sets carried units down through the logged drop.
   install_chapter_drop([](GameState& g, UnitObject& carrier, UnitObject& carried, Point pos) {

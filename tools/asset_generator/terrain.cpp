@@ -324,7 +324,7 @@ void generate_terrain(const fs::path& resources_dir) {
   // A hidden layer that events can show: the southern bridge washed away.
   ordered_json flood_terrain = ordered_json::object(), flood_sprites = ordered_json::object();
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{12, 7}}) {
-    flood_terrain[fmt::format("{},{}", x, y)] = "River";
+    flood_terrain[fmt::format("{},{}", x, y)] = "Swamp";
     flood_sprites[fmt::format("{},{}", x, y)] = tile_json({7, 2});
   }
   ordered_json map;

@@ -23,7 +23,7 @@ void Action::run_operation(ActionOperation op, Body body) {
   body();
   if (rebuild && unit)
     for (const UnitSpriteAnimation& animation : kept)
-      unit->sprite().add_animation(animation.nid, true, animation.contingent);
+      unit->sprite().add_animation(animation.nid, true, animation.contingent, animation.speed_adj, animation.tint);
   if (recalculate && unit) action::recalc_unit(*unit);
   game().on_alter_game_state();
 }

@@ -268,13 +268,17 @@ bool MapUnitSprite::attach(NID nid, std::unique_ptr<Animation> anim) {
   return true;
 }
 
-std::optional<bool> MapUnitSprite::add_animation(std::string_view nid, bool loop, bool contingent) {
+std::optional<bool> MapUnitSprite::add_animation(std::string_view nid, bool loop, bool contingent, double speed_adj,
+                                                 BlendMode tint) {
   const MapAnimationPrefab* prefab = resources().animations.get(nid);
   if (!prefab) return std::nullopt;
   AnimationOptions options;
   options.loop = loop;
   options.contingent = contingent;
-  return attach(NID(nid), std::make_unique<Animation>(*prefab, Vec2(-16, -16), options));
+  options.speed_adj = speed_adj;
+  auto anim = std::make_unique<Animation>(*prefab, Vec2(-16, -16), options);
+  anim->set_tint(tint);
+  return attach(NID(nid), std::move(anim));
 }
 
 bool MapUnitSprite::remove_animation(std::string_view nid) {
@@ -289,7 +293,7 @@ std::vector<UnitSpriteAnimation> MapUnitSprite::animations() const {
   std::vector<UnitSpriteAnimation> listed;
   listed.reserve(attached_animations.size());
   for (const AttachedAnimation& attached : attached_animations)
-    listed.push_back({std::string(attached.nid), attached.anim->contingent});
+    listed.push_back({std::string(attached.nid), attached.anim->contingent, attached.anim->speed_adj, attached.anim->tint});
   return listed;
 }
 

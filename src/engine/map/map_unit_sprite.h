@@ -74,7 +74,8 @@ class MapUnitSprite final : public UnitSprite, public ClearsFlicker {
   void set_offset(Point offset) override { offset_ = offset; }
   void reset() override;
   void load_sprites() override;
-  std::optional<bool> add_animation(std::string_view nid, bool loop = true, bool contingent = false) override;
+  std::optional<bool> add_animation(std::string_view nid, bool loop = true, bool contingent = false,
+                                    double speed_adj = 1, BlendMode tint = BlendMode::NONE) override;
   bool remove_animation(std::string_view nid) override;
   std::vector<UnitSpriteAnimation> animations() const override;
   void begin_flicker(int total_time, std::array<int, 3> color, std::string_view direction = "add") override;

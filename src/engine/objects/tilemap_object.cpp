@@ -266,7 +266,8 @@ Value TileMapObject::save() const {
   saved_layers.reserve(layers.size());
   for (const auto& layer : layers) saved_layers.push_back(layer->save());
   return Value::dict(
-      {{"nid", nid}, {"layers", Value::list(std::move(saved_layers))}, {"weather", weather}, {"animations", animations}});
+      {{"nid", nid}, {"layers", Value::list(std::move(saved_layers))}, {"weather", weather}, {"animations", animations},
+                      {"high_animations", high_animations}});
 }
 
 std::unique_ptr<TileMapObject> TileMapObject::restore(const Value& s_dict) {
@@ -280,6 +281,7 @@ std::unique_ptr<TileMapObject> TileMapObject::restore(const Value& s_dict) {
   map->restore_layers(saved_value_or<Value>(s_dict, "layers", Value::list()));
   map->weather = saved_value_or<Value>(s_dict, "weather", Value::list());
   map->animations = saved_value_or<Value>(s_dict, "animations", Value::list());
+  map->high_animations = saved_value_or<Value>(s_dict, "high_animations", Value::list());
   return map;
 }
 

@@ -6,7 +6,9 @@
 // with a fade on the frame clock or at once.
 //
 // Weather and map animations belong to the map presentation; the map keeps
-// their saved forms and writes them back untouched.
+// their saved forms (weather entries as (name, position) pairs, map
+// animations below and above the units as their saved dictionaries), which
+// the actions change and saves write back untouched.
 
 #include <array>
 #include <cstdint>
@@ -45,9 +47,16 @@ class LayerObject {
   // Start a fade: only when the layer is hidden (shown).
   void show();
   void hide();
-  // Switch at once, leaving a running fade to run out unseen.
-  void quick_show() { visible = true; }
-  void quick_hide() { visible = false; }
+  // Switch at once, ending a running fade.
+  void quick_show() {
+    visible = true;
+    state = LayerFade::NONE;
+    translucence = 0.0;
+  }
+  void quick_hide() {
+    visible = false;
+    state = LayerFade::NONE;
+  }
 
   // Advances the fade and the animated-tile frame to `now` (ms); true when
   // the layer was fading or its frame changed.
@@ -127,7 +136,7 @@ class TileMapObject {
   // "screenshots/QV_<date>_<time>_tilemap.png"; answers the file written.
   std::filesystem::path save_screenshot(const std::optional<std::string>& fn = std::nullopt) const;
 
-  // nid, layers ([{nid, visible}]), weather, animations.
+  // nid, layers ([{nid, visible}]), weather, animations, high_animations.
   Value save() const;
   // Draws the map anew from the resource of the stored nid and shows the
   // stored layers as saved, with no fade. Null, with an error naming the
@@ -143,6 +152,7 @@ class TileMapObject {
   // Saved forms of the weather systems and map animations over this map.
   Value weather = Value::list();
   Value animations = Value::list();
+  Value high_animations = Value::list();
   Value scratch_data;
 
  private:

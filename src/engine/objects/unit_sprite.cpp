@@ -9,10 +9,11 @@ UnitSpriteFactory& installed_factory() {
 }
 }  // namespace
 
-std::optional<bool> NullUnitSprite::add_animation(std::string_view nid, bool, bool contingent) {
+std::optional<bool> NullUnitSprite::add_animation(std::string_view nid, bool, bool contingent, double speed_adj,
+                                                  BlendMode tint) {
   for (const UnitSpriteAnimation& animation : animations_)
     if (animation.nid == nid) return false;
-  animations_.push_back({std::string(nid), contingent});
+  animations_.push_back({std::string(nid), contingent, speed_adj, tint});
   return true;
 }
 

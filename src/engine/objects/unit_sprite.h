@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/blend.h"
 #include "utilities/types.h"
 
 namespace qv {
@@ -29,6 +30,8 @@ class UnitObject;
 struct UnitSpriteAnimation {
   std::string nid;
   bool contingent = false;
+  double speed_adj = 1;
+  BlendMode tint = BlendMode::NONE;
   friend bool operator==(const UnitSpriteAnimation&, const UnitSpriteAnimation&) = default;
 };
 
@@ -53,9 +56,11 @@ class UnitSprite {
   virtual void reset() = 0;
   // Rebuilds the frames for the unit's current class, variant, palette and team.
   virtual void load_sprites() = 0;
-  // Attaches a map animation by resource nid: nothing for an unknown nid,
-  // false when one of that nid is already attached, else true.
-  virtual std::optional<bool> add_animation(std::string_view nid, bool loop = true, bool contingent = false) = 0;
+  // Attaches a map animation by resource nid, its durations multiplied by
+  // `speed_adj` and drawn with the tint's blend mode: nothing for an
+  // unknown nid, false when one of that nid is already attached, else true.
+  virtual std::optional<bool> add_animation(std::string_view nid, bool loop = true, bool contingent = false,
+                                            double speed_adj = 1, BlendMode tint = BlendMode::NONE) = 0;
   virtual bool remove_animation(std::string_view nid) = 0;
   // The animations it plays, in the order they were attached, so a rebuilt
   // sprite can attach them again.
@@ -88,7 +93,8 @@ class NullUnitSprite final : public UnitSprite {
   void load_sprites() override {}
   // Remembers the animations asked for, so they survive until a real
   // sprite replaces this one.
-  std::optional<bool> add_animation(std::string_view nid, bool loop = true, bool contingent = false) override;
+  std::optional<bool> add_animation(std::string_view nid, bool loop = true, bool contingent = false,
+                                    double speed_adj = 1, BlendMode tint = BlendMode::NONE) override;
   bool remove_animation(std::string_view nid) override;
   std::vector<UnitSpriteAnimation> animations() const override { return animations_; }
   void begin_flicker(int, std::array<int, 3>, std::string_view) override {}

@@ -53,10 +53,11 @@ class RecordingUnitSprite final : public UnitSprite, public ClearsFlicker {
     ++resets;
   }
   void load_sprites() override { ++loads; }
-  std::optional<bool> add_animation(std::string_view nid, bool, bool contingent) override {
+  std::optional<bool> add_animation(std::string_view nid, bool, bool contingent, double speed_adj,
+                                    BlendMode tint) override {
     for (const auto& a : animations_)
       if (a.nid == nid) return false;
-    animations_.push_back({std::string(nid), contingent});
+    animations_.push_back({std::string(nid), contingent, speed_adj, tint});
     return true;
   }
   bool remove_animation(std::string_view nid) override { return std::erase_if(animations_, [&](auto& a) { return a.nid == nid; }) > 0; }

@@ -44,19 +44,22 @@ TEST_F(OverlayGoldenTest, GoldenCursorRows) {
   // One row per image, three columns: the counter's frames 0, 1 and 2 (at
   // frames 0, 20 and 22 of its 32-frame cycle; the clock only goes forward).
   struct Row {
-    void (LevelCursor::*show)();
+    void (*show)(LevelCursor&);
     Point at;
   };
+  constexpr auto show = [](LevelCursor& c) { c.show(); };
+  constexpr auto combat = [](LevelCursor& c) { c.combat_show(); };
+  constexpr auto turnwheel = [](LevelCursor& c) { c.set_turnwheel_sprite(); };
+  constexpr auto formation = [](LevelCursor& c) { c.formation_show(); };
   const Row rows[] = {
-      {&LevelCursor::show, {0, 1}},           {&LevelCursor::combat_show, {0, 1}},
-      {&LevelCursor::set_turnwheel_sprite, {0, 1}}, {&LevelCursor::formation_show, {0, 0}},
-      {&LevelCursor::formation_show, {1, 0}}, {&LevelCursor::show, {1, 1}},
+      {show, {0, 1}},      {combat, {0, 1}},    {turnwheel, {0, 1}},
+      {formation, {0, 0}}, {formation, {1, 0}}, {show, {1, 1}},
   };
   const std::int64_t frames[3] = {0, 20, 22};
   Surface sheet = engine::create_surface({96, 32 * static_cast<int>(std::size(rows))}, true);
   engine::fill(sheet, {32, 40, 48, 255});
   for (std::size_t r = 0; r < std::size(rows); ++r) {
-    (cursor.*rows[r].show)();
+    rows[r].show(cursor);
     cursor.set_pos(rows[r].at);
     for (int c = 0; c < 3; ++c) {
       clock->set(32 * 16 * (1000 + static_cast<std::int64_t>(r)) + frames[c] * 16);  // a cycle per row

@@ -2,8 +2,10 @@
 # Sets up the machine, builds the engine and plays the bundled demo project
 # from a play folder under the build tree, so a run never litters the
 # repository: the folder links to the engine's assets and the demo, and keeps
-# its own saves/ and screenshots/.
+# its own saves/ and screenshots/. An optional argument names another program
+# of the build to start there (scripts/test_play.sh passes quorvane_test_play).
 set -euo pipefail
+program="${1:-quorvane}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QV_BUILD_DIR:-$root/build}"
 "$root/scripts/setup.sh"
@@ -19,4 +21,4 @@ if [ -d "$root/demo.qvproj" ]; then
   ln -sfn "$root/demo.qvproj" "$play/demo.qvproj"
 fi
 cd "$play"
-exec "$build/src/quorvane"
+exec "$build/src/$program"

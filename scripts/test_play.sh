@@ -1,23 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the engine and test-plays the bundled demo
-# project straight into its first level (the editor's test-play entry),
-# from a play folder under the build tree, so a run never litters the
-# repository: the folder links to the engine's assets and the demo, and keeps
-# its own saves/ and screenshots/.
+# project straight into its first level (the editor's test-play entry), from
+# the same play folder as scripts/run.sh.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${QV_BUILD_DIR:-$root/build}"
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh"
-
-play="$build/play"
-mkdir -p "$play/saves" "$play/screenshots"
-for entry in "$root"/assets/*; do
-  [ -e "$entry" ] || continue
-  ln -sfn "$entry" "$play/$(basename "$entry")"
-done
-if [ -d "$root/demo.qvproj" ]; then
-  ln -sfn "$root/demo.qvproj" "$play/demo.qvproj"
-fi
-cd "$play"
-exec "$build/src/quorvane_test_play"
+exec "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/run.sh" quorvane_test_play

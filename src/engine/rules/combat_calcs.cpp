@@ -1,5 +1,7 @@
 #include "engine/rules/combat_calcs.h"
 
+#include "engine/objects/unit_object.h"
+
 namespace qv {
 
 namespace {
@@ -16,5 +18,7 @@ CombatCalcs& combat_calcs() {
 }
 
 void install_combat_calcs(std::unique_ptr<CombatCalcs> calcs) { installed_calcs() = std::move(calcs); }
+
+ItemObject* resolve_weapon(const UnitObject* unit) { return unit ? unit->get_weapon().get() : nullptr; }
 
 }  // namespace qv

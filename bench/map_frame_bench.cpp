@@ -155,6 +155,7 @@ void BM_PrologueFrame(benchmark::State& state) {
   auto boundary = std::make_unique<BoundaryInterface>(g, map.width, map.height);
   boundary->reset();
   boundary->show_all_enemy_attacks();
+  boundary->show();
   g.boundary = std::move(boundary);
   auto highlight = std::make_unique<HighlightController>(g);
   UnitObject& alden = *g.get_unit("Alden");

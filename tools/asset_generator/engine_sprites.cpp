@@ -12,6 +12,8 @@
 #include <cmath>
 #include <iostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qv::tools {
@@ -630,16 +632,99 @@ void generate_engine_sprites(const fs::path& assets_dir) {
     save(dir, "objective_flag", flag);
   }
   {
-    Canvas minimap(64, 64);
-    const Rgba colours[8] = {rgb(112, 184, 80), rgb(40, 120, 48),  rgb(152, 120, 88),
-                             rgb(64, 112, 216), rgb(120, 120, 128), rgb(200, 176, 120),
-                             rgb(168, 72, 56),  rgb(24, 24, 24)};
-    for (int ty = 0; ty < 16; ++ty)
-      for (int tx = 0; tx < 16; ++tx) {
-        const Rgba c = colours[(tx / 2 + ty) % 8];
-        minimap.fill_rect(tx * 4, ty * 4, 4, 4, c);
-        if ((tx + ty) % 3 == 0) minimap.set(tx * 4 + 1, ty * 4 + 1, lighter(c, 0.3));
+    // The minimap sheet, 16 x 16 cells of 4 x 4. Every cell the minimap
+    // uses has a look of its own, so a picture shows which cell a tile took:
+    // the single terrains by colour; the shaped walls, rivers, sand, sea and
+    // lava with arms toward the joined sides; coasts with water in the
+    // corners by their shape number; cliffs as a line along their
+    // orientation; doors and bridges by their run. Unused cells are black.
+    Canvas minimap(64, 64, rgb(0, 0, 0));
+    struct Cell {
+      int x, y;
+    };
+    const auto cell = [&](int cx, int cy, Rgba c) { minimap.fill_rect(cx * 4, cy * 4, 4, 4, c); };
+    const Rgba grass = rgb(112, 184, 80), sea = rgb(48, 88, 200), sand = rgb(216, 192, 128);
+    struct Single {
+      int cx, cy;
+      Rgba colour;
+    };
+    const Single singles[] = {
+        {1, 0, grass},                {2, 0, rgb(200, 96, 64)},   {3, 0, rgb(224, 160, 64)},
+        {4, 0, rgb(232, 216, 72)},    {5, 0, rgb(152, 152, 168)}, {6, 0, rgb(128, 112, 104)},
+        {7, 0, rgb(136, 88, 48)},     {8, 0, rgb(40, 120, 48)},   {9, 0, rgb(24, 80, 32)},
+        {10, 0, sand},                {11, 0, rgb(152, 160, 80)}, {12, 0, rgb(176, 168, 152)},
+        {13, 0, rgb(208, 200, 184)},  {14, 0, rgb(184, 48, 64)},  {15, 0, rgb(208, 168, 40)},
+        {4, 1, rgb(136, 104, 72)},    {11, 1, rgb(120, 100, 80)}, {12, 1, rgb(240, 244, 248)},
+        {13, 1, rgb(176, 184, 200)},  {14, 1, rgb(160, 128, 88)},
+    };
+    for (const Single& s : singles) cell(s.cx, s.cy, s.colour);
+    // (0, 0): an unknown key or a coast with no common shape; a checker
+    // that no terrain has (black is the minimap's colour key).
+    for (int i = 0; i < 16; ++i) minimap.set(i % 4, i / 4, (i % 4 + i / 4) % 2 ? rgb(200, 0, 200) : rgb(40, 40, 40));
+    // Doors: alone (7, 0) is a plain door; (6, 1) and (7, 1) the two halves.
+    minimap.fill_rect(7 * 4 + 1, 0, 2, 4, rgb(88, 56, 32));
+    cell(6, 1, rgb(136, 88, 48));
+    minimap.vline(6 * 4 + 3, 4, 7, rgb(88, 56, 32));
+    cell(7, 1, rgb(136, 88, 48));
+    minimap.vline(7 * 4, 4, 7, rgb(88, 56, 32));
+    // Bridges over water: planks across (0, 1) or along (8, 1).
+    cell(0, 1, sea);
+    minimap.fill_rect(0, 4 + 1, 4, 2, rgb(160, 120, 72));
+    cell(8, 1, sea);
+    minimap.fill_rect(8 * 4 + 1, 4, 2, 4, rgb(160, 120, 72));
+    // Shaped keys: column = 1 left + 2 right + 4 up + 8 down joined.
+    struct Shaped {
+      int row;
+      Rgba colour;
+      Rgba ground;
+    };
+    const Shaped shaped[] = {{2, rgb(120, 120, 128), grass},
+                             {3, rgb(72, 136, 232), grass},
+                             {4, sand, rgb(176, 160, 104)},
+                             {5, sea, rgb(200, 176, 120)},
+                             {8, rgb(232, 104, 32), rgb(72, 40, 32)}};
+    for (const Shaped& s : shaped)
+      for (int bits = 0; bits < 16; ++bits) {
+        const int x = bits * 4, y = s.row * 4;
+        minimap.fill_rect(x, y, 4, 4, s.ground);
+        minimap.fill_rect(x + 1, y + 1, 2, 2, s.colour);
+        if (bits & 1) minimap.fill_rect(x, y + 1, 1, 2, s.colour);
+        if (bits & 2) minimap.fill_rect(x + 3, y + 1, 1, 2, s.colour);
+        if (bits & 4) minimap.fill_rect(x + 1, y, 2, 1, s.colour);
+        if (bits & 8) minimap.fill_rect(x + 1, y + 3, 2, 1, s.colour);
       }
+    // Coasts: shapes 0..12 at (0..7, 6) and (0..4, 7) as their table places
+    // them, land with the bits of shape + 1 as water in the corners (a
+    // pattern of its own for each); the lava coast three rows lower. Shape
+    // 13 takes the lone sea (0, 5) and the snow cliffs below cover shape 4
+    // (4, 7), as the cell tables place them.
+    const Cell coast_cells[13] = {{0, 7}, {1, 7}, {2, 7}, {3, 7}, {4, 7}, {4, 6}, {6, 6},
+                                  {2, 6}, {0, 6}, {5, 6}, {3, 6}, {7, 6}, {1, 6}};
+    const std::tuple<Rgba, Rgba, int> coast_kinds[2] = {{sea, sand, 0}, {rgb(232, 104, 32), rgb(72, 40, 32), 3}};
+    for (int shape = 0; shape < 13; ++shape)
+      for (const auto& [water, ground, dy] : coast_kinds) {
+        const int x = coast_cells[shape].x * 4, y = (coast_cells[shape].y + dy) * 4;
+        minimap.fill_rect(x, y, 4, 4, ground);
+        const Cell corners[4] = {{0, 0}, {3, 0}, {0, 3}, {3, 3}};
+        for (int bit = 0; bit < 4; ++bit)
+          if ((shape + 1) & (1 << bit)) minimap.set(x + corners[bit].x, y + corners[bit].y, water);
+      }
+    // Cliffs: horizontal, vertical, up-right and down-right; the desert
+    // ones four cells right, the snow ones four left and a row down.
+    for (const auto& [first, ground] :
+         {std::pair{Cell{8, 6}, grass}, std::pair{Cell{12, 6}, sand}, std::pair{Cell{4, 7}, rgb(240, 244, 248)}}) {
+      const Rgba rock = rgb(96, 72, 56);
+      for (int i = 0; i < 4; ++i) {
+        const int x = (first.x + i) * 4, y = first.y * 4;
+        minimap.fill_rect(x, y, 4, 4, ground);
+        switch (i) {
+          case 0: minimap.hline(x, x + 3, y + 1, rock); break;
+          case 1: minimap.vline(x + 1, y, y + 3, rock); break;
+          case 2: minimap.line(x, y + 3, x + 3, y, rock); break;
+          case 3: minimap.line(x, y, x + 3, y + 3, rock); break;
+        }
+      }
+    }
     save(dir, "Minimap_Tiles", minimap);
     // One 4x4 pin per built-in team, in team order: player, enemy, enemy2,
     // other; a lighter centre keeps a pin readable on any terrain.

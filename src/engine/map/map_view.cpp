@@ -110,6 +110,7 @@ Surface MapView::draw(engine::Rect camera_cull, std::optional<engine::Rect> subs
     draw_units(frame_, shaken,
                engine::Rect{shaken.x + subsurface_cull->x, shaken.y + subsurface_cull->y, subsurface_cull->w,
                             subsurface_cull->h});
+  effects_.update_and_draw_high_animations(*map, frame_, camera_offset);
 
   if (map->has_foreground()) map->draw_layers(frame_, shaken, {0, 0}, true);
   time_region_text(frame_, shaken);

@@ -66,43 +66,54 @@ void TilemapEffects::sync_weather(const TileMapObject& map) {
   }
 }
 
-void TilemapEffects::sync_animations(const TileMapObject& map) {
-  if (animation_map_ != &map) {
-    animations_.clear();
-    animation_map_ = &map;
+void TilemapEffects::sync_animations(AnimationTrack& track, const TileMapObject& map, const Value& saved) {
+  if (track.map != &map) {
+    track.live.clear();
+    track.map = &map;
   }
-  const std::vector<Value>* entries = map.animations.is_sequence() ? &map.animations.items() : nullptr;
+  std::vector<LiveAnimation>& live = track.live;
+  const std::vector<Value>* entries = saved.is_sequence() ? &saved.items() : nullptr;
   const std::size_t count = entries ? entries->size() : 0;
-  if (animations_.size() > count) animations_.resize(count);
+  if (live.size() > count) live.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     const Value& entry = (*entries)[i];
-    if (i < animations_.size() && animations_[i].saved == entry) continue;
+    if (i < live.size() && live[i].saved == entry) continue;
     // MapAnimation::restore reports an entry it cannot use.
-    LiveAnimation live{entry, MapAnimation::restore(entry)};
-    if (i < animations_.size())
-      animations_[i] = std::move(live);
+    LiveAnimation made{entry, MapAnimation::restore(entry)};
+    if (i < live.size())
+      live[i] = std::move(made);
     else
-      animations_.push_back(std::move(live));
+      live.push_back(std::move(made));
+  }
+}
+
+void TilemapEffects::update_and_draw(AnimationTrack& track, const TileMapObject& map, Value& saved, Surface& surf,
+                                     Vec2 offset) {
+  sync_animations(track, map, saved);
+  std::vector<LiveAnimation>& live = track.live;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    LiveAnimation& anim = live[i];
+    if (anim.anim && anim.anim->update()) continue;  // finished: dropped below
+    if (anim.anim) anim.anim->draw(surf, offset);
+    if (kept != i) {
+      live[kept] = std::move(anim);
+      saved.items()[kept] = std::move(saved.items()[i]);
+    }
+    ++kept;
+  }
+  if (kept != live.size()) {
+    live.resize(kept);
+    saved.items().resize(kept);
   }
 }
 
 void TilemapEffects::update_and_draw_animations(TileMapObject& map, Surface& surf, Vec2 offset) {
-  sync_animations(map);
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < animations_.size(); ++i) {
-    LiveAnimation& live = animations_[i];
-    if (live.anim && live.anim->update()) continue;  // finished: dropped below
-    if (live.anim) live.anim->draw(surf, offset);
-    if (kept != i) {
-      animations_[kept] = std::move(live);
-      map.animations.items()[kept] = std::move(map.animations.items()[i]);
-    }
-    ++kept;
-  }
-  if (kept != animations_.size()) {
-    animations_.resize(kept);
-    map.animations.items().resize(kept);
-  }
+  update_and_draw(low_, map, map.animations, surf, offset);
+}
+
+void TilemapEffects::update_and_draw_high_animations(TileMapObject& map, Surface& surf, Vec2 offset) {
+  update_and_draw(high_, map, map.high_animations, surf, offset);
 }
 
 void TilemapEffects::update_and_draw_weather(const TileMapObject& map, Surface& surf, double cull_x, double cull_y) {

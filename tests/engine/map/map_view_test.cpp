@@ -1,4 +1,5 @@
-// The map compositor: a shake moves everything but the tiles, the parallax
+// The map compositor: a shake moves everything but the tiles and tile
+// animations, tile animations under and over the units, the parallax
 // background, the grid and the bounds border, which unit is drawn last,
 // fog, the sub-rectangle that limits units, region countdowns and the
 // whole-map screenshot.
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data/resources/map_animation_prefab.h"
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "data/serialization/serialization_version.h"
@@ -21,10 +23,13 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/bmp_font.h"
 #include "engine/graphics/text/font_registry.h"
+#include "engine/map/boundary_interface.h"
 #include "engine/map/camera.h"
+#include "engine/map/highlight_controller.h"
 #include "engine/map/map_unit_sprite.h"
 #include "engine/map/map_view.h"
 #include "engine/map/tilemap_effects.h"
+#include "engine/map/unit_sprite_context.h"
 #include "engine/settings.h"
 #include "engine/sound/sound_rig.h"
 #include "engine/sound/sound_thread.h"
@@ -177,6 +182,73 @@ TEST_F(PatternedMapViewTest, AShakeMovesEverythingButTheTilesAndBaresAStrip) {
   for (int x = 0; x < 3; ++x) {
     EXPECT_EQ(shaken.get_at(x, 100), (engine::Color{0, 0, 0, 255}));
     EXPECT_NE(still.get_at(x, 100), (engine::Color{0, 0, 0, 255}));
+  }
+}
+
+TEST_F(MapViewTest, TileAnimationsDrawUnderOrOverTheUnitsHoldStillInAShakeAndLeaveWhenDone) {
+  // A one-frame 16 x 16 animation of a colour no tile or unit has.
+  const engine::Color glow{250, 0, 250, 255};
+  Surface sheet = engine::create_surface({16, 16}, true);
+  engine::fill(sheet, glow);
+  ScratchDir folder;
+  const std::filesystem::path sheet_file = folder.path() / "Glow.png";
+  engine::save_surface(sheet, sheet_file);
+  MapAnimationPrefab prefab = MapAnimationPrefab::restore(
+      Value::dict({{"nid", "Glow"}, {"frame_x", 1}, {"frame_y", 1}, {"num_frames", 1}, {"speed", 50}}));
+  prefab.full_path = sheet_file;
+  resources().animations.append(std::move(prefab));
+  const auto entry = [](bool loop) {
+    return Value::dict({{"nid", "Glow"}, {"pos", Value::tuple({5, 5})}, {"loop", loop}});
+  };
+  // The tile (5, 5) covers frame pixels 80..95 in x and y.
+  const auto glowing = [&](const Surface& frame, int dx) {
+    int n = 0;
+    for (int y = 80; y < 96; ++y)
+      for (int x = 80; x < 96; ++x) n += frame.get_at(x + dx, y) == glow;
+    return n;
+  };
+
+  struct Case {
+    bool high;
+    const char* list;
+  };
+  for (const Case& c : {Case{false, "animations"}, Case{true, "high_animations"}}) {
+    SCOPED_TRACE(c.list);
+    open_painted(15, 10);
+    TileMapObject& map = *g.tilemap();
+    Value& list = c.high ? map.high_animations : map.animations;
+    auto unit = add_unit(std::string("Walker") + c.list, "player", Point{5, 5});
+    const Surface with_unit = shot();
+    list.push_back(entry(true));
+    const Surface both = shot();
+    int unit_pixels = 0, unit_on_top = 0;
+    for (int y = 80; y < 96; ++y)
+      for (int x = 80; x < 96; ++x) {
+        if (with_unit.get_at(x, y) == engine::Color{255, 255, 255, 255}) {
+          EXPECT_EQ(both.get_at(x, y), glow) << x << ", " << y;
+          continue;
+        }
+        ++unit_pixels;
+        unit_on_top += both.get_at(x, y) == with_unit.get_at(x, y);
+      }
+    ASSERT_GT(unit_pixels, 20);
+    EXPECT_EQ(unit_on_top, c.high ? 0 : unit_pixels) << "the unit is drawn over the low list, under the high one";
+
+    // A shake moves the unit but not the animation, which stays with the tiles.
+    g.leave(*unit);
+    camera().set_shake({{3, 0}});
+    const Surface shaken = shot();
+    EXPECT_EQ(glowing(shaken, 0), 256);
+    EXPECT_EQ(shaken.get_at(79, 88), (engine::Color{255, 255, 255, 255}));
+    camera().reset_shake();
+
+    // A run that is over leaves the saved list and the picture.
+    list.items().clear();
+    list.push_back(entry(false));
+    EXPECT_EQ(glowing(shot(), 0), 256);
+    frame(100);
+    EXPECT_EQ(glowing(shot(), 0), 0);
+    EXPECT_TRUE(list.items().empty());
   }
 }
 
@@ -370,6 +442,30 @@ class PrologueMapViewTest : public MapViewTest {
     MapViewTest::TearDown();
   }
   RegionObject& ford() { return *g.get_region("Ford"); }
+  // Alden selected with his ranges shown light, every enemy's threat shown
+  // and the camera on him, after the frames the highlights take to grow;
+  // answers the camera's cull rectangle.
+  engine::Rect show_alden_ranges_and_every_threat() {
+    auto made_boundary = std::make_unique<BoundaryInterface>(g, g.tilemap()->width, g.tilemap()->height);
+    made_boundary->reset();
+    made_boundary->show_all_enemy_attacks();
+    made_boundary->show();
+    g.boundary = std::move(made_boundary);
+    UnitObject& alden = *g.get_unit("Alden");
+    auto made_highlight = std::make_unique<HighlightController>(g);
+    made_highlight->display_highlights(alden, true);
+    g.highlight = std::move(made_highlight);
+    cursor->hovered = &alden;
+    camera().force_center(alden.position->x, alden.position->y);
+    const engine::Rect cull{static_cast<int>(camera().get_x() * 16), static_cast<int>(camera().get_y() * 16), 240,
+                            160};
+    for (int i = 0; i < 8; ++i) {
+      frame(16);
+      g.highlight->update();
+      shot(cull);
+    }
+    return cull;
+  }
   // A picture of the text alone at the point.
   static Surface text_at(const std::string& text, Point at) {
     Surface expected = engine::create_surface({240, 160}, true);
@@ -431,6 +527,52 @@ TEST_F(PrologueMapViewTest, NoHpBarWhileAnEventStateIsOnTheStack) {
   EXPECT_TRUE(same(in_event, no_bars));
 }
 
+// The free screen's rules with every unit offering a talk to the one
+// under the cursor, so every unit on the map shows a marker.
+class TalkMarkerContext final : public UnitSpriteContext {
+ public:
+  explicit TalkMarkerContext(const UnitObject* hovered) : hovered_(hovered) {}
+  std::string top_state() const override { return "free"; }
+  const UnitObject* unit_under_cursor() const override { return hovered_; }
+  bool talk_option(std::string_view, std::string_view) const override { return true; }
+
+ private:
+  const UnitObject* hovered_;
+};
+
+TEST_F(PrologueMapViewTest, InAnEventTheSelectedUnitShowsNoMarkersWhileOthersKeepTheirs) {
+  qv::settings().set(setting::hp_map_cull, std::string("Wounded"));  // no HP bars at full health
+  for (const char* nid : {"Brisa", "201"}) g.leave(*g.get_unit(nid));
+  auto alden = g.get_unit("Alden");
+  auto other = g.get_unit("101");
+  ASSERT_EQ(alden->position, (Point{2, 12}));
+  ASSERT_EQ(other->position, (Point{10, 5}));
+  cursor->hovered = alden.get();
+  const engine::Rect cull{0, 64, 240, 160};
+  // Pixels that differ between two frames around a unit and above it.
+  const auto changed_around = [&](const Surface& a, const Surface& b, Point tile) {
+    int n = 0;
+    for (int y = tile.y * 16 - cull.y - 32; y < tile.y * 16 - cull.y + 16; ++y)
+      for (int x = tile.x * 16 - 8; x < tile.x * 16 + 24; ++x) n += a.get_at(x, y) != b.get_at(x, y);
+    return n;
+  };
+
+  const Surface plain = shot(cull);
+  install_unit_sprite_context(std::make_shared<TalkMarkerContext>(alden.get()));
+  struct Uninstall {
+    ~Uninstall() { install_unit_sprite_context(nullptr); }
+  } uninstall;
+  const Surface marked = shot(cull);
+  EXPECT_GT(changed_around(marked, plain, *alden->position), 10) << "the selected unit's marker";
+  EXPECT_GT(changed_around(marked, plain, *other->position), 10) << "another unit's marker";
+
+  g.load_states({"free", "event"});
+  g.state().process_temp_state();
+  const Surface in_event = shot(cull);
+  EXPECT_EQ(changed_around(in_event, plain, *alden->position), 0) << "no marker on the selected unit";
+  EXPECT_EQ(changed_around(in_event, marked, *other->position), 0) << "the other unit keeps its marker";
+}
+
 TEST_F(PrologueMapViewTest, WeatherOfTheMapsSavedListIsMadeOnceAndDrawnEachFrame) {
   g.tilemap()->weather.push_back(TilemapEffects::weather_entry({"rain", std::nullopt}));
   g.tilemap()->weather.push_back(Value::tuple({Value("no such weather"), Value()}));
@@ -454,16 +596,20 @@ TEST_F(PrologueMapViewTest, WeatherOfTheMapsSavedListIsMadeOnceAndDrawnEachFrame
 }
 
 TEST_F(PrologueMapViewTest, GoldenPrologueFrames) {
-  enum class Look { Plain, GridAndBounds, Shaken, Rain };
+  enum class Look { Plain, GridAndBounds, Shaken, Rain, RangesAndThreats };
   const std::vector<std::pair<Look, const char*>> cases{{Look::Plain, "map_view_prologue"},
                                                         {Look::GridAndBounds, "map_view_prologue_grid_bounds"},
                                                         {Look::Shaken, "map_view_prologue_shaken"},
-                                                        {Look::Rain, "map_view_prologue_rain"}};
+                                                        {Look::Rain, "map_view_prologue_rain"},
+                                                        {Look::RangesAndThreats, "map_view_prologue_threats"}};
   for (const auto& [look, golden] : cases) {
     qv::settings() = saved_settings;
     seed_decoration_random(40);
+    g.highlight.reset();
+    g.boundary.reset();
     g.start_level("0");
     finish_open();
+    engine::Rect cull{0, 0, 240, 160};
     switch (look) {
       case Look::Plain: break;
       case Look::GridAndBounds:
@@ -473,8 +619,9 @@ TEST_F(PrologueMapViewTest, GoldenPrologueFrames) {
         break;
       case Look::Shaken: camera().set_shake({{3, 0}}); break;
       case Look::Rain: g.tilemap()->weather.push_back(TilemapEffects::weather_entry({"rain", std::nullopt})); break;
+      case Look::RangesAndThreats: cull = show_alden_ranges_and_every_threat(); break;
     }
-    EXPECT_GOLDEN(shot(), golden);
+    EXPECT_GOLDEN(shot(cull), golden);
   }
 }
 

@@ -3,7 +3,8 @@
 // unit map sprite's update and draws (the demo's "Lord" sheets), resting,
 // fading out and paired up; and a whole battle-map frame of the demo's
 // first level: the cursor on Alden with his ranges shown light, every
-// enemy's threat shown, one compositor draw per 16 ms frame.
+// enemy's threat shown, one compositor draw per 16 ms frame, without and
+// with the HUD (unit, terrain and objective boxes on the "free" screen).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "engine/component_system/native_components.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/graphics/text/font_registry.h"
+#include "engine/hud/kestrane_ui_view.h"
 #include "engine/map/boundary_interface.h"
 #include "engine/map/highlight_controller.h"
 #include "engine/map/level_cursor.h"
@@ -131,7 +133,9 @@ BENCHMARK_CAPTURE(BM_UnitSpriteFrame, resting, UnitPose::Resting);
 BENCHMARK_CAPTURE(BM_UnitSpriteFrame, fading_out, UnitPose::FadingOut);
 BENCHMARK_CAPTURE(BM_UnitSpriteFrame, paired_up, UnitPose::PairedUp);
 
-void BM_PrologueFrame(benchmark::State& state) {
+enum class Hud { Off, On };
+
+void BM_PrologueFrame(benchmark::State& state, Hud hud) {
   FrameClock clock;
   const LogSink previous = set_log_sink([](const LogRecord&) {});
   const std::string project = std::string(QV_SOURCE_DIR) + "/demo.qvproj";
@@ -166,6 +170,10 @@ void BM_PrologueFrame(benchmark::State& state) {
   cursor->set_pos(*alden.position);
   g.cursor = std::move(cursor);
   cam.force_center(alden.position->x, alden.position->y);
+  if (hud == Hud::On) {
+    g.ui_view = std::make_unique<hud::KestraneUIView>(g);
+    g.load_states({"free"});
+  }
   MapView view(g);
   set_log_sink(previous);
   for (auto _ : state) {
@@ -177,6 +185,7 @@ void BM_PrologueFrame(benchmark::State& state) {
                             160};
     benchmark::DoNotOptimize(view.draw(cull, std::nullopt));
   }
+  g.ui_view.reset();
   g.cursor.reset();
   g.highlight.reset();
   g.boundary.reset();
@@ -184,7 +193,8 @@ void BM_PrologueFrame(benchmark::State& state) {
   install_current_tilemap_size(nullptr);
   install_unit_sprite_factory(nullptr);
 }
-BENCHMARK(BM_PrologueFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PrologueFrame, map_only, Hud::Off)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PrologueFrame, with_hud, Hud::On)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,7 +9,7 @@ packages=(
   python3 python3-dev pybind11-dev
   nlohmann-json3-dev libfmt-dev libssl-dev
   qtbase5-dev libcurl4-openssl-dev libzip-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb libxtst6 fonts-dejavu-core vorbis-tools
+  googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst6 fonts-dejavu-core vorbis-tools
 )
 
 missing=()

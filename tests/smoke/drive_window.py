@@ -1,7 +1,18 @@
-"""Drives the quorvane program inside the virtual X server: presses F12
-until a screenshot appears, then asks the program to end (SDL turns SIGTERM
-into a window close) and checks the exit status and the picture."""
+"""Drives an engine program inside the virtual X server: presses F12
+until a screenshot appears, then asks the program to end and checks the
+exit status and the picture.
 
+Usage: drive_window.py <program> [--setting key=value ...] [--close-window]
+                       [--unit-box <image>]
+
+Each --setting is written to saves/config.ini before the program starts.
+
+The program is ended by SIGTERM (SDL turns it into a window close), or with
+--close-window by the window manager's close request sent to its window
+through the X server. With --unit-box the picture must show that image's
+frame (its top and bottom rows and left column) at the top-left corner."""
+
+import argparse
 import ctypes
 import glob
 import signal
@@ -15,9 +26,13 @@ XK_F12 = 0xFFC9
 TIMEOUT_S = 60
 
 
-def press_f12(x11, xtst, display):
-    # The server gives the keyboard to the window under the pointer.
-    xtst.XTestFakeMotionEvent(display, -1, 320, 240, 0)
+def press_f12(x11, xtst, display, pointer=(320, 240)):
+    # The server gives the keyboard to the window under the pointer; the
+    # pointer moves in from one pixel off, so the window sees it move.
+    xtst.XTestFakeMotionEvent(display, -1, pointer[0] + 1, pointer[1] + 1, 0)
+    x11.XFlush(display)
+    time.sleep(0.05)
+    xtst.XTestFakeMotionEvent(display, -1, pointer[0], pointer[1], 0)
     keycode = x11.XKeysymToKeycode(display, XK_F12)
     xtst.XTestFakeKeyEvent(display, keycode, 1, 0)
     x11.XFlush(display)
@@ -67,7 +82,130 @@ def png_pixels(path):
     return width, height, channels, rows
 
 
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+CLIENT_MESSAGE = 33
+XA_CARDINAL = 6
+
+
+def declare_window_calls(x11):
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                               ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                               ctypes.POINTER(ctypes.c_uint)]
+    x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                       ctypes.c_long, ctypes.c_int, ctypes.c_ulong,
+                                       ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+                                       ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                                       ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong))]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                 ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint),
+                                 ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint)]
+    x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                          ctypes.c_int, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                          ctypes.POINTER(ctypes.c_ulong)]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(XEvent)]
+
+
+def window_pid(x11, display, window):
+    """The _NET_WM_PID of the window, or None."""
+    actual_type, actual_format = ctypes.c_ulong(), ctypes.c_int()
+    count, after = ctypes.c_ulong(), ctypes.c_ulong()
+    value = ctypes.POINTER(ctypes.c_ulong)()
+    atom = x11.XInternAtom(display, b"_NET_WM_PID", 0)
+    status = x11.XGetWindowProperty(display, window, atom, 0, 1, 0, XA_CARDINAL, ctypes.byref(actual_type),
+                                    ctypes.byref(actual_format), ctypes.byref(count), ctypes.byref(after),
+                                    ctypes.byref(value))
+    if status != 0 or not value:
+        return None
+    pid = value[0] if count.value == 1 else None
+    x11.XFree(value)
+    return pid
+
+
+def find_window(x11, display, pid):
+    """The top-level window of the process, or None."""
+    pending = [x11.XDefaultRootWindow(display)]
+    while pending:
+        window = pending.pop()
+        if window_pid(x11, display, window) == pid:
+            return window
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if x11.XQueryTree(display, window, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(children),
+                          ctypes.byref(count)):
+            pending.extend(children[i] for i in range(count.value))
+            if children:
+                x11.XFree(children)
+    return None
+
+
+def window_centre(x11, display, window):
+    """The screen point at the middle of the window."""
+    root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+    width, height, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+    x11.XGetGeometry(display, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y), ctypes.byref(width),
+                     ctypes.byref(height), ctypes.byref(border), ctypes.byref(depth))
+    screen_x, screen_y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+    x11.XTranslateCoordinates(display, window, root, width.value // 2, height.value // 2, ctypes.byref(screen_x),
+                              ctypes.byref(screen_y), ctypes.byref(child))
+    return screen_x.value, screen_y.value
+
+
+def close_window(x11, display, window):
+    """Sends the window manager's close request, as the title bar's close
+    button does."""
+    event = XEvent()
+    event.xclient.type = CLIENT_MESSAGE
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+
+
+def frame_mismatches(shot_rows, shot_channels, image_path):
+    """The pixels of the image's top and bottom rows and left column (opaque
+    ones) that the screenshot's top-left corner does not show. The right
+    column is left out: the box's numbers are right-aligned against it."""
+    width, height, channels, rows = png_pixels(image_path)
+    wrong = []
+    for y in range(height):
+        for x in range(width):
+            if 1 <= x and 1 <= y < height - 1:
+                continue
+            pixel = rows[y][x * channels:x * channels + channels]
+            if channels == 4 and pixel[3] != 255:
+                continue
+            shown = shot_rows[y][x * shot_channels:x * shot_channels + 3]
+            if shown != pixel[:3]:
+                wrong.append((x, y, tuple(pixel[:3]), tuple(shown)))
+    return wrong
+
+
 def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("--setting", action="append", default=[])
+    parser.add_argument("--close-window", action="store_true")
+    parser.add_argument("--unit-box")
+    args = parser.parse_args()
+
     x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
     xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -77,20 +215,38 @@ def main():
     xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
     xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                           ctypes.c_ulong]
+    declare_window_calls(x11)
     display = x11.XOpenDisplay(None)
     if not display:
         sys.exit("cannot open the X display")
 
-    program = subprocess.Popen([sys.argv[1]])
+    if args.setting:
+        with open("saves/config.ini", "w") as config:
+            config.write("".join(line + "\n" for line in args.setting))
+    program = subprocess.Popen([args.program])
     deadline = time.time() + TIMEOUT_S
+    window = None
+    if args.close_window:
+        # F12 waits for the window, so the picture is of the first level.
+        while window is None and time.time() < deadline and program.poll() is None:
+            time.sleep(0.5)
+            window = find_window(x11, display, program.pid)
+        if window is None:
+            program.kill()
+            sys.exit("the program's window did not appear")
     shots = []
     while not shots and time.time() < deadline and program.poll() is None:
         time.sleep(1.0)
-        press_f12(x11, xtst, display)
+        # Over the window's middle, away from the first unit: a pointer
+        # that moved the cursor there would take the unit box away.
+        press_f12(x11, xtst, display, window_centre(x11, display, window) if window else (320, 240))
         time.sleep(0.5)
         shots = glob.glob("screenshots/QV_*.png")
     if program.poll() is None:
-        program.send_signal(signal.SIGTERM)
+        if window is not None:
+            close_window(x11, display, window)
+        else:
+            program.send_signal(signal.SIGTERM)
     try:
         status = program.wait(timeout=20)
     except subprocess.TimeoutExpired:
@@ -107,6 +263,10 @@ def main():
     colours = {row[i:i + 3] for row in rows for i in range(0, len(row), channels)}
     if len(colours) < 3:
         sys.exit(f"screenshot is blank ({len(colours)} colours)")
+    if args.unit_box:
+        wrong = frame_mismatches(rows, channels, args.unit_box)
+        if wrong:
+            sys.exit(f"{len(wrong)} unit-box frame pixels differ, first (x, y, image, shown): {wrong[0]}")
     print(f"smoke test passed: {shots[0]} has {len(colours)} colours")
 
 

@@ -28,6 +28,8 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/logger.h"
 #include "engine/platform/window.h"
+#include "engine/platform/surface_ops.h"
+#include "harness/golden_image.h"
 #include "harness/platform_fixture.h"
 #include "engine/settings.h"
 #include "harness/singletons.h"
@@ -161,6 +163,8 @@ TEST_F(StartupTest, DemoStartsOnTheTitleAndQuitsOnAWindowClose) {
 TEST_F(StartupTest, TestPlayStartsTheFirstLevelOnTheFreeScreenAndReturnsOnAWindowClose) {
   folder->link_demo();
   for (int k = 0; k < 4; ++k) events->queue_frame({});
+  // F12 writes the frame the window shows.
+  events->queue_frame({engine::RawEvent::key_down(engine::key_code("f12"))});
   events->queue_frame({engine::RawEvent::quit()});
 
   testing::internal::CaptureStdout();
@@ -178,6 +182,47 @@ TEST_F(StartupTest, TestPlayStartsTheFirstLevelOnTheFreeScreenAndReturnsOnAWindo
   const std::optional<fs::path> log = get_log_fname();
   ASSERT_TRUE(log.has_value());
   EXPECT_TRUE(has(test::read_file(*log), "Start Level 0"));
+
+  std::vector<fs::path> shots;
+  for (const auto& entry : fs::directory_iterator("screenshots")) shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_GOLDEN(engine::image_load(shots.front()), "test_play_prologue");
+}
+
+// Test play refuses a folder it cannot play through the start-up error
+// handler, before any window opens, naming the project.
+TEST_F(StartupTest, TestPlayWithoutALevelOrAProjectEndsThroughTheErrorHandler) {
+  struct Case {
+    std::string name;
+    std::function<void()> prepare;
+    std::string crash;
+  };
+  const std::vector<Case> cases = {
+      {"a project without levels",
+       [] {
+         fs::copy(test::source_dir() / "tests" / "fixtures" / "minimal.qvproj", "minimal.qvproj",
+                  fs::copy_options::recursive);
+       },
+       "Main Crash Project minimal.qvproj has no level to test-play"},
+      {"no project", [] {}, "Main Crash No QV project folder in the working directory to test-play"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.prepare();
+    testing::internal::CaptureStdout();
+    const int status = startup::test_play_start();
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(engine::display_open()) << "no window opens";
+    EXPECT_TRUE(has(out, "A bug has been encountered.")) << out;
+    EXPECT_TRUE(has(out, c.crash)) << out;
+    const std::optional<fs::path> log = get_log_fname();
+    ASSERT_TRUE(log.has_value());
+    EXPECT_TRUE(has(test::read_file(*log), c.crash.substr(std::string("Main Crash ").size())));
+  }
 }
 
 // What start-up wires, seen from outside.

@@ -1,0 +1,147 @@
+// Goldens of the in-map HUD over the demo's Prologue, drawn by the real
+// compositor with the engine's own images and the demo's fonts: the boxes
+// for the cursor in each quarter of the view, and the initiative bar.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/resources/resource_seams.h"
+#include "data/resources/resources.h"
+#include "data/serialization/serialization_version.h"
+#include "engine/graphics/sprites/decoration_random.h"
+#include "engine/graphics/sprites/resource_image.h"
+#include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/graphics/text/font_registry.h"
+#include "engine/hud/kestrane_ui_view.h"
+#include "engine/map/camera.h"
+#include "engine/map/current_tilemap.h"
+#include "engine/map/level_cursor.h"
+#include "engine/map/map_unit_sprite.h"
+#include "engine/map/map_view.h"
+#include "engine/rules/equations.h"
+#include "engine/rules/initiative_tracker.h"
+#include "engine/settings.h"
+#include "engine/map/map_overlay_fixture.h"
+#include "engine/rules/turn_order_fixture.h"
+#include "harness/golden_image.h"
+
+namespace qv::test {
+namespace {
+
+class PrologueHudTest : public MapOverlayTest {
+ protected:
+  void SetUp() override {
+    MapOverlayTest::SetUp();
+    saved_settings = qv::settings();
+    resource_seams().image_loader = &load_slot_image;
+    resources().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
+    install_map_unit_sprites();
+    sprites().reset();
+    sprites().load_sprites(source_dir() / "assets" / "sprites");
+    sprites().load_images();
+    load_fonts();
+    seed_decoration_random(41);
+  }
+  void TearDown() override {
+    qv::settings() = saved_settings;
+    view.reset();
+    g.ui_view.reset();
+    g.camera.reset();
+    install_current_tilemap_size(nullptr);
+    install_unit_sprite_factory(nullptr);
+    MapOverlayTest::TearDown();
+  }
+
+  // The Prologue on "free" with the game's cursor, the HUD, a camera at the
+  // top-left corner and the compositor.
+  void start_prologue() {
+    g.start_level("0");
+    install_current_tilemap_size([this] { return std::optional<TileSize>({g.tilemap()->width, g.tilemap()->height}); });
+    g.camera = std::make_unique<Camera>([this] {
+      return std::optional<TileSize>({g.tilemap()->width, g.tilemap()->height});
+    });
+    auto made_cursor = std::make_unique<LevelCursor>(g);
+    cursor = made_cursor.get();
+    g.cursor = std::move(made_cursor);
+    cursor->show();
+    g.ui_view = std::make_unique<hud::KestraneUIView>(g);
+    g.load_states({"free"});
+    view = std::make_unique<MapView>(g);
+  }
+
+  // The cursor at the tile with the camera's top-left tile at `camera`.
+  void point_at(Point tile, Point camera) {
+    cursor->set_pos(tile);
+    auto& cam = static_cast<Camera&>(*g.camera);
+    cam.current_x = cam.target_x = camera.x;
+    cam.current_y = cam.target_y = camera.y;
+  }
+
+  // The frame after `frames` frames of 16 ms, time enough for every box
+  // to finish sliding.
+  Surface settled_frame(int frames = 14) {
+    Surface surf;
+    for (int k = 0; k < frames; ++k) {
+      frame(16);
+      surf = view->draw({static_cast<int>(g.camera->get_x() * 16), static_cast<int>(g.camera->get_y() * 16), 240, 160},
+                        std::nullopt);
+    }
+    return engine::copy_surface(surf);
+  }
+
+  Settings saved_settings;
+  LevelCursor* cursor = nullptr;
+  std::unique_ptr<MapView> view;
+};
+
+// Alden is moved into each quarter of the view so every frame shows a unit
+// box: top-left puts it at the bottom-left, the terrain box at the
+// bottom-right and the objective at the top-right; top-right puts the unit
+// box at the top-left, the terrain box at the bottom-left and the
+// objective at the bottom-right.
+TEST_F(PrologueHudTest, GoldenBoxesForTheCursorInEachQuarter) {
+  struct Case {
+    Point tile;
+    const char* golden;
+  };
+  const std::vector<Case> cases{{{5, 3}, "hud_prologue_top_left"},
+                                {{11, 2}, "hud_prologue_top_right"},
+                                {{3, 7}, "hud_prologue_bottom_left"},
+                                {{11, 7}, "hud_prologue_bottom_right"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    start_prologue();
+    UnitObject& alden = *g.get_unit("Alden");
+    g.leave(alden);
+    g.arrive(alden, c.tile);
+    point_at(c.tile, {0, 0});
+    EXPECT_GOLDEN(settled_frame(), c.golden);
+  }
+}
+
+// With `initiative` on, the line ordered from a table of initiative values
+// and the fourth unit's turn: the band at the top (the cursor on Alden in
+// the bottom half), its current unit lifted, and no unit or objective box.
+TEST_F(PrologueHudTest, GoldenInitiativeBar) {
+  db().constants.get("initiative")->set_value(true);
+  start_prologue();
+  ASSERT_TRUE(g.initiative);
+  std::map<std::string, Value> values{{"Alden", Value(9)}, {"Brisa", Value(7)}, {"Vesk", Value(8)},
+                                      {"101", Value(3)},   {"102", Value(5)},   {"103", Value(1)},
+                                      {"201", Value(6)}};
+  equations::install_parser(std::make_unique<TableInitiative>(values));
+  g.initiative->start(g.get_all_units());
+  equations::clear();
+  g.initiative->current_idx = 3;
+  g.initiative->draw_me = true;
+  point_at(*g.get_unit("Alden")->position, {0, 4});
+  EXPECT_GOLDEN(settled_frame(), "hud_prologue_initiative");
+}
+
+}  // namespace
+}  // namespace qv::test

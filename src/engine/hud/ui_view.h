@@ -27,6 +27,7 @@
 
 namespace qv {
 class GameState;
+class ItemObject;
 class UnitObject;
 }  // namespace qv
 
@@ -65,6 +66,31 @@ class UIView : public qv::UIView {
   Surface create_initiative_info();
   Surface create_indicator_cursor();
 
+  // --- Combat and spell forecasts (attack_forecast.cpp, spell_forecast.cpp,
+  // advantage_arrows.cpp). A built window stays until one of the first three
+  // drops it, so its figures are those of the moment it was built.
+  // Drops the combat window; the next one slides in from offset 80.
+  void prepare_attack_info();
+  // Drops the spell window (it does not slide).
+  void prepare_spell_info();
+  // Drops both windows; the next draw rebuilds in place.
+  void reset_info();
+  Surface& draw_attack_info(Surface& surf, UnitObject& attacker, ItemObject& weapon, UnitObject& defender,
+                            UnitObject* a_assist = nullptr, UnitObject* d_assist = nullptr);
+  Surface create_attack_info(UnitObject& attacker, ItemObject& weapon, UnitObject& defender, UnitObject* a_assist,
+                             UnitObject* d_assist);
+  // One advantage or disadvantage arrow at the point, or nothing.
+  static Surface& draw_adv_arrows(Surface& surf, UnitObject& attacker, UnitObject& defender, ItemObject* weapon,
+                                  ItemObject* def_weapon, Point topleft);
+  Surface& draw_spell_info(Surface& surf, UnitObject& attacker, ItemObject& spell, UnitObject& defender);
+  Surface create_spell_info(UnitObject& attacker, ItemObject& spell, UnitObject& defender);
+
+  // The bobbing path of the attack-count marks, by the shared x2 counter.
+  static constexpr std::array<int, 18> x_positions{0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 6, 6, 6, 5, 4, 3, 2, 1};
+  static constexpr std::array<int, 18> y_positions{0, 1, 2, 3, 3, 3, 3, 3, 3, 3, 2, 1, 0, 0, 0, 0, 0, 0};
+  static constexpr int ATTACK_INFO_SLIDE = 20;
+  static constexpr int ATTACK_INFO_START_OFFSET = 80;
+
   Surface unit_info_disp;
   Surface tile_info_disp;
   Surface obj_info_disp;
@@ -80,6 +106,9 @@ class UIView : public qv::UIView {
   std::int64_t tile_last_update = 0;
   std::optional<Point> current_tile_pos;
   Surface indicator_cursor;
+  Surface attack_info_disp;
+  Surface spell_info_disp;
+  int attack_info_offset = 0;
 
  protected:
   // The text of the unit box's name: its name, else its class name and level.

@@ -595,8 +595,6 @@ void generate_engine_sprites(const fs::path& assets_dir) {
     save(dir, "trade_window", trade);
     save(dir, "rescue_window", framed_panel(96, 48, windows[0]));
     save(dir, "give_window", framed_panel(96, 48, windows[4]));
-    for (int rows = 2; rows <= 5; ++rows)
-      save(dir, "spell_window" + std::to_string(rows), framed_panel(56, 16 * rows + 8, windows[0]));
   }
   {
     // Fading vignettes behind focused menus.

@@ -93,6 +93,8 @@ const std::vector<FontSpec>& font_specs() {
        {"white", "yellow", "grey", "blue"}},
       {"class", "DejaVuSansCondensed.ttf", 10, 16, 16, Look::Shadow, Charset::Full, "white",
        {"white", "blue", "yellow", "grey"}},
+      {"number_small", "DejaVuSansCondensed-Bold.ttf", 7, 8, 10, Look::Outline, Charset::Digits,
+       "white", {"white", "yellow", "red", "green", "blue"}},
       {"number_small2", "DejaVuSansCondensed-Bold.ttf", 7, 8, 10, Look::Shadow, Charset::Digits,
        "white", {"white", "yellow", "red", "green", "blue"}},
       {"number_small3", "DejaVuSansMono-Bold.ttf", 7, 8, 10, Look::Outline, Charset::Digits,

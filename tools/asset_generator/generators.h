@@ -11,6 +11,7 @@ namespace qv::tools {
 // assets/resources/platforms.
 void generate_engine_sprites(const std::filesystem::path& assets_dir);
 void generate_engine_hud_sprites(const std::filesystem::path& assets_dir);
+void generate_forecast_sprites(const std::filesystem::path& assets_dir);
 void generate_particle_sprites(const std::filesystem::path& assets_dir);
 void generate_favicon(const std::filesystem::path& assets_dir);
 void generate_platforms(const std::filesystem::path& assets_dir);

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
       {"engine", [&] {
          generate_engine_sprites(assets);
          generate_engine_hud_sprites(assets);
+         generate_forecast_sprites(assets);
          generate_particle_sprites(assets);
          generate_favicon(assets);
          generate_platforms(assets);

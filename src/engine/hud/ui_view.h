@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/game/controllers/ui_view.h"
 #include "engine/platform/surface.h"
@@ -90,6 +91,12 @@ class UIView : public qv::UIView {
   static constexpr std::array<int, 18> y_positions{0, 1, 2, 3, 3, 3, 3, 3, 3, 3, 2, 1, 0, 0, 0, 0, 0, 0};
   static constexpr int ATTACK_INFO_SLIDE = 20;
   static constexpr int ATTACK_INFO_START_OFFSET = 80;
+
+  // --- Trade preview (trade_preview.cpp).
+  // The window of the unit's items, away from the cursor, with its
+  // "passive" map image; `ignore` holds one flag per item (missing flags
+  // are false) for items drawn greyed. Answers `surf`.
+  static Surface& draw_trade_preview(UnitObject& unit, Surface& surf, const std::vector<bool>& ignore = {});
 
   Surface unit_info_disp;
   Surface tile_info_disp;

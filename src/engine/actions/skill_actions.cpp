@@ -119,7 +119,7 @@ void ResetUnitVars::on_reverse() {
 
 AddSkill::AddSkill(std::shared_ptr<UnitObject> unit_in, const NID& skill_nid, std::shared_ptr<UnitObject> initiator_in,
                    Value source_in, SourceType source_type_in)
-    : AddSkill(unit_in, create_skill(unit_in.get(), skill_nid), std::move(initiator_in), std::move(source_in),
+    : AddSkill(unit_in, create_skill(nullptr, skill_nid), std::move(initiator_in), std::move(source_in),
                source_type_in) {}
 
 AddSkill::AddSkill(std::shared_ptr<UnitObject> unit_in, std::shared_ptr<SkillObject> skill,

@@ -66,7 +66,8 @@ class RemoveSkill;
 
 // Gives a skill. Built from a nid, the skill is made from the database,
 // `init` runs and it is registered at once; a nid the database lacks
-// leaves the action empty ("Couldn't find skill <nid>").
+// leaves the action empty ("Couldn't find skill <nid>"). A skill made so
+// has no owner until `do` gives it to the unit, as after an undo.
 class AddSkill final : public ActionClass<AddSkill> {
  public:
   static constexpr std::string_view name = "AddSkill";

@@ -146,6 +146,21 @@ TEST_F(SkillActionsTest, ASecondCopyDisplacesRefusesOrStacksByTheKindsOfSource) 
   EXPECT_EQ(uids(unit->skills()), std::vector<UID>{newest->skill_obj->uid});
 }
 
+TEST_F(SkillActionsTest, ASkillMadeByNidIsOwnedOnlyWhileTheUnitHoldsIt) {
+  auto gain = std::make_shared<AddSkill>(unit, NID("Sk"));
+  ASSERT_TRUE(gain->skill_obj);
+  EXPECT_FALSE(gain->skill_obj->owner_nid) << "built, not yet given";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 0) action::apply(gain);
+    else action::execute(gain);
+    EXPECT_EQ(gain->skill_obj->owner_nid, std::optional<NID>("U"));
+    action::reverse(gain);
+    EXPECT_FALSE(gain->skill_obj->owner_nid) << "an undone gain leaves the skill as it was built";
+    EXPECT_TRUE(unit->all_skills().empty());
+  }
+}
+
 TEST_F(SkillActionsTest, RemovalByNidTakesTheOldestRemovableCopiesAndWarnsForTheRest) {
   struct Case {
     int count;

@@ -162,6 +162,8 @@ void BoundaryInterface::draw_auras(Surface& surf, engine::Rect cull) {
     aura_surf_ = Surface();
     should_reset_aura_surf = false;
   }
+  // With no aura registered the overlay is blank: neither built nor drawn.
+  if (!aura_surf_ && registered_auras_.empty()) return;
   if (!aura_surf_) aura_surf_ = build_aura_surf();
   cut_onto(surf, aura_surf_, cull);
 }

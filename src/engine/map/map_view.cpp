@@ -52,14 +52,16 @@ std::filesystem::path unused_png(const std::filesystem::path& folder, const std:
 
 MapView::MapView(GameState& game)
     : game_(game),
-      frame_(engine::create_surface({WINWIDTH, WINHEIGHT}, true)),
+      opaque_frame_(engine::create_surface({WINWIDTH, WINHEIGHT}, false)),
+      alpha_frame_(engine::create_surface({WINWIDTH, WINHEIGHT}, true)),
       unit_layer_(engine::create_surface({WINWIDTH, WINHEIGHT}, true)),
       line_layer_(engine::create_surface({WINWIDTH, WINHEIGHT}, true)) {}
 
 MapView::~MapView() = default;
 
-void MapView::draw_base(engine::Rect shaken, Point shake) {
+Surface& MapView::draw_base(engine::Rect shaken, Point shake) {
   const TileMapObject& map = *game_.tilemap();
+  Surface* frame = &opaque_frame_;
   if (const TileMapObject* bg = game_.bg_tilemap()) {
     // The parallax background scrolls by the same fraction of its own
     // extra size as the camera does of the map's.
@@ -70,15 +72,17 @@ void MapView::draw_base(engine::Rect shaken, Point shake) {
     const double bg_y = shaken.y != 0 && full_h > WINHEIGHT
                             ? shaken.y / static_cast<double>(full_h - WINHEIGHT) * (bg->height * TILEHEIGHT - WINHEIGHT)
                             : 0.0;
-    engine::fill(frame_, kClear);
-    bg->draw_layers(frame_, {static_cast<int>(bg_x), static_cast<int>(bg_y), WINWIDTH, WINHEIGHT}, {0, 0}, false);
+    frame = &alpha_frame_;
+    engine::fill(*frame, kClear);
+    bg->draw_layers(*frame, {static_cast<int>(bg_x), static_cast<int>(bg_y), WINWIDTH, WINHEIGHT}, {0, 0}, false);
   } else {
-    engine::fill(frame_, kBlack);
+    engine::fill(*frame, kBlack);
   }
   // Kept as the compositor always did it: the tiles sit at the shake
   // offset, cut at the shaken rectangle, so they hold still while every
   // later layer (cut at the same rectangle, drawn at 0) moves.
-  map.draw_layers(frame_, shaken, shake, false);
+  map.draw_layers(*frame, shaken, shake, false);
+  return *frame;
 }
 
 Surface MapView::draw(engine::Rect camera_cull, std::optional<engine::Rect> subsurface_cull) {
@@ -91,33 +95,33 @@ Surface MapView::draw(engine::Rect camera_cull, std::optional<engine::Rect> subs
   const engine::Rect shaken{camera_cull.x + shake.x, camera_cull.y + shake.y, camera_cull.w, camera_cull.h};
   const Point cull{shaken.x, shaken.y};
 
-  draw_base(shaken, shake);
+  Surface& frame = draw_base(shaken, shake);
   if (game_.boundary) {
-    game_.boundary->draw_auras(frame_, shaken);
-    game_.boundary->draw(frame_, shaken);
-    game_.boundary->draw_fog_of_war(frame_, shaken);
+    game_.boundary->draw_auras(frame, shaken);
+    game_.boundary->draw(frame, shaken);
+    game_.boundary->draw_fog_of_war(frame, shaken);
   }
-  if (game_.highlight) game_.highlight->draw(frame_, cull);
-  draw_grid(frame_, shaken);
+  if (game_.highlight) game_.highlight->draw(frame, cull);
+  draw_grid(frame, shaken);
 
   // Tile animations follow the unshaken camera.
   const Vec2 camera_offset = game_.camera ? Vec2(-game_.camera->get_x(), -game_.camera->get_y()) : Vec2();
-  effects_.update_and_draw_animations(*map, frame_, camera_offset);
+  effects_.update_and_draw_animations(*map, frame, camera_offset);
 
   if (!subsurface_cull)
-    draw_units(frame_, shaken);
+    draw_units(frame, shaken);
   else if (subsurface_cull->w > 0)
-    draw_units(frame_, shaken,
+    draw_units(frame, shaken,
                engine::Rect{shaken.x + subsurface_cull->x, shaken.y + subsurface_cull->y, subsurface_cull->w,
                             subsurface_cull->h});
-  effects_.update_and_draw_high_animations(*map, frame_, camera_offset);
+  effects_.update_and_draw_high_animations(*map, frame, camera_offset);
 
-  if (map->has_foreground()) map->draw_layers(frame_, shaken, {0, 0}, true);
-  time_region_text(frame_, shaken);
-  if (game_.cursor) game_.cursor->draw(frame_, cull);
-  effects_.update_and_draw_weather(*map, frame_, shaken.x, shaken.y);
-  if (game_.ui_view) game_.ui_view->draw(frame_);
-  return frame_;
+  if (map->has_foreground()) map->draw_layers(frame, shaken, {0, 0}, true);
+  time_region_text(frame, shaken);
+  if (game_.cursor) game_.cursor->draw(frame, cull);
+  effects_.update_and_draw_weather(*map, frame, shaken.x, shaken.y);
+  if (game_.ui_view) game_.ui_view->draw(frame);
+  return frame;
 }
 
 bool MapView::in_event() const {

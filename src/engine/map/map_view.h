@@ -8,7 +8,10 @@
 //
 // The frame, the unit layer and the line layer are made once and cleared
 // each frame, and the per-frame unit lists keep their capacity, so a frame
-// makes no new pictures of its own.
+// makes no new pictures of its own. Over black the frame is opaque, so
+// every layer blends onto it by the plain formula (the same pixels as onto
+// a per-pixel-alpha frame that is opaque everywhere, at a fraction of the
+// cost); over a parallax background it keeps per-pixel alpha.
 //
 // A camera shake moves the cull rectangle of every layer but places the
 // tile picture at the shake offset, so interior tiles keep their screen
@@ -67,10 +70,13 @@ class MapView final : public MapViewDrawer {
   // under the cursor, when it is the player's, unfinished and placed.
   Drawn selected_unit();
   bool in_event() const;
-  void draw_base(engine::Rect shaken, Point shake);
+  // Clears the frame to the parallax background or black and puts the
+  // tiles on it; answers the frame used.
+  Surface& draw_base(engine::Rect shaken, Point shake);
 
   GameState& game_;
-  Surface frame_;
+  Surface opaque_frame_;
+  Surface alpha_frame_;
   Surface unit_layer_;
   Surface line_layer_;
   TilemapEffects effects_;

@@ -26,6 +26,7 @@
 #include "engine/map/boundary_interface.h"
 #include "engine/map/camera.h"
 #include "engine/map/highlight_controller.h"
+#include "engine/map/level_cursor.h"
 #include "engine/map/map_unit_sprite.h"
 #include "engine/map/map_view.h"
 #include "engine/map/tilemap_effects.h"
@@ -183,6 +184,67 @@ TEST_F(PatternedMapViewTest, AShakeMovesEverythingButTheTilesAndBaresAStrip) {
     EXPECT_EQ(shaken.get_at(x, 100), (engine::Color{0, 0, 0, 255}));
     EXPECT_NE(still.get_at(x, 100), (engine::Color{0, 0, 0, 255}));
   }
+}
+
+TEST_F(PatternedMapViewTest, AShakeMovesTheThreatOverlayTheForegroundAndTheCursorToo) {
+  open_painted(20, 12);
+  qv::settings().set(setting::grid_opacity, 0);
+  armed("Foe", "enemy", Point{12, 8}, 1);
+  boundary->reset();
+  boundary->show_all_enemy_attacks();
+  auto roof = std::make_unique<LayerObject>("roof", true, *g.tilemap());
+  roof->image = engine::create_surface({320, 192}, true);
+  engine::fill(roof->image, {10, 250, 10, 255}, engine::Rect{4 * 16, 8 * 16, 16, 16});
+  roof->pixel_bounds = std::array<int, 4>{0, 0, 320, 192};
+  roof->quick_show();
+  LayerObject& foreground = *roof;
+  g.tilemap()->layers.push_back(std::move(roof));
+  auto made_cursor = std::make_unique<LevelCursor>(g);
+  LevelCursor& level_cursor = *made_cursor;
+  g.cursor = std::move(made_cursor);
+  level_cursor.set_pos({8, 3});
+  const engine::Rect cull{32, 16, 240, 160};
+
+  foreground.quick_hide();
+  level_cursor.hide();
+  const Surface bare = shot(cull);
+  camera().set_shake({{3, 0}});
+  const Surface bare_shaken = shot(cull);
+  camera().reset_shake();
+  foreground.quick_show();
+  level_cursor.show();
+  boundary->show();
+  const Surface still = shot(cull);
+  camera().set_shake({{3, 0}});
+  const Surface shaken = shot(cull);
+
+  // The pixels the three change move 3 px left; with cull x 32, one at
+  // x mod 16 >= 3 lands on the same tile, so even a translucent one keeps
+  // its colour.
+  int moved = 0;
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x + 3 < 240; ++x) {
+      const bool was = still.get_at(x + 3, y) != bare.get_at(x + 3, y);
+      const bool now = shaken.get_at(x, y) != bare_shaken.get_at(x, y);
+      ASSERT_EQ(now, was) << x << ", " << y;
+      if (!was) continue;
+      ++moved;
+      if ((x + 3) % 16 >= 3) ASSERT_EQ(shaken.get_at(x, y), still.get_at(x + 3, y)) << x << ", " << y;
+    }
+  EXPECT_GT(moved, 500);
+  // Each of them drew: the roof over map (64, 128), the cursor, the threat.
+  const engine::Color roof_green{10, 250, 10, 255};
+  EXPECT_EQ(still.get_at(40, 120), roof_green);
+  EXPECT_EQ(shaken.get_at(37, 120), roof_green);
+  EXPECT_NE(shaken.get_at(45, 120), roof_green);
+  const auto differs_in = [&](engine::Rect r) {
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x)
+        if (still.get_at(x, y) != bare.get_at(x, y)) return true;
+    return false;
+  };
+  EXPECT_TRUE(differs_in({8 * 16 - 32, 3 * 16 - 16, 16, 16})) << "the cursor";
+  EXPECT_TRUE(differs_in({11 * 16 - 32 + 4, 8 * 16 - 16 + 4, 8, 8})) << "the threat beside the enemy";
 }
 
 TEST_F(MapViewTest, TileAnimationsDrawUnderOrOverTheUnitsHoldStillInAShakeAndLeaveWhenDone) {
@@ -593,6 +655,30 @@ TEST_F(PrologueMapViewTest, WeatherOfTheMapsSavedListIsMadeOnceAndDrawnEachFrame
   const Surface cleared = shot();
   for (int y = 0; y < 160; ++y)
     for (int x = 0; x < 240; ++x) ASSERT_EQ(cleared.get_at(x, y), bare.get_at(x, y));
+}
+
+TEST_F(PrologueMapViewTest, AShakeMovesTheWeatherWithTheUnits) {
+  // The same rain, made from the same seed, drawn still and shaken by (3, 0):
+  // the pixels it changes move 3 px left.
+  const auto frame_with = [&](bool rain, Point shake) {
+    g.tilemap()->weather = Value::list();
+    if (rain) g.tilemap()->weather.push_back(TilemapEffects::weather_entry({"rain", std::nullopt}));
+    camera().set_shake({shake});
+    seed_decoration_random(40);
+    MapView fresh(g);
+    return engine::copy_surface(fresh.draw({16, 0, 240, 160}, std::nullopt));
+  };
+  const Surface still_bare = frame_with(false, {0, 0}), still = frame_with(true, {0, 0});
+  const Surface shaken_bare = frame_with(false, {3, 0}), shaken = frame_with(true, {3, 0});
+  int drops = 0, followed = 0;
+  for (int y = 0; y < 160; ++y)
+    for (int x = 3; x < 240; ++x) {
+      if (still.get_at(x, y) == still_bare.get_at(x, y)) continue;
+      ++drops;
+      followed += shaken.get_at(x - 3, y) != shaken_bare.get_at(x - 3, y);
+    }
+  EXPECT_GT(drops, 20);
+  EXPECT_GE(followed, drops * 95 / 100);
 }
 
 TEST_F(PrologueMapViewTest, GoldenPrologueFrames) {

@@ -22,6 +22,7 @@ namespace qv {
 class ItemObject;
 class UnitObject;
 
+// (attacks so far, strikes within the current attack), as the hooks take it.
 using AttackInfo = std::pair<int, int>;
 
 class CombatCalcs {

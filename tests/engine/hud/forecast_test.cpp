@@ -524,5 +524,25 @@ TEST_F(ForecastTest, TheSpellWindowShowsOnItsFirstFrameWithItsRows) {
   EXPECT_EQ(surf.get_at(240 - 4 - 105, 4).a, 0);
 }
 
+TEST_F(ForecastTest, AnUnarmedDefenderNeitherCountersNorTakesPartners) {
+  calcs->strikes["Att"] = {.damage = 9, .hit = 80, .attack_phases = 2, .multiattacks = 1, .advantage = 1.0};
+  calcs->strikes["Def"] = {.damage = 7, .hit = 60, .attack_phases = 2, .multiattacks = 1, .advantage = 1.0,
+                           .can_counter = true};
+  defender->unequip(defender->get_weapon());
+  ASSERT_FALSE(resolve_weapon(defender.get()));
+  auto guard = partner("Guard", "enemy", {5, 4});
+  ItemObject& w = weapon_of(attacker);
+  EXPECT_FALSE(hud::defender_counters(*attacker, w, *defender));
+  EXPECT_FALSE(hud::defender_has_partner(guard.get(), *attacker, w, *defender));
+  calcs->queries.clear();
+  const Surface surf = draw_attack(nullptr, guard.get());
+  EXPECT_TRUE(view->attack_info_disp);
+  EXPECT_TRUE(calcs->asked("can_counterattack").empty()) << "no weapon, no question";
+  // Only its arrow is asked about (the rules answer for a missing weapon).
+  for (const auto& query : calcs->queries)
+    if (query.unit == "Def") EXPECT_TRUE(query.figure == "advantage" || query.figure == "disadvantage") << query.figure;
+  EXPECT_TRUE(has_colour(surf, {240 - 97 + 83, 4 + 38, 24, 16}, X2)) << "the attacker's count still shows";
+}
+
 }  // namespace
 }  // namespace qv::test

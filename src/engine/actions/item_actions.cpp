@@ -44,8 +44,6 @@ void erase_from(Items& list, const std::shared_ptr<ItemObject>& item) { list.era
 
 Items& convoy_of(const std::optional<NID>& party_nid) { return game().get_party(party_nid).convoy; }
 
-std::string item_text(const std::shared_ptr<ItemObject>& item) { return item ? item->str() : "None"; }
-
 bool holds(const std::shared_ptr<UnitObject>& unit, const std::shared_ptr<ItemObject>& item) {
   return unit && in_list(unit->items, item);
 }

@@ -129,7 +129,9 @@ TEST_F(MapActionsTest, BackgroundTilemapIsRebuiltFromItsResourceOrRemoved) {
     EXPECT_EQ(bg_nid(), c.after);
     change->reverse();
     EXPECT_EQ(bg_nid(), c.before);
-    if (c.before && c.to && c.after != c.before) EXPECT_NE(g.bg_tilemap(), old_map) << "built afresh";
+    if (c.before && c.to && c.after != c.before) {
+      EXPECT_NE(g.bg_tilemap(), old_map) << "built afresh";
+    }
   }
 }
 

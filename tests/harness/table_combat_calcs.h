@@ -21,22 +21,22 @@ namespace qv::test {
 class TableCombatCalcs final : public CombatCalcs {
  public:
   struct ItemFigures {
-    std::optional<int> damage;
-    std::optional<int> accuracy;
-    std::optional<int> crit_accuracy;
+    std::optional<int> damage{};
+    std::optional<int> accuracy{};
+    std::optional<int> crit_accuracy{};
     int avoid = 0;
-    std::optional<int> attack_speed;
+    std::optional<int> attack_speed{};
   };
   struct StrikeFigures {
-    std::optional<int> damage;
-    std::optional<int> assist_damage;
-    std::optional<int> hit;
-    std::optional<int> crit;
-    std::optional<int> attack_phases;
-    std::optional<int> multiattacks;
+    std::optional<int> damage{};
+    std::optional<int> assist_damage{};
+    std::optional<int> hit{};
+    std::optional<int> crit{};
+    std::optional<int> attack_phases{};
+    std::optional<int> multiattacks{};
     // The `modification` of the advantage (disadvantage) bonus, or no bonus.
-    std::optional<double> advantage;
-    std::optional<double> disadvantage;
+    std::optional<double> advantage{};
+    std::optional<double> disadvantage{};
     bool can_counter = false;
   };
   struct Query {

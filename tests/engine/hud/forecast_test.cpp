@@ -513,8 +513,9 @@ TEST_F(ForecastTest, TheSpellWindowShowsOnItsFirstFrameWithItsRows) {
     ASSERT_TRUE(view->spell_info_disp) << "built and drawn on the first frame";
     EXPECT_EQ(view->spell_info_disp.get_at(0, 0).g, c.rows);
     EXPECT_EQ(surf.get_at(4, 4).g, c.rows) << "right half: at (4, 4)";
-    if (c.hit_component)
+    if (c.hit_component) {
       EXPECT_TRUE(has_colour(view->spell_info_disp, {104 - 21, 40 + (c.damage ? 16 : 0), 15, 10}, HUNDRED));
+    }
   }
   cursor->set_pos({4, 4});
   view->update();
@@ -539,8 +540,11 @@ TEST_F(ForecastTest, AnUnarmedDefenderNeitherCountersNorTakesPartners) {
   EXPECT_TRUE(view->attack_info_disp);
   EXPECT_TRUE(calcs->asked("can_counterattack").empty()) << "no weapon, no question";
   // Only its arrow is asked about (the rules answer for a missing weapon).
-  for (const auto& query : calcs->queries)
-    if (query.unit == "Def") EXPECT_TRUE(query.figure == "advantage" || query.figure == "disadvantage") << query.figure;
+  for (const auto& query : calcs->queries) {
+    if (query.unit == "Def") {
+      EXPECT_TRUE(query.figure == "advantage" || query.figure == "disadvantage") << query.figure;
+    }
+  }
   EXPECT_TRUE(has_colour(surf, {240 - 97 + 83, 4 + 38, 24, 16}, X2)) << "the attacker's count still shows";
 }
 

@@ -136,15 +136,13 @@ void blit_plain_rows(Surface& dest, const Surface& source, const BlitSpan& s) {
     // keyed or transparent pixel has alpha 0 and leaves the destination).
     const std::uint32_t key = key_word(source);
     const std::uint32_t alpha_fill = src_alpha ? 0 : 255;
-    for (int y = 0; y < s.h; ++y) {
-      const std::uint32_t* __restrict sp = source.row(s.sy + y) + s.sx;
-      std::uint32_t* __restrict dp = dest.row(s.dy + y) + s.dx;
-      for (int x = 0; x < s.w; ++x) {
+    // Per colour channel div255(s * a + d * (255 - a)), exact at both ends
+    // (a = 255 gives the source, a = 0 the destination). Every product
+    // fits 16 bits, so the compiler works on many channels at once.
+    const auto blend_run = [&](const std::uint32_t* __restrict sp, std::uint32_t* __restrict dp, int n) {
+      for (int x = 0; x < n; ++x) {
         const std::uint32_t p = sp[x];
         const std::uint32_t q = dp[x];
-        // Per colour channel div255(s * a + d * (255 - a)), exact at both
-        // ends (a = 255 gives the source, a = 0 the destination). Every
-        // product fits 16 bits, so the compiler works on many channels at once.
         const std::uint16_t a0 = div255_16(static_cast<std::uint16_t>(((p >> 24) | alpha_fill) * mod));
         const std::uint16_t a = (p & kRgb) == key ? 0 : a0;
         const std::uint16_t na = static_cast<std::uint16_t>(255 - a);
@@ -153,6 +151,33 @@ void blit_plain_rows(Surface& dest, const Surface& source, const BlitSpan& s) {
         const std::uint16_t b = div255_16(static_cast<std::uint16_t>(ch(p, 0) * a + ch(q, 0) * na));
         dp[x] = kAlpha | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
       }
+    };
+    // Overlays and tile layers are mostly runs of fully transparent (or
+    // keyed) or fully opaque pixels. Without a surface alpha the formula at
+    // those ends is a plain keep or copy, so a run of kChunk pixels that is
+    // all one end takes that shortcut (the same words as the formula).
+    constexpr int kChunk = 8;
+    const int chunked = mod == 255 ? s.w - s.w % kChunk : 0;
+    for (int y = 0; y < s.h; ++y) {
+      const std::uint32_t* __restrict sp = source.row(s.sy + y) + s.sx;
+      std::uint32_t* __restrict dp = dest.row(s.dy + y) + s.dx;
+      for (int x = 0; x < chunked; x += kChunk) {
+        std::uint32_t any = 0, all = 0xFF;
+        for (int k = 0; k < kChunk; ++k) {
+          const std::uint32_t p = sp[x + k];
+          const std::uint32_t a = (p & kRgb) == key ? 0 : ((p >> 24) | alpha_fill);
+          any |= a;
+          all &= a;
+        }
+        if (any == 0) {
+          for (int k = 0; k < kChunk; ++k) dp[x + k] |= kAlpha;
+        } else if (all == 0xFF) {
+          for (int k = 0; k < kChunk; ++k) dp[x + k] = sp[x + k] | kAlpha;
+        } else {
+          blend_run(sp + x, dp + x, kChunk);
+        }
+      }
+      blend_run(sp + chunked, dp + chunked, s.w - chunked);
     }
     return;
   }

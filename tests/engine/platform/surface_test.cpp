@@ -147,6 +147,61 @@ TEST(SurfaceBlit, PerPixelAlphaBlendsAndKeepsColourOverTransparency) {
   EXPECT_NEAR(c.g, 85, 1);
 }
 
+// Onto an opaque destination every pixel is round((s * a + d * (255 - a)) / 255)
+// per channel, whether it sits in a run that is all transparent, all
+// opaque, all keyed or mixed, and in the tail of a row after such runs.
+TEST(SurfaceBlit, RunsOfTransparentOpaqueKeyedAndMixedPixelsBlendExactly) {
+  constexpr Color key{128, 160, 128, 255};
+  // Runs of 8 from the source's left edge: transparent, opaque, keyed,
+  // transparent with one opaque pixel, opaque with one translucent pixel,
+  // opaque and keyed mixed; then a 5-pixel tail.
+  constexpr int width = 53;
+  const auto source_pixel = [&](int x, bool alpha) -> Color {
+    const int run = x / 8, i = x % 8;
+    const Color opaque{static_cast<std::uint8_t>(10 + 4 * x), 200, static_cast<std::uint8_t>(250 - 3 * x), 255};
+    switch (run) {
+      case 0: return {90, 90, 90, static_cast<std::uint8_t>(alpha ? 0 : 255)};
+      case 1: return opaque;
+      case 2: return key;
+      case 3: return i == 5 ? opaque : Color{90, 90, 90, static_cast<std::uint8_t>(alpha ? 0 : 255)};
+      case 4: return i == 2 ? Color{255, 0, 255, static_cast<std::uint8_t>(alpha ? 77 : 255)} : opaque;
+      case 5: return i % 2 ? key : opaque;
+      default: return i == 1 ? key : Color{40, 80, 120, static_cast<std::uint8_t>(alpha ? 200 : 255)};
+    }
+  };
+  const auto round_blend = [](int s, int d, int a) { return static_cast<std::uint8_t>((s * a + d * (255 - a) + 127) / 255); };
+  for (const bool alpha : {true, false}) {
+    for (const bool keyed : {true, false}) {
+      for (const int surface_alpha : {255, 128}) {
+        // One column of margin on each side: the blit starts at x = 1.
+        Surface src = create_surface({width + 1, 2}, alpha);
+        for (int y = 0; y < 2; ++y)
+          for (int x = 0; x < width; ++x) src.set_at(x + 1, y, source_pixel(x, alpha));
+        if (keyed) set_colorkey(src, key);
+        if (surface_alpha != 255) set_alpha(src, surface_alpha);
+        Surface dest = create_surface({width + 2, 2}, false);
+        for (int y = 0; y < 2; ++y)
+          for (int x = 0; x < width + 2; ++x)
+            dest.set_at(x, y, {static_cast<std::uint8_t>(3 * x), static_cast<std::uint8_t>(255 - 2 * x), 60, 255});
+        const Surface before = copy_surface(dest);
+        blit(dest, src, {1, 0}, Rect{1, 0, width, 2});
+        for (int y = 0; y < 2; ++y) {
+          EXPECT_EQ(dest.get_at(0, y), before.get_at(0, y));
+          EXPECT_EQ(dest.get_at(width + 1, y), before.get_at(width + 1, y));
+          for (int x = 0; x < width; ++x) {
+            const Color s = source_pixel(x, alpha), d = before.get_at(x + 1, y);
+            const bool skipped = keyed && s.r == key.r && s.g == key.g && s.b == key.b;
+            const int a = skipped ? 0 : (s.a * surface_alpha + 127) / 255;
+            const Color want{round_blend(s.r, d.r, a), round_blend(s.g, d.g, a), round_blend(s.b, d.b, a), 255};
+            EXPECT_EQ(dest.get_at(x + 1, y), want)
+                << "x " << x << " alpha " << alpha << " keyed " << keyed << " surface alpha " << surface_alpha;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(SurfaceBlit, ClipsAtEveryEdgeAndHonoursTheArea) {
   Surface dest = solid(4, 4, {0, 0, 0, 255}, false);
   Surface src = create_surface({3, 3});

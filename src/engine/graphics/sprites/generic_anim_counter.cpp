@@ -43,14 +43,21 @@ GenericAnimCounter GenericAnimCounter::from_frames_back_and_forth(const std::vec
 void GenericAnimCounter::sync() {
   if (!get_time_ || values_.empty()) return;
   const std::int64_t now = get_time_();
+  const auto size = static_cast<std::int64_t>(values_.size());
+  if (loop_) {
+    // Read straight off the clock's frame grid rather than stepped from the
+    // last read, so a clock set back (a new test clock, a restarted time
+    // source) gives the same value as a fresh counter.
+    const std::int64_t frame = floor_div(now, frame_duration_);
+    count_ = static_cast<int>(((frame % size) + size) % size);
+    last_update_ = frame * frame_duration_;
+    return;
+  }
   const std::int64_t dt = now - last_update_;
   if (dt < frame_duration_) return;
   const std::int64_t frames = dt / frame_duration_;
   last_update_ = floor_div(now, frame_duration_) * frame_duration_;
-  const auto size = static_cast<std::int64_t>(values_.size());
-  if (loop_) {
-    count_ = static_cast<int>((count_ + frames) % size);
-  } else if (count_ < size - 1) {
+  if (count_ < size - 1) {
     count_ = static_cast<int>(std::min<std::int64_t>(count_ + frames, size - 1));
   }
 }

@@ -72,10 +72,11 @@ TEST_F(CounterTest, SharedCountersHaveTheirCyclesAndFollowTheClockAlone) {
   EXPECT_EQ(counters.passive_sprite_counter.values()[70], 1);
 
   // A counter made later, at another time, and read at odd moments agrees
-  // with the shared one.
+  // with the shared one, also once the clock is set back (as a new clock
+  // starting over does).
   at(5000);
   GenericAnimCounter late = GenericAnimCounter::from_frames({13, 6, 13, 6}, true, 16, &engine::get_time);
-  for (std::int64_t t : {5003, 5100, 5333, 6000, 9999}) {
+  for (std::int64_t t : {5003, 5100, 5333, 6000, 9999, 1000, 1040}) {
     at(t);
     EXPECT_EQ(late.get(), counters.move_sprite_counter.get()) << t;
     EXPECT_EQ(late.get(), late.values()[static_cast<std::size_t>(t / 16 % 38)]) << t;

@@ -52,7 +52,9 @@ TEST(DemoLevels, EveryReferenceResolves) {
     for (const UnitGroup& group : level.unit_groups)
       for (const std::string& unit : group.units) EXPECT_TRUE(level.units.contains(unit)) << unit;
     for (const Region& region : level.regions)
-      if (region.region_type == RegionType::STATUS) EXPECT_TRUE(db.skills.contains(region.sub_nid.value_or("")));
+      if (region.region_type == RegionType::STATUS) {
+        EXPECT_TRUE(db.skills.contains(region.sub_nid.value_or("")));
+      }
   }
   for (const PartyPrefab& party : db.parties) EXPECT_TRUE(db.units.contains(party.leader.value_or("")));
   for (const SupportPairPrefab& pair : db.support_pairs) {

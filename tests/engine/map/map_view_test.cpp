@@ -229,7 +229,9 @@ TEST_F(PatternedMapViewTest, AShakeMovesTheThreatOverlayTheForegroundAndTheCurso
       ASSERT_EQ(now, was) << x << ", " << y;
       if (!was) continue;
       ++moved;
-      if ((x + 3) % 16 >= 3) ASSERT_EQ(shaken.get_at(x, y), still.get_at(x + 3, y)) << x << ", " << y;
+      if ((x + 3) % 16 >= 3) {
+        ASSERT_EQ(shaken.get_at(x, y), still.get_at(x + 3, y)) << x << ", " << y;
+      }
     }
   EXPECT_GT(moved, 500);
   // Each of them drew: the roof over map (64, 128), the cursor, the threat.
@@ -378,7 +380,9 @@ TEST_F(MapViewTest, GridLinesFollowTheOpacityAndTheBoundsBorderShowsWhenNarrowed
     EXPECT_EQ(darker(frame.get_at(72, 64)), c.grid);
     EXPECT_FALSE(darker(frame.get_at(64, 72)));
     EXPECT_FALSE(darker(frame.get_at(72, 63)));
-    if (c.grid) EXPECT_NEAR(shade(frame.get_at(63, 72)), c.opacity, 2);
+    if (c.grid) {
+      EXPECT_NEAR(shade(frame.get_at(63, 72)), c.opacity, 2);
+    }
     // The top border: 3 px centred on y 31, from x 30 on.
     for (int y : {30, 31, 32}) {
       if (c.border) {

@@ -476,7 +476,9 @@ TEST_F(AbilityEffectsTest, PairingAbilitiesJoinSwapAndPart) {
     EXPECT_EQ(last_action(), c.action);
     EXPECT_EQ(g.state().temp_state(), c.states);
     EXPECT_EQ(cursor->moved_to, c.cursor_to);
-    if (c.ability == std::string_view("Pair Up")) EXPECT_EQ(leader->traveler, joiner->nid);
+    if (c.ability == std::string_view("Pair Up")) {
+      EXPECT_EQ(leader->traveler, joiner->nid);
+    }
     if (c.ability == std::string_view("Transfer")) {
       EXPECT_EQ(leader->traveler, rider->nid);
       EXPECT_EQ(carrier->traveler, joiner->nid);

@@ -118,7 +118,10 @@ BmpFont::BmpFont(const BmpFont& base, std::string color, std::vector<std::pair<s
 
 const Surface& BmpFont::get_base_surf() const {
   if (const Surface* sheet = surface(default_color_)) return *sheet;
-  return engine::empty_surf();
+  // A font without a sheet in its own colour answers one shared empty
+  // sheet: a reference to a fresh temporary would dangle.
+  static const Surface empty = engine::empty_surf();
+  return empty;
 }
 
 const Surface* BmpFont::surface(std::string_view color) const {

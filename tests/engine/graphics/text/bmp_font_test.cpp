@@ -206,6 +206,16 @@ TEST_F(FontTest, DefaultColourWithoutPaletteKeepsOneSheet) {
   EXPECT_EQ(fonts().get("odd")->surfaces().size(), 1u);
 }
 
+TEST_F(FontTest, VariantWithoutASheetInItsColourAnswersAnEmptySheet) {
+  ScratchFont plain("plain", "A 0 0 6\n", {kRed});
+  const BmpFont base(plain.record, plain.record.image_path());
+  const BmpFont variant(base, "blue", {});
+  const Surface& sheet = variant.get_base_surf();
+  EXPECT_EQ(sheet.get_width() * sheet.get_height(), 0);
+  // Asked again, the same sheet: the answer outlives the call.
+  EXPECT_EQ(&variant.get_base_surf(), &sheet);
+}
+
 TEST_F(FontTest, LaterRecordWinsAHyphenatedName) {
   ReloadTestFonts reload;
   const std::string palettes = R"({"default_color": "white", "palettes": {"white": [[1, 1, 1, 255]], "blue": [[0, 0, 255, 255]]}})";

@@ -139,7 +139,7 @@ void blit_plain_rows(Surface& dest, const Surface& source, const BlitSpan& s) {
     // Per colour channel div255(s * a + d * (255 - a)), exact at both ends
     // (a = 255 gives the source, a = 0 the destination). Every product
     // fits 16 bits, so the compiler works on many channels at once.
-    const auto blend_run = [&](const std::uint32_t* __restrict sp, std::uint32_t* __restrict dp, int n) {
+    const auto blend_run = [key, alpha_fill, mod](const std::uint32_t* __restrict sp, std::uint32_t* __restrict dp, int n) {
       for (int x = 0; x < n; ++x) {
         const std::uint32_t p = sp[x];
         const std::uint32_t q = dp[x];
@@ -157,7 +157,12 @@ void blit_plain_rows(Surface& dest, const Surface& source, const BlitSpan& s) {
     // those ends is a plain keep or copy, so a run of kChunk pixels that is
     // all one end takes that shortcut (the same words as the formula).
     constexpr int kChunk = 8;
-    const int chunked = mod == 255 ? s.w - s.w % kChunk : 0;
+    // Short rows (small sprites, particles) gain nothing from the runs.
+    const int chunked = mod == 255 && s.w >= 4 * kChunk ? s.w - s.w % kChunk : 0;
+    if (chunked == 0) {
+      for (int y = 0; y < s.h; ++y) blend_run(source.row(s.sy + y) + s.sx, dest.row(s.dy + y) + s.dx, s.w);
+      return;
+    }
     for (int y = 0; y < s.h; ++y) {
       const std::uint32_t* __restrict sp = source.row(s.sy + y) + s.sx;
       std::uint32_t* __restrict dp = dest.row(s.dy + y) + s.dx;

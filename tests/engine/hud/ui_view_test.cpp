@@ -128,14 +128,6 @@ class UIViewTest : public MapOverlayTest {
     sprites().load_sprites(dir);
     sprites().load_images();
   }
-  static Surface solid(engine::Size size, engine::Color colour) {
-    Surface s = engine::create_surface(size, true);
-    engine::fill(s, colour);
-    return s;
-  }
-  static void save(const std::filesystem::path& dir, const std::string& name, const Surface& image) {
-    engine::save_surface(image, dir / (name + ".png"));
-  }
   ScratchDir scratch_;
 };
 

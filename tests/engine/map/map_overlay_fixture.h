@@ -159,6 +159,8 @@ class MapOverlayTest : public BoardTest {
     sprites().load_sprites(dir);
     sprites().load_images();
   }
+ protected:
+  // Image makers the fixtures' own sprite folders use too.
   static void save(const std::filesystem::path& dir, const std::string& name, const Surface& image) {
     engine::save_surface(image, dir / (name + ".png"));
   }
@@ -178,12 +180,14 @@ class MapOverlayTest : public BoardTest {
       engine::fill(s, {static_cast<std::uint8_t>(i * 16), layer, 0, 255}, engine::Rect{i * 16, 0, 16, 16});
     return s;
   }
-  static Surface solid(engine::Color colour) {
-    Surface s = engine::create_surface({16, 16}, true);
+  static Surface solid(engine::Size size, engine::Color colour) {
+    Surface s = engine::create_surface(size, true);
     engine::fill(s, colour);
     return s;
   }
+  static Surface solid(engine::Color colour) { return solid({16, 16}, colour); }
 
+ private:
   ScratchDir scratch;
 };
 

@@ -136,7 +136,12 @@ void UIView::draw_indicator(Surface& surf) {
 
 void UIView::update_objective_box() {
   if (in_legal_state() && settings().is_on(setting::show_objective)) {
-    obj_info_disp = create_obj_info();
+    const LevelObject* level = game_.level();
+    std::string text = evaluated_objective(level ? level->objective.simple : std::string());
+    if (!obj_info_disp || text != obj_info_text_) {
+      obj_info_disp = build_obj_info(text);
+      obj_info_text_ = std::move(text);
+    }
     obj_info_offset = std::max(0, obj_info_offset - OBJ_SLIDE);
   } else if (obj_info_disp) {
     obj_info_offset += OBJ_SLIDE;
@@ -171,7 +176,16 @@ void UIView::draw_tile_box(Surface& surf) {
   const Point cursor = cursor_pos();
   if (!game_.board->terrain_known(cursor, game_.board->in_vision(cursor))) return;
   if (!current_tile_pos) return;
-  tile_info_disp = create_tile_info(*current_tile_pos);
+  TileBoxSource source{*current_tile_pos, {}, nullptr, 0};
+  if (const TileMapObject* tilemap = game_.tilemap()) source.terrain_nid = game_.get_terrain_nid(*tilemap, source.pos);
+  if (UnitObject* unit = game_.board->get_unit(source.pos); unit && unit->has_tag("Tile")) {
+    source.tile_unit = unit;
+    source.tile_hp = unit->get_hp();
+  }
+  if (source != tile_info_source_) {
+    tile_info_disp = create_tile_info(source.pos);
+    tile_info_source_ = std::move(source);
+  }
   if (!tile_info_disp) return;
   const int width = tile_info_disp.get_width();
   bool left = cursor_right;

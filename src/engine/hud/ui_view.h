@@ -147,8 +147,24 @@ class UIView : public qv::UIView {
   // expression shows "??" and its message is logged once per level.
   std::string evaluated_objective(const std::string& text);
 
+  // The objective box built from `evaluated` (the text with its
+  // expressions evaluated).
+  Surface build_obj_info(const std::string& evaluated);
+
   std::set<std::string> objective_errors_;
   std::set<std::string> missing_terrains_;
+  // What the kept boxes were built from: a box is rebuilt only when the
+  // evaluated objective text, or the tile, its terrain or its destructible
+  // unit's HP, changes.
+  std::string obj_info_text_;
+  struct TileBoxSource {
+    Point pos;
+    std::string terrain_nid;
+    const UnitObject* tile_unit = nullptr;
+    int tile_hp = 0;
+    bool operator==(const TileBoxSource&) const = default;
+  };
+  std::optional<TileBoxSource> tile_info_source_;
 };
 
 }  // namespace qv::hud

@@ -157,8 +157,11 @@ std::string UIView::evaluated_objective(const std::string& text) {
 
 Surface UIView::create_obj_info() {
   const LevelObject* level = game_.level();
-  const std::vector<std::string> pieces =
-      objective_pieces(evaluated_objective(level ? level->objective.simple : std::string()));
+  return build_obj_info(evaluated_objective(level ? level->objective.simple : std::string()));
+}
+
+Surface UIView::build_obj_info(const std::string& evaluated) {
+  const std::vector<std::string> pieces = objective_pieces(evaluated);
   int widest = 0;
   for (const std::string& piece : pieces) widest = std::max(widest, text_width("text", piece));
   const int count = static_cast<int>(pieces.size());

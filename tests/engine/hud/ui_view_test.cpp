@@ -351,6 +351,37 @@ TEST_F(UIViewTest, BadTerrainDataLogsAndShowsNeutralBoxes) {
   EXPECT_EQ(lines_with(log, "Lava"), 1u);
 }
 
+// The boxes are kept while what they show stays the same, and rebuilt as
+// soon as it changes: the evaluated objective text; the tile, its terrain
+// or its destructible unit's HP. A bad terrain status is reported when its
+// box is built, not on every frame.
+TEST_F(UIViewTest, BoxesAreRebuiltOnlyWhenWhatTheyShowChanges) {
+  open_level({}, "Rout the enemy");
+  db().terrain.get("Plains")->status = "NoSuchStatus";
+  LogCapture log;
+  cursor->set_pos({1, 1});
+  draw_frame();
+  const Surface objective = view->obj_info_disp;
+  const Surface tile = view->tile_info_disp;
+  ASSERT_TRUE(objective);
+  ASSERT_TRUE(tile);
+  for (int k = 0; k < 5; ++k) draw_frame();
+  EXPECT_TRUE(view->obj_info_disp.same_as(objective));
+  EXPECT_TRUE(view->tile_info_disp.same_as(tile));
+  EXPECT_EQ(lines_with(log, "Could not find status NoSuchStatus"), 1u);
+
+  g.level()->objective.simple = "Rout the enemy and hold the fort";
+  draw_frame();
+  EXPECT_FALSE(view->obj_info_disp.same_as(objective));
+  g.tilemap()->layers.front()->terrain[{1, 1}] = "Forest";
+  draw_frame();
+  EXPECT_FALSE(view->tile_info_disp.same_as(tile));
+  const Surface forest = view->tile_info_disp;
+  cursor->set_pos({2, 1});
+  for (int k = 0; k < 10; ++k) draw_frame();  // the box's 132 ms change of tile
+  EXPECT_FALSE(view->tile_info_disp.same_as(forest));
+}
+
 TEST_F(UIViewTest, AFailingObjectiveShowsQuestionMarksAndLogsEachMessageOncePerLevel) {
   int calls = 0;
   set_text_evaluator([&calls](std::string_view text, const ValueDict&) -> std::string {

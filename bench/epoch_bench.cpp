@@ -3,8 +3,8 @@
 // of the game model pays.
 #include <benchmark/benchmark.h>
 
-#include "engine/epoch.h"
-#include "engine/qvcached.h"
+#include "engine/core/epoch.h"
+#include "engine/core/qvcached.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <memory>
 #include <new>
 
-#include "engine/driver.h"
+#include "engine/core/driver.h"
+#include "engine/core/settings.h"
 #include "engine/game/game_state.h"
 #include "engine/platform/events.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/scripted_event_source.h"
 #include "engine/platform/time_source.h"
 #include "engine/platform/window.h"
-#include "engine/settings.h"
 #include "utilities/constants.h"
 #include "utilities/logging.h"
 

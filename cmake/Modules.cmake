@@ -1,7 +1,6 @@
 # One static library per layer of src/. A layer owns whole folders (every
-# file below them) and, where a folder is shared between layers (src/engine),
-# the files lying directly in it. Sources are collected from the folders, so
-# adding a file needs no edit here.
+# file below them); no two layers share a folder. Sources are collected from
+# the folders, so adding a file needs no edit here.
 #
 # Layers see each other's headers only along their links: the source tree
 # itself is on no include path. Each layer publishes an include root of its
@@ -10,11 +9,10 @@
 # a layer that the target does not link (an arrow pointing up) finds no such
 # file, and the build stops there.
 #
-#   qv_add_layer(<target> [FOLDERS <dir>...] [FILES_IN <dir>...]
-#                [PUBLIC <libs>...] [PRIVATE <libs>...])
+#   qv_add_layer(<target> [FOLDERS <dir>...] [PUBLIC <libs>...] [PRIVATE <libs>...])
 # Folders are given relative to src/.
 function(qv_add_layer target)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;FILES_IN;PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;PUBLIC;PRIVATE" ${ARGN})
   set(src_root "${PROJECT_SOURCE_DIR}/src")
   set(include_root "${PROJECT_BINARY_DIR}/include/${target}")
   # Made afresh at each configure, so a file that went away leaves no link.
@@ -31,18 +29,6 @@ function(qv_add_layer target)
       file(MAKE_DIRECTORY "${parent}")
       file(CREATE_LINK "${src_root}/${dir}" "${include_root}/${dir}" SYMBOLIC)
     endif()
-  endforeach()
-  foreach(dir IN LISTS ARG_FILES_IN)
-    file(GLOB found CONFIGURE_DEPENDS
-         "${src_root}/${dir}/*.cpp" "${src_root}/${dir}/*.h" "${src_root}/${dir}/*.def")
-    list(APPEND sources ${found})
-    file(MAKE_DIRECTORY "${include_root}/${dir}")
-    foreach(file IN LISTS found)
-      if(NOT file MATCHES "\\.cpp$")
-        get_filename_component(name "${file}" NAME)
-        file(CREATE_LINK "${file}" "${include_root}/${dir}/${name}" SYMBOLIC)
-      endif()
-    endforeach()
   endforeach()
 
   set(compiled ${sources})

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/settings.h"
+#include "engine/core/settings.h"
 #include "scripting/python_value.h"
 #include "scripting/rule_modules.h"
 

@@ -18,7 +18,7 @@
 // Every step replaces what an earlier wiring left, so a second start-up in
 // one process (after the registries were cleared, say) wires the same.
 
-#include "engine/driver.h"
+#include "engine/core/driver.h"
 
 namespace qv::startup {
 

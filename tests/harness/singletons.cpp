@@ -6,17 +6,17 @@
 #include "data/resources/resources.h"
 #include "engine/actions/action_runner.h"
 #include "engine/combat/battle_animation.h"
-#include "engine/epoch.h"
+#include "engine/core/engine_images.h"
+#include "engine/core/epoch.h"
+#include "engine/core/input_manager.h"
+#include "engine/core/settings.h"
 #include "engine/game/controller_factory.h"
-#include "engine/engine_images.h"
 #include "engine/game/game_state.h"
 #include "engine/graphics/sprites/sprite_dict.h"
-#include "engine/input_manager.h"
 #include "engine/objects/unit_sprite.h"
 #include "engine/rules/combat_calcs.h"
 #include "engine/rules/conditions.h"
 #include "engine/rules/equations.h"
-#include "engine/settings.h"
 
 namespace qv::test {
 

@@ -12,6 +12,7 @@
 
 #include "data/database/database.h"
 #include "data/resources/resources.h"
+#include "engine/core/settings.h"
 #include "engine/game/persistent_records.h"
 #include "engine/platform/blend.h"
 #include "engine/platform/events.h"
@@ -23,7 +24,6 @@
 #include "engine/platform/surface_ops.h"
 #include "engine/platform/time_source.h"
 #include "engine/platform/window.h"
-#include "engine/settings.h"
 #include "prologue_conditions.h"
 
 namespace qv {

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "data/database/component_registry.h"
+#include "engine/actions/unit_vital_actions.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/native_components.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/component_system/strike_hooks.h"
-#include "engine/actions/unit_vital_actions.h"
-#include "scripting/python_run.h"
-#include "engine/epoch.h"
+#include "engine/core/epoch.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
@@ -24,6 +23,7 @@
 #include "harness/test_support.h"
 #include "python_session.h"
 #include "scripting/custom_components.h"
+#include "scripting/python_run.h"
 #include "utilities/script_error.h"
 
 namespace qv {

@@ -12,7 +12,7 @@
 #include "data/database/component_registry.h"
 #include "engine/component_system/native_component.h"
 #include "engine/component_system/native_components.h"
-#include "engine/epoch.h"
+#include "engine/core/epoch.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"

@@ -17,7 +17,7 @@ TEST(Logging, MacrosNameTheModuleAfterTheSourceFile) {
 }
 
 TEST(Logging, FileStemDropsFoldersAndExtensions) {
-  static_assert(detail::file_stem("src/engine/driver.cpp") == "driver");
+  static_assert(detail::file_stem("src/engine/core/driver.cpp") == "driver");
   static_assert(detail::file_stem("C:\\x\\game_state.h") == "game_state");
   static_assert(detail::file_stem("plain") == "plain");
 }

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "engine/actions/action_registry.h"
+#include "engine/core/settings.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/movement/movement_system.h"
 #include "engine/objects/tilemap_object.h"
-#include "engine/settings.h"
 #include "utilities/logging.h"
 
 namespace qv {

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "engine/epoch.h"
-#include "engine/qvcached.h"
+#include "engine/core/epoch.h"
+#include "engine/core/qvcached.h"
 
 namespace qv {
 

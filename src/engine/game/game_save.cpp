@@ -14,7 +14,7 @@
 #include "engine/actions/turn_actions.h"
 #include "engine/board/auras.h"
 #include "engine/board/game_board.h"
-#include "engine/epoch.h"
+#include "engine/core/epoch.h"
 #include "engine/game/controller_factory.h"
 #include "engine/game/controllers/dialog_backlog.h"
 #include "engine/game/controllers/event_queue.h"

@@ -5,7 +5,7 @@
 #include "engine/actions/random_state_actions.h"
 #include "engine/board/game_board.h"
 #include "engine/board/target_system.h"
-#include "engine/epoch.h"
+#include "engine/core/epoch.h"
 #include "engine/game/controller_factory.h"
 #include "engine/game/controllers/ai_driver.h"
 #include "engine/game/controllers/death_sequencer.h"

@@ -10,11 +10,11 @@
 
 #include "data/database/database.h"
 #include "data/serialization/file_names.h"
+#include "engine/core/settings.h"
 #include "engine/game/game_save.h"
 #include "engine/game/game_state.h"
 #include "engine/game/save_check.h"
 #include "engine/game/save_writer.h"
-#include "engine/settings.h"
 #include "utilities/file_utils.h"
 #include "utilities/logging.h"
 #include "utilities/save_format.h"

@@ -5,6 +5,7 @@
 
 #include "data/database/database.h"
 #include "engine/component_system/item_system.h"
+#include "engine/core/map_view_interfaces.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/graphics/sprites/animation_counters.h"
@@ -15,7 +16,6 @@
 #include "engine/graphics/text/text_functions.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/hud/hud_text.h"
-#include "engine/map_view_interfaces.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/map_view_interfaces.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/graphics/sprites/image_effects.h"
@@ -13,7 +14,6 @@
 #include "engine/hud/ui_view.h"
 #include "engine/map/map_sprite.h"
 #include "engine/map/map_sprite_registry.h"
-#include "engine/map_view_interfaces.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"

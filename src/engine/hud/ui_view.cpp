@@ -4,16 +4,16 @@
 
 #include "data/database/database.h"
 #include "engine/board/game_board.h"
+#include "engine/core/map_view_interfaces.h"
+#include "engine/core/settings.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
-#include "engine/map_view_interfaces.h"
 #include "engine/objects/level_object.h"
 #include "engine/objects/region_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/rules/initiative_tracker.h"
-#include "engine/settings.h"
 
 namespace qv::hud {
 

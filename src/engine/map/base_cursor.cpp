@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/board/game_board.h"
+#include "engine/core/input_manager.h"
 #include "engine/graphics/sprites/sprite_dict.h"
-#include "engine/input_manager.h"
 #include "engine/map/camera.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"

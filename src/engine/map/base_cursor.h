@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/fluid_scroll.h"
+#include "engine/core/fluid_scroll.h"
 #include "engine/platform/surface.h"
 #include "utilities/types.h"
 

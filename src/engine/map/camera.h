@@ -17,8 +17,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/map_view_interfaces.h"
 #include "engine/map/current_tilemap.h"
-#include "engine/map_view_interfaces.h"
 #include "utilities/types.h"
 #include "utilities/vec2.h"
 

@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/map_view_interfaces.h"
+#include "engine/core/map_view_interfaces.h"
+#include "engine/core/reach_painter.h"
 #include "engine/platform/surface.h"
-#include "engine/reach_painter.h"
 #include "utilities/types.h"
 
 namespace qv {

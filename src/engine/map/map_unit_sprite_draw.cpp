@@ -7,6 +7,7 @@
 
 #include "data/database/database.h"
 #include "data/resources/resources.h"
+#include "engine/core/settings.h"
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/map/map_unit_sprite.h"
@@ -14,7 +15,6 @@
 #include "engine/objects/unit_object.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
-#include "engine/settings.h"
 #include "utilities/logging.h"
 
 namespace qv {

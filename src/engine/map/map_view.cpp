@@ -8,7 +8,10 @@
 #include <fmt/format.h>
 
 #include "engine/board/game_board.h"
-#include "engine/driver.h"
+#include "engine/core/driver.h"
+#include "engine/core/settings.h"
+#include "engine/core/state.h"
+#include "engine/core/state_machine.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/controllers/threat_boundary.h"
 #include "engine/game/controllers/ui_view.h"
@@ -22,10 +25,7 @@
 #include "engine/objects/unit_object.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
-#include "engine/settings.h"
 #include "engine/sound/unit_sound.h"
-#include "engine/state.h"
-#include "engine/state_machine.h"
 
 namespace qv {
 

@@ -22,8 +22,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/map_view_interfaces.h"
 #include "engine/map/tilemap_effects.h"
-#include "engine/map_view_interfaces.h"
 #include "engine/platform/surface.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/map_view_interfaces.h"
+#include "engine/core/map_view_interfaces.h"
 #include "utilities/constants.h"
 
 namespace qv {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/settings.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/movement/unit_path_movement_component.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/frame_time.h"
-#include "engine/settings.h"
 #include "utilities/geometry.h"
 #include "utilities/logging.h"
 

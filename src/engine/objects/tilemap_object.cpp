@@ -8,7 +8,7 @@
 #include "data/resources/resources.h"
 #include "data/resources/tilemap_prefab.h"
 #include "data/resources/tileset.h"
-#include "engine/driver.h"
+#include "engine/core/driver.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
 #include "utilities/logging.h"

@@ -9,7 +9,7 @@
 #include "data/database/database.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
-#include "engine/epoch.h"
+#include "engine/core/epoch.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/item_funcs.h"
 #include "utilities/logging.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/epoch.h"
+#include "engine/core/epoch.h"
 #include "engine/objects/unit_object.h"
 
 namespace qv {

@@ -1,7 +1,7 @@
 #include "engine/roam/roam_unit_driver.h"
 
-#include "engine/state.h"
-#include "engine/state_machine.h"
+#include "engine/core/state.h"
+#include "engine/core/state_machine.h"
 
 namespace qv {
 

@@ -16,15 +16,15 @@
 #include "engine/board/movement_rules.h"
 #include "engine/board/target_system.h"
 #include "engine/component_system/skill_system.h"
+#include "engine/core/reach_painter.h"
+#include "engine/core/state_machine.h"
 #include "engine/game/controllers/event_queue.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
-#include "engine/reach_painter.h"
 #include "engine/rules/equations.h"
 #include "engine/rules/support_controller.h"
 #include "engine/rules/unit_funcs.h"
-#include "engine/state_machine.h"
 
 namespace qv {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "data/database/database.h"
-#include "engine/engine_images.h"
+#include "engine/core/engine_images.h"
+#include "engine/core/settings.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/platform/engine.h"
-#include "engine/settings.h"
 #include "engine/sound/sound_thread.h"
 
 namespace qv {

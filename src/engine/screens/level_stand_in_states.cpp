@@ -3,13 +3,13 @@
 #include <utility>
 
 #include "data/database/database.h"
+#include "engine/core/input_manager.h"
+#include "engine/core/state_machine.h"
+#include "engine/core/state_registry.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
-#include "engine/input_manager.h"
 #include "engine/map/highlight_controller.h"
 #include "engine/map/level_cursor.h"
-#include "engine/state_machine.h"
-#include "engine/state_registry.h"
 #include "utilities/logging.h"
 
 namespace qv {

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/map_state.h"
-#include "engine/state.h"
+#include "engine/core/map_state.h"
+#include "engine/core/state.h"
 
 namespace qv {
 

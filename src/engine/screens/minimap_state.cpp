@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/input_manager.h"
+#include "engine/core/state_machine.h"
+#include "engine/core/state_registry.h"
 #include "engine/game/game_state.h"
-#include "engine/input_manager.h"
 #include "engine/map/camera.h"
 #include "engine/map/level_cursor.h"
 #include "engine/map/minimap.h"
 #include "engine/objects/tilemap_object.h"
 #include "engine/platform/frame_time.h"
 #include "engine/sound/sound_thread.h"
-#include "engine/state_machine.h"
-#include "engine/state_registry.h"
 
 namespace qv {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/map_state.h"
+#include "engine/core/map_state.h"
 
 namespace qv {
 

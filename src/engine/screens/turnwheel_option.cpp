@@ -1,9 +1,9 @@
 #include "engine/screens/turnwheel_option.h"
 
 #include "data/database/database.h"
+#include "engine/core/settings.h"
+#include "engine/core/state_machine.h"
 #include "engine/game/game_state.h"
-#include "engine/settings.h"
-#include "engine/state_machine.h"
 #include "utilities/value.h"
 
 namespace qv {

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "engine/combat/battle_animation.h"
+#include "engine/core/map_state.h"
 #include "engine/graphics/sprites/sprite_background.h"
 #include "engine/graphics/widgets/mouse_indicator.h"
 #include "engine/map/particle_system.h"
-#include "engine/map_state.h"
 #include "engine/screens/turnwheel_display.h"
 
 namespace qv {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/actions/action_doubles.h"
-#include "engine/qvcached.h"
+#include "engine/core/qvcached.h"
 #include "harness/log_capture.h"
 #include "utilities/save_format.h"
 

@@ -12,10 +12,10 @@
 #include "engine/actions/action_runner.h"
 #include "engine/actions/ai_allegiance_actions.h"
 #include "engine/actions/skill_actions.h"
+#include "engine/core/state.h"
 #include "engine/movement/movement_fixture.h"
 #include "engine/objects/ai_group_object.h"
 #include "engine/roam/roam_unit_driver.h"
-#include "engine/state.h"
 
 namespace qv::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/native_component.h"
 #include "engine/component_system/skill_system.h"
-#include "engine/epoch.h"
+#include "engine/core/epoch.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/epoch.h"
-#include "engine/state_machine.h"
+#include "engine/core/epoch.h"
+#include "engine/core/state_machine.h"
 
 namespace qv {
 namespace {

@@ -10,13 +10,13 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/core/settings.h"
 #include "engine/graphics/text/text_evaluator.h"
 #include "engine/hud/kestrane_ui_view.h"
 #include "engine/map/level_cursor.h"
-#include "engine/rules/initiative_tracker.h"
-#include "engine/settings.h"
-#include "harness/log_capture.h"
 #include "engine/map/map_overlay_fixture.h"
+#include "engine/rules/initiative_tracker.h"
+#include "harness/log_capture.h"
 
 namespace qv::test {
 namespace {

@@ -14,14 +14,15 @@
 #include <vector>
 
 #include "data/database/component_registry.h"
+#include "engine/board/board_fixture.h"
 #include "engine/board/game_board.h"
 #include "engine/component_system/native_components.h"
+#include "engine/core/input_manager.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/map/boundary_interface.h"
 #include "engine/map/highlight_controller.h"
 #include "engine/objects/item_object.h"
-#include "engine/input_manager.h"
 #include "engine/platform/events.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/platform_settings.h"
@@ -29,7 +30,6 @@
 #include "engine/platform/surface_ops.h"
 #include "engine/platform/time_source.h"
 #include "harness/test_support.h"
-#include "engine/board/board_fixture.h"
 
 namespace qv::test {
 

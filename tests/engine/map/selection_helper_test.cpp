@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "engine/map_view_interfaces.h"
+#include "engine/core/map_view_interfaces.h"
 
 namespace qv::test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "data/resources/map_animation_prefab.h"
 #include "engine/component_system/hook_fixture.h"
-#include "engine/epoch.h"
+#include "engine/core/epoch.h"
 #include "engine/map/map_unit_sprite.h"
 #include "harness/log_capture.h"
 #include "map_sprite_fixture.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "data/resources/map_animation_prefab.h"
+#include "engine/core/settings.h"
 #include "engine/map/map_unit_sprite.h"
-#include "engine/settings.h"
 #include "harness/golden_image.h"
 #include "harness/log_capture.h"
 #include "map_sprite_fixture.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/epoch.h"
-#include "engine/board/movement_skills.h"
 #include "engine/actions/action_runner.h"
+#include "engine/board/movement_skills.h"
+#include "engine/core/epoch.h"
+#include "engine/core/settings.h"
 #include "engine/game/controllers/map_cursor.h"
-#include "engine/movement/movement_system.h"
-#include "engine/settings.h"
-#include "harness/log_capture.h"
 #include "engine/movement/movement_fixture.h"
+#include "engine/movement/movement_system.h"
+#include "harness/log_capture.h"
 
 namespace qv::test {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/epoch.h"
+#include "engine/core/epoch.h"
+#include "engine/core/qvcached.h"
 #include "engine/objects/model_fixture.h"
-#include "engine/qvcached.h"
 #include "engine/rules/item_funcs.h"
 
 namespace qv {

@@ -10,14 +10,14 @@
 
 #include "data/database/database.h"
 #include "engine/board/game_board.h"
-#include "engine/epoch.h"
+#include "engine/core/epoch.h"
+#include "engine/movement/movement_fixture.h"
 #include "engine/movement/movement_system.h"
 #include "engine/platform/frame_time.h"
 #include "engine/roam/rationalize_movement_component.h"
 #include "engine/roam/roam_ai_movement_component.h"
 #include "engine/roam/roam_player_movement_component.h"
 #include "harness/log_capture.h"
-#include "engine/movement/movement_fixture.h"
 
 namespace qv::test {
 namespace {

@@ -19,13 +19,13 @@
 #include "engine/actions/turn_actions.h"
 #include "engine/board/board_fixture.h"
 #include "engine/component_system/skill_system.h"
+#include "engine/core/map_view_interfaces.h"
+#include "engine/core/reach_painter.h"
+#include "engine/core/state_machine.h"
 #include "engine/game/controllers/event_queue.h"
 #include "engine/game/controllers/map_cursor.h"
-#include "engine/map_view_interfaces.h"
-#include "engine/reach_painter.h"
-#include "engine/rules/support_controller.h"
 #include "engine/rules/equations.h"
-#include "engine/state_machine.h"
+#include "engine/rules/support_controller.h"
 
 namespace qv::test {
 namespace {

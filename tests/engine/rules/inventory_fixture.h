@@ -14,7 +14,7 @@
 #include "data/database/database.h"
 #include "engine/component_system/native_component.h"
 #include "engine/component_system/native_components.h"
-#include "engine/epoch.h"
+#include "engine/core/epoch.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_images.h"
+#include "engine/core/engine_images.h"
+#include "engine/core/settings.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/objects/level_object.h"
 #include "engine/objects/team_object.h"
 #include "engine/objects/tilemap_object.h"
-#include "engine/sound/null_sound_controller.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/phase_controller.h"
 #include "engine/rules/phase_music.h"
+#include "engine/sound/null_sound_controller.h"
 #include "engine/sound/sound_thread.h"
-#include "engine/settings.h"
 #include "harness/log_capture.h"
 #include "harness/platform_fixture.h"
 #include "turn_order_fixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/epoch.h"
+#include "engine/core/epoch.h"
 #include "engine/rules/inventory_fixture.h"
 
 namespace qv {

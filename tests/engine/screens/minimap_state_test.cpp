@@ -13,6 +13,7 @@
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "data/serialization/serialization_version.h"
+#include "engine/core/state_machine.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/map/camera.h"
@@ -21,7 +22,6 @@
 #include "engine/screens/minimap_state.h"
 #include "engine/sound/sound_rig.h"
 #include "engine/sound/sound_thread.h"
-#include "engine/state_machine.h"
 #include "harness/golden_image.h"
 
 namespace qv::test {

@@ -15,16 +15,16 @@
 
 #include "engine/actions/action_doubles.h"
 #include "engine/actions/action_log.h"
+#include "engine/core/input_manager.h"
+#include "engine/core/settings.h"
+#include "engine/core/state_machine.h"
 #include "engine/game/controllers/threat_boundary.h"
-#include "engine/input_manager.h"
 #include "engine/movement/movement_fixture.h"
+#include "engine/platform/events.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/platform/scripted_event_source.h"
-#include "engine/platform/events.h"
 #include "engine/screens/turnwheel_state.h"
-#include "engine/settings.h"
 #include "engine/sound/sound_thread.h"
-#include "engine/state_machine.h"
 
 namespace qv::test {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/board/board_fixture.h"
-#include "engine/settings.h"
-#include "engine/state_machine.h"
+#include "engine/core/settings.h"
+#include "engine/core/state_machine.h"
 #include "utilities/value.h"
 
 namespace qv::test {

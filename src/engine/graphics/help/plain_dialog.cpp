@@ -4,13 +4,13 @@
 #include <cctype>
 #include <string_view>
 
+#include "engine/core/settings.h"
 #include "engine/graphics/text/styled_text.h"
 #include "engine/graphics/text/tagged_text.h"
 #include "engine/graphics/text/text_functions.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/graphics/text/utf8.h"
 #include "engine/platform/frame_time.h"
-#include "engine/settings.h"
 
 namespace qv {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/map_view_interfaces.h"
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
-#include "engine/map_view_interfaces.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
 #include "utilities/constants.h"

@@ -1,7 +1,7 @@
 #include "engine/graphics/widgets/mouse_indicator.h"
 
+#include "engine/core/input_manager.h"
 #include "engine/graphics/sprites/sprite_dict.h"
-#include "engine/input_manager.h"
 #include "engine/platform/blend.h"
 #include "engine/platform/surface_ops.h"
 #include "utilities/constants.h"

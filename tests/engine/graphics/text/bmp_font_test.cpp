@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/driver.h"
+#include "engine/graphics/text/font_fixture.h"
 #include "engine/graphics/text/font_overlay.h"
 #include "engine/graphics/text/font_registry.h"
-#include "engine/graphics/text/font_fixture.h"
-#include "engine/driver.h"
 #include "harness/log_capture.h"
 
 namespace qv {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/map_view_interfaces.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/graphics/widgets/damage_number.h"
 #include "engine/graphics/widgets/groove.h"
@@ -19,7 +20,6 @@
 #include "engine/graphics/widgets/scroll_bar.h"
 #include "engine/graphics/widgets/skill_icon.h"
 #include "engine/graphics/widgets/widget_fixture.h"
-#include "engine/map_view_interfaces.h"
 
 namespace qv::widgets {
 namespace {

@@ -1,0 +1,25 @@
+#include "engine/core/engine_images.h"
+
+namespace qv {
+namespace {
+
+class NoEngineImages final : public EngineImages {
+ public:
+  Surface get(std::string_view) const override { return Surface(); }
+  Surface make_translucent(const Surface& image, double) const override { return image; }
+};
+
+std::shared_ptr<const EngineImages>& installed() {
+  static std::shared_ptr<const EngineImages> images = std::make_shared<NoEngineImages>();
+  return images;
+}
+
+}  // namespace
+
+void install_engine_images(std::shared_ptr<const EngineImages> images) {
+  installed() = images ? std::move(images) : std::make_shared<NoEngineImages>();
+}
+
+const EngineImages& engine_images() { return *installed(); }
+
+}  // namespace qv

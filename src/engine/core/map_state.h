@@ -1,0 +1,28 @@
+#pragma once
+// MapState: the base of screens over the battle map. It owns a held-direction
+// repeater for its cursor moves; its draw brings the camera and the
+// highlights one frame forward and draws the map through the camera.
+
+#include <optional>
+#include <string>
+
+#include "engine/core/fluid_scroll.h"
+#include "engine/core/state.h"
+#include "engine/platform/pixel_types.h"
+
+namespace qv {
+
+class MapState : public State {
+ public:
+  MapState(std::string name, StateContext& context);
+
+  Surface draw(Surface surface) override;
+  // Draws the map for the camera's view, narrowed to `culled_rect` when one
+  // is given, at (0, 0) of the surface.
+  Surface draw(Surface surface, std::optional<engine::Rect> culled_rect);
+
+  // Repeats held directions for this screen.
+  FluidScroll fluid;
+};
+
+}  // namespace qv

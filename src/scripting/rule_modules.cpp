@@ -1,10 +1,8 @@
 // The engine's rule modules as condition texts and project code name them:
 // `item_system` and `skill_system` (every hook dispatcher of the two hook
 // tables and the hand-written item hooks), `item_funcs`, `unit_funcs`,
-// `movement_funcs`, and `combat_calcs` / `combat_calcs_no_dynamic`, whose
-// figures are not built yet: any call there raises NotImplementedError
-// "combat_calcs.<name> is not available yet". The other modules of the
-// name table have files of their own (rule_modules.h).
+// and `movement_funcs`. The other modules of the name table have files of
+// their own (rule_modules.h).
 
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -385,22 +383,6 @@ void bind_movement_funcs(py::module_& parent) {
   });
 }
 
-// The figures of subsystem 10 are not built yet.
-void bind_combat_placeholders(py::module_& parent) {
-  for (const char* name : {"combat_calcs", "combat_calcs_no_dynamic"}) {
-    py::module_ m = parent.def_submodule(name, "The combat figures (not available yet).");
-    const std::string module_name = name;
-    m.def("__getattr__", [module_name](const std::string& attribute) -> py::object {
-      if (attribute.starts_with("__")) throw py::attribute_error(attribute);
-      return py::cpp_function([module_name, attribute](const py::args&, const py::kwargs&) -> py::object {
-        PyErr_SetString(PyExc_NotImplementedError,
-                        (module_name + "." + attribute + " is not available yet").c_str());
-        throw py::error_already_set();
-      });
-    });
-  }
-}
-
 }  // namespace
 
 void bind_rule_modules(py::module_& module) {
@@ -414,7 +396,7 @@ void bind_rule_modules(py::module_& module) {
   bind_settings_module(module);
   bind_records_module(module);
   bind_catalog_views(module);
-  bind_combat_placeholders(module);
+  bind_combat_calcs_modules(module);
 }
 
 }  // namespace qv::python

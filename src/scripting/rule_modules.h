@@ -25,5 +25,7 @@ void bind_settings_module(pybind11::module_& parent);
 void bind_records_module(pybind11::module_& parent);
 // `DB` and `RESOURCES`, catalog by catalog (catalog_views.cpp).
 void bind_catalog_views(pybind11::module_& parent);
+// `combat_calcs` and `combat_calcs_no_dynamic` (combat_calcs_module.cpp).
+void bind_combat_calcs_modules(pybind11::module_& parent);
 
 }  // namespace qv::python

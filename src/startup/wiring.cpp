@@ -9,6 +9,7 @@
 #include "engine/actions/action_runner.h"
 #include "engine/actions/engine_actions.h"
 #include "engine/actions/rescue_pairup_actions.h"
+#include "engine/combat/combat_figures.h"
 #include "engine/component_system/native_components.h"
 #include "engine/core/engine_images.h"
 #include "engine/core/settings.h"
@@ -117,6 +118,10 @@ void wire_engine() {
                                                                        : equations::Paths::Native);
   db().add_load_hook([] { equations::clear(); });
   equations::clear();
+  // The combat figures of the rules; a project without a doubling margin
+  // is told once per load that nobody doubles.
+  install_combat_calcs(std::make_unique<CombatFigures>());
+  db().add_load_hook([] { warn_without_doubling_margin(db()); });
   // Units draw through the map presentation's sprites; sprites built from
   // an earlier project's resources go with it.
   install_map_unit_sprites();

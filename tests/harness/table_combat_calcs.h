@@ -51,41 +51,43 @@ class TableCombatCalcs final : public CombatCalcs {
   std::map<NID, StrikeFigures> strikes;
   mutable std::vector<Query> queries;
 
-  std::optional<int> damage(const UnitObject&, const ItemObject& item) const override {
-    return item_row(item).damage;
+  std::optional<int> damage(const UnitObject&, const ItemObject* item) const override {
+    return item ? item_row(*item).damage : std::nullopt;
   }
-  std::optional<int> accuracy(const UnitObject&, const ItemObject& item) const override {
-    return item_row(item).accuracy;
+  std::optional<int> accuracy(const UnitObject&, const ItemObject* item) const override {
+    return item ? item_row(*item).accuracy : std::nullopt;
   }
-  std::optional<int> crit_accuracy(const UnitObject&, const ItemObject& item) const override {
-    return item_row(item).crit_accuracy;
+  std::optional<int> crit_accuracy(const UnitObject&, const ItemObject* item) const override {
+    return item ? item_row(*item).crit_accuracy : std::nullopt;
   }
-  int avoid(const UnitObject&, const ItemObject* item) const override { return item ? item_row(*item).avoid : 0; }
-  std::optional<int> attack_speed(const UnitObject&, const ItemObject& item) const override {
-    return item_row(item).attack_speed;
+  int avoid(const UnitObject&, const ItemObject* item, const ItemObject*) const override {
+    return item ? item_row(*item).avoid : 0;
+  }
+  std::optional<int> attack_speed(const UnitObject&, const ItemObject* item) const override {
+    return item ? item_row(*item).attack_speed : std::nullopt;
   }
 
   std::optional<int> compute_damage(UnitObject& unit, UnitObject& target, ItemObject*, ItemObject*,
-                                    std::string_view mode, AttackInfo info) const override {
+                                    std::string_view mode, AttackInfo info, bool, bool) const override {
     return strike("damage", unit, target, mode, info).damage;
   }
   std::optional<int> compute_assist_damage(UnitObject& unit, UnitObject& target, ItemObject*, ItemObject*,
-                                           std::string_view mode, AttackInfo info) const override {
+                                           std::string_view mode, AttackInfo info, bool) const override {
     return strike("assist_damage", unit, target, mode, info).assist_damage;
   }
   std::optional<int> compute_hit(UnitObject& unit, UnitObject& target, ItemObject*, ItemObject*, std::string_view mode,
-                                 AttackInfo info) const override {
+                                 AttackInfo info, bool) const override {
     return strike("hit", unit, target, mode, info).hit;
   }
   std::optional<int> compute_crit(UnitObject& unit, UnitObject& target, ItemObject*, ItemObject*,
                                   std::string_view mode, AttackInfo info) const override {
     return strike("crit", unit, target, mode, info).crit;
   }
-  std::optional<int> compute_attack_phases(UnitObject& unit, UnitObject& target, ItemObject*, ItemObject*,
+  std::optional<int> compute_attack_phases(UnitObject& unit, UnitObject* target, ItemObject*, ItemObject*,
                                            std::string_view mode, AttackInfo info) const override {
     return strike("attack_phases", unit, target, mode, info).attack_phases;
   }
-  std::optional<int> compute_multiattacks(UnitObject& unit, UnitObject& target, ItemObject*, std::string_view mode,
+  std::optional<int> compute_multiattacks(UnitObject& unit, UnitObject* target, ItemObject*, std::string_view mode,
                                           AttackInfo info) const override {
     return strike("multiattacks", unit, target, mode, info).multiattacks;
   }
@@ -118,8 +120,12 @@ class TableCombatCalcs final : public CombatCalcs {
   }
   const StrikeFigures& strike(std::string figure, const UnitObject& unit, const UnitObject& target,
                               std::string_view mode, AttackInfo info) const {
+    return strike(std::move(figure), unit, &target, mode, info);
+  }
+  const StrikeFigures& strike(std::string figure, const UnitObject& unit, const UnitObject* target,
+                              std::string_view mode, AttackInfo info) const {
     static const StrikeFigures none;
-    queries.push_back({std::move(figure), unit.nid, target.nid, std::string(mode), info});
+    queries.push_back({std::move(figure), unit.nid, target ? target->nid : NID(), std::string(mode), info});
     const auto found = strikes.find(unit.nid);
     return found == strikes.end() ? none : found->second;
   }

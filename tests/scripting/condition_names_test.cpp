@@ -1,6 +1,6 @@
 // The whole name table of condition texts on the demo's Prologue: the
-// modules, the query functions, the target system's view and the combat
-// figures that are not built yet.
+// modules, the query functions, the target system's view and the two sets
+// of combat figures.
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,13 @@ TEST_F(ConditionNames, QueriesAnswerOnThePrologue) {
   EXPECT_EQ(evaluate("skill_system.check_ally(u('Alden'), u('Alden'))"), Value(true));
   EXPECT_EQ(evaluate("DB.items.get('Longbow').nid"), Value("Longbow"));
   EXPECT_EQ(evaluate("utils.calculate_distance((0, 0), (2, 3))"), Value(5));
-  const std::string error = error_of("combat_calcs.damage(u('Alden'), None)");
-  EXPECT_NE(error.find("combat_calcs.damage is not available yet"), std::string::npos) << error;
+  // The main set asks the installed calculator (none here: no value); the
+  // expression copy is the engine's own, without compute_advantage_attr.
+  EXPECT_EQ(evaluate("combat_calcs.damage(u('Alden'), None)"), Value());
+  EXPECT_EQ(evaluate("combat_calcs_no_dynamic.damage(u('Alden'), None)"), Value(10));
+  EXPECT_EQ(evaluate("hasattr(combat_calcs, 'compute_advantage_attr'), "
+                     "hasattr(combat_calcs_no_dynamic, 'compute_advantage_attr')"),
+            Value::tuple({Value(true), Value(false)}));
 }
 
 TEST_F(ConditionNames, TheTargetSystemViewReachesTheWholeDemoMap) {

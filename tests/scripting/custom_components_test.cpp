@@ -76,11 +76,10 @@ TEST_F(CustomComponentsTest, DemoComponentJoinsTheItemRegistry) {
   // Made at the class default, or restored with a stored value.
   EXPECT_EQ(get_item_components().get_component("keen")->value(), Value(10));
   EXPECT_EQ(get_item_components().restore_component(Value::list({"keen", 25}))->value(), Value(25));
-  // The engine's own classes keep their places before the demo's, which
-  // follow in definition order.
+  // The engine's own classes keep their places before the demo's.
   const std::vector<std::string> nids = item_nids();
-  ASSERT_GE(nids.size(), 2u);
-  EXPECT_EQ(std::vector<std::string>(nids.end() - 2, nids.end()), (std::vector<std::string>{"keen", "strike_damage"}));
+  ASSERT_FALSE(nids.empty());
+  EXPECT_EQ(nids.back(), "keen");
   EXPECT_TRUE(get_item_components().contains("damage"));
 }
 

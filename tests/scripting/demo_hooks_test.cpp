@@ -14,6 +14,7 @@
 #include "engine/actions/skill_actions.h"
 #include "engine/actions/unit_vital_actions.h"
 #include "engine/board/game_board.h"
+#include "engine/combat/combat_figures.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/native_components.h"
 #include "engine/component_system/skill_commands.h"
@@ -90,7 +91,11 @@ TEST_F(DemoHooksTest, SteelSwordsCritAccuracyComesFromKeenInPython) {
   EXPECT_EQ(item_system::modify_crit_accuracy(alden.get(), iron.get()), Value(0));
 }
 
-TEST_F(DemoHooksTest, TheIronSwordsHitDealsDamageThroughAnAction) {
+// The Iron Sword's `damage` component answers a landed strike with the
+// strike's damage from the combat figures: a ChangeHP and its record.
+TEST_F(DemoHooksTest, TheIronSwordsHitDealsTheStrikesDamageThroughAnAction) {
+  equations::clear();
+  install_combat_calcs(std::make_unique<CombatFigures>());
   const auto alden = unit("Alden", 20, 4);
   alden->stats.set("STR", 6);
   const auto brigand = unit("Brigand", 20, 4);

@@ -4,8 +4,7 @@ The engine imports this package at start-up; every class derived from
 ItemComponent or SkillComponent joins the component registries.
 """
 from quorvane import ComponentType, ItemComponent, ItemTags, SkillComponent, SkillTags
-from quorvane import action, item_funcs, item_system
-from quorvane import playback as pb
+from quorvane import item_funcs, item_system
 
 
 class Keen(ItemComponent):
@@ -17,22 +16,6 @@ class Keen(ItemComponent):
 
     def modify_crit_accuracy(self, unit, item):
         return self.value
-
-
-class StrikeDamage(ItemComponent):
-    nid = 'strike_damage'
-    desc = "On a hit, deals the weapon's damage plus the wielder's STR less the target's DEF."
-    tag = ItemTags.CUSTOM
-
-    def on_hit(self, actions, playback, unit, item, target, item2, target_pos, mode, attack_info):
-        if target is None:
-            return
-        # A plain figure that stands in until combat computes its own.
-        might = item.damage.value if item.damage else 0
-        damage = max(0, might + unit.get_stat('STR') - target.get_stat('DEF'))
-        true_damage = min(damage, target.get_hp())
-        actions.append(action.ChangeHP(target, -damage))
-        playback.append(pb.DamageHit(unit, item, target, damage, true_damage))
 
 
 class CombatArt(SkillComponent):

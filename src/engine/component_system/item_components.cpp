@@ -1,9 +1,14 @@
 #include "engine/component_system/item_components.h"
 
+#include <algorithm>
+
+#include "engine/actions/unit_vital_actions.h"
 #include "engine/component_system/skill_system.h"
+#include "engine/component_system/strike_hooks.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
+#include "engine/rules/combat_calcs.h"
 
 namespace qv::item_components {
 
@@ -32,7 +37,61 @@ Positions unit_tiles(UnitObject* user, Related related) {
   return out;
 }
 
+// The game's own handle on the item, else one that owns nothing.
+std::shared_ptr<ItemObject> held_item(ItemObject* item) {
+  if (!item) return nullptr;
+  if (std::shared_ptr<ItemObject> registered = game().get_item(item->uid); registered.get() == item) return registered;
+  return std::shared_ptr<ItemObject>(std::shared_ptr<ItemObject>(), item);
+}
+
+// The records of a partner's strike start with its phase marker.
+bool partner_strike(const PlaybackList& playback) {
+  return !playback.empty() &&
+         (playback[0].nid() == "attacker_partner_phase" || playback[0].nid() == "defender_partner_phase");
+}
+
+// A unit never takes the damage of its own strike (the use of an item on
+// an empty tile names its user as the target).
+void deal_damage(ActionList& actions, PlaybackList& playback, UnitObject* unit, ItemObject* item, UnitObject* target,
+                 ItemObject* item2, std::string_view mode, const AttackInfo& attack_info, bool crit) {
+  if (!unit || !target || target == unit) return;
+  const CombatCalcs& calcs = combat_calcs();
+  const std::optional<int> damage =
+      partner_strike(playback) ? calcs.compute_assist_damage(*unit, *target, item, item2, mode, attack_info, crit)
+                               : calcs.compute_damage(*unit, *target, item, item2, mode, attack_info, crit);
+  if (!damage) return;
+  const int true_damage = std::clamp(*damage, 0, std::max(0, item_system::find_hp(actions, *target)));
+  GameState& g = game();
+  const std::shared_ptr<UnitObject> struck = g.shared_unit(*target);
+  actions.push_back(std::make_shared<ChangeHP>(struck, -*damage));
+  const auto record = crit ? &playback::DamageCrit : &playback::DamageHit;
+  playback.append(record(g.shared_unit(*unit), held_item(item), struck, *damage, true_damage));
+}
+
 }  // namespace
+
+void Damage::on_hit(ActionList& actions, PlaybackList& playback, UnitObject* unit, ItemObject* item,
+                    UnitObject* target, ItemObject* item2, Point, std::string_view mode,
+                    const AttackInfo& attack_info) const {
+  deal_damage(actions, playback, unit, item, target, item2, mode, attack_info, false);
+}
+
+void Damage::on_crit(ActionList& actions, PlaybackList& playback, UnitObject* unit, ItemObject* item,
+                     UnitObject* target, ItemObject* item2, Point, std::string_view mode,
+                     const AttackInfo& attack_info) const {
+  deal_damage(actions, playback, unit, item, target, item2, mode, attack_info, true);
+}
+
+void Heal::on_hit(ActionList& actions, PlaybackList& playback, UnitObject* unit, ItemObject* item, UnitObject* target,
+                  ItemObject*, Point, std::string_view, const AttackInfo&) const {
+  if (!unit || !target) return;
+  const int amount = whole_value(*this).value_or(0);
+  const int room = std::max(0, target->get_max_hp() - item_system::find_hp(actions, *target));
+  GameState& g = game();
+  const std::shared_ptr<UnitObject> healed = g.shared_unit(*target);
+  actions.push_back(std::make_shared<ChangeHP>(healed, amount));
+  playback.append(playback::HealHit(g.shared_unit(*unit), held_item(item), healed, amount, std::clamp(amount, 0, room)));
+}
 
 Positions TargetsEnemies::valid_targets(UnitObject* unit, ItemObject*) const {
   return unit_tiles(unit, [](UnitObject& user, UnitObject* other) { return truthy(skill_system::check_enemy(user, other)); });

@@ -51,11 +51,23 @@ class WeaponRank final : public ItemComponent {
   QV_ITEM_SPEC("WeaponRank", "weapon_rank", G::WEAPON, T::WeaponRank, {}, "Item has a weapon rank and can only be used by units with high enough wexp")
   std::optional<NID> weapon_rank(UnitObject*, ItemObject*) const { return text_value(*this); }
 };
-class Magic final : public ItemComponent { public: QV_ITEM_SPEC("Magic", "magic", G::WEAPON, {}, {}, "Makes the item use the magic damage and defense formulas") };
+class Magic final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("Magic", "magic", G::WEAPON, {}, {}, "Makes the item use the magic damage and defense formulas")
+  std::optional<NID> damage_formula(UnitObject*, ItemObject*) const { return NID("MAGIC_DAMAGE"); }
+  std::optional<NID> resist_formula(UnitObject*, ItemObject*) const { return NID("MAGIC_DEFENSE"); }
+};
+// A landed strike takes the strike's damage from the target (a strike
+// partner's when the phase is a partner's): a `ChangeHP` and a damage
+// record whose true damage is the HP the target really loses.
 class Damage final : public ItemComponent {
  public:
   QV_ITEM_SPEC("Damage", "damage", G::WEAPON, T::Int, 0, "Damage added to the wielder's attack")
   std::optional<int> damage(UnitObject*, ItemObject*) const { return whole_value(*this); }
+  void on_hit(ActionList& actions, PlaybackList& playback, UnitObject* unit, ItemObject* item, UnitObject* target,
+              ItemObject* item2, Point target_pos, std::string_view mode, const AttackInfo& attack_info) const;
+  void on_crit(ActionList& actions, PlaybackList& playback, UnitObject* unit, ItemObject* item, UnitObject* target,
+               ItemObject* item2, Point target_pos, std::string_view mode, const AttackInfo& attack_info) const;
 };
 class Hit final : public ItemComponent {
  public:
@@ -68,7 +80,14 @@ class Crit final : public ItemComponent {
   std::optional<int> crit(UnitObject*, ItemObject*) const { return whole_value(*this); }
 };
 class Weight final : public ItemComponent { public: QV_ITEM_SPEC("Weight", "weight", G::WEAPON, T::Int, 0, "Weight that slows the wielder's attack speed") };
-class Heal final : public ItemComponent { public: QV_ITEM_SPEC("Heal", "heal", G::WEAPON, T::Int, 10, "Restores this much HP to the target (the healer's magic is added for staves)") };
+// A landed use restores the value's HP to the target: a `ChangeHP` and a
+// heal record whose true amount is the HP the target really gains.
+class Heal final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("Heal", "heal", G::WEAPON, T::Int, 10, "Restores this much HP to the target")
+  void on_hit(ActionList& actions, PlaybackList& playback, UnitObject* unit, ItemObject* item, UnitObject* target,
+              ItemObject* item2, Point target_pos, std::string_view mode, const AttackInfo& attack_info) const;
+};
 class MinimumRange final : public ItemComponent {
  public:
   QV_ITEM_SPEC("MinimumRange", "min_range", G::TARGET, T::Int, 0, "Nearest distance the item reaches")

@@ -100,13 +100,13 @@ bool one_loss_per_combat(const ItemObject& item) {
 
 int attack_phases(UnitObject& unit, UnitObject& target, ItemObject* item, ItemObject* target_item,
                   std::string_view mode) {
-  return combat_calcs().compute_attack_phases(unit, target, item, target_item, mode, {0, 0}).value_or(0);
+  return combat_calcs().compute_attack_phases(unit, &target, item, target_item, mode, {0, 0}).value_or(0);
 }
 
 int attack_count(UnitObject& unit, UnitObject& target, ItemObject& item, std::string_view mode, int phases) {
   int count = phases;
   for (int k = 0; k < phases; ++k)
-    count += combat_calcs().compute_multiattacks(unit, target, &item, mode, {k, 0}).value_or(1) - 1;
+    count += combat_calcs().compute_multiattacks(unit, &target, &item, mode, {k, 0}).value_or(1) - 1;
   if (mode == "defense") return std::min(count, uses_left(item, "uses"));
   if (one_loss_per_combat(item)) return count;
   return std::min({count, uses_left(item, "uses"), uses_left(item, "c_uses")});
@@ -116,10 +116,10 @@ int partner_count(UnitObject& partner, UnitObject& target, std::string_view mode
   ItemObject* weapon = resolve_weapon(&partner);
   const CombatCalcs& calcs = combat_calcs();
   if (db().constants.is_on("limit_attack_stance"))
-    return calcs.compute_multiattacks(partner, target, weapon, mode, {0, 0}).value_or(1);
+    return calcs.compute_multiattacks(partner, &target, weapon, mode, {0, 0}).value_or(1);
   int count = 0;
   for (int k = 0; k < leader_phases; ++k)
-    count += calcs.compute_multiattacks(partner, target, weapon, mode, {k, 0}).value_or(1);
+    count += calcs.compute_multiattacks(partner, &target, weapon, mode, {k, 0}).value_or(1);
   return count;
 }
 

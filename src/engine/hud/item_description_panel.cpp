@@ -84,8 +84,8 @@ bool ItemDescriptionPanel::usable_weapon() const {
 
 std::vector<std::optional<int>> ItemDescriptionPanel::figures(ItemObject& with) const {
   const CombatCalcs& calcs = combat_calcs();
-  return {calcs.damage(*unit, with), calcs.accuracy(*unit, with),
-          crit_on() ? calcs.crit_accuracy(*unit, with) : calcs.attack_speed(*unit, with),
+  return {calcs.damage(*unit, &with), calcs.accuracy(*unit, &with),
+          crit_on() ? calcs.crit_accuracy(*unit, &with) : calcs.attack_speed(*unit, &with),
           calcs.avoid(*unit, &with)};
 }
 

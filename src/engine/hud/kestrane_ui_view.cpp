@@ -25,9 +25,9 @@ Surface KestraneUIView::create_unit_info(const UnitObject& unit) {
 
   const auto& weapon = unit.get_weapon();
   // Figures the combat rules leave empty are written "--".
-  const std::optional<int> damage = weapon ? combat_calcs().damage(unit, *weapon) : std::optional<int>(0);
+  const std::optional<int> damage = weapon ? combat_calcs().damage(unit, weapon.get()) : std::optional<int>(0);
   const std::optional<int> speed =
-      weapon ? combat_calcs().attack_speed(unit, *weapon) : std::optional<int>(unit.get_stat("SPD"));
+      weapon ? combat_calcs().attack_speed(unit, weapon.get()) : std::optional<int>(unit.get_stat("SPD"));
   const std::string numbers[] = {figure_text(damage), figure_text(speed), std::to_string(unit.get_stat("DEF")),
                                  std::to_string(unit.get_stat("MAG"))};
   for (int row = 0; row < 4; ++row) write(surf, "info-grey", numbers[row], {121, 6 + 8 * row}, HAlignment::RIGHT);

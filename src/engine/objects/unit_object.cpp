@@ -101,11 +101,11 @@ int UnitObject::get_stat_cap(std::string_view stat_nid) const {
 }
 
 std::optional<int> UnitObject::get_damage_with_current_weapon() const {
-  return equipped_weapon ? combat_calcs().damage(*this, *equipped_weapon) : std::optional<int>(0);
+  return equipped_weapon ? combat_calcs().damage(*this, equipped_weapon.get()) : std::optional<int>(0);
 }
 
 std::optional<int> UnitObject::get_accuracy_with_current_weapon() const {
-  return equipped_weapon ? combat_calcs().accuracy(*this, *equipped_weapon) : std::optional<int>(0);
+  return equipped_weapon ? combat_calcs().accuracy(*this, equipped_weapon.get()) : std::optional<int>(0);
 }
 
 int UnitObject::get_avoid_with_current_weapon() const { return combat_calcs().avoid(*this, equipped_weapon.get()); }

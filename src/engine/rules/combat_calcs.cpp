@@ -1,5 +1,7 @@
 #include "engine/rules/combat_calcs.h"
 
+#include <array>
+
 #include "engine/objects/unit_object.h"
 
 namespace qv {
@@ -9,7 +11,28 @@ std::unique_ptr<CombatCalcs>& installed_calcs() {
   static std::unique_ptr<CombatCalcs> calcs;
   return calcs;
 }
+
+struct NamedEffect {
+  std::string_view name;
+  double BonusEffects::*effect;
+};
+constexpr std::array<NamedEffect, 8> kEffects{{
+    {"damage", &BonusEffects::damage},
+    {"resist", &BonusEffects::resist},
+    {"accuracy", &BonusEffects::accuracy},
+    {"avoid", &BonusEffects::avoid},
+    {"crit", &BonusEffects::crit},
+    {"dodge", &BonusEffects::dodge},
+    {"attack_speed", &BonusEffects::attack_speed},
+    {"defense_speed", &BonusEffects::defense_speed},
+}};
 }  // namespace
+
+double BonusEffects::*bonus_effect(std::string_view effect) {
+  for (const NamedEffect& named : kEffects)
+    if (named.name == effect) return named.effect;
+  return nullptr;
+}
 
 CombatCalcs& combat_calcs() {
   std::unique_ptr<CombatCalcs>& calcs = installed_calcs();

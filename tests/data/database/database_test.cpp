@@ -191,8 +191,7 @@ TEST_F(DatabaseTest, DemoProjectLoadsCleanlyAndSavesBackWhatItRead) {
       return std::make_shared<ComponentClass>(ComponentFamily::Skill,
                                               ComponentSpec{name, nid, SkillTags::CUSTOM, type, {}, ""});
     };
-    get_item_components().set_script_classes({item_class("Keen", "keen", ComponentType::Int, 10),
-                                              item_class("StrikeDamage", "strike_damage", {}, {})});
+    get_item_components().set_script_classes({item_class("Keen", "keen", ComponentType::Int, 10)});
     get_skill_components().set_script_classes({skill_class("CombatArt", "combat_art", ComponentType::Skill),
                                                skill_class("ArtWeaponType", "art_weapon_type", ComponentType::WeaponType),
                                                skill_class("ExtraAbility", "extra_ability", ComponentType::Item)});

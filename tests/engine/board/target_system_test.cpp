@@ -58,16 +58,13 @@ struct RefuseTile : ItemComponent {
 class FixedFigures final : public CombatCalcs {
  public:
   FixedFigures(std::map<NID, int> damage, int hit) : damage_(std::move(damage)), hit_(hit) {}
-  std::optional<int> damage(const UnitObject&, const ItemObject&) const override { return std::nullopt; }
-  std::optional<int> accuracy(const UnitObject&, const ItemObject&) const override { return std::nullopt; }
-  int avoid(const UnitObject&, const ItemObject*) const override { return 0; }
   std::optional<int> compute_assist_damage(UnitObject& unit, UnitObject&, ItemObject*, ItemObject*, std::string_view,
-                                           std::pair<int, int>) const override {
+                                           std::pair<int, int>, bool) const override {
     const auto found = damage_.find(unit.nid);
     return found == damage_.end() ? std::nullopt : std::optional<int>(found->second);
   }
   std::optional<int> compute_hit(UnitObject&, UnitObject&, ItemObject*, ItemObject*, std::string_view,
-                                 std::pair<int, int>) const override {
+                                 std::pair<int, int>, bool) const override {
     return hit_;
   }
 

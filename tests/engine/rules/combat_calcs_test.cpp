@@ -30,16 +30,16 @@ TEST_F(CombatCalcsTest, NullCalculatorAnswersNothingAndAnInstalledOneAnswersUnti
   const auto figures = [&] {
     const CombatCalcs& calcs = combat_calcs();
     return std::vector<std::optional<int>>{
-        calcs.damage(*alden, sword),
-        calcs.accuracy(*alden, sword),
-        calcs.crit_accuracy(*alden, sword),
-        calcs.attack_speed(*alden, sword),
+        calcs.damage(*alden, &sword),
+        calcs.accuracy(*alden, &sword),
+        calcs.crit_accuracy(*alden, &sword),
+        calcs.attack_speed(*alden, &sword),
         calcs.compute_damage(*alden, *bern, &sword, nullptr, "attack", {0, 0}),
         calcs.compute_assist_damage(*alden, *bern, &sword, nullptr, "attack", {0, 0}),
         calcs.compute_hit(*alden, *bern, &sword, nullptr, "attack", {0, 0}),
         calcs.compute_crit(*alden, *bern, &sword, nullptr, "attack", {0, 0}),
-        calcs.compute_attack_phases(*alden, *bern, &sword, nullptr, "attack", {0, 0}),
-        calcs.compute_multiattacks(*alden, *bern, &sword, "attack", {0, 0}),
+        calcs.compute_attack_phases(*alden, bern.get(), &sword, nullptr, "attack", {0, 0}),
+        calcs.compute_multiattacks(*alden, bern.get(), &sword, "attack", {0, 0}),
     };
   };
   const std::vector<std::optional<int>> nothing(10, std::nullopt);

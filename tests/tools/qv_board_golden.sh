@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # qv_board on the demo's Prologue prints exactly the checked-in reports:
-# the board with Alden's moves, Brisa's reach with her javelin, and the
-# threat grids.
+# the board with Alden's moves, Brisa's reach with her javelin, the
+# threat grids, and Alden's attack on Vesk under "Classic" from combat
+# stream state 42.
 #   qv_board_golden.sh <qv_board program> <source tree>
 set -euo pipefail
 tool="$1"
@@ -14,3 +15,5 @@ diff -u "$root/tests/golden/qv_board_prologue.txt" "$actual"
 diff -u "$root/tests/golden/qv_board_prologue_item.txt" "$actual"
 "$tool" "$root/demo.qvproj" 0 --threat >"$actual"
 diff -u "$root/tests/golden/qv_board_prologue_threat.txt" "$actual"
+"$tool" "$root/demo.qvproj" 0 --fight Alden Vesk --mode Classic --state 42 >"$actual"
+diff -u "$root/tests/golden/qv_board_prologue_fight.txt" "$actual"

@@ -3,6 +3,7 @@
 //
 //   qv_board [project folder] <level nid> [--unit NID] [--to X,Y] [--item NID] [--radius N]
 //   qv_board [project folder] <level nid> --threat
+//   qv_board [project folder] <level nid> --fight A B [--mode M] [--state S] [--script T]
 //
 // Without a folder, the first "*.qvproj" folder of the working directory is
 // used. Every unit's sight is recorded. The report shows the terrain with a
@@ -17,8 +18,14 @@
 // With --threat the report is instead the level's three threat grids
 // (attack, spell, movement) after a reset: per tile the enemies that could
 // strike it, cast on it, or reach near it.
+//
+// With --fight the report is instead a combat of unit A on unit B, A first
+// put on a free tile beside B (fight_report.h): --mode sets the hit-roll
+// mode, --state the combat stream's state, --script the combat script
+// (tokens separated by commas).
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <cstdio>
 #include <exception>
@@ -34,6 +41,7 @@
 #include <unistd.h>
 
 #include "common/tool_console.h"
+#include "qv_board/fight_report.h"
 #include "data/database/database.h"
 #include "data/resources/resources.h"
 #include "data/serialization/metadata.h"
@@ -67,6 +75,7 @@ struct Options {
   std::optional<std::string> item;
   int radius = 3;
   bool threat = false;
+  std::optional<qv::tools::FightOptions> fight;
 };
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -87,6 +96,20 @@ std::optional<Options> parse(int argc, char** argv) {
       options.radius = std::atoi(argv[++i]);
     } else if (arg == "--threat") {
       options.threat = true;
+    } else if (arg == "--fight" && i + 2 < argc) {
+      if (!options.fight) options.fight.emplace();
+      options.fight->attacker = argv[++i];
+      options.fight->defender = argv[++i];
+    } else if ((arg == "--mode" || arg == "--state" || arg == "--script") && has_value) {
+      if (!options.fight) options.fight.emplace();
+      const std::string value = argv[++i];
+      if (arg == "--mode") options.fight->mode = value;
+      if (arg == "--script") options.fight->script = qv::tools::split_script(value);
+      if (arg == "--state") {
+        char* end = nullptr;
+        options.fight->state = std::strtoll(value.c_str(), &end, 10);
+        if (!end || *end) return std::nullopt;
+      }
     } else if (arg.starts_with("--")) {
       return std::nullopt;
     } else {
@@ -104,6 +127,8 @@ std::optional<Options> parse(int argc, char** argv) {
   }
   if (!options.project || (options.item && !options.unit)) return std::nullopt;
   if (options.threat && (options.unit || options.item || options.to)) return std::nullopt;
+  if (options.fight && (options.fight->attacker.empty() || options.threat || options.unit || options.to))
+    return std::nullopt;
   return options;
 }
 
@@ -339,8 +364,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s [project folder] <level nid> [--unit NID] [--to X,Y] [--item NID] [--radius N]\n"
                  "       %s [project folder] <level nid> --threat\n"
+                 "       %s [project folder] <level nid> --fight A B [--mode M] [--state S] [--script T]\n"
                  "       (--item needs --unit)\n",
-                 argv[0], argv[0]);
+                 argv[0], argv[0], argv[0]);
     return 2;
   }
   ConsoleToErrors console;
@@ -385,6 +411,15 @@ int main(int argc, char** argv) {
     }
 
     std::ostringstream out;
+    if (options->fight) {
+      out << fmt::format("Level {} \"{}\"\n", g.level()->nid, g.level()->name);
+      if (!qv::tools::report_fight(out, *options->fight)) return 1;
+      if (!console.write_report(out.str())) {
+        std::fprintf(stderr, "qv_board: could not write the standard output\n");
+        return 1;
+      }
+      return 0;
+    }
     Report report(out);
     report.record_sight();
     if (options->threat) {

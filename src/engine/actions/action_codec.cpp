@@ -4,11 +4,13 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/actions/action.h"
 #include "engine/actions/action_fields.h"
 #include "engine/actions/action_registry.h"
+#include "engine/game/game_registries.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/region_object.h"
@@ -54,12 +56,37 @@ UID uid_payload(const Value& uid) {
   return uid.as_int();
 }
 
+// The registries of a LookupScope in force, else null (the game's).
+const GameRegistries* scoped_registries = nullptr;
+
+const GameRegistries& lookup_registries() {
+  return scoped_registries ? *scoped_registries : std::as_const(game()).registries();
+}
+
+template <typename Object>
+std::shared_ptr<Object> required(std::shared_ptr<Object> found, std::string_view kind, const Value& key) {
+  if (!found) throw UnresolvedObjectError(fmt::format("names {} {}, which the save does not hold", kind, key.repr()));
+  return found;
+}
+
 }  // namespace
 
-std::shared_ptr<UnitObject> find_unit(const Value& nid) { return game().get_unit(nid_payload(nid)); }
-std::shared_ptr<ItemObject> find_item(const Value& uid) { return game().get_item(uid_payload(uid)); }
-std::shared_ptr<SkillObject> find_skill(const Value& uid) { return game().get_skill(uid_payload(uid)); }
-std::shared_ptr<RegionObject> find_region(const Value& nid) { return game().get_region(nid_payload(nid)); }
+LookupScope::LookupScope(const GameRegistries& registries) : previous_(scoped_registries) {
+  scoped_registries = &registries;
+}
+LookupScope::~LookupScope() { scoped_registries = previous_; }
+
+std::shared_ptr<UnitObject> find_unit(const Value& nid) { return lookup_registries().get_unit(nid_payload(nid)); }
+std::shared_ptr<ItemObject> find_item(const Value& uid) { return lookup_registries().get_item(uid_payload(uid)); }
+std::shared_ptr<SkillObject> find_skill(const Value& uid) { return lookup_registries().get_skill(uid_payload(uid)); }
+std::shared_ptr<RegionObject> find_region(const Value& nid) {
+  return lookup_registries().get_region(nid_payload(nid));
+}
+
+std::shared_ptr<UnitObject> require_unit(const Value& nid) { return required(find_unit(nid), "unit", nid); }
+std::shared_ptr<ItemObject> require_item(const Value& uid) { return required(find_item(uid), "item", uid); }
+std::shared_ptr<SkillObject> require_skill(const Value& uid) { return required(find_skill(uid), "skill", uid); }
+std::shared_ptr<RegionObject> require_region(const Value& nid) { return required(find_region(nid), "region", nid); }
 
 std::shared_ptr<Action> restore_action(const Value& saved) {
   if (!saved.is_sequence() || saved.items().size() != 2 || !saved.items()[0].is_string())
@@ -177,25 +204,25 @@ Value ActionFieldCodec<std::shared_ptr<UnitObject>>::save(const std::shared_ptr<
   return unit ? action_codec::tagged("unit", Value(unit->nid)) : none();
 }
 std::shared_ptr<UnitObject> ActionFieldCodec<std::shared_ptr<UnitObject>>::restore(const Value& tagged) {
-  return restore_object<UnitObject>(tagged, "unit", action_codec::find_unit);
+  return restore_object<UnitObject>(tagged, "unit", action_codec::require_unit);
 }
 Value ActionFieldCodec<std::shared_ptr<ItemObject>>::save(const std::shared_ptr<ItemObject>& item) {
   return item ? action_codec::tagged("item", Value(item->uid)) : none();
 }
 std::shared_ptr<ItemObject> ActionFieldCodec<std::shared_ptr<ItemObject>>::restore(const Value& tagged) {
-  return restore_object<ItemObject>(tagged, "item", action_codec::find_item);
+  return restore_object<ItemObject>(tagged, "item", action_codec::require_item);
 }
 Value ActionFieldCodec<std::shared_ptr<SkillObject>>::save(const std::shared_ptr<SkillObject>& skill) {
   return skill ? action_codec::tagged("skill", Value(skill->uid)) : none();
 }
 std::shared_ptr<SkillObject> ActionFieldCodec<std::shared_ptr<SkillObject>>::restore(const Value& tagged) {
-  return restore_object<SkillObject>(tagged, "skill", action_codec::find_skill);
+  return restore_object<SkillObject>(tagged, "skill", action_codec::require_skill);
 }
 Value ActionFieldCodec<std::shared_ptr<RegionObject>>::save(const std::shared_ptr<RegionObject>& region) {
   return region ? action_codec::tagged("region", Value(region->nid)) : none();
 }
 std::shared_ptr<RegionObject> ActionFieldCodec<std::shared_ptr<RegionObject>>::restore(const Value& tagged) {
-  return restore_object<RegionObject>(tagged, "region", action_codec::find_region);
+  return restore_object<RegionObject>(tagged, "region", action_codec::require_region);
 }
 
 }  // namespace qv

@@ -8,11 +8,13 @@
 #include <string_view>
 #include <utility>
 
+#include "utilities/record_error.h"
 #include "utilities/value.h"
 
 namespace qv {
 
 class Action;
+class GameRegistries;
 class UnitObject;
 class ItemObject;
 class SkillObject;
@@ -37,6 +39,34 @@ std::shared_ptr<UnitObject> find_unit(const Value& nid);
 std::shared_ptr<ItemObject> find_item(const Value& uid);
 std::shared_ptr<SkillObject> find_skill(const Value& uid);
 std::shared_ptr<RegionObject> find_region(const Value& nid);
+
+// A saved field names an object that the registries do not hold.
+class UnresolvedObjectError : public RecordError {
+ public:
+  using RecordError::RecordError;
+};
+
+// The registered object of a payload that must name one. Throws
+// UnresolvedObjectError when none is registered, RecordError for a payload
+// of the wrong kind.
+std::shared_ptr<UnitObject> require_unit(const Value& nid);
+std::shared_ptr<ItemObject> require_item(const Value& uid);
+std::shared_ptr<SkillObject> require_skill(const Value& uid);
+std::shared_ptr<RegionObject> require_region(const Value& nid);
+
+// While it lives, restored actions look their objects up in `registries`
+// instead of the game's: a save is checked against the objects restored
+// from it before the game is touched.
+class LookupScope {
+ public:
+  explicit LookupScope(const GameRegistries& registries);
+  ~LookupScope();
+  LookupScope(const LookupScope&) = delete;
+  LookupScope& operator=(const LookupScope&) = delete;
+
+ private:
+  const GameRegistries* previous_;
+};
 
 // The saved action (class, fields) rebuilt through the game's action
 // registry, without running the class's constructor. Throws

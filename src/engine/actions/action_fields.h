@@ -259,9 +259,18 @@ class ActionClass : public Base {
     return dict;
   }
 
+  // Every declared field must be stored and nothing else: an action is
+  // never built half-filled, nor from another class's fields.
   void restore_fields(const Value& saved) override {
     if (!saved.is_dict()) throw ActionRestoreError(fmt::format("{}: expected a dict of fields", Derived::name));
     auto fields = static_cast<Derived&>(*this).fields();
+    for (const auto& [key, _] : saved.as_dict().entries) {
+      bool declared = false;
+      std::apply([&](const auto&... field) { declared = ((key == Value(field.name)) || ...); }, fields);
+      if (!declared)
+        throw ActionRestoreError(fmt::format("Cannot restore {} action: field {}: not a field of {}", Derived::name,
+                                             key.repr(), Derived::name));
+    }
     std::apply([&](auto&... field) { (restore_field(saved, field), ...); }, fields);
   }
 
@@ -306,9 +315,16 @@ class ActionClass : public Base {
   template <typename T>
   static void restore_field(const Value& saved, const ActionField<T>& field) {
     const Value* stored = saved.find(field.name);
-    if (!stored) return;  // a field missing from the save keeps its empty value
+    if (!stored)
+      throw ActionRestoreError(fmt::format("Cannot restore {} action: field \"{}\": missing", Derived::name, field.name));
     try {
       *field.member = ActionFieldCodec<T>::restore(*stored);
+    } catch (const action_codec::UnresolvedObjectError& error) {
+      throw ActionUnresolvedError(
+          fmt::format("Cannot restore {} action: field \"{}\": {}", Derived::name, field.name, error.what()));
+    } catch (const ActionUnresolvedError& error) {
+      throw ActionUnresolvedError(
+          fmt::format("Cannot restore {} action: field \"{}\": {}", Derived::name, field.name, error.what()));
     } catch (const RecordError& error) {
       throw ActionRestoreError(
           fmt::format("Cannot restore {} action: field \"{}\": {}", Derived::name, field.name, error.what()));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
+#include "utilities/record_error.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -423,15 +425,28 @@ std::unique_ptr<ActionLog> ActionLog::restore(const Value& saved) {
   if (!parts[0].is_sequence() || !parts[1].is_int() || (parts.size() == 3 && !parts[2].is_int()))
     throw ActionRestoreError("Cannot restore the action log: expected a list of actions and whole numbers");
   auto log = std::make_unique<ActionLog>();
+  const std::int64_t count = static_cast<std::int64_t>(parts[0].items().size());
+  const std::int64_t floor = parts[1].as_int();
+  const std::int64_t record = parts.size() == 3 ? parts[2].as_int() : 0;
+  // The newest applied action lies inside the log (-1: none applied).
+  if (floor < -1 || floor >= count)
+    throw ActionRestoreError(fmt::format(
+        "Cannot restore the action log: the newest applied action {} is not among its {} actions", floor, count));
+  if (!std::in_range<int>(record))
+    throw ActionRestoreError(fmt::format("Cannot restore the action log: the recording counter {} is out of range", record));
   for (std::size_t i = 0; i < parts[0].items().size(); ++i) {
     try {
       log->append(action_codec::restore_action(parts[0].items()[i]));
+    } catch (const ActionUnresolvedError& error) {
+      throw ActionUnresolvedError(fmt::format("action log entry {}: {}", i, error.what()));
     } catch (const ActionRestoreError& error) {
+      throw ActionRestoreError(fmt::format("action log entry {}: {}", i, error.what()));
+    } catch (const RecordError& error) {
       throw ActionRestoreError(fmt::format("action log entry {}: {}", i, error.what()));
     }
   }
-  log->first_free_action = static_cast<int>(parts[1].as_int());
-  log->record = parts.size() == 3 ? static_cast<int>(parts[2].as_int()) : 0;
+  log->first_free_action = static_cast<int>(floor);
+  log->record = static_cast<int>(record);
   return log;
 }
 

@@ -286,8 +286,8 @@ Value ActionFieldCodec<DataHolder>::save(const DataHolder& holder) {
 
 DataHolder ActionFieldCodec<DataHolder>::restore(const Value& tagged) {
   const auto [tag, payload] = action_codec::split(tagged);
-  if (tag == "item") return {action_codec::find_item(payload), nullptr};
-  if (tag == "skill") return {nullptr, action_codec::find_skill(payload)};
+  if (tag == "item") return {action_codec::require_item(payload), nullptr};
+  if (tag == "skill") return {nullptr, action_codec::require_skill(payload)};
   if (payload.is_none()) return {};
   throw RecordError("expected an item or a skill");
 }

@@ -84,8 +84,8 @@ Value ActionFieldCodec<SkillRef>::save(const SkillRef& ref) {
 SkillRef ActionFieldCodec<SkillRef>::restore(const Value& tagged) {
   const auto [tag, payload] = action_codec::split(tagged);
   if (tag == "skill") {
-    std::shared_ptr<SkillObject> object = action_codec::find_skill(payload);
-    return {object ? object->nid : NID(), std::move(object)};
+    std::shared_ptr<SkillObject> object = action_codec::require_skill(payload);
+    return {object->nid, std::move(object)};
   }
   if (!payload.is_string()) throw RecordError("expected a skill or a skill nid, got " + payload.repr());
   return {payload.as_string(), nullptr};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 
 #include "data/database/database.h"
@@ -93,7 +94,21 @@ void GameBoard::build_tile_grids(const TileMapObject& tilemap) {
   }
 }
 
-void GameBoard::set_bounds(int min_x, int min_y, int max_x, int max_y) { bounds_ = Bounds{min_x, min_y, max_x, max_y}; }
+void GameBoard::set_bounds(int min_x, int min_y, int max_x, int max_y) {
+  // Clamped to the map; bounds that leave no tile keep the whole map.
+  const Bounds clamped{std::clamp(min_x, 0, width_ - 1), std::clamp(min_y, 0, height_ - 1),
+                       std::clamp(max_x, 0, width_ - 1), std::clamp(max_y, 0, height_ - 1)};
+  if (clamped.left > clamped.right || clamped.top > clamped.bottom) {
+    QV_WARNING("Board bounds ({}, {}, {}, {}) leave no tile of the {}x{} map; the whole map is used", min_x, min_y,
+               max_x, max_y, width_, height_);
+    bounds_ = Bounds{0, 0, width_ - 1, height_ - 1};
+    return;
+  }
+  if (clamped.left != min_x || clamped.top != min_y || clamped.right != max_x || clamped.bottom != max_y)
+    QV_WARNING("Board bounds ({}, {}, {}, {}) reach past the {}x{} map; clamped to ({}, {}, {}, {})", min_x, min_y,
+               max_x, max_y, width_, height_, clamped.left, clamped.top, clamped.right, clamped.bottom);
+  bounds_ = clamped;
+}
 
 std::set<Point> GameBoard::get_all_positions_in_bounds() const {
   std::set<Point> tiles;
@@ -222,7 +237,7 @@ void GameBoard::update_fow(std::optional<Point> pos, const UnitObject& unit, int
   fow_vantage_point_[unit.nid] = *pos;
 
   std::set<int> distances;
-  for (int r = 0; r <= sight_range; ++r) distances.insert(r);
+  for (int r = 0; r <= map_range(sight_range); ++r) distances.insert(r);
   std::vector<Point> seen;
   for (const Point offset : manhattan_shells::offsets(distances)) {
     const Point tile{pos->x + offset.x, pos->y + offset.y};
@@ -235,7 +250,7 @@ void GameBoard::update_fow(std::optional<Point> pos, const UnitObject& unit, int
     previously_visited_tiles_.insert(seen.begin(), seen.end());
     return;
   }
-  const int radius = game().get_current_fog_info().default_radius;
+  const int radius = map_range(game().get_current_fog_info().default_radius);
   const std::vector<std::string> player_teams = db().teams.allies();
   for (const Point tile : seen) {
     if (previously_visited_tiles_.contains(tile)) continue;
@@ -254,16 +269,24 @@ void GameBoard::change_sight_range(const UnitObject& unit, int new_sight_range) 
 }
 
 std::vector<Point> GameBoard::region_cover(const Region& region) const {
-  const int radius = region_radius(region);
+  const int radius = map_range(region_radius(region));
   std::set<int> distances;
   for (int r = 0; r <= radius; ++r) distances.insert(r);
   const std::vector<Point>& shape = manhattan_shells::offsets(distances);
   std::set<Point> covered;
-  for (const Point tile : region.get_all_positions())
-    for (const Point offset : shape) {
-      const Point pos{tile.x + offset.x, tile.y + offset.y};
-      if (on_map(pos)) covered.insert(pos);
-    }
+  if (!region.position) return {};
+  // Only the part of the rectangle on the map can reach the map's tiles
+  // within the (map-bounded) radius.
+  const Point from = *region.position;
+  const int left = std::max(from.x, -radius), top = std::max(from.y, -radius);
+  const int right = std::min<std::int64_t>(std::int64_t{from.x} + region.size.x - 1, std::int64_t{width_} - 1 + radius);
+  const int bottom = std::min<std::int64_t>(std::int64_t{from.y} + region.size.y - 1, std::int64_t{height_} - 1 + radius);
+  for (int x = left; x <= right; ++x)
+    for (int y = top; y <= bottom; ++y)
+      for (const Point offset : shape) {
+        const Point pos{x + offset.x, y + offset.y};
+        if (on_map(pos)) covered.insert(pos);
+      }
   return {covered.begin(), covered.end()};
 }
 
@@ -315,9 +338,9 @@ bool GameBoard::terrain_known(Point pos, bool is_in_vision) const {
 
 int GameBoard::get_fog_of_war_radius(std::string_view team) const {
   const FogOfWarLevelConfig fog = game().get_current_fog_info();
-  if (team == "player") return fog.default_radius;
-  if (db().teams.is_allied("player", team)) return fog.other_radius;
-  return fog.ai_radius;
+  if (team == "player") return map_range(fog.default_radius);
+  if (db().teams.is_allied("player", team)) return map_range(fog.other_radius);
+  return map_range(fog.ai_radius);
 }
 
 bool GameBoard::check_fog_of_war(const UnitObject& unit, Point pos) const {

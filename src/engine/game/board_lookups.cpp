@@ -2,6 +2,8 @@
 // settings that the board rules use.
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "data/database/database.h"
 #include "engine/board/game_board.h"
@@ -19,7 +21,11 @@ namespace {
 int whole_var(const PrimitiveCounter& vars, std::string_view key, int fallback) {
   const Value value = vars.get(key, Value(fallback));
   if (value.is_bool()) return value.as_bool() ? 1 : 0;
-  return value.is_number() ? static_cast<int>(value.as_number()) : fallback;
+  if (!value.is_number() || std::isnan(value.as_number())) return fallback;
+  // A saved or scripted 1e308 reads as the largest whole number, which the
+  // board then bounds by its map.
+  return static_cast<int>(std::clamp(value.as_number(), double{std::numeric_limits<int>::min()},
+                                     double{std::numeric_limits<int>::max()}));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // level or a level built around a bare map, and the module-level entry
 // points.
 
+#include <fmt/format.h>
+
 #include <random>
+#include <set>
 #include <span>
 
 #include "data/database/database.h"
@@ -27,6 +30,7 @@
 #include "engine/game/controllers/threat_boundary.h"
 #include "engine/game/controllers/ui_view.h"
 #include "engine/game/game_state.h"
+#include "engine/game/restore_rules.h"
 #include "engine/movement/movement_system.h"
 #include "engine/objects/level_object.h"
 #include "engine/pathfinding/path_system.h"
@@ -211,17 +215,55 @@ void GameState::set_up_level() {
   for (const auto& unit : level.units)
     if (!unit->party) unit->party = current_party_;
   set_up_game_board(*level.tilemap);
-  for (const auto& region : level.regions) register_region(region);
+  const int width = level.tilemap->width, height = level.tilemap->height;
+  for (const auto& region : level.regions) {
+    if (const std::optional<std::string> change = fit_region_to_map(*region, width, height))
+      QV_WARNING("Level {}, region \"{}\", field \"position\": {}", level.nid, region->nid, *change);
+    register_region(region);
+  }
   mark_level_sight_regions();
-  for (const auto& unit : level.units) full_register(unit);
+  std::vector<Carry> carries;
+  std::set<std::string> present;
+  for (const auto& unit : level.units) {
+    carries.push_back({unit->nid, unit->traveler});
+    present.insert(unit->nid);
+  }
+  for (const auto& [i, why] : impossible_carries(carries, present)) {
+    QV_WARNING("Level {}, unit \"{}\", field \"starting_traveler\": {}; the unit carries nobody", level.nid,
+               carries[i].carrier, why);
+    level.units[i]->traveler.reset();
+  }
+  for (const auto& unit : level.units) {
+    for (const char* field : kUnitProjectReferences) {
+      std::optional<NID>& reference = std::string_view(field) == "faction" ? unit->faction
+                                      : std::string_view(field) == "ai"    ? unit->ai
+                                                                           : unit->roam_ai;
+      if (!reference) continue;
+      if (const std::optional<std::string> why = lost_project_reference(field, *reference)) {
+        QV_WARNING("Level {}, unit \"{}\", field \"{}\": {}; dropped", level.nid, unit->nid, field, *why);
+        reference.reset();
+      }
+    }
+    full_register(unit);
+  }
   for (const auto& unit : level.units) {
     if (!unit->position) continue;
-    if (level.tilemap->check_bounds(*unit->position)) {
-      arrive(*unit, *unit->position);
-    } else {
+    if (!level.tilemap->check_bounds(*unit->position)) {
       QV_WARNING("Unit {}'s position not on map. Removing...", unit->nid);
       unit->position.reset();
+      continue;
     }
+    if (board->get_unit(*unit->position)) {
+      const Point held = *unit->position;
+      const std::optional<Point> free =
+          nearest_free_tile(held, width, height, [&](Point tile) { return board->get_unit(tile) != nullptr; });
+      QV_WARNING("Level {}, unit \"{}\", field \"starting_position\": ({}, {}) is held by an earlier unit; {}",
+                 level.nid, unit->nid, held.x, held.y,
+                 free ? fmt::format("placed on ({}, {})", free->x, free->y) : "no tile is free, the unit stays off the map");
+      unit->position = free;
+      if (!free) continue;
+    }
+    arrive(*unit, *unit->position);
   }
   initiative = db().constants.is_on("initiative") ? controller_factory().make_initiative(*this) : nullptr;
 }

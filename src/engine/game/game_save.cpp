@@ -5,6 +5,7 @@
 #include "engine/game/game_save.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <utility>
 
@@ -33,6 +34,8 @@
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/recordkeeper.h"
 #include "engine/rules/support_controller.h"
+#include "data/database/stored_pair.h"
+#include "utilities/field_codec.h"
 #include "utilities/logging.h"
 #include "utilities/save_format.h"
 #include "utilities/static_random.h"
@@ -44,16 +47,13 @@ namespace {
 
 Value point_value(Point pos) { return Value::tuple({Value(pos.x), Value(pos.y)}); }
 
-Point point_of(const Value& saved) {
-  const auto& xy = saved.items();
-  return Point{static_cast<int>(xy.at(0).as_int()), static_cast<int>(xy.at(1).as_int())};
-}
-
 Value nid_pair(const std::pair<NID, NID>& pair) { return Value::tuple({Value(pair.first), Value(pair.second)}); }
 
-std::pair<NID, NID> nid_pair_of(const Value& saved) {
-  const auto& pair = saved.items();
-  return {pair.at(0).as_string(), pair.at(1).as_string()};
+// The load reads only what check_save passed; the field codecs read it all
+// the same, so nothing here can take a value of the wrong kind.
+template <typename T>
+T read(const Value& saved) {
+  return FieldCodec<T>::restore(saved);
 }
 
 template <typename Registry>
@@ -71,10 +71,7 @@ Value nid_map_value(const NidMap<T>& map) {
 }
 
 std::vector<NID> nid_list(const Value* saved) {
-  std::vector<NID> out;
-  if (saved && saved->is_sequence())
-    for (const Value& nid : saved->items()) out.push_back(nid.as_string());
-  return out;
+  return saved && !saved->is_none() ? read<std::vector<NID>>(*saved) : std::vector<NID>{};
 }
 
 // The value of a key, or null when the dictionary lacks it; null and empty
@@ -191,10 +188,9 @@ void GameState::load(const Value& s) {
     current_mode = DifficultyModeObject::restore(*mode);
   else
     current_mode = default_difficulty_mode();
-  playtime = static_cast<std::int64_t>(s.get("playtime").as_number());
-  const Value party_nid = s.get("current_party");
-  current_party_ = party_nid.is_string() ? std::optional<NID>(party_nid.as_string()) : std::nullopt;
-  turncount = static_cast<int>(s.get("turncount").as_int());
+  playtime = static_cast<std::int64_t>(read<double>(s.get("playtime")));
+  current_party_ = read<std::optional<NID>>(s.get("current_party"));
+  turncount = read<int>(s.get("turncount"));
 
   state_->restore(s.get("state"));
 
@@ -205,10 +201,8 @@ void GameState::load(const Value& s) {
   registries_.terrain_status_registry.clear();
   if (const Value* statuses = s.find("terrain_status_registry"); statuses && statuses->is_dict())
     for (const auto& [key, uid] : statuses->as_dict().entries) {
-      const auto& parts = key.items();
-      register_terrain_status({static_cast<int>(parts.at(0).as_int()), static_cast<int>(parts.at(1).as_int()),
-                               parts.at(2).as_string()},
-                              uid.as_int());
+      const auto& parts = key.items();  // (x, y, skill nid), as check_save passed it
+      register_terrain_status({read<int>(parts[0]), read<int>(parts[1]), read<NID>(parts[2])}, read<UID>(uid));
     }
 
   for (const Value& saved : s.find("units")->items()) register_unit(UnitObject::restore(saved, registries_));
@@ -225,20 +219,20 @@ void GameState::load(const Value& s) {
 
   market_items = NidMap<int>();
   if (const Value* market = s.find("market_items"); market && market->is_dict())
-    for (const auto& [nid, count] : market->as_dict().entries) market_items.set(nid.as_string(), static_cast<int>(count.as_int()));
+    for (const auto& [nid, count] : market->as_dict().entries) market_items.set(read<NID>(nid), read<int>(count));
   unlocked_lore = nid_list(s.find("unlocked_lore"));
   dialog_log = controller_factory().make_dialog_log();
   if (const Value* lines = s.find("dialog_log")) dialog_log->restore(*lines);
   already_triggered_events = nid_list(s.find("already_triggered_events"));
   talk_options.clear();
   if (const Value* talks = s.find("talk_options"); talks && talks->is_sequence())
-    for (const Value& pair : talks->items()) talk_options.push_back(nid_pair_of(pair));
+    for (const Value& pair : talks->items()) talk_options.push_back(read<std::pair<NID, NID>>(pair));
   talk_hidden.clear();
   if (const Value* hidden = s.find("talk_hidden"); hidden && hidden->is_sequence())
-    for (const Value& pair : hidden->items()) talk_hidden.insert(nid_pair_of(pair));
+    for (const Value& pair : hidden->items()) talk_hidden.insert(read<std::pair<NID, NID>>(pair));
   base_convos = NidMap<bool>();
   if (const Value* convos = s.find("base_convos"); convos && convos->is_dict())
-    for (const auto& [nid, seen] : convos->as_dict().entries) base_convos.set(nid.as_string(), seen.truthy());
+    for (const auto& [nid, seen] : convos->as_dict().entries) base_convos.set(read<NID>(nid), seen.truthy());
 
   teams.clear();
   if (const Value* saved_teams = present(s, "teams")) {
@@ -272,14 +266,13 @@ void GameState::load(const Value& s) {
     QV_INFO("Loading Level...");
     current_level_ = LevelObject::restore(level_save, registries_);
     std::optional<BoardBounds> bounds;
-    if (const Value* b = s.find("bounds"); b && b->is_sequence() && b->size() == 4) {
-      const auto& v = b->items();
-      bounds = BoardBounds{static_cast<int>(v[0].as_int()), static_cast<int>(v[1].as_int()),
-                           static_cast<int>(v[2].as_int()), static_cast<int>(v[3].as_int())};
+    if (const Value* b = s.find("bounds"); b && !b->is_none()) {
+      const auto v = read<std::array<int, 4>>(*b);
+      bounds = BoardBounds{v[0], v[1], v[2], v[3]};
     }
     std::set<Point> fog_state;
     if (const Value* fog = s.find("fog_state"); fog && fog->is_sequence())
-      for (const Value& pos : fog->items()) fog_state.insert(point_of(pos));
+      for (const Value& pos : fog->items()) fog_state.insert(read<Point>(pos));
     set_up_game_board(*current_level_->tilemap, bounds, fog_state);
     generic();
     cursor = controller_factory().make_cursor(*this);
@@ -310,21 +303,27 @@ void set_next_uids(GameState& game) { set_next_uids(std::as_const(game.registrie
 GameState& load_level(const NID& level_nid, const std::filesystem::path& save_loc) {
   QV_INFO("Load Level {}", level_nid);
   GameState& g = game();
-  g.clear();
-  Value state;
+  CheckedSave checked;
   try {
-    state = read_save_file(save_loc, g.save_types());
+    checked = check_save(read_save_file(save_loc, g.save_types()));
   } catch (const std::exception& error) {
-    QV_ERROR("Cannot load level {} from {}: {}", level_nid, save_loc.string(), error.what());
+    checked.fault = error.what();
+  }
+  if (!checked.loadable()) {
+    QV_ERROR("Cannot load level {} from {}: {}", level_nid, save_loc.string(), checked.fault);
     return g;
   }
-  if (const std::string fault = check_state_dict(state); !fault.empty()) {
-    QV_ERROR("Cannot load level {} from {}: {}", level_nid, save_loc.string(), fault);
-    return g;
-  }
+  for (const std::string& repair : checked.repairs) QV_WARNING("{}: {}", save_loc.string(), repair);
+  g.clear();
   g.load_states({"start_level_asset_loading"});
   g.build_new();
-  g.load(state);
+  try {
+    g.load(checked.state);
+  } catch (const std::exception& error) {
+    QV_ERROR("Cannot load level {} from {}: {}", level_nid, save_loc.string(), error.what());
+    g.build_new();
+    return g;
+  }
   set_next_uids(g.registries());
   g.start_level(level_nid);
   return g;

@@ -327,25 +327,35 @@ bool suspend_game(GameState& game, const std::string& kind, std::optional<int> s
 
 bool load_game(GameState& game, SaveSlot& save_slot) {
   QV_INFO("Loading from {}", save_slot.save_loc.string());
-  Value state;
-  std::string fault;
+  CheckedSave checked;
   try {
-    state = read_save_file(save_slot.save_loc, game.save_types());
-    if (std::string problem = check_state_dict(state); !problem.empty()) fault = problem;
+    checked = check_save(read_save_file(save_slot.save_loc, game.save_types()));
   } catch (const std::exception& error) {
-    fault = error.what();
+    checked.fault = error.what();
   }
-  if (!fault.empty()) {
+  if (!checked.loadable()) {
     save_slot.damaged = true;
-    save_slot.fault = fmt::format("{}: {}", save_slot.save_loc.string(), fault);
+    save_slot.fault = fmt::format("{}: {}", save_slot.save_loc.string(), checked.fault);
     QV_ERROR("Cannot load {}", save_slot.fault);
     return false;
   }
+  for (const std::string& repair : checked.repairs) QV_WARNING("{}: {}", save_slot.save_loc.string(), repair);
   // Whatever the title screens stacked goes without running its hooks: the
   // saved stack replaces it.
+  const Value asking_stack = game.state().save();
   game.state().restore(Value::tuple({Value::list(), Value::list()}));
   game.build_new();
-  game.load(state);
+  try {
+    game.load(checked.state);
+  } catch (const std::exception& error) {
+    // The check passes only what the load reads; should the load fail all
+    // the same, the game is left new and the asking screens come back.
+    save_slot.fault = fmt::format("{}: {}", save_slot.save_loc.string(), error.what());
+    QV_ERROR("Cannot load {}", save_slot.fault);
+    game.build_new();
+    game.state().restore(asking_stack);
+    return false;
+  }
   game.current_save_slot = save_slot.idx;
   set_next_uids(game);
   return true;

@@ -189,7 +189,9 @@ TEST_F(GameSaveTest, LoadLevelStartsTheLevelFromASaveOrRefusesADamagedOne) {
 
   load_level("0", "damaged.p");
   EXPECT_TRUE(log.contains("damaged.p"));
-  EXPECT_EQ(g.level(), nullptr);
+  // The refused save leaves the game as it was.
+  ASSERT_NE(g.level(), nullptr);
+  EXPECT_TRUE(g.game_vars.get("from_save").truthy());
 }
 
 TEST_F(GameSaveTest, ALoadRestartsGrowthAndOtherStreamsButContinuesCombat) {
@@ -263,34 +265,42 @@ TEST_F(GameSaveTest, OptionalKeysTakeTheirDefaults) {
   EXPECT_TRUE(g.talk_hidden.empty());
 }
 
-TEST_F(GameSaveTest, ADamagedStateIsRefusedWithItsFault) {
+TEST_F(GameSaveTest, ADamagedStateIsRefusedWithItsFaultAndADanglingReferenceDropped) {
   play_prologue();
   const Value good = g.save().first;
   ASSERT_EQ(check_state_dict(good), "");
   struct Case {
     const char* what;
     std::function<void(Value&)> damage;
-    const char* fault;
+    const char* fault;   // refused with this, or
+    const char* repair;  // loaded with this repair
   };
   const auto first_of = [](Value& state, const char* key) -> Value& { return state.find(key)->items().at(0); };
   const std::vector<Case> cases = {
-      {"missing key", [](Value& s) { s.erase(Value("units")); }, "key \"units\" is missing"},
-      {"wrong kind", [](Value& s) { s.set_item(Value("turncount"), Value("two")); }, "key \"turncount\""},
+      {"missing key", [](Value& s) { s.erase(Value("units")); }, "units: missing", nullptr},
+      {"wrong kind", [](Value& s) { s.set_item(Value("turncount"), Value("two")); }, "turncount: expected", nullptr},
+      {"unreadable item", [&](Value& s) { first_of(s, "items").erase(Value("uid")); }, "items[0].uid: missing",
+       nullptr},
       {"sub-item", [&](Value& s) { first_of(s, "items").set_item(Value("subitems"), Value::list({Value(9999)})); },
-       "sub-item 9999"},
-      {"command item", [&](Value& s) { first_of(s, "items").set_item(Value("command_item"), Value(9998)); },
+       nullptr, "sub-item 9999"},
+      {"command item", [&](Value& s) { first_of(s, "items").set_item(Value("command_item"), Value(9998)); }, nullptr,
        "command item 9998"},
-      {"child skill", [&](Value& s) { first_of(s, "skills").set_item(Value("subskill"), Value(9997)); },
+      {"child skill", [&](Value& s) { first_of(s, "skills").set_item(Value("subskill"), Value(9997)); }, nullptr,
        "child skill 9997"},
-      {"level unit",
-       [](Value& s) { s.find("level")->find("units")->push_back(Value("Ghost")); }, "unit 'Ghost'"},
-      {"unreadable item", [&](Value& s) { first_of(s, "items").erase(Value("uid")); }, "uid"},
+      {"level unit", [](Value& s) { s.find("level")->find("units")->push_back(Value("Ghost")); }, nullptr,
+       "unit 'Ghost'"},
   };
   for (const Case& c : cases) {
     Value state = good;
     c.damage(state);
-    const std::string fault = check_state_dict(state);
-    EXPECT_NE(fault.find(c.fault), std::string::npos) << c.what << ": " << fault;
+    const CheckedSave checked = check_save(state);
+    if (c.fault) {
+      EXPECT_NE(checked.fault.find(c.fault), std::string::npos) << c.what << ": " << checked.fault;
+    } else {
+      EXPECT_EQ(checked.fault, "") << c.what;
+      ASSERT_EQ(checked.repairs.size(), 1u) << c.what;
+      EXPECT_NE(checked.repairs[0].find(c.repair), std::string::npos) << c.what << ": " << checked.repairs[0];
+    }
   }
 }
 

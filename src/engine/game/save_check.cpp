@@ -609,6 +609,18 @@ class SaveChecker {
 
   // --- The action log ---
 
+  // The first of the action's own position fields that lies off the map.
+  std::optional<std::string> off_map_position(const Action& action, const Value& fields) const {
+    if (!map_) return std::nullopt;
+    for (const auto& [name, _] : fields.as_dict().entries) {
+      const std::optional<Point> pos = action.position_field(name.as_string());
+      if (pos && !on_map(*pos))
+        return fmt::format("{} action: field \"{}\": ({}, {}) is outside the {}x{} map", action.class_name(),
+                           name.as_string(), pos->x, pos->y, width_, height_);
+    }
+    return std::nullopt;
+  }
+
   // Restores every entry against the objects the repaired save holds. An
   // entry that does not read refuses the save. One that names an object the
   // save no longer holds cannot be undone: it and every older entry leave
@@ -644,7 +656,13 @@ class SaveChecker {
     std::string reason;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       try {
-        action_codec::restore_action(entries[i]);
+        const std::shared_ptr<Action> action = action_codec::restore_action(entries[i]);
+        // A position off the map (the map shrank since) cannot be undone to
+        // either.
+        if (const std::optional<std::string> off = off_map_position(*action, entries[i].items()[1])) {
+          newest_unresolved = i;
+          reason = *off;
+        }
       } catch (const ActionUnresolvedError& error) {
         newest_unresolved = i;
         reason = error.what();
@@ -683,8 +701,13 @@ std::string check_state_dict(const Value& state) { return check_save(state).faul
 
 std::string check_summary_dict(const Value& summary) {
   if (!summary.is_dict()) return "the summary is not a dict but " + summary.type_name();
-  for (const char* key : {"playtime", "realtime", "level_title", "kind"})
-    if (!summary.find(key)) return fmt::format("key \"{}\" is missing", key);
+  for (const char* key : {"playtime", "realtime", "level_title", "kind"}) {
+    const Value* found = summary.find(key);
+    if (!found) return fmt::format("key \"{}\" is missing", key);
+    const bool number = std::string_view(key).ends_with("time");
+    if (number ? !found->is_number() : !found->is_string())
+      return fmt::format("{}: expected {}, got {}", key, number ? "a number" : "a text", found->repr());
+  }
   return {};
 }
 

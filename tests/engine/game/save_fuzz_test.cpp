@@ -370,7 +370,9 @@ TEST_F(SaveFuzzTest, EveryDamagedSaveIsRefusedNamingItsFileOrLoadsSound) {
     ++table[outcome];
     write_file_atomically(file, original);
   }
-  std::cout << "Save fuzz, " << rounds << " damaged copies:\n";
+  int copies = 0;
+  for (const auto& [outcome, count] : table) copies += count;
+  std::cout << "Save fuzz, " << copies << " damaged copies:\n";
   for (const auto& [outcome, count] : table) std::cout << "  " << outcome << ": " << count << "\n";
   EXPECT_GT(table["refused"], 0);
   EXPECT_GT(table["loaded with warnings"], 0);

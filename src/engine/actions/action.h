@@ -59,13 +59,6 @@ class ActionRestoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A restored action's field names a unit, item, skill or region that is
-// not registered: the action is whole but cannot be applied or undone.
-class ActionUnresolvedError : public ActionRestoreError {
- public:
-  using ActionRestoreError::ActionRestoreError;
-};
-
 // Selects the constructor that makes an empty action for a restore.
 struct RestoreTag {
   explicit RestoreTag() = default;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/actions/action.h"
 #include "utilities/record_error.h"
 #include "utilities/value.h"
 
@@ -45,6 +46,17 @@ class UnresolvedObjectError : public RecordError {
  public:
   using RecordError::RecordError;
 };
+
+}  // namespace action_codec
+
+// A restored action's field names a unit, item, skill or region that is
+// not registered: the action is whole but cannot be applied or undone.
+class ActionUnresolvedError : public ActionRestoreError {
+ public:
+  using ActionRestoreError::ActionRestoreError;
+};
+
+namespace action_codec {
 
 // The registered object of a payload that must name one. Throws
 // UnresolvedObjectError when none is registered, RecordError for a payload

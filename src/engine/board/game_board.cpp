@@ -46,6 +46,11 @@ int region_radius(const Region& region) {
   return radius;
 }
 
+// A range or radius bounded to [0, width + height]: every tile of the map
+// lies within that distance of every other, so nothing larger is ever
+// walked through.
+int bounded_range(int range, int width, int height) { return std::clamp(range, 0, width + height); }
+
 }  // namespace
 
 GameBoard::GameBoard(const TileMapObject& tilemap)
@@ -237,7 +242,7 @@ void GameBoard::update_fow(std::optional<Point> pos, const UnitObject& unit, int
   fow_vantage_point_[unit.nid] = *pos;
 
   std::set<int> distances;
-  for (int r = 0; r <= map_range(sight_range); ++r) distances.insert(r);
+  for (int r = 0; r <= bounded_range(sight_range, width_, height_); ++r) distances.insert(r);
   std::vector<Point> seen;
   for (const Point offset : manhattan_shells::offsets(distances)) {
     const Point tile{pos->x + offset.x, pos->y + offset.y};
@@ -250,7 +255,7 @@ void GameBoard::update_fow(std::optional<Point> pos, const UnitObject& unit, int
     previously_visited_tiles_.insert(seen.begin(), seen.end());
     return;
   }
-  const int radius = map_range(game().get_current_fog_info().default_radius);
+  const int radius = bounded_range(game().get_current_fog_info().default_radius, width_, height_);
   const std::vector<std::string> player_teams = db().teams.allies();
   for (const Point tile : seen) {
     if (previously_visited_tiles_.contains(tile)) continue;
@@ -269,7 +274,7 @@ void GameBoard::change_sight_range(const UnitObject& unit, int new_sight_range) 
 }
 
 std::vector<Point> GameBoard::region_cover(const Region& region) const {
-  const int radius = map_range(region_radius(region));
+  const int radius = bounded_range(region_radius(region), width_, height_);
   std::set<int> distances;
   for (int r = 0; r <= radius; ++r) distances.insert(r);
   const std::vector<Point>& shape = manhattan_shells::offsets(distances);
@@ -338,9 +343,9 @@ bool GameBoard::terrain_known(Point pos, bool is_in_vision) const {
 
 int GameBoard::get_fog_of_war_radius(std::string_view team) const {
   const FogOfWarLevelConfig fog = game().get_current_fog_info();
-  if (team == "player") return map_range(fog.default_radius);
-  if (db().teams.is_allied("player", team)) return map_range(fog.other_radius);
-  return map_range(fog.ai_radius);
+  if (team == "player") return bounded_range(fog.default_radius, width_, height_);
+  if (db().teams.is_allied("player", team)) return bounded_range(fog.other_radius, width_, height_);
+  return bounded_range(fog.ai_radius, width_, height_);
 }
 
 bool GameBoard::check_fog_of_war(const UnitObject& unit, Point pos) const {

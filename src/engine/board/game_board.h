@@ -13,7 +13,6 @@
 // Units on the board are the game's registered units, referred to without
 // ownership: a unit leaves the board (the game's leave) before it goes.
 
-#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -53,10 +52,6 @@ class GameBoard {
   bool check_bounds(Point pos) const { return bounds_.contains(pos); }
   bool on_map(Point pos) const { return pos.x >= 0 && pos.x < width_ && pos.y >= 0 && pos.y < height_; }
   std::set<Point> get_all_positions_in_bounds() const;
-  // A range or radius bounded to [0, width + height]: every tile of the
-  // map lies within that distance of every other, so nothing larger is
-  // ever walked through.
-  int map_range(int range) const { return std::clamp(range, 0, width_ + height_); }
   // After a tilemap layer is shown or hidden: every movement grid and the
   // opacity grid again.
   void reset_tile_grids(const TileMapObject& tilemap);

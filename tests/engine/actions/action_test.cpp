@@ -367,6 +367,11 @@ TEST_F(ActionRunnerTest, BadSavesAreRefusedNamingClassAndField) {
       {"untagged field", Value::tuple({"MarkPhase", Value::dict({{"phase_name", "player"}})}),
        "MarkPhase action: field \"phase_name\""},
       {"not a pair", Value::list({"MarkPhase"}), "expected (class name, fields)"},
+      {"a field missing", Value::tuple({"LockTurnwheel", Value::dict()}), "LockTurnwheel action: field \"lock\": missing"},
+      {"another class's field",
+       Value::tuple({"MarkPhase", Value::dict({{"phase_name", Value::tuple({"generic", "player"})},
+                                               {"lock", Value::tuple({"generic", true})}})}),
+       "MarkPhase action: field 'lock': not a field of MarkPhase"},
   };
   for (const Case& c : cases) {
     try {

@@ -63,9 +63,12 @@ const GameRegistries& lookup_registries() {
   return scoped_registries ? *scoped_registries : std::as_const(game()).registries();
 }
 
+// A save being checked must hold what its log names; elsewhere an object
+// no longer registered restores as nothing.
 template <typename Object>
 std::shared_ptr<Object> required(std::shared_ptr<Object> found, std::string_view kind, const Value& key) {
-  if (!found) throw UnresolvedObjectError(fmt::format("names {} {}, which the save does not hold", kind, key.repr()));
+  if (!found && scoped_registries)
+    throw UnresolvedObjectError(fmt::format("names {} {}, which the save does not hold", kind, key.repr()));
   return found;
 }
 

@@ -58,9 +58,11 @@ class ActionUnresolvedError : public ActionRestoreError {
 
 namespace action_codec {
 
-// The registered object of a payload that must name one. Throws
-// UnresolvedObjectError when none is registered, RecordError for a payload
-// of the wrong kind.
+// The registered object of a payload that a typed field names. While a
+// LookupScope is in force (a save being checked) a payload naming nothing
+// registered throws UnresolvedObjectError; otherwise it gives null, as an
+// object no longer registered restores as nothing. Throws RecordError for
+// a payload of the wrong kind.
 std::shared_ptr<UnitObject> require_unit(const Value& nid);
 std::shared_ptr<ItemObject> require_item(const Value& uid);
 std::shared_ptr<SkillObject> require_skill(const Value& uid);

@@ -85,7 +85,7 @@ SkillRef ActionFieldCodec<SkillRef>::restore(const Value& tagged) {
   const auto [tag, payload] = action_codec::split(tagged);
   if (tag == "skill") {
     std::shared_ptr<SkillObject> object = action_codec::require_skill(payload);
-    return {object->nid, std::move(object)};
+    return {object ? object->nid : NID(), std::move(object)};
   }
   if (!payload.is_string()) throw RecordError("expected a skill or a skill nid, got " + payload.repr());
   return {payload.as_string(), nullptr};

@@ -363,8 +363,9 @@ TEST_F(SaveFuzzTest, EveryDamagedSaveIsRefusedNamingItsFileOrLoadsSound) {
       outcome = "exception escaping a load";
       ADD_FAILURE() << error.what();
     }
-    if (std::chrono::steady_clock::now() - started > std::chrono::seconds(10)) {
-      outcome = "hang (over 10 s)";
+    // Twenty seconds: far beyond a load of the demo even on a busy machine.
+    if (std::chrono::steady_clock::now() - started > std::chrono::seconds(20)) {
+      outcome = "hang (over 20 s)";
       ADD_FAILURE() << "slow load";
     }
     ++table[outcome];

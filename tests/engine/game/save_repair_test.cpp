@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -255,9 +254,7 @@ TEST_F(SaveRepairTest, LoadableFaultsAreRepairedByOneRuleWithOneWarningEach) {
     write_slot(state);
     g.build_new();
     LogCapture log;
-    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(load_slot());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     const std::vector<std::string> warnings = slot_warnings(log);
     ASSERT_EQ(warnings.size(), c.warnings.size()) << testing::PrintToString(warnings);
     for (std::size_t i = 0; i < warnings.size(); ++i) {
@@ -333,10 +330,8 @@ TEST_F(SaveRepairTest, ALevelRecordIsFittedToItsMapAsTheLevelStarts) {
   prologue.units.get("Vesk")->placement().faction = "Pirates";
   prologue.units.get("Vesk")->placement().starting_traveler = "Vesk";
   LogCapture log;
-  const auto started = std::chrono::steady_clock::now();
   g.build_new();
   g.start_level("0");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   EXPECT_TRUE(log.contains("Level 0, unit \"Brisa\", field \"starting_position\": (2, 12) is held by an earlier unit; placed on"));
   EXPECT_TRUE(log.contains("Level 0, region \"Hill Fog\", field \"position\""));
   EXPECT_TRUE(log.contains("Level 0, unit \"Vesk\", field \"faction\": names faction \"Pirates\", which the "

@@ -252,5 +252,29 @@ TEST_F(SolverStrikesTest, AnEmptyTileIsTheItemsUseOnItsUser) {
   EXPECT_EQ(draws_since_42(), 0);
 }
 
+// A strike partner strikes the entries' units only: an entry with nobody on
+// it, which its leader used on the empty tile, is passed over, never used by
+// the partner on itself.
+TEST_F(SolverStrikesTest, AStrikePartnerPassesOverAnEmptyTile) {
+  auto ally = fighter("Ally", "player", Point{1, 2}, {}, "Iron Sword");
+  attacker->strike_partner = ally;
+  figures->rows["Def"].counters = false;
+  CombatPhaseSolver solver(attacker, attacker->get_weapon(), {attacker->get_weapon(), attacker->get_weapon()},
+                           {defender, nullptr}, {{}, {}}, {defender->position, Point{4, 4}}, defender,
+                           defender->get_weapon());
+  const auto phases = run_combat(solver);
+  ASSERT_EQ(phase_names(phases), (std::vector<std::string>{"A", "AP"}));
+  const auto marks = [](const PlaybackList& phase) {
+    std::vector<std::string> out;
+    for (const PlaybackBrush& record : phase)
+      if (record.nid() == "mark_hit") out.push_back(record.unit("attacker")->nid + " on " + record.unit("defender")->nid);
+    return out;
+  };
+  EXPECT_EQ(marks(phases[1]), (std::vector<std::string>{"Att on Def", "Att on Att"}));
+  EXPECT_EQ(marks(phases[2]), (std::vector<std::string>{"Ally on Def"}));
+  EXPECT_EQ(trace(phases[2]), (std::vector<std::string>{"mark_hit", "Def after_take_strike hit"}))
+      << "the partner strikes with its own weapon, never the leader's on an empty tile";
+}
+
 }  // namespace
 }  // namespace qv::test

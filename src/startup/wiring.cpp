@@ -39,9 +39,9 @@
 #include "engine/objects/tilemap_object.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/rules/equations.h"
-#include "engine/screens/level_stand_in_states.h"
-#include "engine/screens/minimap_state.h"
-#include "engine/screens/turnwheel_state.h"
+#include "engine/screens/level/level_stand_in_states.h"
+#include "engine/screens/minimap/minimap_state.h"
+#include "engine/screens/turnwheel/turnwheel_state.h"
 #include "scripting/custom_components.h"
 #include "scripting/interpreter.h"
 #include "scripting/script_bridge.h"
@@ -78,9 +78,9 @@ class SpriteImages final : public EngineImages {
 
 void wire_engine() {
   register_transition_states(game().state_registry());
-  register_level_stand_in_states(game().state_registry());
+  register_level_states(game().state_registry());
   register_turnwheel_states(game().state_registry());
-  register_minimap_state(game().state_registry());
+  register_minimap_states(game().state_registry());
   register_native_components();
   register_game_save_types(game().save_types());
   ActionRegistry& actions = game().action_registry();

@@ -10,10 +10,10 @@
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/hud/hud_text.h"
-#include "engine/hud/item_option_row.h"
 #include "engine/hud/ui_view.h"
 #include "engine/map/map_sprite.h"
 #include "engine/map/map_sprite_registry.h"
+#include "engine/menus/item_option.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
@@ -50,9 +50,9 @@ Surface& UIView::draw_trade_preview(UnitObject& unit, Surface& surf, const std::
   const int count = static_cast<int>(unit.items.size());
   Surface window = preview_window(image, std::max(1, count));
   for (int index = 0; index < count; ++index) {
-    const auto row = ItemOption(index, unit.items[static_cast<std::size_t>(index)]);
-    row->ignore = static_cast<std::size_t>(index) < ignore.size() && ignore[static_cast<std::size_t>(index)];
-    row->draw(window, 5, TOP_ROWS + STRIP_ROWS * index - 2);
+    ItemOption row(index, unit.items[static_cast<std::size_t>(index)]);
+    row.ignore = static_cast<std::size_t>(index) < ignore.size() && ignore[static_cast<std::size_t>(index)];
+    row.draw(window, 5, TOP_ROWS + STRIP_ROWS * index - 2);
   }
   if (count == 0) write(window, "text-grey", "Nothing", {25, 25});
   write(window, "text", unit_name(unit), {32, 8});

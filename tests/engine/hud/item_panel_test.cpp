@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +25,6 @@
 #include "engine/graphics/text/font_registry.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/hud/item_description_panel.h"
-#include "engine/hud/item_option_row.h"
 #include "engine/hud/ui_view.h"
 #include "engine/map/camera.h"
 #include "engine/map/level_cursor.h"
@@ -78,7 +78,6 @@ class ItemPanelTest : public MapOverlayTest {
     unit = add_unit("A", "player", Point{2, 2});
   }
   void TearDown() override {
-    install_item_option_maker(nullptr);
     install_combat_calcs(nullptr);
     g.camera.reset();
     install_unit_sprite_factory(nullptr);
@@ -294,41 +293,49 @@ TEST_F(ItemPanelTest, ThePanelCountsColumnSevenAsTheLeftHalfAndMirrorsThePortrai
   }
 }
 
-// The rows the trade preview asks for, through the installed row maker.
-struct AskedRow {
-  int index;
-  NID item;
-  bool ignore;
-  Point at;
-};
-
-class RecordingRow final : public ItemOptionRow {
- public:
-  RecordingRow(int index, NID item, std::vector<AskedRow>& asked) : index_(index), item_(std::move(item)), asked_(asked) {}
-  void draw(Surface&, int x, int y) override { asked_.push_back({index_, item_, ignore, {x, y}}); }
-
- private:
-  int index_;
-  NID item_;
-  std::vector<AskedRow>& asked_;
-};
-
 TEST_F(ItemPanelTest, TheTradePreviewDrawsARowPerItemWithItsIgnoreFlag) {
-  std::vector<AskedRow> asked;
-  install_item_option_maker([&asked](int index, std::shared_ptr<ItemObject> row_item) {
-    return std::make_unique<RecordingRow>(index, row_item->nid, asked);
-  });
   for (const char* nid : {"One", "Two", "Three"}) item(nid, {});
   cursor_at(2);
-  Surface screen = engine::create_surface({240, 160}, true);
-  hud::UIView::draw_trade_preview(*unit, screen, {false, true});
-  ASSERT_EQ(asked.size(), 3u);
-  const std::vector<std::pair<NID, bool>> expected{{"One", false}, {"Two", true}, {"Three", false}};
+  const int left = 240 - 4 - sprites().get("trade_window").get_width();
+  const auto preview = [this](const std::vector<bool>& ignore) {
+    Surface screen = engine::create_surface({240, 160}, true);
+    hud::UIView::draw_trade_preview(*unit, screen, ignore);
+    return screen;
+  };
+  // The pixels of row k that differ between two previews, as a bounding box
+  // relative to the row's corner (5, 27 + 16k - 2) in the window.
+  struct Box {
+    int x0 = 1000, y0 = 1000, x1 = -1, y1 = -1;
+    bool empty() const { return x1 < 0; }
+  };
+  const auto differing = [left](const Surface& a, const Surface& b, int k) {
+    Box box;
+    const int top = 27 + 16 * k - 2;
+    for (int y = top; y < top + 16; ++y)
+      for (int x = left; x < 240; ++x)
+        if (a.get_at(x, y) != b.get_at(x, y)) {
+          box.x0 = std::min(box.x0, x - left - 5);
+          box.y0 = std::min(box.y0, y - top);
+          box.x1 = std::max(box.x1, x - left - 5);
+          box.y1 = std::max(box.y1, y - top);
+        }
+    return box;
+  };
+  const Surface second_ignored = preview({false, true});
+  const Surface none_ignored = preview({});
+  const Surface all_ignored = preview({true, true, true});
   for (int k = 0; k < 3; ++k) {
-    EXPECT_EQ(asked[k].index, k);
-    EXPECT_EQ(asked[k].item, expected[k].first);
-    EXPECT_EQ(asked[k].ignore, expected[k].second) << "a missing flag counts as false";
-    EXPECT_EQ(asked[k].at, (Point{5, 27 + 16 * k - 2}));
+    SCOPED_TRACE(testing::Message() << "row " << k);
+    // A missing flag counts as false.
+    EXPECT_EQ(differing(second_ignored, none_ignored, k).empty(), k != 1);
+    EXPECT_EQ(differing(second_ignored, all_ignored, k).empty(), k == 1);
+    // Greying touches the name and the uses only: from x + 20 to x + 99.
+    const Box grey = differing(none_ignored, all_ignored, k);
+    ASSERT_FALSE(grey.empty());
+    EXPECT_GE(grey.x0, 20);
+    EXPECT_LE(grey.x1, 99);
+    EXPECT_GE(grey.y0, 0);
+    EXPECT_LE(grey.y1, 15);
   }
 }
 

@@ -2,7 +2,7 @@
 // on a change of direction, confirming, backing out, forced screens, the
 // mouse at the screen edges, the veil, the flower burst and the flash.
 
-#include "engine/screens/turnwheel_state.h"
+#include "engine/screens/turnwheel/turnwheel_state.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "engine/actions/death_manager.h"
 #include "engine/combat/battle_animation.h"
 #include "engine/rules/phase_controller.h"
-#include "engine/screens/turnwheel_fixture.h"
+#include "engine/screens/turnwheel/turnwheel_fixture.h"
 #include "harness/log_capture.h"
 
 namespace qv::test {

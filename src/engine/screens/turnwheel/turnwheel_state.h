@@ -24,7 +24,7 @@
 #include "engine/graphics/sprites/sprite_background.h"
 #include "engine/graphics/widgets/mouse_indicator.h"
 #include "engine/map/particle_system.h"
-#include "engine/screens/turnwheel_display.h"
+#include "engine/screens/turnwheel/turnwheel_display.h"
 
 namespace qv {
 

@@ -42,6 +42,6 @@ class FreeStandIn final : public MapState {
 };
 
 // Registers both under the class names of their rows.
-void register_level_stand_in_states(StateRegistry& registry);
+void register_level_states(StateRegistry& registry);
 
 }  // namespace qv

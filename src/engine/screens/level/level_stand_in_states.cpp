@@ -1,4 +1,4 @@
-#include "engine/screens/level_stand_in_states.h"
+#include "engine/screens/level/level_stand_in_states.h"
 
 #include <utility>
 
@@ -63,7 +63,7 @@ HookResult FreeStandIn::take_input(std::string_view event) {
   return HookResult::None;
 }
 
-void register_level_stand_in_states(StateRegistry& registry) {
+void register_level_states(StateRegistry& registry) {
   registry.register_class<LevelLoadingStandIn>("LoadingState");
   registry.register_class<FreeStandIn>("FreeState");
 }

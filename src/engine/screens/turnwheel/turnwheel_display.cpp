@@ -1,4 +1,4 @@
-#include "engine/screens/turnwheel_display.h"
+#include "engine/screens/turnwheel/turnwheel_display.h"
 
 #include <string>
 #include <utility>

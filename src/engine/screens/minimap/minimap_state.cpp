@@ -1,4 +1,4 @@
-#include "engine/screens/minimap_state.h"
+#include "engine/screens/minimap/minimap_state.h"
 
 #include <algorithm>
 #include <utility>
@@ -71,6 +71,6 @@ Surface MinimapState::draw(Surface surface) {
   return surface;
 }
 
-void register_minimap_state(StateRegistry& registry) { registry.register_class<MinimapState>("MinimapState"); }
+void register_minimap_states(StateRegistry& registry) { registry.register_class<MinimapState>("MinimapState"); }
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-#include "engine/hud/item_option_row.h"
+#include "engine/menus/item_option.h"
 
 #include <string>
 #include <utility>
@@ -13,23 +13,11 @@ namespace {
 
 constexpr int NAME_WIDTH = 60;
 
-ItemOptionMaker& installed_maker() {
-  static ItemOptionMaker maker;
-  return maker;
-}
-
 }  // namespace
 
-std::unique_ptr<ItemOptionRow> ItemOption(int index, std::shared_ptr<ItemObject> item) {
-  if (const ItemOptionMaker& maker = installed_maker()) return maker(index, std::move(item));
-  return std::make_unique<PlainItemOption>(std::move(item));
-}
+ItemOption::ItemOption(int index, std::shared_ptr<ItemObject> item) : index_(index), item_(std::move(item)) {}
 
-void install_item_option_maker(ItemOptionMaker maker) { installed_maker() = std::move(maker); }
-
-PlainItemOption::PlainItemOption(std::shared_ptr<ItemObject> item) : item_(std::move(item)) {}
-
-void PlainItemOption::draw(Surface& surf, int x, int y) {
+void ItemOption::draw(Surface& surf, int x, int y) const {
   if (!item_) return;
   draw_item(surf, icon_ref(*item_), {x + 2, y});
   const std::string font = text_width("text", item_->name) > NAME_WIDTH ? "narrow" : "text";

@@ -19,7 +19,7 @@
 #include "engine/map/camera.h"
 #include "engine/map/level_cursor.h"
 #include "engine/map/map_overlay_fixture.h"
-#include "engine/screens/minimap_state.h"
+#include "engine/screens/minimap/minimap_state.h"
 #include "engine/sound/sound_rig.h"
 #include "engine/sound/sound_thread.h"
 #include "harness/golden_image.h"

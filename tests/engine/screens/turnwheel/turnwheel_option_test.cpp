@@ -1,7 +1,7 @@
 // The option menu's "Turnwheel" row: when it is offered and where choosing
 // it leads.
 
-#include "engine/screens/turnwheel_option.h"
+#include "engine/screens/turnwheel/turnwheel_option.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/screens/turnwheel_state.h"
+#include "engine/screens/turnwheel/turnwheel_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -45,6 +45,6 @@ class MinimapState final : public MapState {
   std::int64_t progress_ = transition_time;
 };
 
-void register_minimap_state(StateRegistry& registry);
+void register_minimap_states(StateRegistry& registry);
 
 }  // namespace qv

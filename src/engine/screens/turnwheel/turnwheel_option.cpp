@@ -1,4 +1,4 @@
-#include "engine/screens/turnwheel_option.h"
+#include "engine/screens/turnwheel/turnwheel_option.h"
 
 #include "data/database/database.h"
 #include "engine/core/settings.h"

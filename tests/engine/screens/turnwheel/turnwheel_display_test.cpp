@@ -1,7 +1,7 @@
 // The turnwheel's overlay: the boxes sliding in and out, and its picture at
 // rest over an empty map.
 
-#include "engine/screens/turnwheel_display.h"
+#include "engine/screens/turnwheel/turnwheel_display.h"
 
 #include <gtest/gtest.h>
 

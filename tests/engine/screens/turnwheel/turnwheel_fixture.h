@@ -23,7 +23,7 @@
 #include "engine/platform/events.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/platform/scripted_event_source.h"
-#include "engine/screens/turnwheel_state.h"
+#include "engine/screens/turnwheel/turnwheel_state.h"
 #include "engine/sound/sound_thread.h"
 
 namespace qv::test {

@@ -14,7 +14,7 @@ program_rounds="${2:-60}"
 if [ ! -x "$build/tests/qv_engine_tests" ] || [ ! -x "$build/src/quorvane_test_play" ]; then
   QV_BUILD_DIR="$build" "$root/scripts/build.sh"
 fi
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QV_SOURCE_DIR="$root"
 status=0
 QV_SAVE_FUZZ_ROUNDS="$rounds" "$build/tests/qv_engine_tests" \
   --gtest_filter='SaveFuzzTest.*' --gtest_brief=1 || status=1

@@ -337,9 +337,47 @@ void generate_terrain(const fs::path& resources_dir) {
        layer("flooded_bridge", false, false, flood_terrain, flood_sprites)});
   map["tilesets"] = ordered_json::array({set_nid});
 
+  // The overworld of Brisen: 30×20 tiles, a sea border two tiles wide, the
+  // roads between Eastmarch (4, 14), Hill Pass (12, 6) and the Capital
+  // (22, 8), hills around the pass and woods scattered over the plains.
+  const int world_width = 30, world_height = 20;
+  std::vector<std::string> world(world_height, std::string(world_width, '.'));
+  RandomStream woods(77);
+  for (int y = 0; y < world_height; ++y)
+    for (int x = 0; x < world_width; ++x) {
+      if (x < 2 || y < 2 || x >= world_width - 2 || y >= world_height - 2) world[y][x] = 'S';
+      else if (woods.chance(0.12)) world[y][x] = 'f';
+    }
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{10, 4}, {11, 4}, {13, 4}, {14, 5}, {10, 7}, {11, 8}, {13, 8}, {14, 7}})
+    world[y][x] = 'M';
+  for (int y = 10; y <= 13; ++y) world[y][4] = '|';
+  for (int i = 1; i < 4; ++i) world[10 - i][4 + i] = '=';
+  for (int x = 8; x < 20; ++x) world[6][x] = '-';
+  world[6][20] = '=';
+  world[7][21] = '=';
+  world[14][4] = 'V';
+  world[6][12] = '^';
+  world[8][22] = 'F';
+  ordered_json world_terrain = ordered_json::object(), world_sprites = ordered_json::object();
+  for (int y = 0; y < world_height; ++y)
+    for (int x = 0; x < world_width; ++x) {
+      const std::string key = fmt::format("{},{}", x, y);
+      const auto pos = legend.at(world[y][x]);
+      world_terrain[key] = terrain_of.at(pos);
+      world_sprites[key] = tile_json(pos);
+    }
+  ordered_json world_map;
+  world_map["nid"] = "brisen_world";
+  world_map["size"] = {world_width, world_height};
+  world_map["autotile_fps"] = 29;
+  world_map["layers"] = ordered_json::array({layer("base", true, false, world_terrain, world_sprites)});
+  world_map["tilesets"] = ordered_json::array({set_nid});
+
   const auto data_dir = resources_dir / "tilemaps" / "tilemap_data";
   write_project_json(data_dir / (clean_chunk_name("chapter_1") + ".json"), ordered_json::array({map}));
-  write_project_json(data_dir / ".orderkeys", ordered_json::array({clean_chunk_name("chapter_1")}));
+  write_project_json(data_dir / (clean_chunk_name("brisen_world") + ".json"), ordered_json::array({world_map}));
+  write_project_json(data_dir / ".orderkeys",
+                     ordered_json::array({clean_chunk_name("chapter_1"), clean_chunk_name("brisen_world")}));
 
   // A picture of the whole map, for checking by eye.
   Canvas picture(width * 16, height * 16);
@@ -354,7 +392,8 @@ void generate_terrain(const fs::path& resources_dir) {
     picture.paste(sheet.crop(ref[1][0].get<int>() * 16, ref[1][1].get<int>() * 16, 16, 16), x * 16, y * 16);
   }
   picture.save_png(fs::temp_directory_path() / "qv_asset_generator" / "chapter_1_map.png");
-  std::cout << "terrain: 1 tileset, 1 tilemap (" << width << "x" << height << ")\n";
+  std::cout << "terrain: 1 tileset, 2 tilemaps (" << width << "x" << height << ", " << world_width << "x"
+            << world_height << ")\n";
 }
 
 }  // namespace qv::tools

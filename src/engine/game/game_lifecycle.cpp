@@ -33,6 +33,7 @@
 #include "engine/game/restore_rules.h"
 #include "engine/movement/movement_system.h"
 #include "engine/objects/level_object.h"
+#include "engine/objects/overworld/overworld_object.h"
 #include "engine/pathfinding/path_system.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/phase_controller.h"
@@ -127,7 +128,11 @@ void GameState::build_new() {
   for (const PartyPrefab& prefab : db().parties)
     parties.put(prefab.nid, std::make_shared<PartyObject>(prefab.nid, prefab.name, prefab.leader));
   for (const Team& prefab : db().teams) teams.put(prefab.nid, TeamObject::from_prefab(prefab));
-  // The overworld objects join here when the overworld subsystem lands.
+  // The unit registry is still empty, so party tokens show database units.
+  registries_.overworld_registry.clear();
+  for (const OverworldPrefab& prefab : db().overworlds)
+    registries_.overworld_registry.put(prefab.nid,
+                                       OverworldObject::from_prefab(prefab, parties, &registries_.unit_registry));
 
   supports = controller_factory().make_supports();
   records = controller_factory().make_records();

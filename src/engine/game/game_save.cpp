@@ -27,6 +27,7 @@
 #include "engine/game/save_check.h"
 #include "engine/game/save_summary.h"
 #include "engine/objects/level_object.h"
+#include "engine/objects/overworld/overworld_object.h"
 #include "engine/objects/region_object.h"
 #include "engine/objects/source_type.h"
 #include "engine/objects/tilemap_object.h"
@@ -130,8 +131,7 @@ std::pair<Value, Value> GameState::save() const {
       {"terrain_status_registry", std::move(terrain_statuses)},
       {"regions", saved_list(registries_.region_registry)},
       {"level", current_level_ ? current_level_->save() : Value()},
-      // The overworld registry holds no objects until the overworld lands.
-      {"overworlds", Value::list()},
+      {"overworlds", saved_list(registries_.overworld_registry)},
       {"turncount", Value(turncount)},
       {"playtime", Value(playtime)},
       {"game_vars", game_vars.to_value()},
@@ -243,8 +243,19 @@ void GameState::load(const Value& s) {
   } else {
     for (const Team& prefab : db().teams) teams.put(prefab.nid, TeamObject::from_prefab(prefab));
   }
-  // Saved overworlds join here when the overworld lands; build_new has
-  // already built every database overworld the registry lacks.
+  // Saved overworlds first, then a fresh one for each database overworld
+  // the save lacks.
+  registries_.overworld_registry.clear();
+  if (const Value* overworlds = s.find("overworlds"); overworlds && overworlds->is_sequence())
+    for (const Value& saved : overworlds->items())
+      if (auto overworld = OverworldObject::restore(saved, parties, registries_.unit_registry)) {
+        const NID key = overworld->nid();
+        registries_.overworld_registry.put(key, std::move(overworld));
+      }
+  for (const OverworldPrefab& prefab : db().overworlds)
+    if (!registries_.overworld_registry.contains(prefab.nid))
+      registries_.overworld_registry.put(prefab.nid,
+                                         OverworldObject::from_prefab(prefab, parties, &registries_.unit_registry));
 
   set_action_log(ActionLog::restore(s.get("action_log")));
 

@@ -24,6 +24,7 @@
 #include "engine/objects/ai_group_object.h"
 #include "engine/objects/difficulty_mode_object.h"
 #include "engine/objects/item_object.h"
+#include "engine/objects/overworld/overworld_object.h"
 #include "engine/objects/party_object.h"
 #include "engine/objects/region_object.h"
 #include "engine/objects/skill_object.h"
@@ -113,6 +114,7 @@ class SaveChecker {
       check_regions();
       check_level();
       check_parties();
+      check_overworlds();
       check_terrain_statuses();
       check_bounds_and_fog();
       check_game_records();
@@ -179,6 +181,7 @@ class SaveChecker {
          "an action log"},
         {"level", true, [](const Value& v) { return v.is_dict() || v.is_none(); }, "a level dict or None"},
         {"regions", false, [](const Value& v) { return v.is_sequence() || v.is_none(); }, "a list"},
+        {"overworlds", false, [](const Value& v) { return v.is_sequence() || v.is_none(); }, "a list"},
         {"terrain_status_registry", false, [](const Value& v) { return v.is_dict() || v.is_none(); }, "a dict"},
         {"market_items", false, [](const Value& v) { return v.is_dict() || v.is_none(); }, "a dict"},
         {"base_convos", false, [](const Value& v) { return v.is_dict() || v.is_none(); }, "a dict"},
@@ -539,6 +542,13 @@ class SaveChecker {
     const std::vector<Value>& saved = list("parties");
     for (std::size_t i = 0; i < saved.size(); ++i)
       read_at(at("parties", i), [&] { return PartyObject::restore(saved[i], objects); });
+  }
+
+  void check_overworlds() {
+    const Value* saved = state_.find("overworlds");
+    if (!saved || !saved->is_sequence()) return;
+    for (std::size_t i = 0; i < saved->size(); ++i)
+      read_at(at("overworlds", i), [&] { OverworldObject::check_saved_form(saved->items()[i]); });
   }
 
   // --- Board state ---

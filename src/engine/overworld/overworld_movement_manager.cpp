@@ -25,7 +25,8 @@ std::string path_text(const std::vector<Vec2>& path) {
 }
 
 double speed_multiplier(const OverworldMovementData* move) {
-  if (move && move->speed_adj != 0 && move->speed_adj != 1) return move->speed_adj * OVERWORLD_MS_PER_SPEED_UNIT;
+  if (move && move->options.speed_adj != 0 && move->options.speed_adj != 1)
+    return move->options.speed_adj * OVERWORLD_MS_PER_SPEED_UNIT;
   return settings().get(setting::unit_speed);
 }
 
@@ -41,12 +42,7 @@ void OverworldMovementManager::begin_move(OverworldEntityObject& entity, std::ve
   OverworldMovementData move;
   move.last_update_position = path.back();
   move.path = std::move(path);
-  move.event = options.event;
-  move.follow = options.follow;
-  move.speed_adj = options.speed_adj;
-  move.linger = options.linger;
-  move.callback = std::move(options.after_move_callback);
-  move.muted = options.mute;
+  move.options = std::move(options);
   if (OverworldMovementData* existing = find(entity.nid))
     *existing = std::move(move);
   else
@@ -77,7 +73,7 @@ bool OverworldMovementManager::update_move(OverworldEntityObject& entity, Overwo
   OverworldEntityAvatar* avatar = entity.avatar();
   if (avatar && !avatar->is_moving()) {
     avatar->set_moving(true);
-    if (!move.muted) avatar->play_footsteps();
+    if (!move.options.mute) avatar->play_footsteps();
   }
   const Vec2 start = move.last_update_position;
   const Vec2 end = move.path.back();
@@ -92,7 +88,7 @@ bool OverworldMovementManager::update_move(OverworldEntityObject& entity, Overwo
   if (avatar) {
     if (progress <= 0)
       avatar->stop_footsteps();
-    else if (!move.muted)
+    else if (!move.options.mute)
       avatar->play_footsteps();
   }
   if (progress < 1) {
@@ -100,7 +96,7 @@ bool OverworldMovementManager::update_move(OverworldEntityObject& entity, Overwo
     if (avatar) avatar->face(direction);
     return true;
   }
-  move.last_update = now + move.linger;
+  move.last_update = now + move.options.linger;
   move.path.pop_back();
   move.last_update_position = end;
   entity.set_display_position(end);
@@ -111,7 +107,7 @@ bool OverworldMovementManager::update_move(OverworldEntityObject& entity, Overwo
 void OverworldMovementManager::done(OverworldEntityObject& entity) {
   const NID nid = entity.nid;
   std::function<void()> callback;
-  if (OverworldMovementData* move = find(nid)) callback = std::move(move->callback);
+  if (OverworldMovementData* move = find(nid)) callback = std::move(move->options.after_move_callback);
   erase(nid);
   clear_stop_request(nid);
   if (OverworldEntityAvatar* avatar = entity.avatar()) {

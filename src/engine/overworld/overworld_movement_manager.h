@@ -43,14 +43,9 @@ struct OverworldMoveOptions {
 struct OverworldMovementData {
   // The points left, reversed: the last element is the next to reach.
   std::vector<Vec2> path;
-  std::int64_t last_update = 0;
-  Vec2 last_update_position;
-  bool event = false;
-  bool follow = true;
-  double speed_adj = 1;
-  int linger = OVERWORLD_DEFAULT_LINGER;
-  std::function<void()> callback;
-  bool muted = false;
+  std::int64_t last_update = 0;  // when walking the current segment starts
+  Vec2 last_update_position;     // the point last reached
+  OverworldMoveOptions options;
 };
 
 class OverworldMovementManager {

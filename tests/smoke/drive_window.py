@@ -1,6 +1,6 @@
-"""Drives an engine program inside the virtual X server: presses F12
-until a screenshot appears, then asks the program to end and checks the
-exit status and the picture.
+"""Drives an engine program inside the virtual X server: waits for its
+window, presses F12 until a screenshot passes the checks, then asks the
+program to end and checks the exit status.
 
 Usage: drive_window.py <program> [--setting key=value ...] [--close-window]
                        [--unit-box <image>]
@@ -23,7 +23,11 @@ import time
 import zlib
 
 XK_F12 = 0xFFC9
-TIMEOUT_S = 60
+# How long the window and a good picture may take in all, how long one F12
+# may take to leave a file, and how long the program may take to end.
+TIMEOUT_S = 180
+SHOT_WAIT_S = 10
+END_TIMEOUT_S = 60
 
 
 def press_f12(x11, xtst, display, pointer=(320, 240)):
@@ -45,7 +49,7 @@ def png_pixels(path):
     """The decoded pixel rows of an 8-bit RGB or RGBA PNG."""
     data = open(path, "rb").read()
     assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    pos, idat, width, height, channels, kind = 8, b"", 0, 0, 0, b""
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
@@ -55,7 +59,11 @@ def png_pixels(path):
             channels = 3 if colour == 2 else 4
         elif kind == b"IDAT":
             idat += body
+        elif kind == b"IEND":
+            break
         pos += 12 + length
+    # A file still being written has no end chunk yet.
+    assert kind == b"IEND", "PNG cut short"
     raw = zlib.decompress(idat)
     stride = width * channels
     rows, prev = [], bytearray(stride)
@@ -198,6 +206,40 @@ def frame_mismatches(shot_rows, shot_channels, image_path):
     return wrong
 
 
+def wait_until(found, deadline, still_running):
+    """Polls found() every tenth of a second until it answers something,
+    the deadline passes or still_running() turns false; its last answer."""
+    while True:
+        value = found()
+        if value or time.time() >= deadline or not still_running():
+            return value
+        time.sleep(0.1)
+
+
+def read_shot(path):
+    """The screenshot's pixels, or None while the program is still writing
+    it."""
+    try:
+        return png_pixels(path)
+    except (AssertionError, struct.error, zlib.error, IndexError, OSError):
+        return None
+
+
+def shot_problem(shot, unit_box):
+    """What is wrong with the picture, or None."""
+    width, height, channels, rows = shot
+    if (width, height) != (240, 160):
+        return f"screenshot is {width}x{height}, not 240x160"
+    colours = {row[i:i + 3] for row in rows for i in range(0, len(row), channels)}
+    if len(colours) < 3:
+        return f"screenshot is blank ({len(colours)} colours)"
+    if unit_box:
+        wrong = frame_mismatches(rows, channels, unit_box)
+        if wrong:
+            return f"{len(wrong)} unit-box frame pixels differ, first (x, y, image, shown): {wrong[0]}"
+    return None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
@@ -224,50 +266,51 @@ def main():
         with open("saves/config.ini", "w") as config:
             config.write("".join(line + "\n" for line in args.setting))
     program = subprocess.Popen([args.program])
+    running = lambda: program.poll() is None
+    # Every wait polls against one generous deadline: on a loaded machine
+    # the start, the first level and each picture only come later.
     deadline = time.time() + TIMEOUT_S
-    window = None
-    if args.close_window:
-        # F12 waits for the window, so the picture is of the first level.
-        while window is None and time.time() < deadline and program.poll() is None:
-            time.sleep(0.5)
-            window = find_window(x11, display, program.pid)
-        if window is None:
-            program.kill()
-            sys.exit("the program's window did not appear")
-    shots = []
-    while not shots and time.time() < deadline and program.poll() is None:
-        time.sleep(1.0)
+    # F12 waits for the window, so the picture is of what the window shows.
+    window = wait_until(lambda: find_window(x11, display, program.pid), deadline, running)
+    if window is None and running():
+        program.kill()
+        sys.exit(f"the program's window did not appear within {TIMEOUT_S} s")
+    # A picture taken while the level still loads or its banner still shows
+    # lacks what is checked; F12 is pressed again until one has it.
+    seen, accepted, problem = set(), None, "no screenshot was written"
+    while accepted is None and time.time() < deadline and running():
         # Over the window's middle, away from the first unit: a pointer
         # that moved the cursor there would take the unit box away.
-        press_f12(x11, xtst, display, window_centre(x11, display, window) if window else (320, 240))
-        time.sleep(0.5)
-        shots = glob.glob("screenshots/QV_*.png")
-    if program.poll() is None:
-        if window is not None:
+        press_f12(x11, xtst, display, window_centre(x11, display, window))
+        new = wait_until(lambda: sorted(set(glob.glob("screenshots/QV_*.png")) - seen),
+                         min(deadline, time.time() + SHOT_WAIT_S), running)
+        for path in new:
+            shot = wait_until(lambda: read_shot(path), min(deadline, time.time() + SHOT_WAIT_S), running)
+            seen.add(path)
+            if shot is None:
+                problem = f"{path} is no readable PNG"
+                continue
+            problem = shot_problem(shot, args.unit_box)
+            if problem is None:
+                accepted = (path, shot)
+                break
+    if running():
+        if args.close_window:
             close_window(x11, display, window)
         else:
             program.send_signal(signal.SIGTERM)
     try:
-        status = program.wait(timeout=20)
+        status = program.wait(timeout=END_TIMEOUT_S)
     except subprocess.TimeoutExpired:
         program.kill()
-        sys.exit("the program did not end on a window close")
+        sys.exit(f"the program did not end within {END_TIMEOUT_S} s of the close request")
     if status != 0:
         sys.exit(f"the program ended with status {status}")
-    if not shots:
-        sys.exit("no screenshot was written")
-
-    width, height, channels, rows = png_pixels(shots[0])
-    if (width, height) != (240, 160):
-        sys.exit(f"screenshot is {width}x{height}, not 240x160")
+    if accepted is None:
+        sys.exit(problem)
+    path, (_, _, channels, rows) = accepted
     colours = {row[i:i + 3] for row in rows for i in range(0, len(row), channels)}
-    if len(colours) < 3:
-        sys.exit(f"screenshot is blank ({len(colours)} colours)")
-    if args.unit_box:
-        wrong = frame_mismatches(rows, channels, args.unit_box)
-        if wrong:
-            sys.exit(f"{len(wrong)} unit-box frame pixels differ, first (x, y, image, shown): {wrong[0]}")
-    print(f"smoke test passed: {shots[0]} has {len(colours)} colours")
+    print(f"smoke test passed: {path} has {len(colours)} colours")
 
 
 if __name__ == "__main__":

@@ -9,10 +9,35 @@ program="$1"
 root="$2"
 shift 2
 play="$(mktemp -d)"
-trap 'rm -rf "$play"' EXIT
+server=""
+cleanup() {
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+  rm -rf "$play"
+}
+trap cleanup EXIT
 ln -s "$root/demo.qvproj" "$play/demo.qvproj"
 for entry in "$root"/assets/*; do ln -s "$entry" "$play/"; done
 mkdir -p "$play/saves"
 cd "$play"
 export HOME="$play" XDG_CACHE_HOME="$play/cache" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-exec xvfb-run -a -s "-screen 0 640x480x24" /usr/bin/python3 "$root/tests/smoke/drive_window.py" "$program" "$@"
+
+# The server picks a free display number itself and writes it once it takes
+# connections: two servers started at once (other test runs on the machine)
+# cannot race for the same number, and nothing waits a fixed time.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$play/display" 2>"$play/server.log" &
+server=$!
+deadline=$((SECONDS + 120))
+until grep -q '^[0-9]\+$' "$play/display" 2>/dev/null; do
+  if ! kill -0 "$server" 2>/dev/null; then
+    echo "the virtual X server did not start:" >&2
+    cat "$play/server.log" >&2
+    exit 1
+  fi
+  if [ "$SECONDS" -ge "$deadline" ]; then
+    echo "the virtual X server took no connections within 120 s" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$play/display")"
+/usr/bin/python3 "$root/tests/smoke/drive_window.py" "$program" "$@"

@@ -66,7 +66,7 @@ struct Generated {
     overworld = qv::OverworldObject::from_prefab(prefab, parties, nullptr);
     for (const qv::OverworldNodePrefab& node : prefab.overworld_nodes) overworld->enabled_nodes.insert(node.nid);
     for (const auto& [key, points] : prefab.map_paths) overworld->enabled_roads.insert(key);
-    manager = std::make_unique<qv::OverworldManager>(*overworld);
+    manager = std::make_unique<qv::OverworldManager>(overworld);
   }
 
   qv::KeyedRegistry<qv::NID, std::shared_ptr<qv::PartyObject>> parties;

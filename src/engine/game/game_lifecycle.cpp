@@ -129,6 +129,8 @@ void GameState::build_new() {
     parties.put(prefab.nid, std::make_shared<PartyObject>(prefab.nid, prefab.name, prefab.leader));
   for (const Team& prefab : db().teams) teams.put(prefab.nid, TeamObject::from_prefab(prefab));
   // The unit registry is still empty, so party tokens show database units.
+  // A controller of the last overworld shown would wrap a replaced object.
+  overworld_controller.reset();
   registries_.overworld_registry.clear();
   for (const OverworldPrefab& prefab : db().overworlds)
     registries_.overworld_registry.put(prefab.nid,

@@ -20,6 +20,7 @@
 #include "engine/game/controllers/dialog_backlog.h"
 #include "engine/game/controllers/event_queue.h"
 #include "engine/game/controllers/map_cursor.h"
+#include "engine/game/controllers/overworld_controller.h"
 #include "engine/game/controllers/speak_style_table.h"
 #include "engine/game/controllers/threat_boundary.h"
 #include "engine/game/game_state.h"
@@ -245,6 +246,7 @@ void GameState::load(const Value& s) {
   }
   // Saved overworlds first, then a fresh one for each database overworld
   // the save lacks.
+  overworld_controller.reset();
   registries_.overworld_registry.clear();
   if (const Value* overworlds = s.find("overworlds"); overworlds && overworlds->is_sequence())
     for (const Value& saved : overworlds->items())

@@ -30,9 +30,10 @@ bool same_tile(Vec2 position, Point tile) { return position.x == tile.x && posit
 
 }  // namespace
 
-OverworldManager::OverworldManager(OverworldObject& overworld, OverworldCursor* cursor, std::optional<NID> next_level,
-                                   Camera* camera)
-    : overworld_(&overworld), cursor_(cursor), camera_(camera), next_level_(std::move(next_level)) {
+OverworldManager::OverworldManager(std::shared_ptr<OverworldObject> world, OverworldCursor* cursor,
+                                   std::optional<NID> next_level, Camera* camera)
+    : overworld_(std::move(world)), cursor_(cursor), camera_(camera), next_level_(std::move(next_level)) {
+  OverworldObject& overworld = *overworld_;
   const OverworldPrefab& prefab = overworld.prefab();
   nodes_.reserve(prefab.overworld_nodes.size());
   for (const OverworldNodePrefab& node : prefab.overworld_nodes) {

@@ -36,8 +36,10 @@ using OverworldGraph = QVGraph<NID, const OverworldNodeObject*, const RoadObject
 
 class OverworldManager final : public OverworldManagerInterface, public OverworldController {
  public:
-  // Binds the cursor to itself when one is given.
-  explicit OverworldManager(OverworldObject& overworld, OverworldCursor* cursor = nullptr,
+  // Binds the cursor to itself when one is given. The overworld stays
+  // alive while the manager refers to it, also after a new game or a load
+  // replaced the registry's objects.
+  explicit OverworldManager(std::shared_ptr<OverworldObject> overworld, OverworldCursor* cursor = nullptr,
                             std::optional<NID> next_level = std::nullopt, Camera* camera = nullptr);
   OverworldManager(const OverworldManager&) = delete;
   OverworldManager& operator=(const OverworldManager&) = delete;
@@ -119,7 +121,7 @@ class OverworldManager final : public OverworldManagerInterface, public Overworl
   void build_full_graph();
   const OverworldGraph& graph(bool force) const { return force ? full_graph_ : explored_graph_; }
 
-  OverworldObject* overworld_;
+  std::shared_ptr<OverworldObject> overworld_;
   OverworldCursor* cursor_;
   Camera* camera_;
   std::optional<NID> next_level_;

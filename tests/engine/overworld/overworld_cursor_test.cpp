@@ -21,7 +21,7 @@ class OverworldCursorTest : public test::OverworldFixture {
     brisen = fresh("brisen");
     camera = make_camera([] { return std::optional<TileSize>(TileSize{30, 20}); });
     cursor = std::make_unique<OverworldCursor>(camera.get());
-    manager = std::make_unique<OverworldManager>(*brisen, cursor.get());
+    manager = std::make_unique<OverworldManager>(brisen, cursor.get());
   }
 
   std::shared_ptr<OverworldObject> brisen;

@@ -52,7 +52,7 @@ class OverworldManagerTest : public test::OverworldFixture {
 };
 
 TEST_F(OverworldManagerTest, ARoadJoinsTheExploredGraphOnlyOnceBothEndsAreRevealed) {
-  OverworldManager manager(*world);
+  OverworldManager manager(world);
   EXPECT_TRUE(manager.any_path("west", "mid", true));
   manager.enable_node("west");
   manager.enable_road("(0, 0)-(2, 0)");
@@ -66,7 +66,7 @@ TEST_F(OverworldManagerTest, ARoadJoinsTheExploredGraphOnlyOnceBothEndsAreReveal
 
   // The Hill Pass road of the demo, revealed before the pass.
   auto brisen = fresh("brisen");
-  OverworldManager demo(*brisen);
+  OverworldManager demo(brisen);
   demo.enable_node("eastmarch");
   demo.enable_road("(4, 14)-(12, 6)");
   EXPECT_FALSE(demo.any_path("eastmarch", "hillpass"));
@@ -75,7 +75,7 @@ TEST_F(OverworldManagerTest, ARoadJoinsTheExploredGraphOnlyOnceBothEndsAreReveal
 }
 
 TEST_F(OverworldManagerTest, ShortestPathPrefersADirectRoadUnlessNeighbourPriorityIsOff) {
-  OverworldManager manager(*world);
+  OverworldManager manager(world);
   reveal_all(manager);
   EXPECT_EQ(road_nids(manager.shortest_path("west", "east")), std::vector<NID>{"(0, 0)-(4, 0)"});
   EXPECT_EQ(road_nids(manager.shortest_path("west", "east", false)),
@@ -90,7 +90,7 @@ TEST_F(OverworldManagerTest, ShortestPathPrefersADirectRoadUnlessNeighbourPriori
 }
 
 TEST_F(OverworldManagerTest, NodeLookupsLetTheFirstNodeOnATileDecide) {
-  OverworldManager manager(*world);
+  OverworldManager manager(world);
   manager.enable_node("shown");
   EXPECT_EQ(manager.node_at(Vec2(8, 8)), nullptr);
   EXPECT_EQ(manager.node_at(Vec2(8, 8), true)->nid(), "hidden");
@@ -110,7 +110,7 @@ TEST_F(OverworldManagerTest, NodeLookupsLetTheFirstNodeOnATileDecide) {
 
 TEST_F(OverworldManagerTest, OptionFlagsReadNothingForAnOptionWithoutAnEntry) {
   auto brisen = fresh("brisen");
-  OverworldManager manager(*brisen);
+  OverworldManager manager(brisen);
   EXPECT_EQ(manager.menu_option_enabled("capital", "visit"), true);
   EXPECT_EQ(manager.menu_option_visible("capital", "secret"), false);
   EXPECT_EQ(manager.menu_option_enabled("capital", "unknown"), std::nullopt);
@@ -122,7 +122,7 @@ TEST_F(OverworldManagerTest, OptionFlagsReadNothingForAnOptionWithoutAnEntry) {
 }
 
 TEST_F(OverworldManagerTest, TheSelectedEntityPrefersAPlayerEntityOnANodeAndKeepsIt) {
-  OverworldManager manager(*world);
+  OverworldManager manager(world);
   auto wanderer = OverworldEntityObject::from_unit_prefab("wanderer", std::nullopt, "Alden", "player");
   auto bandit = OverworldEntityObject::from_unit_prefab("bandit", Vec2(1, 1), "Alden", "enemy");
   manager.delete_entity("Eastern Guard");
@@ -152,21 +152,21 @@ TEST_F(OverworldManagerTest, TheSelectedEntityPrefersAPlayerEntityOnANodeAndKeep
   // With nobody on the player team there is nothing to select.
   auto empty = fresh("graph");
   empty->overworld_entities.erase("Eastern Guard");
-  OverworldManager nobody(*empty);
+  OverworldManager nobody(empty);
   EXPECT_EQ(nobody.selected_entity(), nullptr);
   EXPECT_EQ(empty->selected_party_nid, std::nullopt);
 }
 
 TEST_F(OverworldManagerTest, MapBoundsAreTheMapLessItsBorder) {
-  OverworldManager missing(*world);  // "graph" names no tilemap
+  OverworldManager missing(world);  // "graph" names no tilemap
   EXPECT_EQ(missing.map_size(), (Point{15, 10}));
   EXPECT_EQ(missing.map_bounds(), (Bounds{2, 2, 12, 7}));
   ASSERT_NE(missing.tilemap(), nullptr);
 
   world->tilemap = TileMapObject::build_from_scratch("big", {40, 30}, TerrainGrid(), Surface(1, 1, true));
-  EXPECT_EQ(OverworldManager(*world).map_bounds(), (Bounds{2, 2, 37, 27}));
+  EXPECT_EQ(OverworldManager(world).map_bounds(), (Bounds{2, 2, 37, 27}));
   auto brisen = fresh("brisen");
-  EXPECT_EQ(OverworldManager(*brisen).map_bounds(), (Bounds{2, 2, 27, 17}));
+  EXPECT_EQ(OverworldManager(brisen).map_bounds(), (Bounds{2, 2, 27, 17}));
 }
 
 TEST_F(OverworldManagerTest, BadRoadsUnknownRevealedNidsAndAMissingMapAreLoggedAndLeftOut) {
@@ -177,7 +177,7 @@ TEST_F(OverworldManagerTest, BadRoadsUnknownRevealedNidsAndAMissingMapAreLoggedA
   auto bent = fresh("bent");
   bent->enabled_nodes = {"a", "b", "gone"};
   bent->enabled_roads = {"(0, 0)-(1, 2)", "(5, 5)-(6, 6)"};
-  OverworldManager manager(*bent);
+  OverworldManager manager(bent);
   EXPECT_TRUE(log.contains("Overworld bent: road (0, 0)-(1, 2) has a segment"));
   EXPECT_TRUE(log.contains("Overworld bent: revealed node gone is not in the project"));
   EXPECT_TRUE(log.contains("Overworld bent: revealed road (5, 5)-(6, 6) is not in the project"));
@@ -198,8 +198,8 @@ class OverworldView final : public MapViewDrawer {
 TEST_F(OverworldManagerTest, WhileTheOverworldShowsTheGameAnswersItsLevelPartyAndMapThroughIt) {
   GameState& g = game();
   g.build_new();
-  OverworldObject& brisen = **g.overworld_registry().find("brisen");
-  brisen.overworld_entities.put("Eastern Guard",
+  const std::shared_ptr<OverworldObject> brisen = *g.overworld_registry().find("brisen");
+  brisen->overworld_entities.put("Eastern Guard",
                                 OverworldEntityObject::from_party_prefab(NID("eastmarch"), "Eastern Guard", nullptr));
   auto manager = std::make_unique<OverworldManager>(brisen, nullptr, NID("1"));
   TileMapObject* map = manager->tilemap();
@@ -208,9 +208,22 @@ TEST_F(OverworldManagerTest, WhileTheOverworldShowsTheGameAnswersItsLevelPartyAn
   EXPECT_EQ(g.level_nid(), NID("1"));
   EXPECT_EQ(g.tilemap(), map);
   EXPECT_EQ(g.current_party(), NID("Eastern Guard"));
-  EXPECT_EQ(brisen.selected_party_nid, NID("Eastern Guard"));
+  EXPECT_EQ(brisen->selected_party_nid, NID("Eastern Guard"));
   g.map_view.reset();
-  g.overworld_controller.reset();
+  // A new game replaces the overworld objects: the old controller goes.
+  g.build_new();
+  EXPECT_EQ(g.overworld_controller, nullptr);
+}
+
+TEST_F(OverworldManagerTest, OfTwoRoadsJoiningTheSameNodesTheLaterIsInTheGraphAndALoopIsNot) {
+  add_overworld(R"json({"nid": "twice", "name": "Twice", "overworld_nodes": [
+      {"nid": "p", "name": "P", "pos": [0, 0]}, {"nid": "q", "name": "Q", "pos": [2, 0]}],
+    "map_paths": {"first": [[0, 0], [2, 0]], "second": [[0, 0], [0, 1], [2, 1], [2, 0]],
+                  "loop": [[0, 0], [0, 2], [0, 0]]}})json");
+  OverworldManager manager(fresh("twice"));
+  EXPECT_EQ(manager.get_road("p", "q", true)->nid, "second");
+  EXPECT_EQ(manager.connected_nodes("p", true), std::vector<NID>{"q"});
+  EXPECT_EQ(manager.get_road("p", "p", true), nullptr);
 }
 
 }  // namespace

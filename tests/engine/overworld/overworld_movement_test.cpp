@@ -33,7 +33,7 @@ class OverworldMovementTest : public test::OverworldFixture {
     OverworldFixture::SetUp();
     add_overworld(kRoadWorld);
     world = fresh("roads");
-    manager = std::make_unique<OverworldManager>(*world);
+    manager = std::make_unique<OverworldManager>(world);
     for (const char* node : {"a", "b", "c", "d", "off"}) manager->enable_node(node);
     for (const auto& [key, points] : world->prefab().map_paths) manager->enable_road(key);
     movement = std::make_unique<OverworldMovementManager>(*manager);
@@ -120,7 +120,7 @@ TEST_F(OverworldMovementTest, AOneRoadMoveWaitsWalksWaitsWalksAndEndsOnTheNode) 
 
 TEST_F(OverworldMovementTest, TheEasternGuardWalksTheDemoRoadToHillPass) {
   auto brisen = fresh("brisen");
-  OverworldManager demo(*brisen);
+  OverworldManager demo(brisen);
   for (const char* node : {"eastmarch", "hillpass"}) demo.enable_node(node);
   demo.enable_road("(4, 14)-(12, 6)");
   demo.move_party_to_node("Eastern Guard", "eastmarch");

@@ -9,6 +9,12 @@ pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 
+# Editor side only (src/editor): the settings store and themes on Qt 5, the
+# updater on libcurl and libzip. No engine target links them.
+find_package(Qt5 REQUIRED COMPONENTS Core Gui Widgets)
+find_package(CURL REQUIRED)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+
 # The machine may have another Python first on PATH; embed Debian's own.
 if(EXISTS /usr/bin/python3 AND NOT Python_EXECUTABLE)
   set(Python_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "Python to embed" FORCE)

@@ -17,6 +17,7 @@
 #include "engine/game/achievements.h"
 #include "engine/game/chapter_drop.h"
 #include "engine/game/controller_factory.h"
+#include "engine/game/cross_save_checkpoint.h"
 #include "engine/game/game_save.h"
 #include "engine/game/game_state.h"
 #include "engine/game/persistent_records.h"
@@ -134,6 +135,7 @@ void wire_engine() {
     persistent_records::reset();
   });
   install_unit_registered_hook([](const NID& nid) { RECORDS().mark_unit_as_loaded(nid); });
+  install_cross_save_checkpoint([] { RECORDS().flush(); });
   // Both stores are read once under the default game nid before any
   // project loads.
   RECORDS();

@@ -11,6 +11,7 @@
 #include "engine/core/input_manager.h"
 #include "engine/core/settings.h"
 #include "engine/game/controller_factory.h"
+#include "engine/game/cross_save_checkpoint.h"
 #include "engine/game/game_state.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/objects/unit_sprite.h"
@@ -31,6 +32,7 @@ void reset_singletons() {
   game().save_types() = SaveTypes();
   game().registries() = GameRegistries();
   install_unit_registered_hook(nullptr);
+  install_cross_save_checkpoint(nullptr);
   install_engine_images(nullptr);
   game().action_registry() = ActionRegistry();
   game().set_action_log(nullptr);

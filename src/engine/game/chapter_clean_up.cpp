@@ -13,6 +13,7 @@
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/game/chapter_drop.h"
+#include "engine/game/cross_save_checkpoint.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/level_object.h"
 #include "engine/objects/unit_sprite.h"
@@ -78,6 +79,8 @@ void chapter_drop(GameState& game, UnitObject& carrier, UnitObject& carried, Poi
 }
 
 void GameState::clean_up(bool full) {
+  // A level's end: units met during it (events add some) are written now.
+  cross_save_checkpoint();
   increment_end_chapter_supports();
   // Unset counts by presence: a stored 0 is a budget of 0.
   game_vars.set("_current_turnwheel_uses", game_vars.get("_max_turnwheel_uses", Value(-1)));

@@ -29,6 +29,7 @@
 #include "engine/game/controllers/speak_style_table.h"
 #include "engine/game/controllers/threat_boundary.h"
 #include "engine/game/controllers/ui_view.h"
+#include "engine/game/cross_save_checkpoint.h"
 #include "engine/game/game_state.h"
 #include "engine/game/restore_rules.h"
 #include "engine/movement/movement_system.h"
@@ -253,6 +254,7 @@ void GameState::set_up_level() {
     }
     full_register(unit);
   }
+  cross_save_checkpoint();
   for (const auto& unit : level.units) {
     if (!unit->position) continue;
     if (!level.tilemap->check_bounds(*unit->position)) {

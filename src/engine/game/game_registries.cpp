@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <unordered_set>
 
+#include "engine/game/cross_save_checkpoint.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -29,14 +30,29 @@ void walk_item_children(const ItemObject& item, std::unordered_set<UID>& seen, c
   if (item.command_item) step(item.command_item);
 }
 
-std::function<void(const NID&)>& unit_registered_hook() {
-  static std::function<void(const NID&)> hook;
-  return hook;
+struct CrossSaveHooks {
+  std::function<void(const NID&)> unit_registered;
+  std::function<void()> checkpoint;
+};
+
+CrossSaveHooks& cross_save_hooks() {
+  static CrossSaveHooks hooks;
+  return hooks;
 }
+
+std::function<void(const NID&)>& unit_registered_hook() { return cross_save_hooks().unit_registered; }
 
 }  // namespace
 
 void install_unit_registered_hook(std::function<void(const NID&)> hook) { unit_registered_hook() = std::move(hook); }
+
+void install_cross_save_checkpoint(std::function<void()> checkpoint) {
+  cross_save_hooks().checkpoint = std::move(checkpoint);
+}
+
+void cross_save_checkpoint() {
+  if (const auto& checkpoint = cross_save_hooks().checkpoint) checkpoint();
+}
 
 void GameRegistries::register_unit(std::shared_ptr<UnitObject> unit) {
   QV_DEBUG("Registering unit {} as {}", unit->str(), unit->nid);

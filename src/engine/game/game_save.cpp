@@ -23,6 +23,7 @@
 #include "engine/game/controllers/overworld_controller.h"
 #include "engine/game/controllers/speak_style_table.h"
 #include "engine/game/controllers/threat_boundary.h"
+#include "engine/game/cross_save_checkpoint.h"
 #include "engine/game/game_state.h"
 #include "engine/game/registry_load.h"
 #include "engine/game/save_check.h"
@@ -207,6 +208,7 @@ void GameState::load(const Value& s) {
     }
 
   for (const Value& saved : s.find("units")->items()) register_unit(UnitObject::restore(saved, registries_));
+  cross_save_checkpoint();
   if (const Value* regions = s.find("regions"); regions && regions->is_sequence())
     for (const Value& saved : regions->items()) register_region(RegionObject::restore(saved));
 

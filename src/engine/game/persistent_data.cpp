@@ -30,6 +30,44 @@ void serialize(const std::filesystem::path& location, const Value& data) {
   }
 }
 
+namespace {
+
+// The first of "<name>.damaged", "<name>.damaged.1", "<name>.damaged.2" ...
+// that is free, so an earlier damaged copy is never replaced.
+std::filesystem::path free_damaged_name(const std::filesystem::path& location) {
+  std::filesystem::path candidate = location;
+  candidate += ".damaged";
+  std::error_code error;
+  for (int n = 1; std::filesystem::exists(candidate, error); ++n) {
+    candidate = location;
+    candidate += fmt::format(".damaged.{}", n);
+  }
+  return candidate;
+}
+
+// Moves the unreadable file out of the way before any write replaces it;
+// answers where its bytes are now (empty when they could not be kept).
+std::filesystem::path move_aside(const std::filesystem::path& location) {
+  const std::filesystem::path aside = free_damaged_name(location);
+  std::error_code error;
+  std::filesystem::rename(location, aside, error);
+  if (!error) return aside;
+  if (std::filesystem::copy_file(location, aside, error)) return aside;
+  return {};
+}
+
+}  // namespace
+
+void set_aside(const std::filesystem::path& location, std::string_view why) {
+  const std::filesystem::path aside = move_aside(location);
+  if (aside.empty())
+    QV_ERROR("Persistent data in {} cannot be read ({}) nor moved aside; the next change replaces it",
+             location.string(), why);
+  else
+    QV_WARNING("Persistent data in {} cannot be read ({}); its bytes are kept in {} and {} starts afresh",
+               location.string(), why, aside.string(), location.string());
+}
+
 Value deserialize(const std::filesystem::path& location) {
   QV_INFO("Loading persistent data from {}", location.string());
   std::error_code missing;
@@ -40,7 +78,7 @@ Value deserialize(const std::filesystem::path& location) {
   try {
     return read_save_file(location, game().save_types());
   } catch (const std::exception& error) {
-    QV_WARNING("Persistent data in {} cannot be read and is ignored: {}", location.string(), error.what());
+    set_aside(location, error.what());
     return Value();
   }
 }

@@ -8,6 +8,7 @@
 // missing. A failed write or a damaged file is logged and play goes on.
 
 #include <filesystem>
+#include <string_view>
 
 #include "utilities/value.h"
 
@@ -18,8 +19,15 @@ namespace qv::persistent_data {
 void serialize(const std::filesystem::path& location, const Value& data);
 // Logs "Loading persistent data from %s" and answers the stored value;
 // nothing, logged, for a missing file ("No persistent data file found at
-// %s") or a file that does not read as a save.
+// %s") or a file that does not read as a save. A damaged file is first
+// moved aside to "<name>.damaged" (or ".damaged.1", ... when an earlier
+// damaged copy is there), so no later write can lose its bytes; the
+// warning names both files.
 Value deserialize(const std::filesystem::path& location);
+// Moves the file at `location` aside as deserialize does with a damaged
+// one, warning with `why` and both names; for a file that reads but does
+// not hold what its store expects.
+void set_aside(const std::filesystem::path& location, std::string_view why);
 // Logs "Clearing data in %s" and writes an empty list.
 void clear(const std::filesystem::path& location);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include <fmt/format.h>
+
 #include "engine/game/persistent_data.h"
 #include "utilities/logging.h"
 
@@ -118,7 +120,13 @@ void PersistentRecordManager::mark_unit_as_loaded(const std::string& unit_nid) {
     return;
   }
   record.value.push_back(Value(unit_nid));
-  write();
+  // Registrations come in passes (a level's units, a load); the pass ends
+  // with a checkpoint that writes once.
+  unsaved_ = true;
+}
+
+void PersistentRecordManager::flush() {
+  if (unsaved_) write();
 }
 
 bool PersistentRecordManager::check_unit_loaded(const std::string& unit_nid) const {
@@ -131,20 +139,32 @@ Value PersistentRecordManager::save_list() const {
   return list;
 }
 
-void PersistentRecordManager::write() const { persistent_data::serialize(location, save_list()); }
+void PersistentRecordManager::write() {
+  unsaved_ = false;
+  persistent_data::serialize(location, save_list());
+}
 
 void PersistentRecordManager::load_from(std::filesystem::path new_location) {
   location = std::move(new_location);
   records_.clear();
+  unsaved_ = false;
   const Value stored = persistent_data::deserialize(location);
-  if (!stored.is_list()) return;
+  if (stored.is_none()) return;
+  if (!stored.is_list()) {
+    persistent_data::set_aside(location, "it holds no list of records");
+    return;
+  }
+  std::size_t skipped = 0;
   for (const Value& saved : stored.items()) {
     try {
       records_.append(PersistentRecord::restore(saved));
     } catch (const std::exception& error) {
+      ++skipped;
       QV_WARNING("{}: a persistent record cannot be read and is skipped: {}", location.string(), error.what());
     }
   }
+  // The next write would drop the unreadable records: their bytes go aside.
+  if (skipped > 0) persistent_data::set_aside(location, fmt::format("{} of its records cannot be read", skipped));
 }
 
 PersistentRecordManager& RECORDS() {
@@ -156,6 +176,10 @@ PersistentRecordManager& RECORDS() {
   return *manager;
 }
 
-void persistent_records::reset() { RECORDS().load_from(persistent_data::location_for(kFileSuffix)); }
+void persistent_records::reset() {
+  // Units met under the previous game are written to its own file first.
+  RECORDS().flush();
+  RECORDS().load_from(persistent_data::location_for(kFileSuffix));
+}
 
 }  // namespace qv

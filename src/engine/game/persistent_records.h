@@ -4,7 +4,10 @@
 // difficulty modes and songs, support ranks seen, every unit ever met
 // ("_loaded_units"), the support room, the title song, and whatever event
 // scripts keep there. One file per game, "saves/<game_nid>-persistent_records.p",
-// rewritten whole after every change.
+// rewritten whole (through a temporary file) after every change, except the
+// units met: those come in registration passes and are written once at the
+// pass's checkpoint (flush). A file that cannot be read is moved aside,
+// never overwritten.
 
 #include <filesystem>
 #include <string>
@@ -30,7 +33,8 @@ class PersistentRecordManager {
 
   // The record's value, or nothing.
   Value get(const std::string& nid) const;
-  // Each change below rewrites the file; a refused one logs and writes nothing.
+  // Each change below rewrites the file, except mark_unit_as_loaded, which
+  // waits for flush; a refused one logs and writes nothing.
   void create(const std::string& nid, Value value = Value());
   void update(const std::string& nid, Value value);
   void replace(const std::string& nid, Value value);
@@ -43,11 +47,17 @@ class PersistentRecordManager {
   bool check_support_unlocked(const std::string& pair_nid, const std::string& rank) const;
   void mark_unit_as_loaded(const std::string& unit_nid);
   bool check_unit_loaded(const std::string& unit_nid) const;
+  // Writes the file when a change waits for it (units met since the last
+  // write); otherwise touches nothing.
+  void flush();
+  bool has_unsaved_changes() const { return unsaved_; }
   void unlock_support_room() { create("_support_room_unlocked", Value(true)); }
   Value check_support_room_unlocked() const { return get("_support_room_unlocked"); }
 
   // Reads the file at `location` and holds its records (none when it is
-  // missing, empty or damaged). Writes nothing.
+  // missing or empty). A damaged file, one holding no list, or one with
+  // records that cannot be read is moved aside (persistent_data::set_aside)
+  // and the records that read are kept. Writes nothing.
   void load_from(std::filesystem::path location);
   // The list of the records' saved forms, as the file holds it.
   Value save_list() const;
@@ -58,7 +68,7 @@ class PersistentRecordManager {
   std::filesystem::path location;
 
  private:
-  void write() const;
+  void write();
   // Appends `nid` with the value true unless it exists (then logs `message`).
   void unlock(const std::string& nid, std::string_view message);
   // Whether `item` is in the list held by record `nid`.
@@ -67,6 +77,7 @@ class PersistentRecordManager {
   PersistentRecord& list_record(const std::string& nid);
 
   Data<PersistentRecord> records_;
+  bool unsaved_ = false;
 };
 
 // The single store, made on first use from the `game_nid` the database
@@ -74,7 +85,8 @@ class PersistentRecordManager {
 PersistentRecordManager& RECORDS();
 
 namespace persistent_records {
-// Points RECORDS at the file of the current `game_nid` and reloads it.
+// Writes what waits (flush), then points RECORDS at the file of the
+// current `game_nid` and reloads it.
 void reset();
 }  // namespace persistent_records
 

@@ -11,6 +11,7 @@
 #include "data/database/database.h"
 #include "data/serialization/file_names.h"
 #include "engine/core/settings.h"
+#include "engine/game/cross_save_checkpoint.h"
 #include "engine/game/game_save.h"
 #include "engine/game/game_state.h"
 #include "engine/game/save_check.h"
@@ -275,6 +276,7 @@ std::pair<std::vector<std::string>, std::vector<std::string>> get_save_title(con
 bool suspend_game(GameState& game, const std::string& kind, std::optional<int> slot,
                   const std::optional<std::string>& name, const std::optional<std::string>& display_name) {
   QV_DEBUG("Suspending game...");
+  cross_save_checkpoint();
   if (name && !is_plain_file_name(*name)) {
     QV_ERROR("Save name {} cannot name a file in saves; nothing is saved", *name);
     return false;

@@ -1,5 +1,6 @@
 // The cross-save records and the achievements: every change rewrites the
-// game's file, refused changes write nothing or log, and a project load
+// game's file (units met wait for the checkpoint), refused changes write
+// nothing or log, a damaged file is moved aside, and a project load
 // re-points both stores at its own files.
 
 #include <gtest/gtest.h>
@@ -96,23 +97,71 @@ TEST_F(CrossSaveTest, RecordOperationsWriteOnlyWhenSomethingChanges) {
 }
 
 TEST_F(CrossSaveTest, UnitsMetAreWrittenOnceEachAndAProjectWithoutAFileEmptiesTheStore) {
+  const std::string name = "Alpha-persistent_records.p";
   RECORDS().mark_unit_as_loaded("Alden");
   RECORDS().mark_unit_as_loaded("Brisa");
-  const std::string name = "Alpha-persistent_records.p";
+  EXPECT_FALSE(fs::exists(fs::path("saves") / name)) << "units met wait for the checkpoint";
+  RECORDS().flush();
+  EXPECT_EQ(file(name).items().size(), 1u);
   age(name);
   const auto before = stamp(name);
   LogCapture log;
   RECORDS().mark_unit_as_loaded("Alden");
-  EXPECT_EQ(stamp(name), before);
+  RECORDS().flush();
+  EXPECT_EQ(stamp(name), before) << "nothing new: the checkpoint writes nothing";
   EXPECT_TRUE(log.contains("Unit with nid of Alden already unlocked"));
+  RECORDS().mark_unit_as_loaded("Vesk");
   EXPECT_TRUE(RECORDS().check_unit_loaded("Brisa"));
-  EXPECT_FALSE(RECORDS().check_unit_loaded("Vesk"));
+  EXPECT_FALSE(RECORDS().check_unit_loaded("Wren"));
 
+  // Switching games writes what waits to the game it belongs to.
   use_game("Beta");
   EXPECT_EQ(RECORDS().records().size(), 0u);
   EXPECT_TRUE(log.contains("No persistent data file found at saves/Beta-persistent_records.p"));
   use_game("Alpha");
-  EXPECT_EQ(RECORDS().get("_loaded_units"), Value::list({Value("Alden"), Value("Brisa")}));
+  EXPECT_EQ(RECORDS().get("_loaded_units"), Value::list({Value("Alden"), Value("Brisa"), Value("Vesk")}));
+}
+
+// A file that cannot be read, or reads without being a list of records, is
+// moved aside before anything can write over it; an earlier damaged copy is
+// kept; records that do read are kept and written to the new file.
+TEST_F(CrossSaveTest, AnUnreadableRecordsFileIsMovedAsideBeforeAnyWrite) {
+  const fs::path file_path = fs::path("saves") / "Alpha-persistent_records.p";
+  const fs::path aside = fs::path("saves") / "Alpha-persistent_records.p.damaged";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t records_kept;
+  };
+  const std::string one_good_one_bad =
+      write_save_bytes(Value::list({Value::dict({{"nid", Value("ending")}, {"value", Value(2)}}), Value(7)}),
+                       game().save_types());
+  const std::vector<Case> cases = {
+      {"truncated", "{\"format\": \"quo", 0},
+      {"no list", write_save_bytes(Value::dict({{"nid", Value("x")}}), game().save_types()), 0},
+      {"one record unreadable", one_good_one_bad, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("saves");
+    fs::create_directories("saves");
+    write_file(aside, "earlier damaged copy");
+    write_file(file_path, c.bytes);
+    LogCapture log;
+    persistent_records::reset();
+    EXPECT_EQ(RECORDS().records().size(), c.records_kept);
+    const fs::path second = fs::path("saves") / "Alpha-persistent_records.p.damaged.1";
+    EXPECT_EQ(read_file(aside), "earlier damaged copy");
+    EXPECT_EQ(read_file(second), c.bytes);
+    EXPECT_FALSE(fs::exists(file_path));
+    EXPECT_TRUE(log.contains("saves/Alpha-persistent_records.p.damaged.1")) << "the warning names both files";
+    EXPECT_TRUE(log.contains("Persistent data in saves/Alpha-persistent_records.p cannot be read"));
+
+    RECORDS().create("fresh", Value(1));
+    const Value stored = file("Alpha-persistent_records.p");
+    EXPECT_EQ(stored.items().size(), c.records_kept + 1);
+    EXPECT_EQ(read_file(second), c.bytes) << "the write leaves the damaged copy alone";
+  }
 }
 
 TEST_F(CrossSaveTest, ADamagedFileReadsAsEmptyAndAFailedWriteIsLogged) {

@@ -13,6 +13,7 @@
 #include "data/resources/resources.h"
 #include "data/serialization/serialization_version.h"
 #include "engine/component_system/native_components.h"
+#include "engine/game/cross_save_checkpoint.h"
 #include "engine/game/game_registries.h"
 #include "engine/game/game_state.h"
 #include "engine/game/persistent_records.h"
@@ -46,6 +47,7 @@ class DemoTurnsTest : public ::testing::Test {
     equations::clear();
     persistent_records::reset();
     install_unit_registered_hook([](const NID& nid) { RECORDS().mark_unit_as_loaded(nid); });
+    install_cross_save_checkpoint([] { RECORDS().flush(); });
   }
   void TearDown() override { reset_singletons(); }
 
@@ -73,10 +75,20 @@ TEST_F(DemoTurnsTest, ThePrologueRunsPlayerEnemyOtherAndGivesAldenAndBrisaAPoint
   EXPECT_EQ(g.supports->get_pair("Alden | Brisa")->points, 1);
 }
 
+std::size_t records_writes(const LogCapture& log) {
+  std::size_t writes = 0;
+  for (const auto& line : log.lines()) writes += line.message.starts_with("Saving persistent data to");
+  return writes;
+}
+
 TEST_F(DemoTurnsTest, TheFirstStartRemembersEveryUnitAndASecondWritesNothing) {
   const fs::path file = fs::path("saves") / "quorvane_demo-persistent_records.p";
   g.build_new();
-  g.start_level("0");
+  {
+    LogCapture first;
+    g.start_level("0");
+    EXPECT_EQ(records_writes(first), 1u) << "one write for the level's registration pass";
+  }
   const Value stored = read_save_file(file, g.save_types());
   Value expected = Value::list();
   for (const std::string& nid : kPrologueUnits) expected.push_back(Value(nid));
@@ -90,6 +102,21 @@ TEST_F(DemoTurnsTest, TheFirstStartRemembersEveryUnitAndASecondWritesNothing) {
   g.start_level("0");
   EXPECT_EQ(fs::last_write_time(file), before);
   EXPECT_TRUE(log.contains("Unit with nid of Vesk already unlocked"));
+  EXPECT_EQ(records_writes(log), 0u);
+}
+
+TEST_F(DemoTurnsTest, ADamagedRecordsFileIsKeptAsideAndTheStartWritesTheUnitsMetAfresh) {
+  const fs::path file = fs::path("saves") / "quorvane_demo-persistent_records.p";
+  const std::string old_bytes = "{\"format\": \"quorvane-save\", \"version\": 1, \"data\": [[[";
+  fs::create_directories("saves");
+  write_file(file, old_bytes);
+  persistent_records::reset();
+  g.build_new();
+  g.start_level("0");
+  EXPECT_EQ(read_file(fs::path("saves") / "quorvane_demo-persistent_records.p.damaged"), old_bytes);
+  const Value stored = read_save_file(file, g.save_types());
+  ASSERT_EQ(stored.items().size(), 1u);
+  EXPECT_EQ(stored.items()[0].find("value")->items().size(), kPrologueUnits.size());
 }
 
 TEST_F(DemoTurnsTest, WithInitiativeOnTheLevelSetUpStartsTheOrderFromTheUnitsOnTheMap) {

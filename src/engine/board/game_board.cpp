@@ -159,6 +159,9 @@ bool GameBoard::get_opacity(std::optional<Point> pos) const {
 }
 
 bool GameBoard::warned_missing_cost(const std::string& name) {
+  // A unit without a class asks for the nameless movement group; the level
+  // set-up has named that unit and its class already.
+  if (name.empty()) return true;
   if (warned_cost_names_.contains(name)) return true;
   warned_cost_names_.insert(name);
   QV_WARNING("The movement cost table has no entry {}; its steps cost 1", name);

@@ -217,6 +217,32 @@ void GameState::build_level_from_scratch(const NID& level_nid, std::shared_ptr<T
   set_up_level();
 }
 
+namespace {
+
+// A level unit's class, its class's movement group and its party, each
+// named once with the unit when the project lacks it.
+void report_unknown_class_and_party(const NID& level_nid, const UnitObject& unit) {
+  if (unit.klass) {
+    if (const Klass* klass = db().classes.get(*unit.klass)) {
+      if (!db().mcost.unit_type_index(klass->movement_group)) {
+        QV_WARNING("Level {}, unit \"{}\", field \"klass\": class \"{}\" names movement group \"{}\", which the "
+                   "movement cost table does not have; its steps cost 1",
+                   level_nid, unit.nid, *unit.klass, klass->movement_group);
+      }
+    } else {
+      QV_WARNING("Level {}, unit \"{}\", field \"klass\": names class \"{}\", which the project does not have; "
+                 "its steps cost 1",
+                 level_nid, unit.nid, *unit.klass);
+    }
+  }
+  if (unit.party && !db().parties.get(*unit.party))
+    QV_WARNING("Level {}, unit \"{}\", field \"party\": names party \"{}\", which the project does not have; "
+               "the first party's record stands in",
+               level_nid, unit.nid, *unit.party);
+}
+
+}  // namespace
+
 void GameState::set_up_level() {
   LevelObject& level = *current_level_;
   if (current_party_ && !parties.contains(*current_party_)) build_party(*current_party_);
@@ -242,6 +268,7 @@ void GameState::set_up_level() {
     level.units[i]->traveler.reset();
   }
   for (const auto& unit : level.units) {
+    report_unknown_class_and_party(level.nid, *unit);
     for (const char* field : kUnitProjectReferences) {
       std::optional<NID>& reference = std::string_view(field) == "faction" ? unit->faction
                                       : std::string_view(field) == "ai"    ? unit->ai

@@ -2,9 +2,12 @@
 // seeds, the default difficulty, parties, placement on the map, epochs and
 // the controllers the game wires.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,7 @@
 #include "engine/game/game_state.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/objects/level_object.h"
+#include "engine/pathfinding/path_system.h"
 #include "engine/rules/equations.h"
 #include "harness/log_capture.h"
 #include "harness/singletons.h"
@@ -169,6 +173,53 @@ TEST_F(DemoGameTest, APartyTheDatabaseLacksIsBuiltUnderItsOwnNid) {
   EXPECT_EQ(&g.get_party("nope"), &party) << "found afterwards under the nid asked for";
   EXPECT_EQ(log.count(LogLevel::Warning), 1u);
   EXPECT_EQ(g.parties.find("nope")->get()->save().find_text("nid")->as_string(), "nope");
+}
+
+// Each reference a level unit makes that the project cannot answer is
+// named once, with the unit, as the level sets up; the board adds no
+// nameless warning of its own.
+TEST_F(DemoGameTest, EveryUnknownReferenceOfALevelUnitIsNamedOnceWithTheUnit) {
+  struct Case {
+    const char* field;
+    const char* unit;
+    const char* missing;
+    std::function<void(GenericUnit&, std::optional<NID>&)> spoil;
+  };
+  const std::vector<Case> cases = {
+      {"klass", "101", "Ghost", [](GenericUnit& raider, auto&) { raider.klass = "Ghost"; }},
+      {"klass", "101", "Hover",
+       [](GenericUnit& raider, auto&) {
+         Klass wisp = *db().classes.get(raider.klass);
+         wisp.nid = "Wisp";
+         wisp.movement_group = "Hover";
+         db().classes.append(std::move(wisp));
+         raider.klass = "Wisp";
+       }},
+      {"faction", "101", "Pirates", [](GenericUnit& raider, auto&) { raider.faction = "Pirates"; }},
+      {"ai", "101", "Lurk", [](GenericUnit& raider, auto&) { raider.ai = "Lurk"; }},
+      {"party", "Alden", "Ghosts", [](GenericUnit&, std::optional<NID>& with_party) { with_party = "Ghosts"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    db().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
+    std::optional<NID> with_party;
+    c.spoil(*db().levels.get("0")->units.get("101")->as_generic(), with_party);
+    g.build_new();
+    LogCapture log;
+    g.start_level("0", with_party);
+    // Let the board build every movement grid the units ask for.
+    for (const auto& unit : g.get_all_units()) g.path_system->get_valid_moves(*unit);
+    std::size_t naming = 0;
+    for (const auto& line : log.lines()) {
+      EXPECT_EQ(line.message.find("has no entry ;"), std::string::npos) << line.message;
+      if (line.level == LogLevel::Warning && line.message.find(fmt::format("unit \"{}\"", c.unit)) != std::string::npos &&
+          line.message.find(fmt::format("\"{}\"", c.missing)) != std::string::npos) {
+        ++naming;
+        EXPECT_NE(line.message.find(fmt::format("field \"{}\"", c.field)), std::string::npos) << line.message;
+      }
+    }
+    EXPECT_EQ(naming, 1u);
+  }
 }
 
 TEST_F(DemoGameTest, StartGameKeepsTheObjectAndTheUnitsUntilANewGameAndEveryResetStartsAnEpoch) {

@@ -101,7 +101,7 @@ bool is_pair_of_texts(const Value& v) {
 
 class SaveChecker {
  public:
-  explicit SaveChecker(const Value& state) : state_(state) {}
+  explicit SaveChecker(Value state) : state_(std::move(state)) {}
 
   CheckedSave run() {
     CheckedSave out;
@@ -199,9 +199,17 @@ class SaveChecker {
       }
       if (!rule.fits(*found)) refuse(rule.key, fmt::format("expected {}, got {}", rule.expected, found->repr()));
     }
+    // The load reads a counter from a dict or a counter record and skips
+    // keys that are not text itself: the shape is all there is to check,
+    // and building a counter of millions of variables here would double
+    // the load's time and memory.
     for (const char* counter : {"game_vars", "level_vars"})
-      if (const Value* vars = state_.find(counter))
-        read_at(counter, [&] { return PrimitiveCounter::from_value(*vars); });
+      if (const Value* vars = state_.find(counter)) {
+        const bool counter_record = vars->is_record() && vars->as_record().type == PrimitiveCounter::kRecordType &&
+                                    vars->as_record().payload->is_dict();
+        if (!vars->is_dict() && !counter_record)
+          refuse(counter, fmt::format("Cannot read a {} from {}", PrimitiveCounter::kRecordType, vars->repr()));
+      }
     for (const char* nids : {"unlocked_lore", "already_triggered_events"})
       if (const Value* saved = state_.find(nids); saved && !saved->is_none())
         read_at(nids, [&] { return FieldCodec<std::vector<NID>>::restore(*saved); });
@@ -705,7 +713,7 @@ class SaveChecker {
 
 }  // namespace
 
-CheckedSave check_save(const Value& state) { return SaveChecker(state).run(); }
+CheckedSave check_save(Value state) { return SaveChecker(std::move(state)).run(); }
 
 std::string check_state_dict(const Value& state) { return check_save(state).fault; }
 

@@ -39,7 +39,9 @@ struct CheckedSave {
   bool loadable() const { return fault.empty(); }
 };
 
-CheckedSave check_save(const Value& state);
+// Takes the state by value: a caller done with it moves it in, and the
+// checked state is that same tree, repaired.
+CheckedSave check_save(Value state);
 
 // The fault alone (empty when the state loads).
 std::string check_state_dict(const Value& state);

@@ -187,10 +187,20 @@ void SaveSlot::read() {
       display_name = text_of(summary.get("disp"));
     }
   }
+  checked_state_.reset();
   if (fault.empty()) {
     try {
-      if (std::string problem = check_state_dict(read_save_file(save_loc, types)); !problem.empty())
-        fault = fmt::format("{}: {}", save_loc.string(), problem);
+      std::error_code unknown;
+      const fs::file_time_type stamp = fs::last_write_time(save_loc, unknown);
+      const std::uintmax_t size = fs::file_size(save_loc, unknown);
+      auto checked = std::make_shared<CheckedSave>(check_save(read_save_file(save_loc, types)));
+      if (!checked->loadable()) {
+        fault = fmt::format("{}: {}", save_loc.string(), checked->fault);
+      } else {
+        checked_state_ = std::move(checked);
+        checked_stamp_ = stamp;
+        checked_size_ = size;
+      }
     } catch (const std::exception& error) {
       fault = fmt::format("{}: {}", save_loc.string(), error.what());
     }
@@ -199,6 +209,16 @@ void SaveSlot::read() {
     damaged = true;
     QV_ERROR("Damaged save: {}", fault);
   }
+}
+
+std::shared_ptr<CheckedSave> SaveSlot::take_checked_state() {
+  std::shared_ptr<CheckedSave> checked = std::move(checked_state_);
+  checked_state_.reset();
+  if (!checked) return nullptr;
+  std::error_code unknown;
+  const bool unchanged = fs::last_write_time(save_loc, unknown) == checked_stamp_ && !unknown &&
+                         fs::file_size(save_loc, unknown) == checked_size_ && !unknown;
+  return unchanged ? checked : nullptr;
 }
 
 std::string SaveSlot::get_name() const {
@@ -329,11 +349,20 @@ bool suspend_game(GameState& game, const std::string& kind, std::optional<int> s
 
 bool load_game(GameState& game, SaveSlot& save_slot) {
   QV_INFO("Loading from {}", save_slot.save_loc.string());
+  std::shared_ptr<CheckedSave> kept = save_slot.take_checked_state();
+  // Slots listed earlier hold whole states: they are not kept past a load.
+  for (auto* slots : {&SAVE_SLOTS(), &RESTART_SLOTS()})
+    for (SaveSlot& listed : *slots) listed.take_checked_state();
   CheckedSave checked;
-  try {
-    checked = check_save(read_save_file(save_slot.save_loc, game.save_types()));
-  } catch (const std::exception& error) {
-    checked.fault = error.what();
+  if (kept) {
+    checked = std::move(*kept);
+    kept.reset();
+  } else {
+    try {
+      checked = check_save(read_save_file(save_slot.save_loc, game.save_types()));
+    } catch (const std::exception& error) {
+      checked.fault = error.what();
+    }
   }
   if (!checked.loadable()) {
     save_slot.damaged = true;

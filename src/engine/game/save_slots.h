@@ -8,7 +8,9 @@
 // thread and hands one job to the save writer (save_writer.h), which writes
 // them through temporary files and makes the copies.
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,14 +19,19 @@
 namespace qv {
 
 class GameState;
+struct CheckedSave;
 
 // One save as the menus show it, read from its summary file when made.
 class SaveSlot {
  public:
   SaveSlot(std::filesystem::path meta_loc, std::optional<int> idx);
 
-  // Reads the summary file again, and checks the state file beside it.
+  // Reads the summary file again, and reads and checks the state file
+  // beside it, keeping the checked state for load_game.
   void read();
+  // The checked state `read` kept, handed over once (the slot then keeps
+  // nothing); nothing when it kept none or the state file changed since.
+  std::shared_ptr<CheckedSave> take_checked_state();
   // The display name; for a turn save the level title and " - Turn %d";
   // with the setting `debug` on, the title, " - " and the kind.
   std::string get_name() const;
@@ -47,6 +54,13 @@ class SaveSlot {
   // load needs or names something it does not hold: listed, never loaded.
   bool damaged = false;
   std::string fault;
+
+ private:
+  // The state file read and checked once by `read`, and its time stamp and
+  // size then.
+  std::shared_ptr<CheckedSave> checked_state_;
+  std::filesystem::file_time_type checked_stamp_{};
+  std::uintmax_t checked_size_ = 0;
 };
 
 // "saves/<game_nid>-suspend.pmeta": a suspend exists exactly when it does.
@@ -64,9 +78,12 @@ bool suspend_game(GameState& game, const std::string& kind, std::optional<int> s
                   const std::optional<std::string>& name = std::nullopt,
                   const std::optional<std::string>& display_name = std::nullopt);
 
-// Loads the save the slot describes. A state file that does not read or
+// Loads the save the slot describes, from the state the slot read and
+// checked when it was listed (the file is read again only when the slot
+// kept none or the file changed since). A state file that does not read or
 // does not pass the save check is refused with a message naming the file,
-// the slot is marked damaged and the game is left as it was (false).
+// the slot is marked damaged and the game is left as it was (false). Every
+// listed slot then lets go of the state it kept.
 bool load_game(GameState& game, SaveSlot& save_slot);
 
 std::vector<SaveSlot> load_saves();

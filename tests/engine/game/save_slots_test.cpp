@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
+#include <optional>
 #include <map>
 #include <set>
 #include <string>
@@ -215,6 +217,41 @@ TEST_F(SaveSlotsTest, ALoadedSlotResumesTheSavedGame) {
   EXPECT_EQ(g.current_save_slot, 1);
   EXPECT_EQ(g.turncount, 3);
   EXPECT_EQ(state_bytes(), saved);
+}
+
+// A listed slot has read and checked its state file; the load takes that
+// state and reads nothing again, unless the file changed since the listing.
+TEST_F(SaveSlotsTest, AListedSlotLoadsTheStateItCheckedUnlessTheFileChangedSince) {
+  const fs::path file = "saves/quorvane_demo-1.p";
+  const auto spoil = [&](std::optional<fs::file_time_type> keep_stamp) {
+    const std::string bytes = read_whole_file(file);
+    { std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(bytes.size(), 'x'); }
+    fs::last_write_time(file, keep_stamp ? *keep_stamp : fs::file_time_type::clock::now() + std::chrono::hours(1));
+  };
+  g.turncount = 3;
+  ASSERT_TRUE(save("battle", 1));
+  const std::string saved = state_bytes();
+
+  SaveSlot listed("saves/quorvane_demo-1.pmeta", 1);
+  ASSERT_TRUE(listed.loadable());
+  spoil(fs::last_write_time(file));  // same size, same time stamp: not read again
+  g.build_new();
+  g.turncount = 9;
+  ASSERT_TRUE(load_game(g, listed));
+  EXPECT_EQ(g.turncount, 3);
+  EXPECT_EQ(state_bytes(), saved);
+
+  g.turncount = 5;
+  EXPECT_FALSE(load_game(g, listed)) << "handed over once: a second load reads the spoiled file";
+  EXPECT_TRUE(listed.damaged);
+  EXPECT_EQ(g.turncount, 5);
+
+  ASSERT_TRUE(save("battle", 1));
+  SaveSlot changed("saves/quorvane_demo-1.pmeta", 1);
+  ASSERT_TRUE(changed.loadable());
+  spoil(std::nullopt);
+  EXPECT_FALSE(load_game(g, changed)) << "a file changed after the listing is read again";
+  EXPECT_EQ(g.turncount, 5);
 }
 
 TEST_F(SaveSlotsTest, ATruncatedStateFileIsRefusedAndItsSlotListedAsDamaged) {

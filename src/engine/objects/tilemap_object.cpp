@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <system_error>
 #include <utility>
 
@@ -40,36 +41,44 @@ std::optional<std::array<int, 4>> sprite_bounds(const std::map<Point, TileSprite
   return std::array<int, 4>{min_x * TILEWIDTH, min_y * TILEHEIGHT, (max_x + 1) * TILEWIDTH, (max_y + 1) * TILEHEIGHT};
 }
 
-// Draws each tile of the layer's sprite grid onto the layer picture, or
-// onto the 16 frames for a tile that is one of its tileset's autotiles;
-// true when any tile was animated.
-bool draw_tiles(const std::map<Point, TileSprite>& sprite_grid, Surface& image, std::vector<Surface>& frames) {
-  bool animated = false;
+// Draws each static tile of the layer's sprite grid onto the layer picture
+// and lists the tiles that are one of their tileset's autotiles.
+void draw_tiles(const std::map<Point, TileSprite>& sprite_grid, LayerObject& layer) {
+  std::map<const Surface*, std::uint16_t> sheet_index;
   for (const auto& [pos, sprite] : sprite_grid) {
     const TileSet* tileset = resources().tilesets.get(sprite.tileset_nid);
     if (!tileset) {
       QV_WARNING("Tileset {} is missing; tile ({}, {}) is left empty", sprite.tileset_nid, pos.x, pos.y);
       continue;
     }
-    const engine::Point dest{pos.x * TILEWIDTH, pos.y * TILEHEIGHT};
     const auto autotile = tileset->autotiles.find(sprite.tileset_position);
     const Surface* autotile_sheet = tileset->autotile_full_path && autotile != tileset->autotiles.end()
                                         ? tileset->autotile_image.get_or_load<Surface>(*tileset->autotile_full_path)
                                         : nullptr;
     if (autotile_sheet && *autotile_sheet) {
-      for (int frame = 0; frame < AUTOTILE_FRAMES; ++frame)
-        engine::blit(frames[frame], *autotile_sheet, dest,
-                     engine::Rect{autotile->second * TILEWIDTH, frame * TILEHEIGHT, TILEWIDTH, TILEHEIGHT});
-      animated = true;
+      auto [entry, added] = sheet_index.try_emplace(autotile_sheet, static_cast<std::uint16_t>(layer.autotile_sheets.size()));
+      if (added) layer.autotile_sheets.push_back(*autotile_sheet);
+      layer.animated_tiles.push_back({pos, entry->second, static_cast<std::uint16_t>(autotile->second)});
       continue;
     }
     const Surface* sheet = tileset->image.get_or_load<Surface>(tileset->full_path);
     if (!sheet || !*sheet) continue;
-    engine::blit(image, *sheet, dest,
+    const engine::Point dest{pos.x * TILEWIDTH - layer.image_origin.x, pos.y * TILEHEIGHT - layer.image_origin.y};
+    engine::blit(layer.image, *sheet, dest,
                  engine::Rect{sprite.tileset_position.x * TILEWIDTH, sprite.tileset_position.y * TILEHEIGHT,
                               TILEWIDTH, TILEHEIGHT});
   }
-  return animated;
+  std::sort(layer.animated_tiles.begin(), layer.animated_tiles.end(),
+            [](const LayerObject::AnimatedTile& a, const LayerObject::AnimatedTile& b) {
+              return std::pair(a.pos.y, a.pos.x) < std::pair(b.pos.y, b.pos.x);
+            });
+}
+
+// The overlap of two rectangles; zero-sized when they do not meet.
+engine::Rect overlap(engine::Rect a, engine::Rect b) {
+  const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+  const int right = std::min(a.x + a.w, b.x + b.w), bottom = std::min(a.y + a.h, b.y + b.h);
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
 }  // namespace
@@ -106,7 +115,7 @@ bool LayerObject::update(std::int64_t now) {
     if (translucence >= 1.0) state = LayerFade::NONE;
   }
   bool frame_changed = false;
-  if (!autotile_images.empty()) {
+  if (animated()) {
     // autotile_frame() keeps frame 0 when the speed is 0.
     const int frame = qv::autotile_frame(now, parent->autotile_fps);
     frame_changed = frame != autotile_frame;
@@ -132,11 +141,49 @@ Surface LayerObject::cut(const Surface& picture, engine::Rect cull_rect) const {
   return faded;
 }
 
-Surface LayerObject::get_image(engine::Rect cull_rect) const { return cut(image, cull_rect); }
+Surface LayerObject::get_image(engine::Rect cull_rect) const {
+  const engine::Rect covered =
+      overlap(cull_rect, {image_origin.x, image_origin.y, image.get_width(), image.get_height()});
+  return cut(image, {covered.x - image_origin.x, covered.y - image_origin.y, covered.w, covered.h});
+}
 
 Surface LayerObject::get_autotile_image(engine::Rect cull_rect) const {
-  if (autotile_images.empty()) return Surface();
-  return cut(autotile_images[static_cast<std::size_t>(autotile_frame)], cull_rect);
+  if (!animated()) return Surface();
+  Surface picture = engine::create_surface({cull_rect.w, cull_rect.h}, true);
+  draw_animated(picture, cull_rect, {0, 0});
+  return cut(picture, {0, 0, cull_rect.w, cull_rect.h});
+}
+
+void LayerObject::draw_animated(Surface& dest, engine::Rect cull_rect, engine::Point at) const {
+  const int first_row = std::max(0, cull_rect.y / TILEHEIGHT - 1);
+  const int last_row = (cull_rect.y + cull_rect.h) / TILEHEIGHT;
+  const int first_column = cull_rect.x / TILEWIDTH - 1;
+  const int last_column = (cull_rect.x + cull_rect.w) / TILEWIDTH;
+  auto tile = std::lower_bound(animated_tiles.begin(), animated_tiles.end(), std::pair(first_row, first_column),
+                               [](const AnimatedTile& t, std::pair<int, int> key) {
+                                 return std::pair(t.pos.y, t.pos.x) < key;
+                               });
+  for (; tile != animated_tiles.end() && tile->pos.y <= last_row; ++tile) {
+    if (tile->pos.x < first_column || tile->pos.x > last_column) continue;
+    engine::blit(dest, autotile_sheets[tile->sheet],
+                 {at.x + tile->pos.x * TILEWIDTH - cull_rect.x, at.y + tile->pos.y * TILEHEIGHT - cull_rect.y},
+                 engine::Rect{tile->column * TILEWIDTH, autotile_frame * TILEHEIGHT, TILEWIDTH, TILEHEIGHT});
+  }
+}
+
+void LayerObject::draw(Surface& dest, engine::Rect cull_rect, engine::Point at) const {
+  if (image) {
+    const engine::Rect covered =
+        overlap(cull_rect, {image_origin.x, image_origin.y, image.get_width(), image.get_height()});
+    if (covered.w > 0 && covered.h > 0)
+      engine::blit(dest, get_image(cull_rect), {at.x + covered.x - cull_rect.x, at.y + covered.y - cull_rect.y});
+  }
+  if (!animated()) return;
+  if (state == LayerFade::NONE) {
+    draw_animated(dest, cull_rect, at);
+    return;
+  }
+  engine::blit(dest, get_autotile_image(cull_rect), at);
 }
 
 Value LayerObject::save() const { return Value::dict({{"nid", nid}, {"visible", visible}}); }
@@ -154,12 +201,15 @@ std::unique_ptr<TileMapObject> TileMapObject::from_prefab(const TileMapPrefab& p
   for (const LayerGrid& grid : prefab.layers) {
     auto layer = std::make_unique<LayerObject>(grid.nid, grid.foreground, *map);
     layer->terrain = grid.terrain_grid;
-    layer->image = colorkeyed_picture(pixel_width, pixel_height);
-    std::vector<Surface> frames;
-    frames.reserve(AUTOTILE_FRAMES);
-    for (int i = 0; i < AUTOTILE_FRAMES; ++i) frames.push_back(colorkeyed_picture(pixel_width, pixel_height));
     layer->pixel_bounds = sprite_bounds(grid.sprite_grid);
-    if (draw_tiles(grid.sprite_grid, layer->image, frames)) layer->autotile_images = std::move(frames);
+    if (layer->pixel_bounds) {
+      // The picture spans the layer's tiles, clipped to the map.
+      const auto& [left, top, right, bottom] = *layer->pixel_bounds;
+      const engine::Rect span = overlap({left, top, right - left, bottom - top}, {0, 0, pixel_width, pixel_height});
+      layer->image_origin = {span.x, span.y};
+      layer->image = colorkeyed_picture(span.w, span.h);
+      draw_tiles(grid.sprite_grid, *layer);
+    }
     map->layers.push_back(std::move(layer));
   }
   for (const auto& layer : map->layers) layer->quick_hide();
@@ -227,8 +277,7 @@ Surface TileMapObject::compose(bool foreground, engine::Rect cull_rect) const {
 void TileMapObject::draw_layers(Surface& dest, engine::Rect cull_rect, engine::Point at, bool foreground) const {
   for (const auto& layer : layers) {
     if (layer->foreground != foreground || !layer->is_drawn() || !layer->should_draw(cull_rect)) continue;
-    engine::blit(dest, layer->get_image(cull_rect), at);
-    if (!layer->autotile_images.empty()) engine::blit(dest, layer->get_autotile_image(cull_rect), at);
+    layer->draw(dest, cull_rect, at);
   }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// TileMapObject: a tilemap resource made ready for play. Each layer is drawn
-// once into a picture of the whole map (and, when it has animated tiles,
-// into 16 more, one per frame); the terrain of each tile stays available
-// to the rules, the topmost visible layer winning. Layers show and hide
-// with a fade on the frame clock or at once.
+// TileMapObject: a tilemap resource made ready for play. Each layer's
+// static tiles are drawn once into one picture spanning the tiles it has;
+// its animated tiles are drawn from their sheets each frame, only where the
+// view shows them, so a large map costs one picture per layer and no more.
+// The terrain of each tile stays available to the rules, the topmost
+// visible layer winning. Layers show and hide with a fade on the frame
+// clock or at once.
 //
 // Weather and map animations belong to the map presentation; the map keeps
 // their saved forms (weather entries as (name, position) pairs, map
@@ -64,12 +66,22 @@ class LayerObject {
 
   // Whether the rectangle (map pixels) meets the tiles that have pictures.
   bool should_draw(engine::Rect cull_rect) const;
-  // The layer picture (the current animated frame) under the rectangle,
-  // translucent while fading; the frame picture is empty for a layer
-  // without animated tiles.
+  // The part of the layer picture under the rectangle (map pixels), cut to
+  // the part the picture covers, translucent while fading.
   Surface get_image(engine::Rect cull_rect) const;
+  // The animated tiles' current frame under the rectangle, a new picture of
+  // the rectangle's size; empty for a layer without animated tiles.
   Surface get_autotile_image(engine::Rect cull_rect) const;
-  void set_image(Surface new_image) { image = std::move(new_image); }
+  // Draws the layer's part under the rectangle (map pixels), static tiles
+  // then the animated ones' current frame, with the rectangle's top-left at
+  // `at` of `dest`. Allocates nothing unless the layer is fading.
+  void draw(Surface& dest, engine::Rect cull_rect, engine::Point at) const;
+  // A picture of the whole map's size replaces the static tiles.
+  void set_image(Surface new_image) {
+    image = std::move(new_image);
+    image_origin = {0, 0};
+  }
+  bool animated() const { return !animated_tiles.empty(); }
   // Drawn at all: visible, or hidden but still fading out.
   bool is_drawn() const { return visible || state == LayerFade::FADE_OUT; }
 
@@ -81,8 +93,21 @@ class LayerObject {
   const TileMapObject* parent;
   bool visible = true;
   TerrainGrid terrain;
+  // The static tiles, drawn once over the rectangle their tiles span (not
+  // the whole map): its top-left is map pixel `image_origin`.
   Surface image;
-  std::vector<Surface> autotile_images;
+  engine::Point image_origin{0, 0};
+  // One animated tile: which of `autotile_sheets` it is cut from, and the
+  // sheet's column; its 16 frames are that column's 16 cells. Animated
+  // tiles are drawn from the sheets each frame, only where they show.
+  struct AnimatedTile {
+    Point pos;
+    std::uint16_t sheet = 0;
+    std::uint16_t column = 0;
+  };
+  std::vector<Surface> autotile_sheets;
+  // Sorted by row, then column.
+  std::vector<AnimatedTile> animated_tiles;
   // [left, top, right, bottom] in pixels of the tiles with pictures.
   std::optional<std::array<int, 4>> pixel_bounds;
   LayerFade state = LayerFade::NONE;
@@ -93,6 +118,8 @@ class LayerObject {
 
  private:
   Surface cut(const Surface& picture, engine::Rect cull_rect) const;
+  // Draws the animated tiles that meet the rectangle at their frame.
+  void draw_animated(Surface& dest, engine::Rect cull_rect, engine::Point at) const;
 };
 
 class TileMapObject {

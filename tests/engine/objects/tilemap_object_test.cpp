@@ -137,8 +137,8 @@ TEST_F(TilemapObjectTest, FadesRunOnTheFrameClockAndQuickSwitchesActAtOnce) {
 
 TEST_F(TilemapObjectTest, AnimatedTilesChangeEvery483MsAndRepeatAfterSixteenFrames) {
   LayerObject& roof = layer("roof");
-  ASSERT_EQ(roof.autotile_images.size(), 16u);
-  EXPECT_TRUE(layer("base").autotile_images.empty()) << "a layer without animated tiles keeps no frames";
+  ASSERT_TRUE(roof.animated());
+  EXPECT_FALSE(layer("base").animated()) << "a layer without animated tiles keeps no frames";
   struct Case {
     std::int64_t ms;
     int frame;
@@ -158,6 +158,41 @@ TEST_F(TilemapObjectTest, AnimatedTilesChangeEvery483MsAndRepeatAfterSixteenFram
   roof.autotile_frame = 0;
   EXPECT_FALSE(roof.update(99999)) << "speed 0 keeps frame 0 without dividing by zero";
   EXPECT_EQ(roof.autotile_frame, 0);
+}
+
+// Each layer keeps one picture spanning its own tiles, not one of the whole
+// map per layer and frame, and draws the same into any view rectangle,
+// animated tiles included.
+TEST_F(TilemapObjectTest, ALayerPictureSpansItsTilesAndDrawsTheSameIntoAnyView) {
+  EXPECT_EQ(layer("base").image.get_size(), (engine::Size{96, 96}));
+  EXPECT_EQ(layer("bridge").image.get_size(), (engine::Size{16, 16}));
+  EXPECT_EQ(layer("bridge").image_origin, (engine::Point{48, 64}));
+  EXPECT_EQ(layer("roof").image.get_size(), (engine::Size{16, 16}));
+  EXPECT_FALSE(layer("empty").image) << "a layer without tiles has no picture";
+
+  layer("bridge").quick_show();
+  layer("roof").quick_show();
+  layer("roof").update(483 * 5);
+  const Surface whole = map->get_full_image({0, 0, 96, 96});
+  const Surface whole_front = map->get_foreground_image({0, 0, 96, 96});
+  struct Case {
+    engine::Rect view;
+  };
+  for (const Case& c : {Case{{40, 60, 30, 30}}, Case{{-8, -8, 40, 40}}, Case{{17, 17, 50, 50}}, Case{{0, 0, 96, 96}}}) {
+    SCOPED_TRACE(testing::Message() << c.view.x << "," << c.view.y << " " << c.view.w << "x" << c.view.h);
+    const Surface part = map->get_full_image(c.view);
+    const Surface front = map->get_foreground_image(c.view);
+    ASSERT_EQ(part.get_size(), (engine::Size{c.view.w, c.view.h}));
+    for (int y = 0; y < c.view.h; ++y)
+      for (int x = 0; x < c.view.w; ++x) {
+        const int mx = c.view.x + x, my = c.view.y + y;
+        if (mx < 0 || my < 0 || mx >= 96 || my >= 96) continue;
+        ASSERT_EQ(part.get_at(x, y), whole.get_at(mx, my)) << "at map pixel " << mx << "," << my;
+        ASSERT_EQ(front.get_at(x, y), whole_front.get_at(mx, my)) << "at map pixel " << mx << "," << my;
+      }
+  }
+  EXPECT_EQ(whole.get_at(50, 70), (engine::Color{0, 0, 255, 255})) << "the bridge in place";
+  EXPECT_EQ(whole_front.get_at(20, 20), (engine::Color{80, 80, 80, 255})) << "frame 5 of the animated tile";
 }
 
 TEST_F(TilemapObjectTest, LayersDrawOnlyWhereTheyHaveTiles) {

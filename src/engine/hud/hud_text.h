@@ -19,6 +19,12 @@ inline void write(Surface& surf, std::string_view font, const std::string& text,
   render_text(surf, {std::string(font)}, {text}, {}, at, align);
 }
 
+// The box art's frame is BOX_FRAME pixels wide on every side; a figure
+// right-aligned BOX_FIGURE_INSET pixels in from the right edge keeps its
+// last pixel a pixel or two clear of it in every HUD font.
+inline constexpr int BOX_FRAME = 2;
+inline constexpr int BOX_FIGURE_INSET = 5;
+
 // A figure the combat rules may leave empty: the number, else "--".
 inline std::string figure_text(std::optional<int> figure) { return figure ? std::to_string(*figure) : "--"; }
 

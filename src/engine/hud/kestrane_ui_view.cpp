@@ -30,7 +30,9 @@ Surface KestraneUIView::create_unit_info(const UnitObject& unit) {
       weapon ? combat_calcs().attack_speed(unit, weapon.get()) : std::optional<int>(unit.get_stat("SPD"));
   const std::string numbers[] = {figure_text(damage), figure_text(speed), std::to_string(unit.get_stat("DEF")),
                                  std::to_string(unit.get_stat("MAG"))};
-  for (int row = 0; row < 4; ++row) write(surf, "info-grey", numbers[row], {121, 6 + 8 * row}, HAlignment::RIGHT);
+  // The right column, between the art's divider and its frame.
+  const int right = surf.get_width() - BOX_FIGURE_INSET;
+  for (int row = 0; row < 4; ++row) write(surf, "info-grey", numbers[row], {right, 6 + 8 * row}, HAlignment::RIGHT);
   if (weapon) engine::blit(surf, get_icon(icon_ref(*weapon)), {78, 10});
   return surf;
 }

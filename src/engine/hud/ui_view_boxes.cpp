@@ -55,6 +55,21 @@ std::vector<std::string> objective_pieces(const std::string& text) {
   return fix_tags(pieces);
 }
 
+// The terrain box's name inside the frame: in "text" when it fits, else in
+// the smaller "small", shortened with a full stop when even that is wider.
+struct FittedName {
+  const char* font;
+  std::string text;
+};
+
+FittedName fitted_terrain_name(const std::string& name, int room) {
+  for (const char* font : {"text", "small"})
+    if (text_width(font, name) <= room) return {font, name};
+  std::string shortened = name;
+  while (!shortened.empty() && text_width("small", shortened + ".") > room) shortened.pop_back();
+  return {"small", shortened + "."};
+}
+
 }  // namespace
 
 std::string UIView::unit_name(const UnitObject& unit) {
@@ -114,6 +129,7 @@ Surface UIView::create_tile_info(Point pos) {
   }
   UnitObject* tile_unit = game_.board ? game_.board->get_unit(pos) : nullptr;
   Surface surf;
+  int name_bottom = 22;
   if (tile_unit && tile_unit->has_tag("Tile")) {
     surf = image_mods::make_translucent(sprites().get("tile_info_destructible_opaque"), BOX_TRANSPARENCY);
     const Surface icon = sprites().get("icon_attackable_terrain");
@@ -135,11 +151,16 @@ Surface UIView::create_tile_info(Point pos) {
         QV_ERROR("Could not find status {} for terrain {}", *terrain->status, terrain->nid);
       }
     }
-    write(surf, "small", std::to_string(defense), {surf.get_width() - 4, 17}, HAlignment::RIGHT);
-    write(surf, "small", std::to_string(avoid), {surf.get_width() - 4, 25}, HAlignment::RIGHT);
+    // Both rows and the name sit inside the frame of the 48 x 32 art: the
+    // name's cell ends on row 14, the rows' digits on rows 15-21 and 23-29.
+    const int right = surf.get_width() - BOX_FIGURE_INSET;
+    write(surf, "small", std::to_string(defense), {right, 12}, HAlignment::RIGHT);
+    write(surf, "small", std::to_string(avoid), {right, 20}, HAlignment::RIGHT);
+    name_bottom = 14;
   }
-  write(surf, "text", terrain->name,
-        {surf.get_width() / 2 - text_width("text", terrain->name) / 2, 22 - font_height("text")});
+  const FittedName name = fitted_terrain_name(terrain->name, surf.get_width() - 2 * (BOX_FRAME + 1));
+  write(surf, name.font, name.text,
+        {surf.get_width() / 2 - text_width(name.font, name.text) / 2, name_bottom - font_height(name.font)});
   return surf;
 }
 

@@ -1,6 +1,7 @@
 // Goldens of the in-map HUD over the demo's Prologue, drawn by the real
 // compositor with the engine's own images and the demo's fonts: the boxes
-// for the cursor in each quarter of the view, and the initiative bar.
+// for the cursor in each quarter of the view, the initiative bar, and the
+// unit and terrain boxes with wide figures and a long terrain name.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/font_registry.h"
+#include "engine/graphics/sprites/image_effects.h"
+#include "engine/hud/hud_text.h"
 #include "engine/hud/kestrane_ui_view.h"
 #include "engine/map/camera.h"
 #include "engine/map/current_tilemap.h"
@@ -28,7 +31,9 @@
 #include "engine/rules/equations.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/turn_order_fixture.h"
+#include "engine/rules/combat_calcs.h"
 #include "harness/golden_image.h"
+#include "harness/table_combat_calcs.h"
 
 namespace qv::test {
 namespace {
@@ -141,6 +146,46 @@ TEST_F(PrologueHudTest, GoldenInitiativeBar) {
   g.initiative->draw_me = true;
   point_at(*g.get_unit("Alden")->position, {0, 4});
   EXPECT_GOLDEN(settled_frame(), "hud_prologue_initiative");
+}
+
+// Whether the box left its art's frame as it was: every figure and name
+// written on it lies inside the frame.
+::testing::AssertionResult frame_untouched(const Surface& box, const Surface& art) {
+  if (box.get_width() != art.get_width() || box.get_height() != art.get_height())
+    return ::testing::AssertionFailure() << "the box is not the size of its art";
+  const int w = box.get_width(), h = box.get_height();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool on_frame = x < hud::BOX_FRAME || y < hud::BOX_FRAME || x >= w - hud::BOX_FRAME || y >= h - hud::BOX_FRAME;
+      if (on_frame && !(box.get_at(x, y) == art.get_at(x, y)))
+        return ::testing::AssertionFailure() << "something is drawn on the frame at (" << x << ", " << y << ")";
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// A unit whose four right-hand figures have two digits, and the terrain box
+// of a tile whose terrain name is too wide for the box's large font.
+TEST_F(PrologueHudTest, GoldenUnitAndTerrainBoxesKeepEveryFigureInsideTheFrame) {
+  start_prologue();
+  UnitObject& alden = *g.get_unit("Alden");
+  ASSERT_TRUE(alden.get_weapon());
+  auto calcs = std::make_unique<TableCombatCalcs>();
+  calcs->items[alden.get_weapon()->nid] = {.damage = 17, .attack_speed = 14};
+  install_combat_calcs(std::move(calcs));
+  alden.stats.set("DEF", 12);
+  alden.stats.set("MAG", 10);
+  hud::KestraneUIView boxes(g);
+  const Surface unit_box = boxes.create_unit_info(alden);
+  EXPECT_TRUE(frame_untouched(unit_box, sprites().get("unit_info_bg")));
+  EXPECT_GOLDEN(unit_box, "hud_unit_box_two_digit_figures");
+
+  const Point tile{4, 4};
+  g.tilemap()->layers.front()->terrain[tile] = "Mountain";
+  ASSERT_EQ(db().terrain.get("Mountain")->name, "Mountain");
+  const Surface terrain_box = boxes.create_tile_info(tile);
+  EXPECT_TRUE(frame_untouched(terrain_box, image_mods::make_translucent(sprites().get("tile_info_quick_opaque"), 0.1)));
+  EXPECT_GOLDEN(terrain_box, "hud_terrain_box_mountain");
+  install_combat_calcs(nullptr);
 }
 
 }  // namespace

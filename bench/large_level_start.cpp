@@ -8,28 +8,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "data/database/database.h"
-#include "data/resources/resource_seams.h"
-#include "data/resources/resources.h"
 #include "data/resources/tilemap_prefab.h"
-#include "data/serialization/serialization_version.h"
-#include "engine/component_system/native_components.h"
-#include "engine/game/game_state.h"
-#include "engine/graphics/sprites/resource_image.h"
+#include "support/demo_project.h"
 #include "support/process_memory.h"
 #include "utilities/logging.h"
 
 int main(int argc, char** argv) {
   const int size = argc > 1 ? std::atoi(argv[1]) : 300;
   qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
-  const std::filesystem::path project = std::filesystem::path(QV_SOURCE_DIR) / "demo.qvproj";
-  qv::register_native_components();
-  qv::resource_seams().image_loader = &qv::load_slot_image;
-  qv::resources().load(project, qv::CURRENT_SERIALIZATION_VERSION);
-  qv::db().load(project, qv::CURRENT_SERIALIZATION_VERSION);
+  qv::bench::load_demo_project();
 
   qv::LevelPrefab& prologue = *qv::db().levels.get("0");
   const qv::TileMapPrefab& small = *qv::resources().tilemaps.get(*prologue.tilemap);

@@ -20,16 +20,9 @@
 
 #include <fmt/format.h>
 
-#include "data/database/database.h"
-#include "data/resources/resource_seams.h"
-#include "data/resources/resources.h"
-#include "data/serialization/serialization_version.h"
-#include "engine/component_system/native_components.h"
-#include "engine/game/game_save.h"
-#include "engine/game/game_state.h"
 #include "engine/game/save_slots.h"
 #include "engine/game/save_writer.h"
-#include "engine/graphics/sprites/resource_image.h"
+#include "support/demo_project.h"
 #include "support/process_memory.h"
 #include "utilities/logging.h"
 
@@ -61,12 +54,7 @@ int main(int argc, char** argv) {
   }
 
   qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
-  const std::filesystem::path project = std::filesystem::path(QV_SOURCE_DIR) / "demo.qvproj";
-  qv::register_native_components();
-  qv::register_game_save_types(qv::game().save_types());
-  qv::resource_seams().image_loader = &qv::load_slot_image;
-  qv::resources().load(project, qv::CURRENT_SERIALIZATION_VERSION);
-  qv::db().load(project, qv::CURRENT_SERIALIZATION_VERSION);
+  qv::bench::load_demo_project();
   qv::GameState& g = qv::game();
   g.build_new();
   g.start_level("0");

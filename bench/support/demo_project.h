@@ -1,0 +1,28 @@
+#pragma once
+// The demo project loaded as the engine's start-up loads it, for the
+// benchmarks that play it: the native components, the save types, the
+// resources and the database.
+
+#include <filesystem>
+
+#include "data/database/database.h"
+#include "data/resources/resource_seams.h"
+#include "data/resources/resources.h"
+#include "data/serialization/serialization_version.h"
+#include "engine/component_system/native_components.h"
+#include "engine/game/game_save.h"
+#include "engine/game/game_state.h"
+#include "engine/graphics/sprites/resource_image.h"
+
+namespace qv::bench {
+
+inline void load_demo_project() {
+  const std::filesystem::path project = std::filesystem::path(QV_SOURCE_DIR) / "demo.qvproj";
+  register_native_components();
+  register_game_save_types(game().save_types());
+  resource_seams().image_loader = &load_slot_image;
+  resources().load(project, CURRENT_SERIALIZATION_VERSION);
+  db().load(project, CURRENT_SERIALIZATION_VERSION);
+}
+
+}  // namespace qv::bench

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/resources/tilemap_prefab.h"
+#include "engine/objects/tilemap_object.h"
 #include "support/demo_project.h"
 #include "support/process_memory.h"
 #include "utilities/logging.h"

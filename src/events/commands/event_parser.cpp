@@ -1,5 +1,7 @@
 #include "events/commands/event_parser.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -29,6 +31,7 @@ std::size_t leading_space(std::string_view text) {
       ++at;
       continue;
     }
+    if (static_cast<unsigned char>(c) < 0x80) break;
     bool wide = false;
     for (std::string_view space : wide_spaces)
       if (text.substr(at).starts_with(space)) {
@@ -157,6 +160,7 @@ ParsedLine parse_text_to_command(std::string_view text, bool strict) {
 
 std::vector<EventCommand> parse_script_to_commands(std::string_view text) {
   std::vector<EventCommand> commands;
+  commands.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   std::size_t start = 0;
   while (true) {
     const auto end = text.find('\n', start);

@@ -42,6 +42,8 @@ bool is_primitive_or_primitive_collection(const Value& value) {
 
 PrimitiveCounter PrimitiveCounter::from_stored(const ValueDict& stored) {
   PrimitiveCounter counter;
+  counter.entries_.reserve(stored.entries.size());
+  counter.index_.reserve(stored.entries.size());
   for (const auto& [key, value] : stored.entries) {
     if (!key.is_string()) {
       QV_WARNING("Skipping stored variable with a key that is not text: {}", key.repr());

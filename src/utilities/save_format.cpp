@@ -11,6 +11,7 @@
 
 #include "utilities/errors.h"
 #include "utilities/file_utils.h"
+#include "utilities/position_index.h"
 
 namespace qv {
 
@@ -327,16 +328,19 @@ class Reader {
       expect_keys(node, tag, {"items"});
       const json& items = node.at("items");
       if (!items.is_array()) fail("'dict' value has \"items\" that is not a list");
-      Value out = Value::dict();
+      // Room for every entry at once and one lookup each: a dict of
+      // millions of variables loads in time proportional to its size.
+      ValueDict out;
+      out.entries.reserve(items.size());
       for (std::size_t i = 0; i < items.size(); ++i) {
         const json& pair = items[i];
         if (!pair.is_array() || pair.size() != 2) fail(fmt::format("dict entry {} is not a [key, value] pair", i));
         Value key = decode_at(pair[0], depth, fmt::format(".keys()[{}]", i));
-        if (out.contains(key)) fail("dict holds the key " + key.repr() + " twice");
+        if (out.entries.position_of(key) != PositionIndex::npos) fail("dict holds the key " + key.repr() + " twice");
         Value item = decode_at(pair[1], depth, "[" + key.repr() + "]");
-        out.set_item(std::move(key), std::move(item));
+        out.entries.push_back({std::move(key), std::move(item)});
       }
-      return out;
+      return Value(std::move(out));
     }
     if (tag == "enum") {
       expect_keys(node, tag, {"type", "name"});

@@ -22,17 +22,19 @@ namespace {
 
 using test::ZipMember;
 
-// Fails the copy of one folder half-way: the first half of its files are
-// copied, then the copy throws.
+// Fails the copy of one folder: half-way (the first half of its files are
+// copied, then the copy throws) or at once, before the target exists.
 class FaultyFileSystem final : public UpdaterFileSystem {
  public:
-  explicit FaultyFileSystem(std::string failing_source) : failing_source_(std::move(failing_source)) {}
+  explicit FaultyFileSystem(std::string failing_source, bool half_way = true)
+      : failing_source_(std::move(failing_source)), half_way_(half_way) {}
   void copy_file(const fs::path& from, const fs::path& to) override {
     fail_if_chosen(from, to);
     real_.copy_file(from, to);
   }
   void copy_tree(const fs::path& from, const fs::path& to) override {
     if (from.string().ends_with(failing_source_)) {
+      fail_if_chosen(from, to, !half_way_);
       fs::create_directories(to);
       std::vector<fs::path> files;
       for (const auto& entry : fs::directory_iterator(from)) files.push_back(entry.path());
@@ -49,12 +51,13 @@ class FaultyFileSystem final : public UpdaterFileSystem {
   bool fail_restores = false;
 
  private:
-  void fail_if_chosen(const fs::path& from, const fs::path& to) {
+  void fail_if_chosen(const fs::path& from, const fs::path& to, bool now = true) {
     const bool from_backup = from.string().find(".tmp/") != std::string::npos;
-    if (from.string().ends_with(failing_source_) && (!from_backup || fail_restores))
+    if (now && from.string().ends_with(failing_source_) && (!from_backup || fail_restores))
       throw fs::filesystem_error("injected fault", from, to, std::make_error_code(std::errc::io_error));
   }
   std::string failing_source_;
+  bool half_way_;
   LocalFileSystem real_;
 };
 
@@ -318,17 +321,23 @@ TEST_F(Updating, HostileMembersRefuseTheArchiveAndNothingIsWrittenOutside) {
   EXPECT_EQ(after, before);
 }
 
-TEST_F(Updating, ACopyFaultHalfWayRestoresEveryEntryExactly) {
+TEST_F(Updating, ACopyFaultRestoresEveryEntryExactly) {
   install_files();
   const auto before = installed();
   publish(test::make_zip(release_members()));
-  FaultyFileSystem faulty("remote_tmp/qv_editor/qv_editor/sprites");
-
-  EXPECT_FALSE(run_update(faulty));
-  EXPECT_NE(printed().find("Failed to completely upgrade files when copying"), std::string::npos) << printed();
-  EXPECT_NE(printed().find("Replacing with backup...\n"), std::string::npos);
-  EXPECT_EQ(installed(), before);
-  EXPECT_FALSE(leftovers());
+  // Half of "sprites" replaced; or "icons" deleted and its copy failing
+  // before the folder exists again, so the restore must bring back a folder
+  // where there is none.
+  for (const auto& [folder, half_way] : {std::pair{"sprites", true}, std::pair{"icons", false}}) {
+    SCOPED_TRACE(folder);
+    FaultyFileSystem faulty(std::string("remote_tmp/qv_editor/qv_editor/") + folder, half_way);
+    out.str("");
+    EXPECT_FALSE(run_update(faulty));
+    EXPECT_NE(printed().find("Failed to completely upgrade files when copying"), std::string::npos) << printed();
+    EXPECT_NE(printed().find("Replacing with backup...\n"), std::string::npos);
+    EXPECT_EQ(installed(), before);
+    EXPECT_FALSE(leftovers());
+  }
 }
 
 TEST_F(Updating, AFailedRestoreKeepsTheBackupAndSaysWhere) {

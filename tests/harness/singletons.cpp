@@ -1,52 +1,59 @@
 #include "harness/singletons.h"
 
+#include <gtest/gtest.h>
+
 #include "data/database/component_registry.h"
 #include "data/database/database.h"
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
-#include "engine/actions/action_runner.h"
-#include "engine/combat/battle_animation.h"
-#include "engine/core/engine_images.h"
+#include "engine/core/core_seams.h"
 #include "engine/core/epoch.h"
 #include "engine/core/input_manager.h"
 #include "engine/core/settings.h"
-#include "engine/game/controller_factory.h"
-#include "engine/game/cross_save_checkpoint.h"
 #include "engine/game/game_state.h"
+#include "engine/game/model_seams.h"
 #include "engine/graphics/sprites/sprite_dict.h"
-#include "engine/objects/unit_sprite.h"
-#include "engine/rules/combat_calcs.h"
-#include "engine/rules/conditions.h"
-#include "engine/rules/equations.h"
+#include "engine/map/map_seams.h"
 
 namespace qv::test {
 
+void reset_seams() {
+  resource_seams() = ResourceSeams();
+  core_seams() = CoreSeams();
+  model_seams() = ModelSeams();
+  map_seams() = MapSeams();
+}
+
+namespace {
+
+// Every test starts with the stand-ins in every seam, whatever the tests
+// before it installed.
+class SeamReset final : public testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const testing::TestInfo&) override { reset_seams(); }
+};
+
+const bool seam_reset_listening = [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new SeamReset);
+  return true;
+}();
+
+}  // namespace
+
 void reset_singletons() {
   reset_settings();
+  reset_seams();
   reset_db();
   reset_resources();
-  resource_seams() = ResourceSeams();
   get_item_components().clear();
   get_skill_components().clear();
   game().state_registry() = StateRegistry();
   game().save_types() = SaveTypes();
   game().registries() = GameRegistries();
-  install_unit_registered_hook(nullptr);
-  install_cross_save_checkpoint(nullptr);
-  install_engine_images(nullptr);
   game().action_registry() = ActionRegistry();
   game().set_action_log(nullptr);
-  action::install_unit_recalculation(nullptr);
   ItemObject::set_next_uid(100);
   SkillObject::set_next_uid(100);
-  equations::install_parser(nullptr);
-  equations::install_back_end(nullptr);
-  equations::set_paths(equations::Paths::Native);
-  conditions::install_evaluator(nullptr);
-  install_combat_calcs(nullptr);
-  install_battle_animation_maker(nullptr);
-  install_unit_sprite_factory(nullptr);
-  install_controller_factory(nullptr);
   game().parties.clear();
   game().teams.clear();
   game().current_mode.reset();

@@ -8,16 +8,14 @@
 #include "engine/board/game_board.h"
 #include "engine/board/line_of_sight.h"
 #include "engine/game/game_state.h"
+#include "engine/game/model_seams.h"
 #include "utilities/logging.h"
 
 namespace qv::action {
 
 namespace {
 
-UnitRecalculation& installed_recalculation() {
-  static UnitRecalculation recalculation;
-  return recalculation;
-}
+UnitRecalculation& installed_recalculation() { return model_seams().unit_recalculation; }
 
 // Raises the log's depth for one runner call. When the operation throws,
 // depth and recording counter go back to what they were before the call.

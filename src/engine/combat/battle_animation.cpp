@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/game/model_seams.h"
+
 namespace qv {
 
 namespace {
@@ -15,7 +17,8 @@ class NoBattleAnimations final : public BattleAnimationMaker {
 };
 
 std::unique_ptr<BattleAnimationMaker>& installed() {
-  static std::unique_ptr<BattleAnimationMaker> maker = std::make_unique<NoBattleAnimations>();
+  std::unique_ptr<BattleAnimationMaker>& maker = model_seams().battle_animation_maker;
+  if (!maker) maker = std::make_unique<NoBattleAnimations>();
   return maker;
 }
 

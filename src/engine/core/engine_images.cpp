@@ -1,5 +1,7 @@
 #include "engine/core/engine_images.h"
 
+#include "engine/core/core_seams.h"
+
 namespace qv {
 namespace {
 
@@ -10,11 +12,17 @@ class NoEngineImages final : public EngineImages {
 };
 
 std::shared_ptr<const EngineImages>& installed() {
-  static std::shared_ptr<const EngineImages> images = std::make_shared<NoEngineImages>();
+  std::shared_ptr<const EngineImages>& images = core_seams().engine_images;
+  if (!images) images = std::make_shared<NoEngineImages>();
   return images;
 }
 
 }  // namespace
+
+CoreSeams& core_seams() {
+  static CoreSeams seams;
+  return seams;
+}
 
 void install_engine_images(std::shared_ptr<const EngineImages> images) {
   installed() = images ? std::move(images) : std::make_shared<NoEngineImages>();

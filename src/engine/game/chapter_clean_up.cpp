@@ -15,6 +15,7 @@
 #include "engine/game/chapter_drop.h"
 #include "engine/game/cross_save_checkpoint.h"
 #include "engine/game/game_state.h"
+#include "engine/game/model_seams.h"
 #include "engine/objects/level_object.h"
 #include "engine/objects/unit_sprite.h"
 #include "engine/rules/item_funcs.h"
@@ -25,10 +26,7 @@ namespace qv {
 
 namespace {
 
-ChapterDrop& installed_drop() {
-  static ChapterDrop drop;
-  return drop;
-}
+ChapterDrop& installed_drop() { return model_seams().chapter_drop; }
 
 void remove_rescue_skill(GameState& game, UnitObject& carrier, const UnitObject& carried) {
   RemoveSkill(game.shared_unit(carrier), NID("Rescue"), -1, Value(carried.nid), SourceType::TRAVELER).apply();

@@ -12,6 +12,7 @@
 #include "engine/game/controllers/threat_boundary.h"
 #include "engine/game/controllers/ui_view.h"
 #include "engine/game/game_state.h"
+#include "engine/game/model_seams.h"
 #include "engine/movement/movement_system.h"
 #include "engine/pathfinding/path_system.h"
 #include "engine/rules/initiative_tracker.h"
@@ -61,7 +62,8 @@ std::unique_ptr<Recordkeeper> ControllerFactory::make_records() { return std::ma
 
 namespace {
 std::unique_ptr<ControllerFactory>& installed_factory() {
-  static std::unique_ptr<ControllerFactory> factory = std::make_unique<ControllerFactory>();
+  std::unique_ptr<ControllerFactory>& factory = model_seams().controller_factory;
+  if (!factory) factory = std::make_unique<ControllerFactory>();
   return factory;
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/game/cross_save_checkpoint.h"
+#include "engine/game/model_seams.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -30,28 +31,18 @@ void walk_item_children(const ItemObject& item, std::unordered_set<UID>& seen, c
   if (item.command_item) step(item.command_item);
 }
 
-struct CrossSaveHooks {
-  std::function<void(const NID&)> unit_registered;
-  std::function<void()> checkpoint;
-};
-
-CrossSaveHooks& cross_save_hooks() {
-  static CrossSaveHooks hooks;
-  return hooks;
-}
-
-std::function<void(const NID&)>& unit_registered_hook() { return cross_save_hooks().unit_registered; }
+std::function<void(const NID&)>& unit_registered_hook() { return model_seams().unit_registered_hook; }
 
 }  // namespace
 
 void install_unit_registered_hook(std::function<void(const NID&)> hook) { unit_registered_hook() = std::move(hook); }
 
 void install_cross_save_checkpoint(std::function<void()> checkpoint) {
-  cross_save_hooks().checkpoint = std::move(checkpoint);
+  model_seams().cross_save_checkpoint = std::move(checkpoint);
 }
 
 void cross_save_checkpoint() {
-  if (const auto& checkpoint = cross_save_hooks().checkpoint) checkpoint();
+  if (const auto& checkpoint = model_seams().cross_save_checkpoint) checkpoint();
 }
 
 void GameRegistries::register_unit(std::shared_ptr<UnitObject> unit) {

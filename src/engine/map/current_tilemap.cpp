@@ -2,15 +2,19 @@
 
 #include <utility>
 
+#include "engine/map/map_seams.h"
+
 namespace qv {
 namespace {
 
-TilemapSizeSource& installed_source() {
-  static TilemapSizeSource source;
-  return source;
-}
+TilemapSizeSource& installed_source() { return map_seams().current_tilemap_size; }
 
 }  // namespace
+
+MapSeams& map_seams() {
+  static MapSeams seams;
+  return seams;
+}
 
 void install_current_tilemap_size(TilemapSizeSource source) { installed_source() = std::move(source); }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/map/map_seams.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
 
@@ -22,10 +23,7 @@ void PlainHealthBar::draw(Surface& surf, int left, int top) {
 }
 
 namespace {
-HealthBarFactory& installed_factory() {
-  static HealthBarFactory factory;
-  return factory;
-}
+HealthBarFactory& installed_factory() { return map_seams().health_bar_factory; }
 }  // namespace
 
 void install_health_bar_factory(HealthBarFactory factory) { installed_factory() = std::move(factory); }

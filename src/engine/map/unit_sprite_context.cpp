@@ -8,6 +8,7 @@
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/game/game_state.h"
+#include "engine/map/map_seams.h"
 #include "engine/objects/team_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/sound/sound_thread.h"
@@ -123,7 +124,8 @@ void UnitSpriteContext::play_sfx(std::string_view name) const { get_sound_thread
 
 namespace {
 std::shared_ptr<UnitSpriteContext>& installed_context() {
-  static std::shared_ptr<UnitSpriteContext> context = std::make_shared<UnitSpriteContext>();
+  std::shared_ptr<UnitSpriteContext>& context = map_seams().unit_sprite_context;
+  if (!context) context = std::make_shared<UnitSpriteContext>();
   return context;
 }
 }  // namespace

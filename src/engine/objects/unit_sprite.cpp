@@ -1,12 +1,11 @@
 #include "engine/objects/unit_sprite.h"
 
+#include "engine/game/model_seams.h"
+
 namespace qv {
 
 namespace {
-UnitSpriteFactory& installed_factory() {
-  static UnitSpriteFactory factory;
-  return factory;
-}
+UnitSpriteFactory& installed_factory() { return model_seams().unit_sprite_factory; }
 }  // namespace
 
 std::optional<bool> NullUnitSprite::add_animation(std::string_view nid, bool, bool contingent, double speed_adj,

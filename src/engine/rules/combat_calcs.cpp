@@ -2,15 +2,13 @@
 
 #include <array>
 
+#include "engine/game/model_seams.h"
 #include "engine/objects/unit_object.h"
 
 namespace qv {
 
 namespace {
-std::unique_ptr<CombatCalcs>& installed_calcs() {
-  static std::unique_ptr<CombatCalcs> calcs;
-  return calcs;
-}
+std::unique_ptr<CombatCalcs>& installed_calcs() { return model_seams().combat_calcs; }
 
 struct NamedEffect {
   std::string_view name;

@@ -1,4 +1,5 @@
 #include "engine/rules/conditions.h"
+#include "engine/game/model_seams.h"
 
 #include <fmt/format.h>
 
@@ -6,10 +7,7 @@ namespace qv::conditions {
 
 namespace {
 
-std::unique_ptr<ConditionEvaluator>& installed() {
-  static std::unique_ptr<ConditionEvaluator> evaluator;
-  return evaluator;
-}
+std::unique_ptr<ConditionEvaluator>& installed() { return model_seams().condition_evaluator; }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "data/database/database.h"
+#include "engine/game/model_seams.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/equation_parser.h"
 
@@ -33,15 +34,9 @@ class StandInParser final : public Parser {
   }
 };
 
-std::unique_ptr<Parser>& installed_parser() {
-  static std::unique_ptr<Parser> parser;
-  return parser;
-}
+std::unique_ptr<Parser>& installed_parser() { return model_seams().equation_parser; }
 
-std::unique_ptr<EquationBackEnd>& installed_back_end() {
-  static std::unique_ptr<EquationBackEnd> back_end;
-  return back_end;
-}
+std::unique_ptr<EquationBackEnd>& installed_back_end() { return model_seams().equation_back_end; }
 
 }  // namespace
 
@@ -72,10 +67,7 @@ std::unique_ptr<Parser> make_parser(const Database& database, Paths paths) {
 
 namespace {
 
-Paths& chosen_paths() {
-  static Paths paths = Paths::Native;
-  return paths;
-}
+Paths& chosen_paths() { return model_seams().equation_paths; }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/actions/action_runner.h"
 #include "engine/actions/record_actions.h"
 #include "engine/game/game_state.h"
+#include "engine/game/model_seams.h"
 #include "engine/rules/support_controller.h"
 #include "utilities/logging.h"
 
@@ -10,7 +11,8 @@ namespace qv {
 namespace {
 
 std::shared_ptr<SupportChanges>& installed() {
-  static std::shared_ptr<SupportChanges> changes = std::make_shared<LoggedSupportChanges>();
+  std::shared_ptr<SupportChanges>& changes = model_seams().support_changes;
+  if (!changes) changes = std::make_shared<LoggedSupportChanges>();
   return changes;
 }
 

@@ -338,7 +338,6 @@ TEST_F(BookkeepingTest, ChangeTeamPaletteDropsTheTeamsSpritesAndReappliesTheOldV
   EXPECT_EQ(team.combat_color, "red");
   EXPECT_EQ(team.combat_variant_palette, "jade") << "an old value that was empty is not put back";
   EXPECT_EQ(sprite_of(*enemy).loads, enemy_loads + 2);
-  install_controller_factory(nullptr);
 }
 
 }  // namespace qv::test

@@ -290,7 +290,6 @@ class VitalTest : public UnitPropertyTest {
     equations::install_parser(std::make_unique<GaugeParser>());
   }
   void TearDown() override {
-    equations::install_parser(nullptr);
     UnitPropertyTest::TearDown();
   }
 };

@@ -98,7 +98,6 @@ class TargetSystemTest : public BoardTest {
     register_native<RefuseTile>(get_item_components());
   }
   void TearDown() override {
-    install_combat_calcs(nullptr);
     BoardTest::TearDown();
   }
 

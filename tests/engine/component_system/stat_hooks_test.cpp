@@ -26,7 +26,6 @@ class StatHooksTest : public HookTest {
     conditions::install_evaluator(std::make_unique<HalfHpConditions>());
   }
   void TearDown() override {
-    conditions::install_evaluator(nullptr);
     HookTest::TearDown();
   }
   static std::shared_ptr<SkillComponent> stat_map(Value map) {

@@ -314,7 +314,6 @@ TEST_F(DemoGameTest, ControllersComeFromTheInstalledFactoryInLevelOrder) {
   EXPECT_EQ(g.camera, nullptr);
   EXPECT_EQ(g.cursor, nullptr);
   EXPECT_NE(&g.map_presentation().camera, nullptr) << "without a level the stand-ins draw";
-  install_controller_factory(nullptr);
 }
 
 // The overworld's view and controller as its screens would install them.

@@ -62,7 +62,6 @@ class ForecastGoldenTest : public MapOverlayTest {
   }
   void TearDown() override {
     g.ui_view.reset();
-    install_unit_sprite_factory(nullptr);
     MapOverlayTest::TearDown();
   }
 

@@ -78,9 +78,7 @@ class ItemPanelTest : public MapOverlayTest {
     unit = add_unit("A", "player", Point{2, 2});
   }
   void TearDown() override {
-    install_combat_calcs(nullptr);
     g.camera.reset();
-    install_unit_sprite_factory(nullptr);
     MapOverlayTest::TearDown();
   }
 

@@ -57,8 +57,6 @@ class PrologueHudTest : public MapOverlayTest {
     view.reset();
     g.ui_view.reset();
     g.camera.reset();
-    install_current_tilemap_size(nullptr);
-    install_unit_sprite_factory(nullptr);
     MapOverlayTest::TearDown();
   }
 

@@ -101,7 +101,6 @@ class MapSpriteTest : public GraphicsTest {
   }
   void TearDown() override {
     map_sprite_registry().clear();
-    install_unit_sprite_context(nullptr);
     GraphicsTest::TearDown();
   }
 

@@ -67,7 +67,6 @@ class MapViewTest : public MapOverlayTest {
     qv::settings() = saved_settings;
     view.reset();
     g.camera.reset();
-    install_unit_sprite_factory(nullptr);
     MapOverlayTest::TearDown();
   }
 
@@ -504,7 +503,6 @@ class PrologueMapViewTest : public MapViewTest {
     install_current_tilemap_size([this] { return std::optional<TileSize>({g.tilemap()->width, g.tilemap()->height}); });
   }
   void TearDown() override {
-    install_current_tilemap_size(nullptr);
     MapViewTest::TearDown();
   }
   RegionObject& ford() { return *g.get_region("Ford"); }
@@ -625,9 +623,6 @@ TEST_F(PrologueMapViewTest, InAnEventTheSelectedUnitShowsNoMarkersWhileOthersKee
 
   const Surface plain = shot(cull);
   install_unit_sprite_context(std::make_shared<TalkMarkerContext>(alden.get()));
-  struct Uninstall {
-    ~Uninstall() { install_unit_sprite_context(nullptr); }
-  } uninstall;
   const Surface marked = shot(cull);
   EXPECT_GT(changed_around(marked, plain, *alden->position), 10) << "the selected unit's marker";
   EXPECT_GT(changed_around(marked, plain, *other->position), 10) << "another unit's marker";

@@ -23,7 +23,6 @@ class ParticleTest : public GraphicsTest {
     install_current_tilemap_size([] { return std::optional<TileSize>(TileSize{15, 10}); });
   }
   void TearDown() override {
-    install_current_tilemap_size(nullptr);
     GraphicsTest::TearDown();
   }
 };

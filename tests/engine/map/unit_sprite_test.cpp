@@ -470,7 +470,6 @@ TEST_F(UnitSpriteGoldenTest, PairedUpUnitsDrawThePartnerBehind) {
   sprite.update();
   Surface surf = ground();
   sprite.draw(surf, {0, 0});
-  install_unit_sprite_factory(nullptr);
   EXPECT_GOLDEN(surf, "unit_paired_up");
 }
 

@@ -165,7 +165,6 @@ TEST_F(ModelTest, SpriteIsMadeOnceThroughTheInstalledFactory) {
   unit->reset_sprite();
   unit->sprite();
   EXPECT_EQ(made, 2);
-  install_unit_sprite_factory(nullptr);
 }
 
 }  // namespace

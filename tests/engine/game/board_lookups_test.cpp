@@ -14,25 +14,19 @@
 #include "engine/objects/level_object.h"
 #include "engine/objects/region_object.h"
 #include "engine/rules/equations.h"
+#include "harness/demo_game.h"
 #include "harness/singletons.h"
 #include "harness/test_support.h"
 
 namespace qv::test {
 namespace {
 
-class BoardLookupsTest : public ::testing::Test {
+class BoardLookupsTest : public DemoGame {
  protected:
   void SetUp() override {
-    reset_singletons();
-    register_native_components();
-    resource_seams().image_loader = &load_slot_image;
-    resources().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    db().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    equations::clear();
+    DemoGame::SetUp();
     g.build_new();
   }
-  void TearDown() override { reset_singletons(); }
-
   std::shared_ptr<RegionObject> add_region(const std::string& nid, RegionType type, Point pos, Point size) {
     auto region = std::make_shared<RegionObject>(nid);
     region->region_type = type;
@@ -42,7 +36,6 @@ class BoardLookupsTest : public ::testing::Test {
     return region;
   }
 
-  GameState& g = game();
 };
 
 TEST_F(BoardLookupsTest, ATerrainRegionOverridesTheMapForTerrainAndCosts) {

@@ -26,6 +26,7 @@
 #include "engine/objects/level_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/rules/equations.h"
+#include "harness/demo_game.h"
 #include "harness/log_capture.h"
 #include "harness/singletons.h"
 #include "harness/test_support.h"
@@ -45,21 +46,13 @@ bool has_skill(const UnitObject& unit, const std::string& nid) {
   return std::any_of(skills.begin(), skills.end(), [&](const auto& skill) { return skill->nid == nid; });
 }
 
-class ChapterCleanUpTest : public ::testing::Test {
+class ChapterCleanUpTest : public DemoGame {
  protected:
   void SetUp() override {
-    reset_singletons();
-    register_native_components();
-    resource_seams().image_loader = &load_slot_image;
-    resources().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    db().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    equations::clear();
-    persistent_records::reset();
+    DemoGame::SetUp();
     g.build_new();
     g.start_level("0");
   }
-  void TearDown() override { reset_singletons(); }
-
   // Brisa falls: off the map, dead, tired.
   std::shared_ptr<UnitObject> fell_brisa() {
     auto brisa = g.get_unit("Brisa");
@@ -81,7 +74,6 @@ class ChapterCleanUpTest : public ::testing::Test {
     ASSERT_TRUE(has_skill(*alden, "Rescue"));
   }
 
-  GameState& g = game();
   ScenarioFolder folder;
 };
 

@@ -27,31 +27,26 @@
 #include "engine/game/save_writer.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/rules/equations.h"
+#include "harness/demo_game.h"
 #include "harness/singletons.h"
 #include "harness/test_support.h"
 #include "utilities/save_format.h"
 
 namespace qv::test {
 
-class DemoSaveFixture : public ::testing::Test {
+class DemoSaveFixture : public DemoGame {
  protected:
   enum class Moment { TurnOne, MidTurn, AfterTurnwheel };
 
   void SetUp() override {
-    reset_singletons();
-    register_native_components();
-    resource_seams().image_loader = &load_slot_image;
-    resources().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    db().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    equations::clear();
-    persistent_records::reset();
+    DemoGame::SetUp();
     register_game_save_types(g.save_types());
     register_engine_actions(g.action_registry());
     settings().set(setting::debug, 0);
   }
   void TearDown() override {
     wait_for_saves();
-    reset_singletons();
+    DemoGame::TearDown();
   }
 
   // The Prologue played to `moment`.
@@ -78,7 +73,6 @@ class DemoSaveFixture : public ::testing::Test {
   Value state() const { return g.save().first; }
   std::string state_bytes() const { return write_save_bytes(g.save().first, g.save_types()); }
 
-  GameState& g = game();
   ScenarioFolder folder;
 };
 

@@ -23,6 +23,7 @@
 #include "engine/rules/phase_controller.h"
 #include "engine/rules/support_controller.h"
 #include "engine/rules/support_points.h"
+#include "harness/demo_game.h"
 #include "harness/log_capture.h"
 #include "harness/singletons.h"
 #include "harness/test_support.h"
@@ -36,22 +37,13 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kPrologueUnits = {"Alden", "Brisa", "Vesk", "101", "102",
                                                  "103",   "104",   "105",  "201"};
 
-class DemoTurnsTest : public ::testing::Test {
+class DemoTurnsTest : public DemoGame {
  protected:
   void SetUp() override {
-    reset_singletons();
-    register_native_components();
-    resource_seams().image_loader = &load_slot_image;
-    resources().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    db().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    equations::clear();
-    persistent_records::reset();
+    DemoGame::SetUp();
     install_unit_registered_hook([](const NID& nid) { RECORDS().mark_unit_as_loaded(nid); });
     install_cross_save_checkpoint([] { RECORDS().flush(); });
   }
-  void TearDown() override { reset_singletons(); }
-
-  GameState& g = game();
   ScenarioFolder folder;
 };
 

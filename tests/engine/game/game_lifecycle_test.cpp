@@ -33,6 +33,7 @@
 #include "engine/objects/level_object.h"
 #include "engine/pathfinding/path_system.h"
 #include "engine/rules/equations.h"
+#include "harness/demo_game.h"
 #include "harness/log_capture.h"
 #include "harness/singletons.h"
 #include "harness/test_support.h"
@@ -48,19 +49,11 @@ std::vector<std::string> nids(const std::vector<std::shared_ptr<UnitObject>>& un
   return out;
 }
 
-class DemoGameTest : public ::testing::Test {
+class DemoGameTest : public DemoGame {
  protected:
   void SetUp() override {
-    reset_singletons();
-    register_native_components();
-    resource_seams().image_loader = &load_slot_image;
-    resources().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    db().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    equations::clear();
+    DemoGame::SetUp();
   }
-  void TearDown() override { reset_singletons(); }
-
-  GameState& g = game();
 };
 
 TEST_F(DemoGameTest, BuildsANewGameAndStartsTheFirstTwoChapters) {

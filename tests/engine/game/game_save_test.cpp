@@ -35,6 +35,7 @@
 #include "engine/objects/level_object.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/equations.h"
+#include "harness/demo_game.h"
 #include "harness/log_capture.h"
 #include "harness/singletons.h"
 #include "harness/test_support.h"
@@ -75,16 +76,10 @@ std::string first_difference(const std::string& a, const std::string& b) {
   return "after: " + a.substr(from, 240) + "\nbefore: " + b.substr(from, 240);
 }
 
-class GameSaveTest : public ::testing::Test {
+class GameSaveTest : public DemoGame {
  protected:
   void SetUp() override {
-    reset_singletons();
-    register_native_components();
-    resource_seams().image_loader = &load_slot_image;
-    resources().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    db().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    equations::clear();
-    persistent_records::reset();
+    DemoGame::SetUp();
     register_game_save_types(g.save_types());
     register_skill_actions(g.action_registry());
     register_movement_actions(g.action_registry());
@@ -92,8 +87,6 @@ class GameSaveTest : public ::testing::Test {
     register_unit_vital_actions(g.action_registry());
     install_controller_factory(std::make_unique<CursorFactory>(placed));
   }
-  void TearDown() override { reset_singletons(); }
-
   // The Prologue after a move and a fatigue change, at turn 2.
   void play_prologue() {
     g.build_new();
@@ -123,7 +116,6 @@ class GameSaveTest : public ::testing::Test {
     g.load(state);
   }
 
-  GameState& g = game();
   ScenarioFolder folder;
   std::vector<Point> placed;
 };

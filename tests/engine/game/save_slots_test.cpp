@@ -30,6 +30,7 @@
 #include "engine/game/save_writer.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/rules/equations.h"
+#include "harness/demo_game.h"
 #include "harness/log_capture.h"
 #include "harness/singletons.h"
 #include "harness/test_support.h"
@@ -43,16 +44,10 @@ namespace fs = std::filesystem;
 
 using FileSet = std::set<std::string>;
 
-class SaveSlotsTest : public ::testing::Test {
+class SaveSlotsTest : public DemoGame {
  protected:
   void SetUp() override {
-    reset_singletons();
-    register_native_components();
-    resource_seams().image_loader = &load_slot_image;
-    resources().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    db().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    equations::clear();
-    persistent_records::reset();
+    DemoGame::SetUp();
     register_game_save_types(g.save_types());
     register_skill_actions(g.action_registry());
     settings().set(setting::debug, 0);
@@ -64,7 +59,7 @@ class SaveSlotsTest : public ::testing::Test {
   }
   void TearDown() override {
     wait_for_saves();
-    reset_singletons();
+    DemoGame::TearDown();
   }
 
   // The save files in "saves" (the cross-save records left out).
@@ -99,7 +94,6 @@ class SaveSlotsTest : public ::testing::Test {
   }
   std::string state_bytes() { return write_save_bytes(g.save().first, g.save_types()); }
 
-  GameState& g = game();
   ScenarioFolder folder;
 };
 

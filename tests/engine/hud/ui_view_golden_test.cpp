@@ -183,7 +183,6 @@ TEST_F(PrologueHudTest, GoldenUnitAndTerrainBoxesKeepEveryFigureInsideTheFrame) 
   const Surface terrain_box = boxes.create_tile_info(tile);
   EXPECT_TRUE(frame_untouched(terrain_box, image_mods::make_translucent(sprites().get("tile_info_quick_opaque"), 0.1)));
   EXPECT_GOLDEN(terrain_box, "hud_terrain_box_mountain");
-  install_combat_calcs(nullptr);
 }
 
 }  // namespace

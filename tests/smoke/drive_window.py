@@ -104,6 +104,13 @@ CLIENT_MESSAGE = 33
 XA_CARDINAL = 6
 
 
+# Xlib's own error handler ends the process. The program may replace its
+# first window while it starts, so a request about a window that is gone is
+# normal here: the handler lets the call fail and the driver looks again.
+X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+ignore_x_error = X_ERROR_HANDLER(lambda display, event: 0)
+
+
 def declare_window_calls(x11):
     x11.XDefaultRootWindow.restype = ctypes.c_ulong
     x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
@@ -127,6 +134,7 @@ def declare_window_calls(x11):
                                           ctypes.POINTER(ctypes.c_ulong)]
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                ctypes.POINTER(XEvent)]
+    x11.XSetErrorHandler.argtypes = [X_ERROR_HANDLER]
 
 
 def window_pid(x11, display, window):
@@ -163,14 +171,17 @@ def find_window(x11, display, pid):
 
 
 def window_centre(x11, display, window):
-    """The screen point at the middle of the window."""
+    """The screen point at the middle of the window, or None when the window
+    is gone."""
     root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
     width, height, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
-    x11.XGetGeometry(display, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y), ctypes.byref(width),
-                     ctypes.byref(height), ctypes.byref(border), ctypes.byref(depth))
+    if not x11.XGetGeometry(display, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
+                            ctypes.byref(width), ctypes.byref(height), ctypes.byref(border), ctypes.byref(depth)):
+        return None
     screen_x, screen_y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
-    x11.XTranslateCoordinates(display, window, root, width.value // 2, height.value // 2, ctypes.byref(screen_x),
-                              ctypes.byref(screen_y), ctypes.byref(child))
+    if not x11.XTranslateCoordinates(display, window, root, width.value // 2, height.value // 2,
+                                     ctypes.byref(screen_x), ctypes.byref(screen_y), ctypes.byref(child)):
+        return None
     return screen_x.value, screen_y.value
 
 
@@ -258,6 +269,7 @@ def main():
     xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                           ctypes.c_ulong]
     declare_window_calls(x11)
+    x11.XSetErrorHandler(ignore_x_error)
     display = x11.XOpenDisplay(None)
     if not display:
         sys.exit("cannot open the X display")
@@ -281,7 +293,11 @@ def main():
     while accepted is None and time.time() < deadline and running():
         # Over the window's middle, away from the first unit: a pointer
         # that moved the cursor there would take the unit box away.
-        press_f12(x11, xtst, display, window_centre(x11, display, window))
+        centre = window_centre(x11, display, window)
+        if centre is None:
+            window = wait_until(lambda: find_window(x11, display, program.pid), deadline, running) or window
+            continue
+        press_f12(x11, xtst, display, centre)
         new = wait_until(lambda: sorted(set(glob.glob("screenshots/QV_*.png")) - seen),
                          min(deadline, time.time() + SHOT_WAIT_S), running)
         for path in new:
@@ -296,7 +312,8 @@ def main():
                 break
     if running():
         if args.close_window:
-            close_window(x11, display, window)
+            # The window the program shows now, should it have replaced it.
+            close_window(x11, display, find_window(x11, display, program.pid) or window)
         else:
             program.send_signal(signal.SIGTERM)
     try:

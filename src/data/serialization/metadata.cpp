@@ -33,6 +33,9 @@ Metadata read_project_metadata(const std::filesystem::path& proj_dir) {
   } catch (const RecordError& error) {
     throw ProjectDataError(fmt::format("{}: {}", path.string(), error.what()));
   }
+  if (metadata.serialization_version < 0)
+    throw ProjectDataError(
+        fmt::format("{}: Unsupported serialization version {}", path.string(), metadata.serialization_version));
   if (metadata.serialization_version > CURRENT_SERIALIZATION_VERSION)
     throw ProjectDataError(fmt::format(
         "{}: the project was saved in format version {}, newer than the version {} this engine reads. "

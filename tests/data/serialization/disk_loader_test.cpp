@@ -188,13 +188,24 @@ TEST(Metadata, LenientReadUpdateAndNewerFormatRefused) {
   kept.restore_from(Value::dict());
   EXPECT_EQ(kept.project, "p");
 
-  write_file(dir / "metadata.json", R"({"serialization_version": 4})");
-  try {
-    read_project_metadata(dir.path());
-    FAIL() << "expected ProjectDataError";
-  } catch (const ProjectDataError& error) {
-    EXPECT_NE(std::string(error.what()).find("format version 4, newer than the version 0"), std::string::npos)
-        << error.what();
+  // A version the engine cannot read either way is refused naming the file.
+  const struct {
+    const char* text;
+    const char* error;
+  } refused[] = {
+      {R"({"serialization_version": 4})", "format version 4, newer than the version 0"},
+      {R"({"serialization_version": -1})", "metadata.json: Unsupported serialization version -1"},
+  };
+  for (const auto& c : refused) {
+    write_file(dir / "metadata.json", c.text);
+    try {
+      read_project_metadata(dir.path());
+      ADD_FAILURE() << "expected ProjectDataError for " << c.text;
+    } catch (const ProjectDataError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(c.error), std::string::npos) << message;
+      EXPECT_EQ(message.rfind((dir / "metadata.json").string(), 0), 0u) << message;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/objects/unit_object.h"
+#include "scripting/engine_module.h"
 #include "scripting/interpreter.h"
 #include "scripting/object_views.h"
 #include "scripting/python_error.h"
@@ -101,9 +102,12 @@ class PythonCompiledEquations final : public CompiledEquations {
   Value evaluate(const std::string& text, const UnitObject& unit) const override {
     Interpreter::require_main_thread();
     try {
+      // An ad-hoc text also reaches the database; the stored equations,
+      // whose globals are the shared table, still do not.
       py::dict locals;
       locals["unit"] = python::view_of(&unit);
       locals["equations"] = table_;
+      locals["DB"] = python::engine_module().attr("DB");
       return to_value(py::eval(text, table_, locals));
     } catch (py::error_already_set& error) {
       rethrow(error, *state_, "");

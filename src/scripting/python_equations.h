@@ -4,7 +4,8 @@
 // shared table, in which it sees `unit`, `equations`, the compiled
 // equations by nid and the built-ins, and nothing of the game. An
 // equation's name in the table calls back into the parser, so nested calls
-// go through its depth counter whichever path runs them.
+// go through its depth counter whichever path runs them. An ad-hoc text
+// (`get_expression`) sees the same names and the database `DB` as well.
 //
 // Compiling throws ScriptError with the interpreter's error and the
 // equation's nid for a text that is no single expression or a nid that is

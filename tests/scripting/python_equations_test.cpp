@@ -9,6 +9,11 @@
 
 #include "data/database/database.h"
 #include "data/serialization/serialization_version.h"
+#include "engine/actions/action_runner.h"
+#include "engine/actions/movement_actions.h"
+#include "engine/actions/skill_actions.h"
+#include "engine/component_system/native_components.h"
+#include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/equation_parser.h"
 #include "harness/singletons.h"
@@ -157,6 +162,53 @@ TEST_F(PythonEquations, CompileErrorsNameTheEquation) {
   // table holds, which fails when called, not when compiled.
   const EquationParser p = parser({{"MAX_HP", "HP2"}}, equations::Paths::Native, {"HP2"});
   EXPECT_NE(error_of([&] { p.get("MAX_HP", *unit_with({{"HP2", 3}})); }).find("NameError"), std::string::npos);
+}
+
+// An ad-hoc text reaches the database; a stored equation that names it
+// still fails, on either path. The ad-hoc text keeps the integer rule, so a
+// text that gives a name fails unless it says "float".
+TEST_F(PythonEquations, AnAdHocTextReachesTheDatabaseAndAStoredEquationDoesNot) {
+  db().load(test::source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
+  const auto unit = unit_with({{"STR", 5}});
+  for (const auto paths : {equations::Paths::Native, equations::Paths::ReferenceOnly}) {
+    const EquationParser p = parser({{"USES_DB", "1 if DB else 0"}}, paths);
+    EXPECT_EQ(p.get_expression("DB.units.get('Alden').name == 'Alden'", *unit), Value(1));
+    EXPECT_EQ(p.get_expression("DB.units.get('Alden').name if float else 0", *unit), Value("Alden"));
+    EXPECT_NE(error_of([&] { p.get_expression("DB.units.get('Alden').name", *unit); })
+                  .find("ValueError: invalid literal for int()"),
+              std::string::npos);
+    EXPECT_EQ(p.get_expression("1 if DB else 0", *unit), Value(1));
+    EXPECT_EQ(p.get_expression("STR + len(DB.units.get('Alden').name)", *unit), Value(10));
+    EXPECT_NE(error_of([&] { p.get("USES_DB", *unit); }).find("NameError: name 'DB' is not defined"),
+              std::string::npos);
+    EXPECT_NE(error_of([&] { p.get_expression("game", *unit); }).find("NameError"), std::string::npos);
+  }
+}
+
+// A unit that holds no stats reads every stat as 0 on both paths, so its
+// gauges are 0 and the actions that clamp them go through; a text that
+// reads the stat map by subscript still raises as the interpreter does.
+TEST_F(PythonEquations, AStatTheUnitDoesNotHoldCountsAsZero) {
+  for (const auto paths : {equations::Paths::Native, equations::Paths::ReferenceOnly}) {
+    SCOPED_TRACE(paths == equations::Paths::Native ? "native" : "reference");
+    test::reset_singletons();
+    register_native_components();
+    db().load(test::source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
+    equations::install_back_end(make_python_equation_back_end());
+    equations::install_parser(equations::make_parser(db(), paths));
+    auto bare = std::make_shared<UnitObject>("Bare");
+    EXPECT_EQ(bare->get_max_hp(), 0);
+    EXPECT_EQ(bare->get_stat("HP"), 0);
+    EXPECT_EQ(equations::parser().get("RATING", *bare), Value(-5));  // (HP - 10) // 2, all else 0
+    EXPECT_EQ(equations::parser().get_expression("STR + SKL * 2", *bare), Value(0));
+    EXPECT_NE(error_of([&] { equations::parser().get_expression("unit.stats['Missing']", *bare); }).find("KeyError"),
+              std::string::npos);
+    EXPECT_NO_THROW(action::apply(std::make_shared<RegisterUnit>(bare)));
+    EXPECT_NO_THROW(action::apply(std::make_shared<AddSkill>(bare, NID("Boss"))));
+    // The skill's +5 HP is a bonus on a stat the unit does not hold.
+    EXPECT_EQ(bare->get_max_hp(), 5);
+    EXPECT_EQ(game().get_unit("Bare"), bare);
+  }
 }
 
 }  // namespace

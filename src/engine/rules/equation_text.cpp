@@ -33,7 +33,8 @@ std::vector<std::string_view> tokens(std::string_view expression) {
 
 void RewriteTable::add_stat(const std::string& nid) {
   if (!is_name(nid)) return;
-  rewrites_[nid] = "(unit.stats['" + nid + "'] + unit.stat_bonus('" + nid + "'))";
+  // A stat the unit does not hold counts as 0, as everywhere else.
+  rewrites_[nid] = "(unit.stats.get('" + nid + "', 0) + unit.stat_bonus('" + nid + "'))";
 }
 
 void RewriteTable::add_equation(const std::string& nid) {

@@ -19,7 +19,8 @@ namespace qv::equation_text {
 std::vector<std::string_view> tokens(std::string_view expression);
 
 // Name to replacement text. A stat X reads
-// "(unit.stats['X'] + unit.stat_bonus('X'))"; an equation X calls
+// "(unit.stats.get('X', 0) + unit.stat_bonus('X'))", so a stat the unit
+// does not hold counts as 0; an equation X calls
 // "equations['X'](equations, unit)". Equations are added after stats, so an
 // equation wins a name it shares with a stat. Nids with characters other
 // than letters and underscores are never whole tokens and are left out.

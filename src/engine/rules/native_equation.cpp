@@ -289,8 +289,9 @@ struct Evaluator {
       case Op::Bool: return Num::of_bool(node.integer != 0);
       case Op::StatBase: {
         const int* base = unit.stats.find(node.name);
-        if (!base) raise("KeyError", fmt::format("'{}'", node.name));
-        return Num::of_int(*base);
+        if (base) return Num::of_int(*base);
+        if (node.integer != 0) return Num::of_int(0);
+        raise("KeyError", fmt::format("'{}'", node.name));
       }
       case Op::StatBonus: return Num::of_int(unit.stat_bonus(node.name));
       case Op::Call: return from_value(calls.call_index(static_cast<std::size_t>(node.integer), unit));
@@ -553,16 +554,30 @@ class NativeEquationBuilder {
     throw OutsideSubset{fmt::format("the name {}", name)};
   }
 
-  // unit.stats['X'] and unit.stat_bonus('X'): the stat reads of the rewrite.
+  // unit.stats.get('X', 0) and unit.stat_bonus('X'): the stat reads of the
+  // rewrite; unit.stats['X'], which raises for a missing stat, as well.
   std::uint32_t unit_read() {
     ++at_;
     expect_op(".");
     NativeEquation::Node node{Op::StatBase};
     if (at_name("stats")) {
       ++at_;
-      expect_op("[");
-      node.name = expect_string();
-      expect_op("]");
+      if (at_op(".")) {
+        // unit.stats.get('X', 0): a stat the unit does not hold reads as 0.
+        ++at_;
+        expect_name("get");
+        expect_op("(");
+        node.name = expect_string();
+        expect_op(",");
+        if (peek().kind != Tok::Number || peek().text != "0") throw OutsideSubset{"a stat default other than 0"};
+        ++at_;
+        expect_op(")");
+        node.integer = 1;
+      } else {
+        expect_op("[");
+        node.name = expect_string();
+        expect_op("]");
+      }
     } else if (at_name("stat_bonus")) {
       ++at_;
       node.op = Op::StatBonus;

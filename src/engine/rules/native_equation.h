@@ -1,21 +1,22 @@
 #pragma once
 // NativeEquation: a rewritten equation text evaluated without the
 // interpreter, for texts that stay within a small arithmetic subset:
-// numbers, True/False, stat reads (`unit.stats['X']`, `unit.stat_bonus('X')`),
-// equation calls (`equations['X'](equations, unit)`), `+ - * / // % **`,
-// unary minus, chained comparisons, `and`/`or`/`not`, `x if c else y`, and
-// `min`, `max` (two or more arguments), `abs`, `int`, `float`, `round` (one
-// argument) and `bool`.
+// numbers, True/False, stat reads (`unit.stats.get('X', 0)`,
+// `unit.stats['X']`, `unit.stat_bonus('X')`), equation calls
+// (`equations['X'](equations, unit)`), `+ - * / // % **`, unary minus,
+// chained comparisons, `and`/`or`/`not`, `x if c else y`, and `min`, `max`
+// (two or more arguments), `abs`, `int`, `float`, `round` (one argument)
+// and `bool`.
 //
 // Values follow the interpreter's rules exactly: `/` gives a fraction, `//`
 // floors, `%` takes the divisor's sign, `int()` cuts toward zero, `round`
 // halves to even, an int to a power of an int >= 0 stays an int, `and`/`or`
 // give an operand, bools count as ints, and 1 and 1.0 stay distinct.
-// Errors the interpreter would raise (a division by zero, a missing stat)
-// raise ScriptError with the interpreter's text. A value the subset cannot
-// hold exactly (a 64-bit overflow, a complex power, a huge int next to a
-// float) throws NativeFallback, and the caller evaluates that call by the
-// interpreter instead.
+// Errors the interpreter would raise (a division by zero, a stat missing
+// from a `unit.stats['X']` read) raise ScriptError with the interpreter's
+// text. A value the subset cannot hold exactly (a 64-bit overflow, a
+// complex power, a huge int next to a float) throws NativeFallback, and the
+// caller evaluates that call by the interpreter instead.
 
 #include <cstdint>
 #include <functional>
@@ -67,7 +68,7 @@ class NativeEquation {
 
   struct Node {
     Op op;
-    std::int64_t integer = 0;  // Int; Call: equation index
+    std::int64_t integer = 0;  // Int; Call: equation index; StatBase: 1 when a missing stat reads 0
     double real = 0;           // Float
     std::string name;          // StatBase, StatBonus
     std::vector<std::uint32_t> args;

@@ -38,8 +38,8 @@ TEST(EquationText, RewritesWholeTokensEquationsWinAndIntWrapsUnlessFloatAppears)
   for (const char* stat : {"STR", "HP", "HP2", "LVL"}) table.add_stat(stat);
   table.add_equation("LVL");
   table.add_equation("+");  // a separator is never a name
-  const std::string str = "(unit.stats['STR'] + unit.stat_bonus('STR'))";
-  const std::string hp = "(unit.stats['HP'] + unit.stat_bonus('HP'))";
+  const std::string str = "(unit.stats.get('STR', 0) + unit.stat_bonus('STR'))";
+  const std::string hp = "(unit.stats.get('HP', 0) + unit.stat_bonus('HP'))";
   const struct {
     const char* text;
     std::string expected;
@@ -116,7 +116,7 @@ TEST(NativeEquations, ErrorsRaiseScriptErrorsWithTheInterpretersText) {
       {"STR%0", "ZeroDivisionError: integer modulo by zero"},
       {"float(STR)/0", "ZeroDivisionError: float division by zero"},
       {"0 ** -1", "ZeroDivisionError: 0.0 cannot be raised to a negative power"},
-      {"SKL", "KeyError: 'SKL'"},
+      {"unit.stats['LCK']", "KeyError: 'LCK'"},  // a subscript read, unlike a stat name, raises
   };
   for (const auto& c : cases) {
     try {

@@ -132,6 +132,7 @@ TEST_F(DemoHooksTest, SkillsOfferAnExtraAbilityAndASwordOnlyArt) {
 
   const auto alden = unit("Alden", 20, 4);
   alden->klass = "Lord";
+  alden->wexp.set("Sword", 31);  // as the demo's Alden: the Iron Sword is his to use
   game().arrive(*alden, Point{0, 0});
   const auto brigand = unit("Brigand", 20, 4);
   brigand->team = "enemy";

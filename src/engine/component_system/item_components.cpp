@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "data/database/database.h"
 #include "engine/actions/unit_vital_actions.h"
+#include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/component_system/strike_hooks.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/combat_calcs.h"
+#include "engine/rules/unit_funcs.h"
 
 namespace qv::item_components {
 
@@ -23,6 +26,21 @@ std::optional<NID> text_value(const Component& component) {
   const Value& value = component.value();
   if (value.is_string()) return value.as_string();
   return std::nullopt;
+}
+
+bool WeaponType::available(UnitObject* unit, ItemObject*) const {
+  const std::optional<NID> type = text_value(*this);
+  if (!unit || !type) return true;
+  return unit_funcs::usable_wtypes(*unit).contains(*type);
+}
+
+bool WeaponRank::available(UnitObject* unit, ItemObject* item) const {
+  const std::optional<NID> rank_nid = text_value(*this);
+  if (!unit || !item || !rank_nid) return true;
+  const qv::WeaponRank* rank = db().weapon_ranks.get(*rank_nid);
+  const std::optional<NID> type = item_system::weapon_type(unit, item);
+  if (!rank || !type) return true;
+  return unit->wexp.get(*type, 0) >= rank->requirement;
 }
 
 namespace {

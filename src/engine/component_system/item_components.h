@@ -41,15 +41,22 @@ class Spell final : public ItemComponent {
   bool can_be_countered(UnitObject*, ItemObject*) const { return false; }
   bool can_double(UnitObject*, ItemObject*) const { return false; }
 };
+// A unit may use the item only when the type is among its usable weapon
+// types (its class's, plus what its skills add, less what they forbid).
 class WeaponType final : public ItemComponent {
  public:
   QV_ITEM_SPEC("WeaponType", "weapon_type", G::WEAPON, T::WeaponType, {}, "Item has a weapon type and can only be used by units with wexp in that type")
   std::optional<NID> weapon_type(UnitObject*, ItemObject*) const { return text_value(*this); }
+  bool available(UnitObject* unit, ItemObject* item) const;
 };
+// A unit may use the item only when its weapon experience in the item's
+// type reaches the rank's requirement. A rank the catalog lacks, or an item
+// without a type, asks for nothing.
 class WeaponRank final : public ItemComponent {
  public:
   QV_ITEM_SPEC("WeaponRank", "weapon_rank", G::WEAPON, T::WeaponRank, {}, "Item has a weapon rank and can only be used by units with high enough wexp")
   std::optional<NID> weapon_rank(UnitObject*, ItemObject*) const { return text_value(*this); }
+  bool available(UnitObject* unit, ItemObject* item) const;
 };
 class Magic final : public ItemComponent {
  public:

@@ -9,13 +9,16 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "data/database/component_registry.h"
 #include "data/database/database.h"
 #include "data/serialization/serialization_version.h"
 #include "engine/board/game_board.h"
 #include "engine/component_system/native_components.h"
 #include "engine/game/game_state.h"
+#include "engine/objects/item_object.h"
 #include "engine/objects/level_object.h"
 #include "engine/objects/region_object.h"
 #include "engine/objects/tilemap_object.h"
@@ -97,6 +100,21 @@ class BoardTest : public ::testing::Test {
     g.register_unit(unit);
     if (pos) g.arrive(*unit, *pos);
     return unit;
+  }
+
+  // A registered item of those (component nid, value) pairs, carried by
+  // the unit and not equipped.
+  std::shared_ptr<ItemObject> carry(UnitObject& unit, const std::vector<std::pair<std::string, Value>>& parts,
+                                    const std::string& nid = "test_item", const std::string& name = "Test Item") {
+    std::vector<std::shared_ptr<ItemComponent>> components;
+    for (const auto& [component, value] : parts)
+      components.push_back(
+          std::static_pointer_cast<ItemComponent>(get_item_components().find(component)->make(value)));
+    auto item = std::make_shared<ItemObject>(nid, name, "", std::nullopt, Point{}, Data<ItemComponent>(components));
+    item->point_components_at(item.get());
+    g.register_item(item);
+    unit.add_item(item);
+    return item;
   }
 
   GameBoard& board() { return *g.board; }

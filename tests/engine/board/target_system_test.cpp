@@ -107,14 +107,7 @@ class TargetSystemTest : public BoardTest {
   // A new item of those (component nid, value) pairs, carried by the unit
   // (and equipped when it is a weapon).
   std::shared_ptr<ItemObject> give(UnitObject& unit, const std::vector<std::pair<std::string, Value>>& parts) {
-    std::vector<std::shared_ptr<ItemComponent>> components;
-    for (const auto& [nid, value] : parts)
-      components.push_back(std::static_pointer_cast<ItemComponent>(get_item_components().find(nid)->make(value)));
-    auto item = std::make_shared<ItemObject>("test_item", "Test Item", "", std::nullopt, Point{},
-                                             Data<ItemComponent>(components));
-    item->point_components_at(item.get());
-    g.register_item(item);
-    unit.add_item(item);
+    auto item = carry(unit, parts);
     if (item->has_component("weapon")) unit.equip(item);
     g.on_alter_game_state();
     return item;

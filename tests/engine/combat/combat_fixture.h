@@ -1,10 +1,10 @@
 #pragma once
 // Fighters on an open 8x8 plain over the demo's database (its equations,
 // weapons, triangle and ranks), with the engine's combat figures
-// installed. A fighter is a registered unit of the Lord class with the
-// stats given (all others 0), its weapon experience in every weapon type
-// high enough for the demo's weapons, and, when named, a weapon of the
-// database equipped.
+// installed. A fighter is a registered unit of the Lord class (here free
+// to use every weapon type) with the stats given (all others 0), its weapon
+// experience in every weapon type high enough for the demo's weapons, and,
+// when named, a weapon of the database equipped.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,9 @@ class CombatTest : public BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
+    // Here the Lord class may use every weapon type, so that a fighter
+    // wields any of the demo's weapons.
+    for (const auto& type : db().weapons) db().classes.get("Lord")->wexp_gain.set(type.nid, WexpGain{true, 1, {}});
     make_level(std::vector<std::string>(8, std::string(8, '.')));
     install_combat_calcs(std::make_unique<CombatFigures>());
   }

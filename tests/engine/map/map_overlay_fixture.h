@@ -78,16 +78,8 @@ class MapOverlayTest : public BoardTest {
 
   // A carried, equipped weapon reaching from `minimum` to `maximum` tiles.
   std::shared_ptr<ItemObject> weapon(UnitObject& unit, int minimum, int maximum) {
-    const std::vector<std::pair<std::string, Value>> parts{
-        {"weapon", {}}, {"target_enemy", {}}, {"min_range", minimum}, {"max_range", maximum}};
-    std::vector<std::shared_ptr<ItemComponent>> components;
-    for (const auto& [nid, value] : parts)
-      components.push_back(std::static_pointer_cast<ItemComponent>(get_item_components().find(nid)->make(value)));
-    auto item = std::make_shared<ItemObject>("test_weapon", "Test Weapon", "", std::nullopt, Point{},
-                                             Data<ItemComponent>(components));
-    item->point_components_at(item.get());
-    g.register_item(item);
-    unit.add_item(item);
+    auto item = carry(unit, {{"weapon", {}}, {"target_enemy", {}}, {"min_range", minimum}, {"max_range", maximum}},
+                      "test_weapon", "Test Weapon");
     unit.equip(item);
     g.on_alter_game_state();
     return item;

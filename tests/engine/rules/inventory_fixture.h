@@ -82,6 +82,9 @@ class InventoryTest : public ::testing::Test {
     register_native<ExtraAccessorySlots>(get_skill_components());
     db().weapon_ranks.restore(json(R"([{"rank": "E", "requirement": 1}, {"rank": "D", "requirement": 31},
                                         {"rank": "C", "requirement": 71}])"));
+    // The units' class may use every weapon type of the items.
+    db().classes.restore(json(R"([{"nid": "Armsmaster", "name": "Armsmaster",
+      "wexp_gain": {"Sword": [true, 1, 0], "Lance": [true, 1, 0], "Axe": [true, 1, 0]}}])"));
     db().items.restore(json(R"([
       {"nid": "Sword", "name": "Sword", "desc": "", "icon_nid": null, "icon_index": [0, 0],
        "components": [["weapon", null], ["value", 460], ["uses", 40], ["min_range", 1], ["max_range", 1],
@@ -155,10 +158,13 @@ class InventoryTest : public ::testing::Test {
 
   static Value json(const char* text) { return value_from_json(nlohmann::ordered_json::parse(text)); }
 
-  // A unit with HP `hp` carrying new items of those nids, in order.
+  // An Armsmaster with HP `hp` and rank C in every type, carrying new
+  // items of those nids, in order.
   static std::shared_ptr<UnitObject> unit_with(const std::vector<std::string>& item_nids,
                                                const std::string& nid = "Alden", int hp = 20) {
     auto unit = std::make_shared<UnitObject>(nid);
+    unit->klass = "Armsmaster";
+    for (const char* type : {"Sword", "Lance", "Axe"}) unit->wexp.set(type, 71);
     unit->stats.set("HP", hp);
     for (const std::string& item_nid : item_nids) unit->add_item(item(item_nid));
     return unit;

@@ -162,6 +162,7 @@ TEST_F(InventoryTest, CarriedItemsRaiseWeaponExperienceToTheirRank) {
     EXPECT_EQ(unit->wexp.get("Anima", -1), -1) << "the tomes name no rank or type";
   }
   const auto unranked = unit_with({"Dagger", "Axe"});
+  unranked->wexp = {};
   unranked->calculate_needed_wexp_from_items();
   EXPECT_TRUE(unranked->wexp.empty()) << "a rank without a type, a type without a rank";
 }

@@ -135,24 +135,8 @@ Canvas shimmer(int variant, Rgba colour) {
   return c;
 }
 
-// A 3×5 pixel digit font for marking frames and cells, so that a picture
-// of a cut shows which cell was taken.
-void draw_number(Canvas& c, int x, int y, int number, Rgba colour) {
-  static const char* const kDigits[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
-                                          "101101111001001", "111100111001111", "111100111101111", "111001001001001",
-                                          "111101111101111", "111101111001111"};
-  const std::string text = std::to_string(number);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char* glyph = kDigits[text[i] - '0'];
-    for (int row = 0; row < 5; ++row)
-      for (int col = 0; col < 3; ++col)
-        if (glyph[row * 3 + col] == '1') c.set(x + static_cast<int>(i) * 4 + col, y + row, colour);
-  }
-}
-
-// A strip of 16 animation frames of 16×16: a square whose fill and border
-// pulse through one cycle, the frame's number in its bottom-right part
-// (the part a growing highlight shows first).
+// A strip of 16 animation frames of 16×16: a translucent square whose
+// fill and inner border pulse through one cycle.
 Canvas highlight_strip(Rgba colour) {
   Canvas c(256, 16);
   for (int f = 0; f < 16; ++f) {
@@ -161,7 +145,6 @@ Canvas highlight_strip(Rgba colour) {
     c.fill_rect(f * 16 + 1, 1, 14, 14, fill);
     c.outline_rect(f * 16, 0, 16, 16, Rgba{colour.r, colour.g, colour.b, 224});
     c.outline_rect(f * 16 + 1, 1, 14, 14, lighter(Rgba{colour.r, colour.g, colour.b, 160}, pulse * 0.5));
-    draw_number(c, f * 16 + 7, 8, f, darker(colour, 0.5));
   }
   return c;
 }
@@ -169,25 +152,30 @@ Canvas highlight_strip(Rgba colour) {
 // 16 cells of 16×16 for the outline of a threat area. Cell i is the tile
 // whose joined neighbours are the set bits of i (8 top, 4 left, 2 right,
 // 1 bottom): a border runs along each side whose bit is 0, so cell 0 is a
-// lone tile and cell 15 an inner one. Each cell shows its number.
+// lone tile and cell 15 an inner one. Over a faint tint of the area, each
+// border is a bright line with a darker line inside it.
 Canvas boundary_strip(Rgba colour) {
   Canvas c(256, 16);
+  const Rgba inner = darker(colour, 0.35);
   for (int i = 0; i < 16; ++i) {
     const int x = i * 16;
     c.fill_rect(x, 0, 16, 16, Rgba{colour.r, colour.g, colour.b, 48});
-    if (!(i & 8)) c.fill_rect(x, 0, 16, 2, colour);
-    if (!(i & 4)) c.fill_rect(x, 0, 2, 16, colour);
-    if (!(i & 2)) c.fill_rect(x + 14, 0, 2, 16, colour);
-    if (!(i & 1)) c.fill_rect(x, 14, 16, 2, colour);
-    draw_number(c, x + 4, 5, i, Rgba{colour.r, colour.g, colour.b, 160});
+    if (!(i & 8)) c.fill_rect(x, 1, 16, 1, inner);
+    if (!(i & 4)) c.fill_rect(x + 1, 0, 1, 16, inner);
+    if (!(i & 2)) c.fill_rect(x + 14, 0, 1, 16, inner);
+    if (!(i & 1)) c.fill_rect(x, 14, 16, 1, inner);
+    if (!(i & 8)) c.fill_rect(x, 0, 16, 1, colour);
+    if (!(i & 4)) c.fill_rect(x, 0, 1, 16, colour);
+    if (!(i & 2)) c.fill_rect(x + 15, 0, 1, 16, colour);
+    if (!(i & 1)) c.fill_rect(x, 15, 16, 1, colour);
   }
   return c;
 }
 
 // The map cursor, 32×32 cells: row 0 the passive frames, row 1 the red
 // (targeting) frames, row 2 the active cell and then the formation pair
-// (64, 64) and (96, 64), row 3 the green (turnwheel) frames. Every frame
-// of a row shows its number, every cell of row 2 its column.
+// (64, 64) and (96, 64), row 3 the green (turnwheel) frames. The brackets
+// of a row's frames breathe in and out around the tile.
 Canvas cursor_sheet() {
   Canvas c(128, 128);
   auto bracket = [&](int ox, int oy, int inset, Rgba colour) {
@@ -207,25 +195,35 @@ Canvas cursor_sheet() {
     int y;
     Rgba colour;
   } rows[] = {{0, rgb(248, 248, 248)}, {32, rgb(248, 72, 64)}, {96, rgb(96, 232, 96)}};
-  for (const auto& row : rows) {
-    for (int f = 0; f < 4; ++f) {
-      bracket(f * 32, row.y, insets[f], row.colour);
-      draw_number(c, f * 32 + 1, row.y + 1, f, row.colour);
-    }
-  }
+  for (const auto& row : rows)
+    for (int f = 0; f < 4; ++f) bracket(f * 32, row.y, insets[f], row.colour);
   // Active: a solid frame around the tile.
   c.outline_rect(7, 71, 18, 18, rgb(248, 232, 96));
   c.outline_rect(8, 72, 16, 16, rgb(168, 120, 32));
-  draw_number(c, 1, 65, 0, rgb(248, 232, 96));
   // Formation pair: on a formation tile (first) and elsewhere (second).
   for (int f = 0; f < 2; ++f) {
     const int ox = 64 + f * 32;
     const Rgba colour = f == 0 ? rgb(120, 184, 248) : rgb(152, 152, 168);
     bracket(ox, 64, 0, colour);
     c.fill_triangle(ox + 12, 70, ox + 20, 70, ox + 16, 75, colour);
-    draw_number(c, ox + 1, 65, 2 + f, colour);
   }
   return c;
+}
+
+// A copy of the cell with every empty pixel that touches the drawing
+// (left, right, above or below) set to `edge`. Only pixels inside the cell
+// are outlined, so a piece that runs out of its tile stays open there and
+// joins the next tile's piece.
+Canvas outlined(const Canvas& cell, Rgba edge) {
+  Canvas out = cell;
+  const auto drawn = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < cell.width() && y < cell.height() && cell.get(x, y).a != 0;
+  };
+  for (int y = 0; y < cell.height(); ++y)
+    for (int x = 0; x < cell.width(); ++x)
+      if (!drawn(x, y) && (drawn(x - 1, y) || drawn(x + 1, y) || drawn(x, y - 1) || drawn(x, y + 1)))
+        out.set(x, y, edge);
+  return out;
 }
 
 // The path pieces, 8 columns × 2 rows of 16×16, each cell where the path
@@ -233,33 +231,42 @@ Canvas cursor_sheet() {
 // (1, 0); heads arriving rightward (6, 0), leftward (7, 1), upward (6, 1),
 // downward (7, 0); straights horizontal (3, 0) and vertical (2, 0); corners
 // bottom-right (4, 0), left-top (5, 1), left-bottom (5, 0), top-right
-// (4, 1). (2, 1) and (3, 1) stay empty. Each cell shows its index.
+// (4, 1). (2, 1) and (3, 1) stay empty. Each piece is a light band with a
+// dark outline; the start is a round knob, the end an arrow head.
 Canvas movement_arrows() {
   Canvas c(128, 32);
   const Rgba body = rgb(96, 176, 248), edge = rgb(24, 56, 136);
   enum Side { kUp = 1, kDown = 2, kLeft = 4, kRight = 8 };
-  auto arm = [&](int x, int y, int sides) {
-    if (sides & kUp) c.fill_rect(x + 6, y, 4, 10, body);
-    if (sides & kDown) c.fill_rect(x + 6, y + 6, 4, 10, body);
-    if (sides & kLeft) c.fill_rect(x, y + 6, 10, 4, body);
-    if (sides & kRight) c.fill_rect(x + 6, y + 6, 10, 4, body);
+  auto arm = [&](Canvas& cell, int sides) {
+    if (sides & kUp) cell.fill_rect(6, 0, 4, 10, body);
+    if (sides & kDown) cell.fill_rect(6, 6, 4, 10, body);
+    if (sides & kLeft) cell.fill_rect(0, 6, 10, 4, body);
+    if (sides & kRight) cell.fill_rect(6, 6, 10, 4, body);
   };
+  auto place = [&](const Canvas& cell, int col, int row) { c.paste(outlined(cell, edge), col * 16, row * 16); };
   auto start = [&](int col, int row, int side) {
-    const int x = col * 16, y = row * 16;
-    arm(x, y, side);
-    c.fill_circle(x + 8, y + 8, 3, body);
+    Canvas cell(16, 16);
+    arm(cell, side);
+    cell.fill_circle(8, 8, 3, body);
+    place(cell, col, row);
   };
   auto end = [&](int col, int row, int from, int dx, int dy) {
-    const int x = col * 16, y = row * 16;
-    arm(x, y, from);
-    // A head pointing along (dx, dy), its tip at the far side of the tile.
-    const int cx = x + 8, cy = y + 8;
+    Canvas cell(16, 16);
+    arm(cell, from);
+    // A head pointing along (dx, dy), its tip short of the far side so
+    // that the outline closes it.
+    const int cx = 8, cy = 8;
     if (dx != 0)
-      c.fill_triangle(cx - 3 * dx, cy - 6, cx - 3 * dx, cy + 5, cx + 6 * dx, cy, body);
+      cell.fill_triangle(cx - 3 * dx, cy - 6, cx - 3 * dx, cy + 5, cx + 5 * dx, cy, body);
     else
-      c.fill_triangle(cx - 6, cy - 3 * dy, cx + 5, cy - 3 * dy, cx, cy + 6 * dy, body);
+      cell.fill_triangle(cx - 6, cy - 3 * dy, cx + 5, cy - 3 * dy, cx, cy + 5 * dy, body);
+    place(cell, col, row);
   };
-  auto piece = [&](int col, int row, int sides) { arm(col * 16, row * 16, sides); };
+  auto piece = [&](int col, int row, int sides) {
+    Canvas cell(16, 16);
+    arm(cell, sides);
+    place(cell, col, row);
+  };
   start(0, 0, kRight);
   start(1, 1, kLeft);
   start(0, 1, kUp);
@@ -274,9 +281,6 @@ Canvas movement_arrows() {
   piece(5, 1, kLeft | kUp);
   piece(5, 0, kLeft | kDown);
   piece(4, 1, kUp | kRight);
-  for (int row = 0; row < 2; ++row)
-    for (int col = 0; col < 8; ++col)
-      if (!(row == 1 && (col == 2 || col == 3))) draw_number(c, col * 16 + 1, row * 16 + 1, row * 8 + col, edge);
   return c;
 }
 

@@ -43,6 +43,8 @@
 #include "engine/screens/level/level_stand_in_states.h"
 #include "engine/screens/minimap/minimap_state.h"
 #include "engine/screens/turnwheel/turnwheel_state.h"
+#include "events/commands/event_command_catalog.h"
+#include "events/commands/stored_event_parsing.h"
 #include "scripting/custom_components.h"
 #include "scripting/interpreter.h"
 #include "scripting/script_bridge.h"
@@ -143,6 +145,11 @@ void wire_engine() {
   install_engine_images(std::make_shared<SpriteImages>());
   // The help boxes ask the item hooks through the game's objects.
   set_help_queries(std::make_shared<GameHelpQueries>());
+  // Stored events parse their scripts and legacy commands through the event
+  // layer; every event command gets its implementation (or its stand-in).
+  install_event_script_seams();
+  reset_catalog();
+  register_event_commands(get_catalog());
 }
 
 driver::DrawingSetup drawing_setup() {

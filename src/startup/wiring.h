@@ -14,7 +14,9 @@
 //      starts the engine image registry afresh, then adds them);
 //   7. the script bridge becomes the resources' component module runner
 //      (the interpreter is started first);
-//   8. the help boxes take their item answers from the item hooks.
+//   8. the help boxes take their item answers from the item hooks;
+//   9. the stored events take the event command parser, and the catalog of
+//      event command implementations is filled.
 // Every step replaces what an earlier wiring left, so a second start-up in
 // one process (after the registries were cleared, say) wires the same.
 

@@ -4,6 +4,7 @@
 
 #include "data/database/component_registry.h"
 #include "data/database/database.h"
+#include "data/database/event_script_seams.h"
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "engine/core/core_seams.h"
@@ -19,6 +20,7 @@ namespace qv::test {
 
 void reset_seams() {
   resource_seams() = ResourceSeams();
+  event_script_seams() = EventScriptSeams();
   core_seams() = CoreSeams();
   model_seams() = ModelSeams();
   map_seams() = MapSeams();

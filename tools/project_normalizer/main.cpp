@@ -15,6 +15,7 @@
 #include "data/database/database.h"
 #include "data/serialization/serialization_version.h"
 #include "engine/component_system/native_components.h"
+#include "events/commands/stored_event_parsing.h"
 #include "utilities/file_utils.h"
 #include "utilities/json_value.h"
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     const fs::path data_dir = project / "game_data";
     // Items and skills are read through the engine's component classes.
     qv::register_native_components();
+    // Stored events read their legacy commands through the event parser.
+    qv::install_event_script_seams();
     qv::Database database;
     database.load(project, qv::CURRENT_SERIALIZATION_VERSION);
     const qv::Value saved = database.save();

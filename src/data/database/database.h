@@ -25,6 +25,7 @@
 #include "data/database/credit.h"
 #include "data/database/database_keys.h"
 #include "data/database/difficulty_mode.h"
+#include "data/database/event_prefab.h"
 #include "data/database/equation.h"
 #include "data/database/faction.h"
 #include "data/database/item_catalog.h"

@@ -1,0 +1,82 @@
+#include "events/commands/event_command_catalog.h"
+
+#include <memory>
+#include <set>
+
+#include "utilities/logging.h"
+
+namespace qv {
+
+const EventArgument* CommandArguments::get(std::string_view parameter_name) const {
+  for (const auto& [name, value] : entries_)
+    if (name == parameter_name) return &value;
+  return nullptr;
+}
+
+CommandArguments CommandArguments::of(const EventCommand& command) {
+  const EventCommandKind& kind = command.kind();
+  const auto& keywords = kind.get_keywords();
+  CommandArguments arguments;
+  arguments.entries_.reserve(keywords.size());
+  for (std::size_t i = 0; i < keywords.size(); ++i) {
+    if (const EventArgument* value = command.parameters.find(keywords[i]))
+      arguments.set(kind.parameter_names()[i], *value);
+    else if (!kind.values_when_absent()[i].is_none())
+      arguments.set(kind.parameter_names()[i], kind.values_when_absent()[i]);
+  }
+  return arguments;
+}
+
+void EventCommandCatalog::add(std::string nid, EventCommandImplementation implementation) {
+  implementations_.insert_or_assign(std::move(nid), std::move(implementation));
+}
+
+const EventCommandImplementation* EventCommandCatalog::get(std::string_view nid) const {
+  auto found = implementations_.find(nid);
+  return found == implementations_.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> EventCommandCatalog::nids() const {
+  std::vector<std::string> out;
+  out.reserve(implementations_.size());
+  for (const auto& [nid, implementation] : implementations_) out.push_back(nid);
+  return out;
+}
+
+bool EventCommandCatalog::run(Event& event, const EventCommand& command) const {
+  const EventCommandImplementation* implementation = get(command.nid());
+  if (!implementation) return false;
+  (*implementation)(event, CommandArguments::of(command), command.chosen_flags);
+  return true;
+}
+
+EventCommandCatalog& get_catalog() {
+  static EventCommandCatalog catalog;
+  return catalog;
+}
+
+void reset_catalog() { get_catalog().clear(); }
+
+EventCommandImplementation not_implemented_yet(std::string nid) {
+  // One flag per stand-in: the warning comes once per nid.
+  auto warned = std::make_shared<bool>(false);
+  return [nid = std::move(nid), warned](Event&, const CommandArguments&, const FlagSet&) {
+    if (*warned) return;
+    *warned = true;
+    QV_WARNING("{}: event command not implemented yet", nid);
+  };
+}
+
+void register_event_commands(EventCommandCatalog& catalog) {
+  for (const EventCommandKind& kind : get_commands()) {
+    if (kind.special_handling) continue;
+    if (kind.is_comment()) {
+      catalog.add(kind.nid, [](Event&, const CommandArguments&, const FlagSet&) {});
+      continue;
+    }
+    catalog.add(kind.nid, not_implemented_yet(kind.nid));
+  }
+  for (const char* nid : {"show_simple_objective", "objective_dropdown"}) catalog.add(nid, not_implemented_yet(nid));
+}
+
+}  // namespace qv

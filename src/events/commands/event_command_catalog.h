@@ -1,0 +1,81 @@
+#pragma once
+// The catalog of event command implementations: every command nid (but the
+// six block commands, which the script processor runs itself) maps to the
+// operation that carries it out. An implementation gets the running event,
+// the arguments under their parameter names (an absent optional argument
+// takes the table's value, when it gives one) and the chosen flags.
+//
+// Filled by register_event_commands() from start-up; a command whose
+// implementation is not written yet gets a stand-in that warns once per
+// nid and returns, so no project event stops the game on it.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "events/commands/event_command.h"
+
+namespace qv {
+
+class Event;  // the running event
+
+// The arguments of one call, by parameter name ("screen_position").
+class CommandArguments {
+ public:
+  const EventArgument* get(std::string_view parameter_name) const;
+  bool contains(std::string_view parameter_name) const { return get(parameter_name) != nullptr; }
+  void set(std::string name, EventArgument value) { entries_.emplace_back(std::move(name), std::move(value)); }
+  std::size_t size() const { return entries_.size(); }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+  // A command's converted parameters under their parameter names, each
+  // absent keyword that the table gives a value for added with it.
+  static CommandArguments of(const EventCommand& command);
+
+ private:
+  std::vector<std::pair<std::string, EventArgument>> entries_;
+};
+
+using EventCommandImplementation = std::function<void(Event&, const CommandArguments&, const FlagSet&)>;
+
+class EventCommandCatalog {
+ public:
+  // Adds or replaces the implementation of a nid.
+  void add(std::string nid, EventCommandImplementation implementation);
+  const EventCommandImplementation* get(std::string_view nid) const;
+  bool contains(std::string_view nid) const { return get(nid) != nullptr; }
+  std::size_t size() const { return implementations_.size(); }
+  std::vector<std::string> nids() const;
+  void clear() { implementations_.clear(); }
+
+  // Calls the implementation of the command's nid with its arguments and
+  // flags; false when the catalog has none.
+  bool run(Event& event, const EventCommand& command) const;
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, EventCommandImplementation, Hash, std::equal_to<>> implementations_;
+};
+
+// The program's catalog (empty until registered).
+EventCommandCatalog& get_catalog();
+void reset_catalog();
+
+// Every command nid but the block commands, and the two operations that no
+// command names (show_simple_objective, objective_dropdown): implementations
+// already written, the stand-in for the rest.
+void register_event_commands(EventCommandCatalog& catalog);
+
+// The stand-in: logs "<nid>: event command not implemented yet" once per
+// nid (a warning) and returns.
+EventCommandImplementation not_implemented_yet(std::string nid);
+
+}  // namespace qv

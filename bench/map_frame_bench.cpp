@@ -4,7 +4,10 @@
 // fading out and paired up; and a whole battle-map frame of the demo's
 // first level: the cursor on Alden with his ranges shown light, every
 // enemy's threat shown, one compositor draw per 16 ms frame, without and
-// with the HUD (unit, terrain and objective boxes on the "free" screen).
+// with the HUD (unit, terrain and objective boxes on the "free" screen),
+// and the frame drawn right after an enemy moves (it leaves its tile and
+// arrives again, and the fog is reset, as a move does), which redraws the
+// threat and fog overlays; only that frame is timed, every iteration.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -133,7 +136,7 @@ BENCHMARK_CAPTURE(BM_UnitSpriteFrame, resting, UnitPose::Resting);
 BENCHMARK_CAPTURE(BM_UnitSpriteFrame, fading_out, UnitPose::FadingOut);
 BENCHMARK_CAPTURE(BM_UnitSpriteFrame, paired_up, UnitPose::PairedUp);
 
-enum class Hud { Off, On };
+enum class Hud { Off, On, OnAfterMove };
 
 void BM_PrologueFrame(benchmark::State& state, Hud hud) {
   FrameClock clock;
@@ -170,13 +173,21 @@ void BM_PrologueFrame(benchmark::State& state, Hud hud) {
   cursor->set_pos(*alden.position);
   g.cursor = std::move(cursor);
   cam.force_center(alden.position->x, alden.position->y);
-  if (hud == Hud::On) {
+  if (hud != Hud::Off) {
     g.ui_view = std::make_unique<hud::KestraneUIView>(g);
     g.load_states({"free"});
   }
   MapView view(g);
-  set_log_sink(previous);
+  UnitObject& mover = *g.get_unit("103");
+  const Point home = *mover.position;
   for (auto _ : state) {
+    if (hud == Hud::OnAfterMove) {
+      state.PauseTiming();
+      g.leave(mover);
+      g.arrive(mover, home);
+      g.boundary->reset_fog_of_war();
+      state.ResumeTiming();
+    }
     clock.step();
     // As the map screen does each frame.
     g.camera->update();
@@ -185,6 +196,7 @@ void BM_PrologueFrame(benchmark::State& state, Hud hud) {
                             160};
     benchmark::DoNotOptimize(view.draw(cull, std::nullopt));
   }
+  set_log_sink(previous);
   g.ui_view.reset();
   g.cursor.reset();
   g.highlight.reset();
@@ -195,6 +207,9 @@ void BM_PrologueFrame(benchmark::State& state, Hud hud) {
 }
 BENCHMARK_CAPTURE(BM_PrologueFrame, map_only, Hud::Off)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PrologueFrame, with_hud, Hud::On)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PrologueFrame, with_hud_after_move, Hud::OnAfterMove)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 }  // namespace
 

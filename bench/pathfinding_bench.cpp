@@ -1,9 +1,14 @@
-// Path search costs: a full flood of an open 64x64 map from its centre, and
+// Path search costs: a full flood of an open 64x64 and 256x256 map from its
+// centre, beside a textbook heap Dijkstra on the same grid; and
 // the path the player asks for on the demo's Prologue, from Alden's tile to
 // the floor tile below the throne (the throne holds Vesk).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <functional>
+#include <queue>
+#include <utility>
+#include <vector>
 
 #include "data/database/database.h"
 #include "data/resources/resource_seams.h"
@@ -19,23 +24,82 @@
 
 namespace {
 
-constexpr int kSide = 64;
+// An open square map of side n, every tile of cost 1.
+qv::Grid<qv::Node> open_map(int side) {
+  qv::Grid<qv::Node> nodes(side, side);
+  for (int x = 0; x < side; ++x)
+    for (int y = 0; y < side; ++y) nodes.append(qv::Node(x, y, 1));
+  return nodes;
+}
 
-void BM_DjikstraFlood64(benchmark::State& state) {
-  qv::Grid<qv::Node> nodes(kSide, kSide);
-  for (int x = 0; x < kSide; ++x)
-    for (int y = 0; y < kSide; ++y) nodes.append(qv::Node(x, y, 1));
+void per_tile(benchmark::State& state, std::size_t tiles) {
+  state.counters["per_tile"] = benchmark::Counter(static_cast<double>(state.iterations() * tiles),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_DjikstraFlood(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  qv::Grid<qv::Node> nodes = open_map(side);
   std::size_t reached = 0;
   for (auto _ : state) {
     // As the board hands it out: a bounded view sharing the board's nodes,
     // which the search resets instead of copying them.
-    qv::Djikstra flood({kSide / 2, kSide / 2}, nodes.apply_bounds({0, 0, kSide - 1, kSide - 1}));
-    reached = flood.process([](qv::Point) { return true; }, 2 * kSide).size();
+    qv::Djikstra flood({side / 2, side / 2}, nodes.apply_bounds({0, 0, side - 1, side - 1}));
+    reached = flood.process([](qv::Point) { return true; }, 2 * side).size();
     benchmark::DoNotOptimize(reached);
   }
-  if (reached != static_cast<std::size_t>(kSide * kSide)) state.SkipWithError("the flood missed tiles");
+  if (reached != static_cast<std::size_t>(side * side)) state.SkipWithError("the flood missed tiles");
+  per_tile(state, reached);
 }
-BENCHMARK(BM_DjikstraFlood64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DjikstraFlood)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+// The reference: a textbook binary-heap Dijkstra over the same grid (costs
+// of entering each tile, four neighbours, lazy deletion), answering the
+// reached tiles in closing order as the engine's flood does.
+std::vector<qv::Point> textbook_flood(const std::vector<int>& cost, int side, qv::Point start, int budget) {
+  constexpr int kUnseen = 1 << 30;
+  std::vector<int> dist(cost.size(), kUnseen);
+  std::vector<char> done(cost.size(), 0);
+  std::vector<qv::Point> reached;
+  using Item = std::pair<int, int>;  // (distance, tile index)
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> heap;
+  const int first = start.x * side + start.y;
+  dist[first] = 0;
+  heap.push({0, first});
+  while (!heap.empty()) {
+    const auto [d, at] = heap.top();
+    heap.pop();
+    if (d > budget) break;
+    if (done[at]) continue;
+    done[at] = 1;
+    const int x = at / side, y = at % side;
+    reached.push_back({x, y});
+    static constexpr int steps[4][2] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
+    for (const auto& step : steps) {
+      const int nx = x + step[0], ny = y + step[1];
+      if (nx < 0 || ny < 0 || nx >= side || ny >= side) continue;
+      const int next = nx * side + ny;
+      const int nd = d + cost[next];
+      if (done[next] || nd >= dist[next]) continue;
+      dist[next] = nd;
+      heap.push({nd, next});
+    }
+  }
+  return reached;
+}
+
+void BM_Reference_TextbookFlood(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  const std::vector<int> cost(static_cast<std::size_t>(side) * side, 1);
+  std::size_t reached = 0;
+  for (auto _ : state) {
+    reached = textbook_flood(cost, side, {side / 2, side / 2}, 2 * side).size();
+    benchmark::DoNotOptimize(reached);
+  }
+  if (reached != static_cast<std::size_t>(side * side)) state.SkipWithError("the flood missed tiles");
+  per_tile(state, reached);
+}
+BENCHMARK(BM_Reference_TextbookFlood)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 struct Prologue {
   Prologue() {

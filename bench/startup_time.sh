@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Start-up time of the engine on the demo: from process start to the first
-# presented frame, headless (dummy video and audio), median of ten runs.
+# Start-up of the engine on the demo beside the start-up floor program (the
+# engine's libraries starting CPython, opening the window and presenting
+# once): from process start to the first presented frame, the CPU time
+# (user + system) and the peak resident memory of that start, headless
+# (dummy video and audio), medians of ten runs taken alternately, and the
+# engine's figures as ratios of the floor's.
 #
 #   bench/startup_time.sh [build folder]      (default: build-rel, else build)
 #
-# A preloaded probe ends the process when it first presents a frame.
+# A preloaded probe ends each process when it first presents a frame.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-}"
@@ -13,7 +17,8 @@ if [ -z "$build" ]; then
 fi
 build="$(cd "$build" && pwd)"
 probe="$build/bench/libqv_first_frame_probe.so"
-[ -x "$build/src/quorvane" ] && [ -f "$probe" ] || { echo "build $build first" >&2; exit 1; }
+floor="$build/bench/startup_floor"
+[ -x "$build/src/quorvane" ] && [ -x "$floor" ] && [ -f "$probe" ] || { echo "build $build first" >&2; exit 1; }
 
 play="$(mktemp -d)"
 trap 'rm -rf "$play"' EXIT
@@ -22,20 +27,49 @@ for entry in "$root"/assets/*; do ln -s "$entry" "$play/$(basename "$entry")"; d
 ln -s "$root/demo.qvproj" "$play/demo.qvproj"
 cd "$play"
 
-times=()
-for run in 1 2 3 4 5 6 7 8 9 10 11; do
+# One run of a program to its first frame: "wall_us cpu_ms peak_kib".
+run_once() {
+  local start end status
   start=$(date +%s%N)
   HOME="$play/home" XDG_CACHE_HOME="$play/home/cache" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    LD_PRELOAD="$probe" "$build/src/quorvane" >"$play/out.txt" 2>&1 && status=0 || status=$?
+    LD_PRELOAD="$probe" /usr/bin/time -o "$play/time.txt" -f '%U %S %M' "$1" >"$play/out.txt" 2>&1 &&
+    status=0 || status=$?
   end=$(date +%s%N)
   if [ "$status" -ne 42 ]; then
     cat "$play/out.txt" >&2
-    echo "the engine ended (status $status) before presenting a frame" >&2
+    echo "$1 ended (status $status) before presenting a frame" >&2
     exit 1
   fi
-  # The first run only warms the file cache.
-  [ "$run" -gt 1 ] && times+=($(( (end - start) / 1000 )))
+  # /usr/bin/time notes the exit status on a line of its own first.
+  read -r user system peak < <(tail -n 1 "$play/time.txt")
+  awk -v w=$(( (end - start) / 1000 )) -v u="$user" -v s="$system" -v p="$peak" \
+    'BEGIN { printf "%d %.0f %d\n", w, (u + s) * 1000, p }'
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+: >"$play/engine.txt"
+: >"$play/floor.txt"
+for run in 0 1 2 3 4 5 6 7 8 9 10; do
+  engine=$(run_once "$build/src/quorvane")
+  floor_run=$(run_once "$floor")
+  # The first pair only warms the file cache.
+  if [ "$run" -gt 0 ]; then
+    echo "$engine" >>"$play/engine.txt"
+    echo "$floor_run" >>"$play/floor.txt"
+  fi
 done
-sorted=($(printf '%s\n' "${times[@]}" | sort -n))
-printf 'start to first frame, microseconds: %s\n' "${sorted[*]}"
-awk -v a="${sorted[4]}" -v b="${sorted[5]}" 'BEGIN { printf "median: %.1f ms\n", (a + b) / 2000 }'
+
+report() {
+  local name=$1 file=$2
+  wall=$(cut -d' ' -f1 "$file" | median)
+  cpu=$(cut -d' ' -f2 "$file" | median)
+  peak=$(cut -d' ' -f3 "$file" | median)
+  printf '%-7s start to first frame %8.1f ms   CPU %6.0f ms   peak RSS %6.1f MiB\n' \
+    "$name" "$(awk -v w="$wall" 'BEGIN { print w / 1000 }')" "$cpu" "$(awk -v p="$peak" 'BEGIN { print p / 1024 }')"
+}
+report engine "$play/engine.txt"
+report floor "$play/floor.txt"
+paste -d' ' <(cut -d' ' -f1 "$play/engine.txt" | median) <(cut -d' ' -f1 "$play/floor.txt" | median) \
+  <(cut -d' ' -f3 "$play/engine.txt" | median) <(cut -d' ' -f3 "$play/floor.txt" | median) |
+  awk '{ printf "engine / floor: time %.2fx, peak RSS +%.1f MiB\n", $1 / $2, ($3 - $4) / 1024 }'

@@ -17,7 +17,8 @@ void set_text_evaluator(TextEvaluatorFn new_evaluator) { evaluator() = std::move
 
 std::string text_evaluate(std::string_view text, const ValueDict* local_args) {
   const TextEvaluatorFn& evaluate = evaluator();
-  if (!evaluate) return std::string(text);
+  // A text without a brace holds no placeholder.
+  if (!evaluate || text.find('{') == std::string_view::npos) return std::string(text);
   static const ValueDict no_args;
   return evaluate(text, local_args ? *local_args : no_args);
 }

@@ -5,6 +5,7 @@
 #include "data/database/database.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
+#include "engine/game/controllers/speak_style_table.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
@@ -90,6 +91,11 @@ std::optional<std::string> GameHelpQueries::get_multi_desc_name_override(const H
 std::string GameHelpQueries::get_range_string(const HelpUnit* unit, const HelpSubject& item) const {
   const std::shared_ptr<ItemObject> held = item_of(item);
   return held ? qv::get_range_string(unit_of(unit), *held) : "0";
+}
+
+SpeakStyle GameHelpQueries::help_speak_style() const {
+  const Value saved = game().speak_styles ? game().speak_styles->saved_style(kDefaultHelpStyle) : Value();
+  return saved.is_none() ? default_help_style() : SpeakStyle::restore(saved);
 }
 
 }  // namespace qv::startup

@@ -25,6 +25,8 @@ class GameHelpQueries final : public HelpQueries {
   // The item rules' printed range (get_range_string), with the unit's
   // skills when a unit is given; "0" for an unknown item.
   std::string get_range_string(const HelpUnit* unit, const HelpSubject& item) const override;
+  // "__default_help" as the game's speak styles hold it now.
+  SpeakStyle help_speak_style() const override;
 };
 
 }  // namespace qv::startup

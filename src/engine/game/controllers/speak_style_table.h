@@ -6,6 +6,8 @@
 // factory makes it. The stand-in below answers the neutral value until the
 // subsystem supplies its own.
 
+#include <string>
+
 #include "utilities/value.h"
 
 namespace qv {
@@ -17,6 +19,8 @@ class SpeakStyleTable {
   virtual Value save() const = 0;
   // Sets each saved style over the built-in ones; the stand-in keeps none.
   virtual void restore(const Value& /*saved*/) {}
+  // The saved form of the style of that nid, or nothing.
+  virtual Value saved_style(const std::string& /*nid*/) const { return Value(); }
 };
 
 class BuiltInSpeakStyles final : public SpeakStyleTable {

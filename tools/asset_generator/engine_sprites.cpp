@@ -401,8 +401,27 @@ void generate_engine_sprites(const fs::path& assets_dir) {
       {"menu_bg_achievement_dark", rgb(40, 32, 64), rgb(8, 8, 16), rgb(184, 160, 88), 2},
       {"help_bg_base", rgb(240, 232, 208), rgb(88, 72, 48), rgb(255, 252, 236), 0},
       {"name_tag", rgb(200, 168, 112), rgb(72, 48, 24), rgb(248, 224, 176), 0},
+      {"message_bg_base", rgb(248, 244, 232), rgb(56, 48, 40), rgb(255, 255, 255), 0},
   };
   for (const WindowStyle& s : windows) save(dir, s.name, window_base(s));
+  // Speech tails of the message window: drawn under its bottom edge (the
+  // top two rows overlap the border), pointing down and right to the
+  // speaker; the box flips them for the other side and for boxes below.
+  {
+    const Rgba fill = rgb(248, 244, 232), border = rgb(56, 48, 40);
+    Canvas tail(16, 12);
+    tail.fill_triangle(1, 0, 12, 0, 14, 11, border);
+    tail.fill_triangle(3, 0, 11, 0, 13, 8, fill);
+    tail.hline(1, 12, 0, fill);
+    tail.hline(1, 12, 1, fill);
+    save(dir, "message_bg_tail", tail);
+    Canvas thought(16, 12);
+    for (auto [cx, cy, r] : {std::tuple{4, 3, 3}, std::tuple{9, 7, 2}, std::tuple{13, 10, 1}}) {
+      thought.fill_circle(cx, cy, r + 1, border);
+      thought.fill_circle(cx, cy, r, fill);
+    }
+    save(dir, "message_bg_thought_tail", thought);
+  }
   save(dir, "menu_bg_parchment", varied_window_base(
       {"menu_bg_parchment", rgb(216, 196, 152), rgb(88, 64, 32), rgb(248, 232, 192), 2}, rng));
 

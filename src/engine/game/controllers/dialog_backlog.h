@@ -7,9 +7,21 @@
 
 #include <string>
 
+#include "engine/platform/surface.h"
 #include "utilities/value.h"
 
 namespace qv {
+
+// The scrolling picture of the backlog that the backlog screen shows.
+class BacklogView {
+ public:
+  virtual ~BacklogView() = default;
+  // Each gives the pixels actually scrolled.
+  virtual int scroll_up() = 0;
+  virtual int scroll_down() = 0;
+  virtual int scroll_to_bottom() = 0;
+  virtual Surface& draw(Surface& surf) = 0;
+};
 
 class DialogBacklog {
  public:
@@ -24,6 +36,8 @@ class DialogBacklog {
   virtual void append(const std::string& speaker, const std::string& text) = 0;
   // Removes the newest entry from the display and from the list.
   virtual void pop() = 0;
+  // The picture the backlog screen shows; the stand-in has none.
+  virtual BacklogView* view() { return nullptr; }
 };
 
 class EmptyDialogBacklog final : public DialogBacklog {

@@ -27,6 +27,7 @@
 #include "engine/graphics/sprites/resource_pixmaps.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/font_registry.h"
+#include "engine/graphics/text/text_evaluator.h"
 #include "engine/hud/kestrane_ui_view.h"
 #include "engine/map/boundary_interface.h"
 #include "engine/map/camera.h"
@@ -45,6 +46,11 @@
 #include "engine/screens/turnwheel/turnwheel_state.h"
 #include "events/commands/event_command_catalog.h"
 #include "events/commands/stored_event_parsing.h"
+#include "events/dialog/dialog.h"
+#include "events/dialog/speak_style_library.h"
+#include "events/dialog_log.h"
+#include "events/dialog_log_state.h"
+#include "events/text_evaluator.h"
 #include "scripting/custom_components.h"
 #include "scripting/interpreter.h"
 #include "scripting/script_bridge.h"
@@ -66,6 +72,8 @@ class EngineControllers final : public ControllerFactory {
     return std::make_unique<BoundaryInterface>(game(), width, height);
   }
   std::unique_ptr<UIView> make_ui_view() override { return std::make_unique<hud::KestraneUIView>(game()); }
+  std::unique_ptr<SpeakStyleTable> make_speak_styles() override { return std::make_unique<SpeakStyleLibrary>(); }
+  std::unique_ptr<DialogBacklog> make_dialog_log() override { return std::make_unique<DialogLog>(&game()); }
   void reset_map_sprites() override { map_sprite_registry().clear(); }
   void forget_team_map_sprites(std::string_view team_nid) override { map_sprite_registry().forget_team(team_nid); }
 };
@@ -84,6 +92,9 @@ void wire_engine() {
   register_level_states(game().state_registry());
   register_turnwheel_states(game().state_registry());
   register_minimap_states(game().state_registry());
+  register_dialog_log_states(game().state_registry(), []() -> BacklogView* {
+    return game().dialog_log ? game().dialog_log->view() : nullptr;
+  });
   register_native_components();
   register_game_save_types(game().save_types());
   ActionRegistry& actions = game().action_registry();
@@ -148,6 +159,14 @@ void wire_engine() {
   // Stored events parse their scripts and legacy commands through the event
   // layer; every event command gets its implementation (or its stand-in).
   install_event_script_seams();
+  // Menu and help texts fill their brace placeholders from the game.
+  set_text_evaluator([](std::string_view text, const ValueDict& args) {
+    Value local_args(args);
+    const TextEvaluator evaluator({}, &game(), nullptr, nullptr, std::nullopt, &local_args);
+    return evaluator._evaluate_all(text);
+  });
+  // Help boxes and menus type through the event layer's text box.
+  install_dialog_maker();
   reset_catalog();
   register_event_commands(get_catalog());
 }

@@ -13,6 +13,7 @@
 #include "engine/graphics/text/text_render.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
+#include "events/dialog/dialog_markup.h"
 
 namespace qv {
 
@@ -21,11 +22,6 @@ namespace {
 constexpr int kWinWidth = 240;
 constexpr int kWinHeight = 160;
 constexpr engine::Color kBgColor{33, 33, 33, 192};
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
 
 std::vector<std::string> split_breaks(const std::string& text) {
   std::vector<std::string> pieces;
@@ -48,18 +44,7 @@ std::string clean_speak_text(std::string_view text) {
                                  std::pair{"{br}", "<br>"}, std::pair{"{clear}", "<br>"},
                                  std::pair{"{sub_break}", "<br>"}})
     replace_all(s, from, to);
-  // Every other brace command: "{", no "{", "}".
-  std::string kept;
-  for (std::size_t at = 0; at < s.size();) {
-    if (s[at] == '{') {
-      const std::size_t close = s.find_first_of("{}", at + 1);
-      if (close != std::string::npos && s[close] == '}') {
-        at = close + 1;
-        continue;
-      }
-    }
-    kept.push_back(s[at++]);
-  }
+  std::string kept = without_brace_commands(s);
   replace_all(kept, "<br>", "{br}");
   std::string out;
   for (char c : kept)

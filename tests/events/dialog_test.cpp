@@ -13,6 +13,7 @@
 #include "data/resources/portrait_prefab.h"
 #include "engine/core/settings.h"
 #include "engine/graphics/widgets/widget_fixture.h"
+#include "engine/sound/null_sound_controller.h"
 #include "engine/sound/sound_thread.h"
 #include "events/dialog/event_portrait.h"
 #include "events/dialog/screen_positions.h"
@@ -22,41 +23,14 @@ namespace qv {
 namespace {
 
 // Records the sound effects played; everything else is silent.
-class RecordingSound final : public SoundController {
+class RecordingSound final : public NullSoundController {
  public:
   std::vector<std::string> played;
 
-  void mute() override {}
-  void lower() override {}
-  void unmute() override {}
-  double get_music_volume() const override { return 1; }
-  void set_music_volume(double) override {}
-  double get_sfx_volume() const override { return 1; }
-  void set_sfx_volume(double) override {}
-  void clear() override {}
-  void fade_clear(int) override {}
-  void fade_to_stop(int) override {}
-  void fade_to_pause(int) override {}
-  void pause() override {}
-  void resume() override {}
-  void stop() override {}
-  bool is_playing() const override { return false; }
-  SongPtr fade_in(std::string_view, FadeInOptions) override { return nullptr; }
-  void fade_back(int) override {}
-  SongPtr battle_fade_in(std::string_view, BattleFadeInOptions) override { return nullptr; }
-  void battle_fade_back(const SongPtr&, bool) override {}
-  bool crossfade(int) override { return false; }
-  SongPtr get_current_song() const override { return nullptr; }
-  void update(RawEventList) override {}
   SamplePtr play_sfx(std::string_view sound, SfxOptions) override {
     played.emplace_back(sound);
     return nullptr;
   }
-  SamplePtr stop_sfx(std::string_view) override { return nullptr; }
-  std::vector<SongSource> song_sources(const std::vector<std::string>&) const override { return {}; }
-  void load_songs(const std::vector<SongSource>&) override {}
-  void flush(bool) override {}
-  void reset() override {}
 };
 
 class DialogTest : public test::WidgetTest {

@@ -1,13 +1,14 @@
 #pragma once
 // The controller used when audio cannot start: every operation succeeds and
 // does nothing; volumes read 0.0, nothing is playing, crossfade answers true
-// and everything else answers nothing.
+// and everything else answers nothing. Tests derive from it to record the
+// few calls they watch.
 
 #include "engine/sound/sound_controller.h"
 
 namespace qv {
 
-class NullSoundController final : public SoundController {
+class NullSoundController : public SoundController {
  public:
   void mute() override {}
   void lower() override {}

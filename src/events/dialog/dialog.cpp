@@ -17,6 +17,7 @@
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/sound/sound_thread.h"
+#include "events/dialog/dialog_markup.h"
 #include "events/dialog/event_portrait.h"
 #include "events/dialog/screen_positions.h"
 #include "utilities/enums.h"
@@ -36,17 +37,6 @@ bool ends_with(std::string_view s, std::string_view end) {
   return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
-
-// The end of the brace command opening at `at` ("{", no "{", "}"), or npos.
-std::size_t command_end(std::string_view text, std::size_t at) {
-  const std::size_t close = text.find_first_of("{}", at + 1);
-  return close != std::string_view::npos && text[close] == '}' ? close + 1 : std::string_view::npos;
-}
-
 // The text without styled-text tags ("<", no "<", ">").
 std::string without_tags(std::string_view text) {
   std::string out;
@@ -55,20 +45,6 @@ std::string without_tags(std::string_view text) {
       const std::size_t close = text.find_first_of("<>", at + 1);
       if (close != std::string_view::npos && text[close] == '>') {
         at = close + 1;
-        continue;
-      }
-    }
-    out.push_back(text[at++]);
-  }
-  return out;
-}
-
-std::string without_commands(std::string_view text) {
-  std::string out;
-  for (std::size_t at = 0; at < text.size();) {
-    if (text[at] == '{') {
-      if (const std::size_t end = command_end(text, at); end != std::string_view::npos) {
-        at = end;
         continue;
       }
     }
@@ -201,17 +177,17 @@ void Dialog::parse_entries() {
   const std::string untagged = without_tags(text);
   text_commands_.clear();
   for (std::size_t at = 0; at < untagged.size();) {
-    std::size_t end = untagged[at] == '{' ? command_end(untagged, at) : std::string::npos;
+    std::size_t end = untagged[at] == '{' ? brace_command_end(untagged, at) : std::string::npos;
     if (end == std::string::npos) end = at + utf8::char_size(untagged, at);
     text_commands_.push_back(untagged.substr(at, end - at));
     at = end;
   }
-  tagged_text_ = parse_styled_text(without_commands(text), font_type, font_color);
+  tagged_text_ = parse_styled_text(without_brace_commands(text), font_type, font_color);
   tagged_text_cache_.clear();
 }
 
 void Dialog::reformat() {
-  tagged_text_ = parse_styled_text(without_commands(process_dialog_shorthand(plain_text_)), font_type, font_color);
+  tagged_text_ = parse_styled_text(without_brace_commands(process_dialog_shorthand(plain_text_)), font_type, font_color);
   tagged_text_cache_.clear();
 }
 

@@ -236,46 +236,23 @@ TEST_F(PhaseDisplayTest, TheWipeStripsGrowFromBothEdgesAndFade) {
 }
 
 // Remembers the calls the phase music makes; `playing` is the song on top.
-class RecordingSound final : public SoundController {
+class RecordingSound final : public NullSoundController {
  public:
   std::vector<std::string> calls;
   SongPtr playing;
 
-  void mute() override {}
-  void lower() override {}
-  void unmute() override {}
-  double get_music_volume() const override { return 1.0; }
-  void set_music_volume(double) override {}
-  double get_sfx_volume() const override { return 1.0; }
-  void set_sfx_volume(double) override {}
-  void clear() override {}
-  void fade_clear(int) override {}
-  void fade_to_stop(int) override {}
   void fade_to_pause(int fade) override { calls.push_back("pause " + std::to_string(fade)); }
-  void pause() override {}
-  void resume() override {}
-  void stop() override {}
   bool is_playing() const override { return playing != nullptr; }
   SongPtr fade_in(std::string_view song, FadeInOptions options) override {
     calls.push_back("in " + std::string(song) + " " + std::to_string(options.fade_in) +
                     (options.from_start ? " start" : ""));
     return nullptr;
   }
-  void fade_back(int) override {}
-  SongPtr battle_fade_in(std::string_view, BattleFadeInOptions) override { return nullptr; }
-  void battle_fade_back(const SongPtr&, bool) override {}
-  bool crossfade(int) override { return true; }
   SongPtr get_current_song() const override { return playing; }
-  void update(RawEventList) override {}
   SamplePtr play_sfx(std::string_view sound, SfxOptions) override {
     calls.push_back("sfx " + std::string(sound));
     return nullptr;
   }
-  SamplePtr stop_sfx(std::string_view) override { return nullptr; }
-  std::vector<SongSource> song_sources(const std::vector<std::string>&) const override { return {}; }
-  void load_songs(const std::vector<SongSource>&) override {}
-  void flush(bool) override {}
-  void reset() override {}
 };
 
 // Remembers where the banner sent the cursor.

@@ -13,7 +13,9 @@
 #include "engine/core/settings.h"
 #include "engine/game/game_state.h"
 #include "engine/game/model_seams.h"
+#include "engine/graphics/help/dialog_box.h"
 #include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/graphics/text/text_evaluator.h"
 #include "engine/map/map_seams.h"
 
 namespace qv::test {
@@ -24,6 +26,10 @@ void reset_seams() {
   core_seams() = CoreSeams();
   model_seams() = ModelSeams();
   map_seams() = MapSeams();
+  // The text functions' evaluator and the help boxes' text box, which
+  // start-up installs.
+  set_text_evaluator(nullptr);
+  set_dialog_maker(nullptr);
 }
 
 namespace {

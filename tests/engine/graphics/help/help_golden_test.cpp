@@ -9,8 +9,7 @@
 #include "data/database/database.h"
 #include "engine/graphics/help/help_queries.h"
 #include "engine/graphics/help/item_help_dialog.h"
-#include "engine/graphics/help/stat_dialog.h"
-#include "engine/graphics/widgets/widget_fixture.h"
+#include "engine/graphics/help/help_golden_fixture.h"
 #include "harness/golden_image.h"
 
 namespace qv {
@@ -33,34 +32,15 @@ struct FiguresQueries final : HelpQueries {
   std::string get_range_string(const HelpUnit*, const HelpSubject&) const override { return "1"; }
 };
 
-class HelpGoldenTest : public test::WidgetTest {
+class HelpGoldenTest : public test::HelpGoldenFixture {
  protected:
-  void SetUp() override {
-    WidgetTest::SetUp();
-    use_engine_sprites();
-  }
   void TearDown() override {
     set_help_queries(nullptr);
-    WidgetTest::TearDown();
-  }
-  // Three seconds of frames: grown in and typed out.
-  Surface shown(HelpBox& box) {
-    Surface picture;
-    for (int i = 0; i < 190; ++i) {
-      next_frame(16);
-      picture = engine::create_surface({240, 160}, true);
-      engine::fill(picture, {40, 56, 96, 255});
-      box.draw(picture, {16, 16});
-    }
-    return picture;
+    HelpGoldenFixture::TearDown();
   }
 };
 
-TEST_F(HelpGoldenTest, StatBoxGolden) {
-  StatDialog box("Affects damage dealt by physical attacks.",
-                 {{"Base Value", 7}, {"Mercenary", 2}, {"Iron Sword", -1}});
-  EXPECT_GOLDEN(shown(box), "help_stat_dialog");
-}
+TEST_F(HelpGoldenTest, StatBoxGolden) { EXPECT_GOLDEN(shown_stat_box(), "help_stat_dialog"); }
 
 TEST_F(HelpGoldenTest, ItemBoxGolden) {
   set_help_queries(std::make_shared<FiguresQueries>());

@@ -31,10 +31,6 @@ namespace qv {
 
 namespace {
 
-// The logical screen (the tile constants of the map's own header clash
-// with the utilities' copy, so these two are spelled out).
-constexpr int WINWIDTH = 240;
-constexpr int WINHEIGHT = 160;
 constexpr engine::Color kClear{0, 0, 0, 0};
 constexpr engine::Color kBlack{0, 0, 0, 255};
 

@@ -23,10 +23,6 @@ namespace {
 
 constexpr engine::Color kBlack{0, 0, 0, 255};
 constexpr int S = MiniMap::scale_factor;
-// The logical screen (tilemap_object.h's constants clash with
-// utilities/constants.h, so the screen size is written here).
-constexpr int WINWIDTH = 240;
-constexpr int WINHEIGHT = 160;
 
 std::vector<std::string> keys_of(const TileMapObject& tilemap) {
   std::vector<std::string> keys;

@@ -22,8 +22,8 @@ constexpr const char* kScreenshotDir = "screenshots";
 
 Surface colorkeyed_picture(int width, int height) {
   Surface picture = engine::create_surface({width, height});
-  engine::fill(picture, COLORKEY);
-  engine::set_colorkey(picture, COLORKEY);
+  engine::fill(picture, NO_TILE_COLOR);
+  engine::set_colorkey(picture, NO_TILE_COLOR);
   return picture;
 }
 

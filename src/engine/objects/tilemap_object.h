@@ -23,6 +23,7 @@
 #include "data/resources/terrain_grid.h"
 #include "engine/platform/pixel_types.h"
 #include "engine/platform/surface.h"
+#include "utilities/constants.h"
 #include "utilities/types.h"
 #include "utilities/value.h"
 
@@ -31,11 +32,9 @@ namespace qv {
 struct TileMapPrefab;
 class TileMapObject;
 
-inline constexpr int TILEWIDTH = 16;
-inline constexpr int TILEHEIGHT = 16;
-inline constexpr int AUTOTILE_FRAMES = 16;
-// The colour that stands for "no tile" in the layer pictures.
-inline constexpr engine::Color COLORKEY{128, 160, 128, 255};
+// The colour that stands for "no tile" in the layer pictures (the engine's
+// colour key; the tile sizes come from the same constants).
+inline constexpr engine::Color NO_TILE_COLOR{COLORKEY[0], COLORKEY[1], COLORKEY[2], 255};
 
 enum class LayerFade { NONE, FADE_IN, FADE_OUT };
 

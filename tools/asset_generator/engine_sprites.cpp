@@ -763,18 +763,29 @@ void generate_engine_sprites(const fs::path& assets_dir) {
     save(dir, "Minimap_Cursor", viewport);
   }
   {
+    // The eight 8 x 8 road pieces (the first unused). A road is 8 pixels
+    // wide, rows (or columns) 4 to 11 of its tile, with a darker edge:
+    // htop/hbot the upper and lower half of a horizontal road, vleft/vright
+    // the halves of a vertical one, right_angle the quadrant of a turn that
+    // holds its inner corner (open at the bottom left), diag_main a
+    // diagonal stroke from the top-left corner to the bottom-right, and
+    // diag_corner the bottom-left tip of such a stroke where it spills into
+    // the quadrant beside it.
     Canvas routes(64, 8);
-    for (int i = 0; i < 8; ++i) {
-      const int x = i * 8;
-      const Rgba road = rgb(200, 168, 104);
-      switch (i % 4) {
-        case 0: routes.fill_rect(x + 3, 0, 2, 8, road); break;
-        case 1: routes.fill_rect(x, 3, 8, 2, road); break;
-        case 2: routes.fill_rect(x + 3, 3, 5, 2, road); routes.fill_rect(x + 3, 3, 2, 5, road); break;
-        case 3: routes.fill_circle(x + 4, 4, 2, road); break;
-      }
-      if (i >= 4) routes.outline_rect(x, 0, 8, 8, rgb(120, 96, 56, 96));
-    }
+    const Rgba road = rgb(200, 168, 104), edge = rgb(120, 88, 48);
+    const auto piece = [&](int index, auto inside, auto on_edge) {
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+          if (inside(x, y)) routes.set(index * 8 + x, y, on_edge(x, y) ? edge : road);
+    };
+    piece(1, [](int, int y) { return y >= 4; }, [](int, int y) { return y == 4; });
+    piece(2, [](int, int y) { return y <= 3; }, [](int, int y) { return y == 3; });
+    piece(3, [](int x, int) { return x >= 4; }, [](int x, int) { return x == 4; });
+    piece(4, [](int x, int) { return x <= 3; }, [](int x, int) { return x == 3; });
+    piece(5, [](int x, int y) { return !(x <= 3 && y >= 4); },
+          [](int x, int y) { return (y == 3 && x <= 4) || (x == 4 && y >= 3); });
+    piece(6, [](int x, int y) { return std::abs(x - y) <= 3; }, [](int x, int y) { return std::abs(x - y) == 3; });
+    piece(7, [](int x, int y) { return y - x >= 5; }, [](int x, int y) { return y - x == 5; });
     save(dir, "overworld_routes", routes);
   }
   {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/overworld/overworld_cursor.h"
-#include "engine/overworld/unit_footstep_avatar.h"
+#include "engine/overworld/drawing/overworld_unit_sprite.h"
 #include "engine/platform/surface.h"
 #include "utilities/logging.h"
 
@@ -50,6 +50,11 @@ OverworldManager::OverworldManager(std::shared_ptr<OverworldObject> world, Overw
     road_index_[key] = roads_.size();
     roads_.push_back(RoadObject::from_prefab(points, key));
   }
+  node_sprites_.reserve(nodes_.size());
+  for (const OverworldNodeObject& node : nodes_)
+    node_sprites_.push_back(std::make_unique<OverworldNodeSprite>(node.prefab()));
+  road_sprites_.reserve(roads_.size());
+  for (const RoadObject& road : roads_) road_sprites_.push_back(std::make_unique<OverworldRoadSprite>(road));
   for (const NID& nid : overworld.enabled_nodes)
     if (!node_index_.contains(nid))
       QV_WARNING("Overworld {}: revealed node {} is not in the project; skipped", prefab.nid, nid);
@@ -63,10 +68,20 @@ OverworldManager::OverworldManager(std::shared_ptr<OverworldObject> world, Overw
         prefab.tilemap.value_or(""), kMissingMapSize, TerrainGrid(),
         Surface(kMissingMapSize.x * TILEWIDTH, kMissingMapSize.y * TILEHEIGHT, true));
   }
-  for (const auto& [nid, entity] : overworld.overworld_entities) attach_footstep_avatar(*entity);
+  for (const auto& [nid, entity] : overworld.overworld_entities) attach_unit_sprite(*entity);
   if (cursor_) cursor_->set_overworld_manager(this);
   build_full_graph();
   regenerate_explored_graph();
+}
+
+OverworldNodeSprite* OverworldManager::node_sprite(const NID& nid) const {
+  const auto it = node_index_.find(nid);
+  return it == node_index_.end() ? nullptr : node_sprites_[it->second].get();
+}
+
+OverworldRoadSprite* OverworldManager::road_sprite(const NID& nid) const {
+  const auto it = road_index_.find(nid);
+  return it == road_index_.end() ? nullptr : road_sprites_[it->second].get();
 }
 
 TileMapObject* OverworldManager::tilemap() const {
@@ -173,7 +188,7 @@ std::optional<bool> OverworldManager::menu_option_visible(const NID& node_nid, c
 
 void OverworldManager::add_entity(std::shared_ptr<OverworldEntityObject> entity) {
   if (!entity) return;
-  attach_footstep_avatar(*entity);
+  attach_unit_sprite(*entity);
   const NID key = entity->nid;
   entities().put(key, std::move(entity));
 }
@@ -261,6 +276,11 @@ void OverworldManager::remove_node_property(const NID& node_nid, const std::stri
 std::set<std::string> OverworldManager::node_props(const NID& node_nid) const {
   const auto found = overworld_->node_properties.find(node_nid);
   return found == overworld_->node_properties.end() ? std::set<std::string>() : found->second;
+}
+
+bool OverworldManager::has_node_property(const NID& node_nid, std::string_view property) const {
+  const auto found = overworld_->node_properties.find(node_nid);
+  return found != overworld_->node_properties.end() && found->second.contains(std::string(property));
 }
 
 // --- Paths ---

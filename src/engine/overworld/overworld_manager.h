@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "engine/objects/overworld/overworld_node_object.h"
 #include "engine/objects/overworld/overworld_object.h"
 #include "engine/objects/overworld/road_object.h"
+#include "engine/overworld/drawing/overworld_node_sprite.h"
+#include "engine/overworld/drawing/overworld_road_sprite.h"
 #include "engine/overworld/overworld_manager_interface.h"
 #include "utilities/qv_graph.h"
 #include "utilities/vec2.h"
@@ -66,6 +69,10 @@ class OverworldManager final : public OverworldManagerInterface, public Overworl
   std::vector<const OverworldNodeObject*> revealed_nodes() const;
   const std::set<NID>& revealed_node_nids() const { return overworld_->enabled_nodes; }
   std::vector<const RoadObject*> revealed_roads() const;
+  // The sprite each node and road owns, made with it; null for a nid the
+  // overworld does not have.
+  OverworldNodeSprite* node_sprite(const NID& nid) const;
+  OverworldRoadSprite* road_sprite(const NID& nid) const;
 
   void enable_node(const NID& node_nid) override;
   void enable_road(const NID& road_nid) override;
@@ -98,6 +105,8 @@ class OverworldManager final : public OverworldManagerInterface, public Overworl
   void set_node_property(const NID& node_nid, const std::string& property, bool unique = false);
   void remove_node_property(const NID& node_nid, const std::string& property);
   std::set<std::string> node_props(const NID& node_nid) const;
+  // Whether the node carries the property (no copy of its set).
+  bool has_node_property(const NID& node_nid, std::string_view property) const;
 
   // --- Paths (force: the whole map; else the revealed part) ---
   bool any_path(const NID& first, const NID& second, bool force = false) const;
@@ -127,6 +136,9 @@ class OverworldManager final : public OverworldManagerInterface, public Overworl
   std::optional<NID> next_level_;
   std::vector<OverworldNodeObject> nodes_;
   std::vector<RoadObject> roads_;
+  // Parallel to nodes_ and roads_.
+  std::vector<std::unique_ptr<OverworldNodeSprite>> node_sprites_;
+  std::vector<std::unique_ptr<OverworldRoadSprite>> road_sprites_;
   std::unordered_map<NID, std::size_t> node_index_;
   std::unordered_map<NID, std::size_t> road_index_;
   OverworldGraph full_graph_;

@@ -1,0 +1,55 @@
+#include "engine/overworld/drawing/overworld_road_sprite.h"
+
+#include <algorithm>
+
+#include "engine/graphics/sprites/image_effects.h"
+#include "engine/objects/overworld/road_object.h"
+#include "engine/platform/frame_time.h"
+#include "engine/platform/surface_ops.h"
+
+namespace qv {
+
+namespace {
+
+// How far a diagonal's corner pieces reach past the tiles of the road.
+constexpr int CORNER_REACH = 8;
+
+engine::Rect intersect(engine::Rect a, engine::Rect b) {
+  const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+  const int right = std::min(a.x + a.w, b.x + b.w), bottom = std::min(a.y + a.h, b.y + b.h);
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+}  // namespace
+
+OverworldRoadSprite::OverworldRoadSprite(const RoadObject& road_object) : road(road_object) {}
+
+void OverworldRoadSprite::update_transition() { fade_.update_transition(engine::get_delta()); }
+
+void OverworldRoadSprite::render(engine::Size full_size) {
+  redraw_ = false;
+  const std::vector<Point> tiles = OverworldRoadSpriteWrapper::road_to_full_points_list(road.prefab);
+  if (tiles.empty()) return;
+  Point low = tiles.front(), high = tiles.front();
+  for (const Point& tile : tiles) {
+    low = {std::min(low.x, tile.x), std::min(low.y, tile.y)};
+    high = {std::max(high.x, tile.x), std::max(high.y, tile.y)};
+  }
+  const engine::Rect box{low.x * 16 - CORNER_REACH, low.y * 16 - CORNER_REACH,
+                         (high.x - low.x + 1) * 16 + 2 * CORNER_REACH, (high.y - low.y + 1) * 16 + 2 * CORNER_REACH};
+  cached_rect_ = intersect(box, {0, 0, full_size.w, full_size.h});
+  cached_surf_ = engine::create_surface({cached_rect_.w, cached_rect_.h}, true);
+  road_sprite_.draw_road(cached_surf_, tiles, {cached_rect_.x, cached_rect_.y});
+}
+
+Surface& OverworldRoadSprite::draw(Surface& surf, engine::Size full_size, engine::Rect cull_rect) {
+  if (redraw_) render(full_size);
+  const engine::Rect shown = intersect(cached_rect_, cull_rect);
+  if (shown.w == 0 || shown.h == 0) return surf;
+  Surface part = engine::subsurface(cached_surf_, {shown.x - cached_rect_.x, shown.y - cached_rect_.y, shown.w, shown.h});
+  if (const double t = fade_.translucency(); t > 0) part = image_mods::make_translucent(part, t);
+  engine::blit(surf, part, {shown.x - cull_rect.x, shown.y - cull_rect.y});
+  return surf;
+}
+
+}  // namespace qv

@@ -10,6 +10,7 @@
 // "preview" writes check pictures of the font sheets (and of every folder
 // named after it) to the temporary folder instead.
 
+#include "asset_generator/brisen_world.h"
 #include "asset_generator/generators.h"
 
 #include <SDL.h>
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
          generate_particle_sprites(assets);
          generate_favicon(assets);
          generate_platforms(assets);
+         generate_world_minimap(assets);
        }},
       {"fonts", [&] { generate_fonts(resources); }},
       {"icons", [&] { generate_icons(resources); }},

@@ -1,6 +1,7 @@
 // The demo tileset (16×16 tiles with a default terrain each, two animated
 // water tiles in the autotile sheet) and the tilemap of the first chapter.
 
+#include "asset_generator/brisen_world.h"
 #include "asset_generator/canvas.h"
 #include "asset_generator/generators.h"
 #include "asset_generator/output_files.h"
@@ -337,27 +338,9 @@ void generate_terrain(const fs::path& resources_dir) {
        layer("flooded_bridge", false, false, flood_terrain, flood_sprites)});
   map["tilesets"] = ordered_json::array({set_nid});
 
-  // The overworld of Brisen: 30×20 tiles, a sea border two tiles wide, the
-  // roads between Eastmarch (4, 14), Hill Pass (12, 6) and the Capital
-  // (22, 8), hills around the pass and woods scattered over the plains.
-  const int world_width = 30, world_height = 20;
-  std::vector<std::string> world(world_height, std::string(world_width, '.'));
-  RandomStream woods(77);
-  for (int y = 0; y < world_height; ++y)
-    for (int x = 0; x < world_width; ++x) {
-      if (x < 2 || y < 2 || x >= world_width - 2 || y >= world_height - 2) world[y][x] = 'S';
-      else if (woods.chance(0.12)) world[y][x] = 'f';
-    }
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{10, 4}, {11, 4}, {13, 4}, {14, 5}, {10, 7}, {11, 8}, {13, 8}, {14, 7}})
-    world[y][x] = 'M';
-  for (int y = 10; y <= 13; ++y) world[y][4] = '|';
-  for (int i = 1; i < 4; ++i) world[10 - i][4 + i] = '=';
-  for (int x = 8; x < 20; ++x) world[6][x] = '-';
-  world[6][20] = '=';
-  world[7][21] = '=';
-  world[14][4] = 'V';
-  world[6][12] = '^';
-  world[8][22] = 'F';
+  // The overworld of Brisen (its grid is shared with the engine's minimap).
+  const std::vector<std::string> world = brisen_world_rows();
+  const int world_width = static_cast<int>(world[0].size()), world_height = static_cast<int>(world.size());
   ordered_json world_terrain = ordered_json::object(), world_sprites = ordered_json::object();
   for (int y = 0; y < world_height; ++y)
     for (int x = 0; x < world_width; ++x) {

@@ -20,7 +20,7 @@
 #include "engine/overworld/overworld_fixture.h"
 #include "engine/overworld/overworld_manager.h"
 #include "engine/platform/surface_ops.h"
-#include "engine/sound/sound_controller.h"
+#include "engine/sound/null_sound_controller.h"
 #include "harness/log_capture.h"
 
 namespace qv {
@@ -29,40 +29,13 @@ namespace {
 constexpr engine::Color RED{255, 0, 0, 255};
 
 // Records the effects played; everything else is silent.
-class RecordingSound final : public SoundController {
+class RecordingSound final : public NullSoundController {
  public:
-  std::vector<std::string> played;
-  void mute() override {}
-  void lower() override {}
-  void unmute() override {}
-  double get_music_volume() const override { return 1; }
-  void set_music_volume(double) override {}
-  double get_sfx_volume() const override { return 1; }
-  void set_sfx_volume(double) override {}
-  void clear() override {}
-  void fade_clear(int) override {}
-  void fade_to_stop(int) override {}
-  void fade_to_pause(int) override {}
-  void pause() override {}
-  void resume() override {}
-  void stop() override {}
-  bool is_playing() const override { return false; }
-  SongPtr fade_in(std::string_view, FadeInOptions) override { return nullptr; }
-  void fade_back(int) override {}
-  SongPtr battle_fade_in(std::string_view, BattleFadeInOptions) override { return nullptr; }
-  void battle_fade_back(const SongPtr&, bool) override {}
-  bool crossfade(int) override { return false; }
-  SongPtr get_current_song() const override { return nullptr; }
-  void update(RawEventList) override {}
+  std::vector<std::string> calls;
   SamplePtr play_sfx(std::string_view sound, SfxOptions) override {
-    played.emplace_back(sound);
+    calls.push_back("sfx " + std::string(sound));
     return nullptr;
   }
-  SamplePtr stop_sfx(std::string_view) override { return nullptr; }
-  std::vector<SongSource> song_sources(const std::vector<std::string>&) const override { return {}; }
-  void load_songs(const std::vector<SongSource>&) override {}
-  void flush(bool) override {}
-  void reset() override {}
 };
 
 Surface solid(int w, int h, engine::Color colour = RED) {
@@ -318,13 +291,13 @@ TEST_F(OverworldSpritesTest, AWarpMovePlaysWarpThenWarpsInWithWarpEnd) {
   RecordingSound sound;
   OverworldUnitSprite sprite = make_unit_sprite("Eastern Guard", &sound);
   sprite.set_transition("warp_move");
-  EXPECT_EQ(sound.played, (std::vector<std::string>{"Warp"}));
+  EXPECT_EQ(sound.calls, (std::vector<std::string>{"sfx Warp"}));
   EXPECT_EQ(sprite.fake_position(), Vec2(4, 14));
   EXPECT_TRUE(sprite.draw_anyway());
   next_frame(451);
   sprite.update();
   EXPECT_EQ(sprite.transition_state, "warp_in");
-  EXPECT_EQ(sound.played, (std::vector<std::string>{"Warp", "WarpEnd"}));
+  EXPECT_EQ(sound.calls, (std::vector<std::string>{"sfx Warp", "sfx WarpEnd"}));
   EXPECT_FALSE(sprite.fake_position());
   next_frame(451);
   sprite.update();

@@ -22,6 +22,12 @@ TEST(SpeakStyles, DefaultMergedWithNoir) {
   // overworld_narration sets no tail: the tail beneath stays.
   EXPECT_EQ(merged.update(*library.get("overworld_narration")).message_tail, "None");
   EXPECT_EQ(built_in_speak_styles().size(), 13u);
+  // The set fields only, under the text box's argument names.
+  const Value noir = library.get("noir")->as_dict();
+  EXPECT_EQ(noir, Value::dict({{"font_color", Value("white")},
+                               {"background", Value("menu_bg_dark")},
+                               {"message_tail", Value("None")},
+                               {"flags", Value::set()}}));
 }
 
 TEST(SpeakStyles, FlagsOnlyAccumulateAndARedefinitionChangesOnlyItsFields) {

@@ -503,13 +503,19 @@ std::optional<Point> Dialog::name_tag_position() const {
   return at;
 }
 
-void Dialog::draw_tail(Surface& surf) const {
+void Dialog::draw_tail(Surface& surf) {
   const std::optional<Point> at = tail_position();
   if (!at) return;
   const Point face = portrait_->position();
-  Surface tail = tail_;
-  if (face.x + EventPortrait::width / 2 < 120) tail = engine::flip_horiz(tail);
-  if (position_.y > face.y + EventPortrait::height / 2) tail = engine::flip_vert(tail);
+  const bool flip_h = face.x + EventPortrait::width / 2 < 120;
+  const bool flip_v = position_.y > face.y + EventPortrait::height / 2;
+  // Each way the tail faces is flipped once.
+  Surface& tail = flipped_tails_[(flip_h ? 1 : 0) + (flip_v ? 2 : 0)];
+  if (!tail) {
+    tail = tail_;
+    if (flip_h) tail = engine::flip_horiz(tail);
+    if (flip_v) tail = engine::flip_vert(tail);
+  }
   engine::blit(surf, tail, *at);
 }
 

@@ -148,7 +148,7 @@ class Dialog final : public DialogBox {
   void wrap_at_blank(bool sound);
   std::shared_ptr<TaggedText> line_slice(TextIndex span);
   void draw_text(Surface& surf);
-  void draw_tail(Surface& surf) const;
+  void draw_tail(Surface& surf);
   void draw_nametag(Surface& surf) const;
 
   std::string plain_text_;
@@ -175,6 +175,7 @@ class Dialog final : public DialogBox {
   Surface raw_background_;  // as made, scaled while the box grows in
   Surface background_;      // translucent, ready to draw
   Surface tail_;
+  std::array<Surface, 4> flipped_tails_;  // by (flipped sideways, flipped up)
   Surface name_tag_surf_;
   Surface cursor_;
   Surface text_surf_;  // reused every frame

@@ -207,40 +207,51 @@ bool EventPortrait::update() {
   return false;
 }
 
-Surface EventPortrait::create_image() const {
-  Surface image = engine::copy_surface(main_portrait_);
+EventPortrait::FaceKey EventPortrait::face_key() const {
   const auto has = [this](const char* name) { return expressions_.count(name) > 0; };
-  const Surface* eyes = nullptr;
+  FaceKey key;
   if (has("CloseEyes"))
-    eyes = &closed_eyes_;
+    key.eyes = 2;
   else if (has("HalfCloseEyes"))
-    eyes = &half_eyes_;
-  else if (!has("OpenEyes") && blink_counter_.count == 1)
-    eyes = &half_eyes_;
-  else if (!has("OpenEyes") && blink_counter_.count == 2)
-    eyes = &closed_eyes_;
-  if (eyes) engine::blit(image, *eyes, blinking_offset_);
+    key.eyes = 1;
+  else if (!has("OpenEyes"))
+    key.eyes = blink_counter_.count;
   if (has("LeftWink") || has("FarWink"))
-    engine::blit(image, left_wink_, blinking_offset_);
+    key.wink = 1;
   else if (has("RightWink") || has("NearWink"))
-    engine::blit(image, right_wink_, {blinking_offset_.x + 16, blinking_offset_.y});
+    key.wink = 2;
   // Mouth states 1 and 3 are both half open.
   const int opening = talk_state_ == 2 ? 2 : (talk_state_ == 0 ? 0 : 1);
-  const Surface* mouth = nullptr;
   if (has("OpenMouth"))
-    mouth = has("Smile") ? &smiles_[2] : &mouths_[2];
-  else if (has("Smile"))
-    mouth = &smiles_[opening];
+    key.mouth = has("Smile") ? 5 : 2;
   else
-    mouth = &mouths_[opening];
-  engine::blit(image, *mouth, smiling_offset_);
+    key.mouth = (has("Smile") ? 3 : 0) + opening;
+  return key;
+}
+
+Surface EventPortrait::compose(const FaceKey& key) const {
+  Surface image = engine::copy_surface(main_portrait_);
+  if (key.eyes == 1) engine::blit(image, half_eyes_, blinking_offset_);
+  if (key.eyes == 2) engine::blit(image, closed_eyes_, blinking_offset_);
+  if (key.wink == 1) engine::blit(image, left_wink_, blinking_offset_);
+  if (key.wink == 2) engine::blit(image, right_wink_, {blinking_offset_.x + 16, blinking_offset_.y});
+  engine::blit(image, key.mouth < 3 ? mouths_[key.mouth] : smiles_[key.mouth - 3], smiling_offset_);
   return image;
 }
 
+Surface EventPortrait::create_image() const { return compose(face_key()); }
+
 Surface& EventPortrait::draw(Surface& surf) {
-  Surface image = create_image();
-  if (mirror_) image = engine::flip_horiz(image);
-  if (saturation_ < 1) image = image_mods::make_black_colorkey(image, 0.5 * (1 - saturation_));
+  // The face changes only when the eyes, mouth or dimming do.
+  FaceKey key = face_key();
+  key.saturation = saturation_;
+  if (!face_ || !(key == face_key_)) {
+    face_ = compose(key);
+    if (mirror_) face_ = engine::flip_horiz(face_);
+    if (saturation_ < 1) face_ = image_mods::make_black_colorkey(face_, 0.5 * (1 - saturation_));
+    face_key_ = key;
+  }
+  Surface image = face_;
   if (transition_) {
     if (slide_)
       image = image_mods::make_translucent(image, 1 - transition_progress_);

@@ -82,6 +82,16 @@ class EventPortrait {
   const Surface& chibi() const { return chibi_; }
 
  private:
+  // Which regions make up the face now, and how dimmed it is drawn.
+  struct FaceKey {
+    int eyes = 0;   // 0 open, 1 half closed, 2 closed
+    int wink = 0;   // 0 none, 1 left, 2 right
+    int mouth = 0;  // 0..2 mouth closed .. open, 3..5 smile closed .. open
+    double saturation = 1.0;
+    bool operator==(const FaceKey&) const = default;
+  };
+  FaceKey face_key() const;
+  Surface compose(const FaceKey& key) const;
   void update_talk(std::int64_t now);
   void update_move();
 
@@ -126,6 +136,10 @@ class EventPortrait {
 
   double saturation_ = 1.0;
   int saturation_direction_ = 0;
+
+  // The face as last drawn (mirrored and dimmed), kept while its key holds.
+  Surface face_;
+  FaceKey face_key_;
 };
 
 // The step a portrait walks in one frame with `remaining` pixels to go:

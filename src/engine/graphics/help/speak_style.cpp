@@ -93,17 +93,22 @@ SpeakStyle SpeakStyle::copy() const {
   return out;
 }
 
-Value SpeakStyle::save() const {
-  Value out = Value::dict({{"nid", Value(nid)}});
+Value SpeakStyle::fields_as_value(bool with_unset) const {
+  Value out = Value::dict();
+  if (with_unset) out.set_item(Value("nid"), Value(nid));
   for_each_optional_field([&](const char* name, auto member) {
     const auto& field = this->*member;
-    out.set_item(Value(name), field ? to_value(*field) : Value());
+    if (field || with_unset) out.set_item(Value(name), field ? to_value(*field) : Value());
   });
   Value saved_flags = Value::set();
   for (const std::string& flag : flags) saved_flags.items().push_back(Value(flag));
   out.set_item(Value("flags"), std::move(saved_flags));
   return out;
 }
+
+Value SpeakStyle::as_dict() const { return fields_as_value(false); }
+
+Value SpeakStyle::save() const { return fields_as_value(true); }
 
 SpeakStyle SpeakStyle::restore(const Value& saved) {
   SpeakStyle style;

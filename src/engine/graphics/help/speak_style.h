@@ -41,12 +41,18 @@ struct SpeakStyle {
   // The set fields, without the nid.
   SpeakStyle copy() const;
 
+  // The set fields but the nid, keyed by the text box's argument names;
+  // flags always.
+  Value as_dict() const;
   // Every field in table order, unset ones as nothing; flags as a set.
   Value save() const;
   // A style with each known field whose saved value is not empty.
   static SpeakStyle restore(const Value& saved);
 
   bool operator==(const SpeakStyle&) const = default;
+
+ private:
+  Value fields_as_value(bool with_unset) const;
 };
 
 inline constexpr const char* kDefaultHelpStyle = "__default_help";

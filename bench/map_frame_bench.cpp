@@ -39,12 +39,14 @@
 #include "engine/map/named_particle_systems.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
+#include "support/demo_presentation.h"
 #include "support/frame_clock.h"
 
 namespace {
 
 using namespace qv;
 using qv::bench::FrameClock;
+using qv::bench::load_demo_presentation;
 
 void BM_CameraUpdate(benchmark::State& state) {
   FrameClock clock;
@@ -140,17 +142,8 @@ enum class Hud { Off, On, OnAfterMove };
 
 void BM_PrologueFrame(benchmark::State& state, Hud hud) {
   FrameClock clock;
+  load_demo_presentation();
   const LogSink previous = set_log_sink([](const LogRecord&) {});
-  const std::string project = std::string(QV_SOURCE_DIR) + "/demo.qvproj";
-  register_native_components();
-  resource_seams().image_loader = &load_slot_image;
-  resources().load(project, CURRENT_SERIALIZATION_VERSION);
-  db().load(project, CURRENT_SERIALIZATION_VERSION);
-  sprites().reset();
-  sprites().load_sprites(std::string(QV_SOURCE_DIR) + "/assets/sprites");
-  sprites().load_images();
-  load_fonts();
-  install_map_unit_sprites();
   GameState& g = game();
   g.build_new();
   g.start_level("0");

@@ -123,6 +123,7 @@ void install_engine_module() {
   bind_value_proxy(views);
   bind_unit_view(views);
   bind_item_views(views);
+  bind_uses_display_config(views);
   bind_game_view(views);
   bind_static_random(views);
   bind_action_module(views);

@@ -35,6 +35,8 @@ namespace qv::python {
 void bind_unit_view(pybind11::module_& module);
 void bind_item_views(pybind11::module_& module);
 void bind_game_view(pybind11::module_& module);
+// `quorvane.UsesDisplayConfig`: what item rows show as uses (uses_display_view.cpp).
+void bind_uses_display_config(pybind11::module_& module);
 // `quorvane.static_random`: the seeded random streams (static_random_module.cpp).
 void bind_static_random(pybind11::module_& module);
 // `quorvane.action`: the action runner and the action classes (action_module.cpp).

@@ -44,6 +44,7 @@ py::object answer(int i) { return py::int_(i); }
 py::object answer(double d) { return py::float_(d); }
 py::object answer(const std::string& s) { return py::str(s); }
 py::object answer(const Value& v) { return to_python(v); }
+py::object answer(const UsesDisplayConfig& config) { return py::cast(config); }
 py::object answer(const Positions& tiles) {
   py::list out;
   for (const Point tile : tiles) out.append(position_to_python(tile));

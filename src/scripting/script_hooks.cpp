@@ -129,6 +129,9 @@ T answer_from(const py::handle& answer) {
     return answer.cast<std::string>();
   } else if constexpr (std::is_same_v<T, Value>) {
     return to_value(answer);
+  } else if constexpr (std::is_same_v<T, UsesDisplayConfig>) {
+    if (!py::isinstance<UsesDisplayConfig>(answer)) expected("a UsesDisplayConfig", answer);
+    return answer.cast<UsesDisplayConfig>();
   } else if constexpr (std::is_same_v<T, ItemObjectPtr>) {
     if (!py::isinstance<ItemObject>(answer)) expected("an item", answer);
     return answer.cast<std::shared_ptr<ItemObject>>();

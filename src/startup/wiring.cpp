@@ -36,6 +36,8 @@
 #include "engine/map/highlight_controller.h"
 #include "engine/map/level_cursor.h"
 #include "engine/map/map_sprite_registry.h"
+#include "engine/map/menu_row_sprites.h"
+#include "engine/menus/menu_seams.h"
 #include "engine/map/map_unit_sprite.h"
 #include "engine/map/map_view.h"
 #include "engine/objects/tilemap_object.h"
@@ -140,6 +142,7 @@ void wire_engine() {
   // an earlier project's resources go with it.
   install_map_unit_sprites();
   install_unit_sprite_context(std::make_shared<GameUnitSpriteContext>());
+  menu_seams().unit_row_sprites = std::make_shared<MapRowSprites>();
   db().add_load_hook([] { map_sprite_registry().clear(); });
   // The cross-save stores follow the loaded game's `game_nid`; every unit
   // registered is remembered there as met.

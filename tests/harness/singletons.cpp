@@ -14,9 +14,11 @@
 #include "engine/game/game_state.h"
 #include "engine/game/model_seams.h"
 #include "engine/graphics/help/dialog_box.h"
+#include "engine/graphics/graphics_seams.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/text_evaluator.h"
 #include "engine/map/map_seams.h"
+#include "engine/menus/menu_seams.h"
 
 namespace qv::test {
 
@@ -30,6 +32,8 @@ void reset_seams() {
   // start-up installs.
   set_text_evaluator(nullptr);
   set_dialog_maker(nullptr);
+  graphics_seams() = GraphicsSeams();
+  menu_seams() = MenuSeams();
 }
 
 namespace {

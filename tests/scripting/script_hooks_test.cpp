@@ -114,6 +114,19 @@ class Bite(ItemComponent):
         actions.append(action.ChangeHP(target, -3))
         playback.append(pb.DamageHit(unit, item, target, 3, true_damage=3))
         playback.append(pb.HitSound('Bite %s %s %d' % (mode, seen, target_pos[0]), map_only=True))
+
+class Tally(ItemComponent):
+    nid = 'tally'
+    def item_uses_display(self, unit, item):
+        from quorvane import UsesDisplayConfig
+        return UsesDisplayConfig(get_curr_uses=lambda u, i: '%s:%s' % (u.nid, i.nid), delim='/',
+                                 get_uses_color=lambda u, i: 'green', unit=unit, item=item)
+
+class Ceiling(ItemComponent):
+    nid = 'ceiling'
+    def item_uses_display(self, unit, item):
+        from quorvane import UsesDisplayConfig
+        return UsesDisplayConfig(get_max_uses=lambda u, i: 45)
 )PY";
 
 class ScriptHooksTest : public ::testing::Test {
@@ -200,6 +213,18 @@ TEST_F(ScriptHooksTest, NoneIsAnAnswerOfNothing) {
   EXPECT_EQ(item_system::show_item_name_in_help_dlg(alden_.get(), plain.get()), std::nullopt);
   const auto mixed = item("Mixed", {"blank", "sharp"});
   EXPECT_EQ(item_system::modify_damage(alden_.get(), mixed.get()), Value(3));
+}
+
+TEST_F(ScriptHooksTest, UsesDisplayAnswersAddLikeTheEnginesOwn) {
+  const auto tome = item("Tome", {"tally", "ceiling"});
+  const std::optional<UsesDisplayConfig> config = item_system::item_uses_display(alden_.get(), tome.get());
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->get_uses(), std::optional<std::string>("Alden:Tome"));
+  EXPECT_EQ(config->get_max(), std::optional<std::string>("45"));
+  EXPECT_EQ(config->get_color(), std::optional<std::string>("green"));
+  EXPECT_EQ(config->delim, std::optional<std::string>("")) << "the later answer's default separator wins";
+  EXPECT_EQ(config->unit, alden_.get()) << "the first answer's unit and item";
+  EXPECT_EQ(config->item, tome.get());
 }
 
 TEST_F(ScriptHooksTest, AFailingMethodReachesTheCallerAsAScriptError) {

@@ -402,6 +402,7 @@ void generate_engine_sprites(const fs::path& assets_dir) {
       {"help_bg_base", rgb(240, 232, 208), rgb(88, 72, 48), rgb(255, 252, 236), 0},
       {"name_tag", rgb(200, 168, 112), rgb(72, 48, 24), rgb(248, 224, 176), 0},
       {"message_bg_base", rgb(248, 244, 232), rgb(56, 48, 40), rgb(255, 255, 255), 0},
+      {"menu_bg_purple", rgb(104, 56, 144), rgb(32, 16, 48), rgb(208, 168, 240), 1},
   };
   for (const WindowStyle& s : windows) save(dir, s.name, window_base(s));
   // Speech tails of the message window: drawn under its bottom edge (the
@@ -449,6 +450,8 @@ void generate_engine_sprites(const fs::path& assets_dir) {
   save(dir, "menu_shimmer2", shimmer(2, rgb(200, 232, 255)));
   save(dir, "menu_shimmer3", shimmer(3, rgb(255, 216, 240)));
   save(dir, "menu_shimmer_green", shimmer(2, rgb(184, 248, 184)));
+  save(dir, "menu_shimmer_red", shimmer(2, rgb(255, 192, 184)));
+  save(dir, "menu_shimmer_purple", shimmer(2, rgb(224, 200, 255)));
   {
     Canvas tag = framed_panel(64, 16, windows[9]);
     save(dir, "trade_name", tag);

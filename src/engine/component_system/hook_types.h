@@ -13,6 +13,7 @@
 
 #include "data/database/component_prefab.h"
 #include "engine/combat/playback.h"
+#include "engine/component_system/uses_display_config.h"
 #include "engine/platform/surface.h"
 #include "utilities/enums.h"
 #include "utilities/types.h"

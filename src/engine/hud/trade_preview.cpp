@@ -13,7 +13,7 @@
 #include "engine/hud/ui_view.h"
 #include "engine/map/map_sprite.h"
 #include "engine/map/map_sprite_registry.h"
-#include "engine/menus/item_option.h"
+#include "engine/menus/options/item_rows.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
@@ -49,15 +49,15 @@ Surface& UIView::draw_trade_preview(UnitObject& unit, Surface& surf, const std::
   const Surface image = sprites().get("trade_window");
   const int count = static_cast<int>(unit.items.size());
   Surface window = preview_window(image, std::max(1, count));
+  GameState& g = game();
   for (int index = 0; index < count; ++index) {
-    ItemOption row(index, unit.items[static_cast<std::size_t>(index)]);
+    menu_options::ItemOption row(g, index, unit.items[static_cast<std::size_t>(index)]);
     row.ignore = static_cast<std::size_t>(index) < ignore.size() && ignore[static_cast<std::size_t>(index)];
     row.draw(window, 5, TOP_ROWS + STRIP_ROWS * index - 2);
   }
   if (count == 0) write(window, "text-grey", "Nothing", {25, 25});
   write(window, "text", unit_name(unit), {32, 8});
 
-  const GameState& g = game();
   const int cursor_x = g.cursor && g.cursor->get_position() ? g.cursor->get_position()->x : 0;
   const double camera_x = g.camera ? g.camera->get_x() : 0.0;
   const Point at = cursor_x > camera_x + 6 ? Point{0, 0} : Point{SCREEN_W - 4 - image.get_width(), 0};

@@ -21,7 +21,7 @@ TEST_F(ItemDispatchTest, AnItemWithoutComponentsGivesEmptyResultsAndDefaults) {
     EXPECT_TRUE(item_system::target_icon(owner, bare.get(), nullptr).empty());
     EXPECT_EQ(item_system::weapon_type(owner, bare.get()), std::nullopt);
     EXPECT_EQ(item_system::show_item_name_in_help_dlg(owner, bare.get()), false);
-    EXPECT_EQ(item_system::item_uses_display(owner, bare.get()), std::nullopt);
+    EXPECT_FALSE(item_system::item_uses_display(owner, bare.get()).has_value());
   }
   // No item at all asks nobody.
   EXPECT_EQ(item_system::num_targets(nullptr, nullptr), 1);

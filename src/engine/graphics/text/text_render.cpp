@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/graphics/graphics_seams.h"
 #include "engine/graphics/sprites/icons.h"
 #include "engine/graphics/text/font_registry.h"
 #include "engine/graphics/text/styled_text.h"
@@ -116,6 +117,8 @@ int font_height(std::string_view font) {
 Surface* render_text(Surface& surf, const std::vector<std::string>& font_list, const std::vector<std::string>& texts,
                      const std::vector<std::string>& colors, engine::Point topleft, HAlignment align) {
   if (font_list.empty() || texts.empty()) return nullptr;
+  if (const TextDrawObserver& observer = graphics_seams().text_draw_observer)
+    observer(TextDraw{font_list, texts, colors, topleft, align});
   int x = topleft.x;
   if (align == HAlignment::CENTER) x -= rendered_text_width(font_list, texts) / 2;
   if (align == HAlignment::RIGHT) x -= rendered_text_width(font_list, texts);

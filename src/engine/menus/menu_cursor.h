@@ -1,0 +1,34 @@
+#pragma once
+// Cursor: the hand of the classic menus. It bobs sideways through a
+// 32-step table (one step a frame through update()) and, after a move
+// between rows, glides 12 pixels vertically in steps of 4 from the row it
+// left, one step at each draw.
+
+#include <string>
+
+#include "engine/platform/surface.h"
+
+namespace qv::menus {
+
+class Cursor {
+ public:
+  // The engine image "menu_hand" unless another image is given.
+  explicit Cursor(std::string sprite = "menu_hand");
+
+  // The hand starts one row lower (up) or higher (down) and glides.
+  void y_offset_up() { y_offset = 12; }
+  void y_offset_down() { y_offset = -12; }
+  void update() { counter = (counter + 1) % 32; }
+  // 4 pixels toward 0 without passing it.
+  void update_y_offset();
+  // At (x - 12 + bob, y + 3 + glide); then the glide moves on.
+  Surface& draw(Surface& surf, int x, int y);
+  // The same with the bob vertical.
+  Surface& draw_vert(Surface& surf, int x, int y);
+
+  std::string sprite;
+  int counter = 0;
+  int y_offset = 0;
+};
+
+}  // namespace qv::menus

@@ -170,7 +170,7 @@ TEST_F(ListMenuTest, TheMouseOnARowBoundaryPicksTheUpperRowAndHoverScrollsOncePe
 
 TEST_F(ListMenuTest, AnInventoryListsItemsThenEmptySlotsThenAccessories) {
   auto unit = add_unit("Alden", "player", Point{1, 1});
-  // The demo's Lords carry 5 items and 2 accessories.
+  db().constants.get("num_accessories")->set_value(2);
   ASSERT_EQ(get_num_items(*unit), 5);
   ASSERT_EQ(get_num_accessories(*unit), 2);
   make_item("Sword", {{"weapon", {}}}, unit.get());

@@ -70,3 +70,5 @@ void BM_TenRowChoiceMovingEachFrame(benchmark::State& state) {
 BENCHMARK(BM_TenRowChoiceMovingEachFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+#include <fmt/format.h>
 
 #include "harness/test_support.h"
 #include "utilities/errors.h"
@@ -113,6 +117,16 @@ TEST_F(SaveFormatTest, RefusesBadDocumentsWithAMessage) {
       {save(R"({"$t":"float","value":"1.5"})"), "not a special fraction"},
       {save("18446744073709551615"), "out of range"},
       {save(std::string(300, '[') + std::string(300, ']')), "nested deeper"},
+      {save(R"("\ud800")"), "lone high surrogate"},
+      {save(R"("\udc00x")"), "lone low surrogate"},
+      {save("\"a\tb\""), "control character"},
+      {save("\"\xc3(\""), "not UTF-8"},
+      {save("01"), "damaged or truncated"},
+      {save("1e400"), "fraction out of range"},
+      {save(R"({"$t":"tuple","$t":"tuple","items":[]})"), "\"$t\" twice"},
+      {save(R"({"$t":"tuple","items":[],"items":[]})"), "\"items\" twice"},
+      {save("1") + "x", "damaged or truncated"},
+      {R"({"data":1,"format":"quorvane-save","version":1,"data":2})", "the key \"data\" twice"},
   };
   for (const Case& c : cases) {
     try {
@@ -123,6 +137,36 @@ TEST_F(SaveFormatTest, RefusesBadDocumentsWithAMessage) {
           << "bytes: " << c.bytes << "\nmessage: " << e.what();
     }
   }
+}
+
+TEST_F(SaveFormatTest, ReadsAnyKeyOrderEveryEscapeAndLongListsExactly) {
+  // Keys in any order: the tag after its fields, the data before the format.
+  EXPECT_EQ(read_save_bytes(R"( {"data": {"items": [1, {"name": "UP", "$t": "enum", "type": "Direction"}],)"
+                            R"( "$t": "tuple"}, "version": 1, "format": "quorvane-save"} )",
+                            types),
+            Value::tuple({1, Value::enum_member("Direction", "UP")}));
+  // Escapes, surrogate pairs and every control character come back as written.
+  const std::string save_start = R"({"format":"quorvane-save","version":1,"data":)";
+  EXPECT_EQ(read_save_bytes(save_start + R"("\u00e9\ud83d\ude00\/\b\f\u0001")" + "}", types),
+            Value("\u00e9\U0001F600/\b\f\x01"));
+  std::string controls;
+  for (char c = 0; c < 0x20; ++c) controls += c;
+  // Long lists are sized by a scan that must pass over brackets and commas
+  // inside texts; fractions keep every bit.
+  Value long_list = Value::list();
+  Value long_dict = Value::dict();
+  for (int i = 0; i < 300; ++i) {
+    long_list.push_back(i % 3 == 0 ? Value(fmt::format("[{}],\\\"]", i)) : Value(i * 0.1));
+    long_dict.set_item(fmt::format("k{}", i), Value::list({i, "]"}));
+  }
+  const Value tree = Value::list({controls, long_list, long_dict, 1e-5, 1e20, 5e-324, 1.7976931348623157e308, -0.0});
+  const std::string bytes = write_save_bytes(tree, types);
+  const Value back = read_save_bytes(bytes, types);
+  EXPECT_EQ(back.repr(), tree.repr());
+  for (std::size_t i = 3; i < tree.items().size(); ++i)
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(back.items()[i].as_float()),
+              std::bit_cast<std::uint64_t>(tree.items()[i].as_float()));
+  EXPECT_NE(bytes.find(R"(\u001f)"), std::string::npos);
 }
 
 TEST_F(SaveFormatTest, TruncatedAndCorruptedBytesNeverCrash) {

@@ -8,13 +8,21 @@ void PositionIndex::place(const Slot& slot) {
   slots_[i] = slot;
 }
 
+void PositionIndex::grow_to(std::size_t slot_count) {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(slot_count, Slot{});
+  for (const Slot& slot : old)
+    if (slot.position_plus_one != 0) place(slot);
+}
+
+void PositionIndex::reserve(std::size_t count) {
+  std::size_t size = slots_.empty() ? 32 : slots_.size();
+  while (count * 2 > size) size *= 2;
+  if (size != slots_.size()) grow_to(size);
+}
+
 void PositionIndex::insert(std::size_t hash, std::size_t position) {
-  if ((count_ + 1) * 2 > slots_.size()) {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 32 : old.size() * 2, Slot{});
-    for (const Slot& slot : old)
-      if (slot.position_plus_one != 0) place(slot);
-  }
+  if ((count_ + 1) * 2 > slots_.size()) grow_to(slots_.empty() ? 32 : slots_.size() * 2);
   place(Slot{hash, static_cast<std::uint32_t>(position + 1)});
   ++count_;
   ++covered_;

@@ -31,6 +31,9 @@ class PositionIndex {
   // Records the next position of the run for a key the index does not
   // hold yet.
   void insert(std::size_t hash, std::size_t position);
+  // Makes room for `count` keys at once, so filling the index with them
+  // never grows it step by step.
+  void reserve(std::size_t count);
   // Passes over the next position of the run (a key held already).
   void skip() { ++covered_; }
   void clear();
@@ -45,6 +48,7 @@ class PositionIndex {
 
   std::size_t mask() const { return slots_.size() - 1; }
   void place(const Slot& slot);
+  void grow_to(std::size_t slot_count);
 
   std::vector<Slot> slots_;
   std::size_t count_ = 0;

@@ -40,6 +40,10 @@ bool is_primitive_or_primitive_collection(const Value& value) {
   return false;
 }
 
+namespace {
+std::size_t key_hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+}  // namespace
+
 PrimitiveCounter PrimitiveCounter::from_stored(const ValueDict& stored) {
   PrimitiveCounter counter;
   counter.entries_.reserve(stored.entries.size());
@@ -54,9 +58,19 @@ PrimitiveCounter PrimitiveCounter::from_stored(const ValueDict& stored) {
   return counter;
 }
 
+std::size_t PrimitiveCounter::position_of(std::string_view key) const {
+  return index_.find(key_hash(key), [&](std::size_t at) { return entries_[at].first == key; });
+}
+
 const Value* PrimitiveCounter::find(std::string_view key) const {
-  const auto it = index_.find(std::string(key));
-  return it == index_.end() ? nullptr : &entries_[it->second].second;
+  const std::size_t at = position_of(key);
+  return at == PositionIndex::npos ? nullptr : &entries_[at].second;
+}
+
+void PrimitiveCounter::reindex() {
+  index_.clear();
+  index_.reserve(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) index_.insert(key_hash(entries_[i].first), i);
 }
 
 Value PrimitiveCounter::operator[](std::string_view key) const {
@@ -79,22 +93,22 @@ void PrimitiveCounter::set(std::string_view key, Value value) {
 }
 
 void PrimitiveCounter::put(std::string key, Value value) {
-  if (const auto it = index_.find(key); it != index_.end()) {
-    entries_[it->second].second = std::move(value);
+  const std::size_t hash = key_hash(key);
+  const std::size_t at = index_.find(hash, [&](std::size_t i) { return entries_[i].first == key; });
+  if (at != PositionIndex::npos) {
+    entries_[at].second = std::move(value);
     return;
   }
-  index_.emplace(key, entries_.size());
+  index_.insert(hash, entries_.size());
   entries_.emplace_back(std::move(key), std::move(value));
 }
 
 Value PrimitiveCounter::pop(std::string_view key) {
-  const auto it = index_.find(std::string(key));
-  if (it == index_.end()) throw std::out_of_range(fmt::format("No variable {}", key));
-  const std::size_t position = it->second;
+  const std::size_t position = position_of(key);
+  if (position == PositionIndex::npos) throw std::out_of_range(fmt::format("No variable {}", key));
   Value value = std::move(entries_[position].second);
-  index_.erase(it);
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
-  for (std::size_t i = position; i < entries_.size(); ++i) index_[entries_[i].first] = i;
+  reindex();
   return value;
 }
 

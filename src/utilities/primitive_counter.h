@@ -8,10 +8,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "utilities/position_index.h"
 #include "utilities/value.h"
 
 namespace qv {
@@ -72,11 +72,15 @@ class PrimitiveCounter {
   friend bool operator==(const PrimitiveCounter& a, const PrimitiveCounter& b);
 
  private:
+  // The position of `key` in entries_, or PositionIndex::npos.
+  std::size_t position_of(std::string_view key) const;
   const Value* find(std::string_view key) const;
   void put(std::string key, Value value);
+  void reindex();
 
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t> index_;
+  // Each key's position in entries_; the keys themselves live only there.
+  PositionIndex index_;
 };
 
 }  // namespace qv

@@ -24,9 +24,6 @@ namespace {
 // made at their final size instead of growing by doubling (which would
 // hold up to three times the room of a list of millions at once).
 constexpr std::size_t kCountedListLength = 64;
-// A dict this long drops its lookup index once read: the index served only
-// the check for repeated keys, and a lookup rebuilds it.
-constexpr std::size_t kCompactedDictLength = 4096;
 
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -400,19 +397,48 @@ class SaveTextReader {
     }
   }
 
-  std::vector<Value> items(int depth) {
-    std::vector<Value> out;
-    out.reserve(counted_length());
-    elements([&](std::size_t i) {
-      const StepScope step(path_, {Step::Kind::Position, i});
-      out.push_back(value(depth + 1));
-    });
+  // A short list is gathered in the scratch of its depth and then moved
+  // into a vector of its exact size: one allocation, no growing.
+  template <typename T>
+  static std::vector<T> exact_copy(std::vector<T>& gathered) {
+    std::vector<T> out(std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end()));
+    gathered.clear();
     return out;
   }
 
+  std::vector<Value> items(int depth) {
+    auto read_into = [&](std::vector<Value>& out) {
+      elements([&](std::size_t i) {
+        const StepScope step(path_, {Step::Kind::Position, i});
+        out.push_back(value(depth + 1));
+      });
+    };
+    if (const std::size_t counted = counted_length(); counted > 0) {
+      std::vector<Value> out;
+      out.reserve(counted);
+      read_into(out);
+      return out;
+    }
+    std::vector<Value>& gathered = item_scratch_[static_cast<std::size_t>(depth)];
+    gathered.clear();
+    read_into(gathered);
+    return exact_copy(gathered);
+  }
+
   ValueDict dict_items(int depth) {
-    ValueDict out;
-    out.entries.reserve(counted_length());
+    // A long dict is read straight into its entries, made at their final
+    // size; a short one is gathered first, like a short list.
+    const std::size_t counted = counted_length();
+    ValueDict dict;
+    dict.entries.reserve(counted);
+    std::vector<DictEntries::value_type>& gathered = entry_scratch_[static_cast<std::size_t>(depth)];
+    gathered.clear();
+    auto add = [&](Value key, Value item) {
+      if (counted > 0)
+        dict.entries.emplace_back(std::move(key), std::move(item));
+      else
+        gathered.emplace_back(std::move(key), std::move(item));
+    };
     elements([&](std::size_t i) {
       auto not_a_pair = [&] { fail(fmt::format("dict entry {} is not a [key, value] pair", i)); };
       if (peek() != '[') not_a_pair();
@@ -425,7 +451,6 @@ class SaveTextReader {
       }
       if (peek() == ']') not_a_pair();
       expect(',');
-      if (out.entries.position_of(key) != PositionIndex::npos) fail("dict holds the key " + key.repr() + " twice");
       Value item;
       {
         const StepScope step(path_, {Step::Kind::Key, 0, &key});
@@ -433,10 +458,42 @@ class SaveTextReader {
       }
       if (peek() == ',') not_a_pair();
       expect(']');
-      out.entries.emplace_back(std::move(key), std::move(item));
+      add(std::move(key), std::move(item));
     });
-    if (out.entries.size() >= kCompactedDictLength) out.entries.compact();
-    return out;
+    if (counted == 0) {
+      dict.entries.reserve(gathered.size());
+      for (auto& entry : gathered) dict.entries.emplace_back(std::move(entry));
+      gathered.clear();
+    }
+    check_distinct_keys(dict.entries);
+    return dict;
+  }
+
+  // Refuses a dict that holds a key twice. Checked once the dict is read,
+  // by sorting the keys' hashes: no lookup index is built for a dict that
+  // may never be searched, such as the millions of saved variables a
+  // counter takes over.
+  void check_distinct_keys(const DictEntries& entries) const {
+    auto twice = [&](const Value& key) { fail("dict holds the key " + key.repr() + " twice"); };
+    const std::size_t n = entries.size();
+    if (n <= kLinearSearchLimit) {
+      for (std::size_t i = 1; i < n; ++i)
+        for (std::size_t j = 0; j < i; ++j)
+          if (entries[j].first == entries[i].first) twice(entries[i].first);
+      return;
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> hashes(n);
+    for (std::size_t i = 0; i < n; ++i) hashes[i] = {entries[i].first.hash(), i};
+    std::sort(hashes.begin(), hashes.end());
+    for (std::size_t run = 0; run < n;) {
+      std::size_t next = run + 1;
+      while (next < n && hashes[next].first == hashes[run].first) ++next;
+      for (std::size_t i = run + 1; i < next; ++i)
+        for (std::size_t j = run; j < i; ++j)
+          if (entries[hashes[j].second].first == entries[hashes[i].second].first)
+            twice(entries[hashes[i].second].first);
+      run = next;
+    }
   }
 
   // The tag of the mapping at the cursor. The writer puts "$t" first, which
@@ -565,6 +622,11 @@ class SaveTextReader {
   const SaveTypes& types_;
   std::vector<std::pair<std::size_t, std::size_t>> long_arrays_;
   std::vector<Step> path_;
+  // One scratch a depth, so a list being gathered is never disturbed by
+  // the lists inside it; sized once, as nothing may move them meanwhile.
+  std::vector<std::vector<Value>> item_scratch_ = std::vector<std::vector<Value>>(kSaveMaxDepth + 2);
+  std::vector<std::vector<DictEntries::value_type>> entry_scratch_ =
+      std::vector<std::vector<DictEntries::value_type>>(kSaveMaxDepth + 2);
 };
 
 Value SaveTextReader::document() {

@@ -91,8 +91,13 @@ TEST_F(SaveFormatTest, RefusesBadDocumentsWithAMessage) {
     std::string bytes;
     std::string message;
   };
+  std::string long_dict = R"({"$t":"dict","items":[)";
+  for (int i = 0; i < 20; ++i) long_dict += fmt::format(R"(["k{}",{}],)", i == 15 ? 3 : i, i);
+  long_dict.back() = ']';
+  long_dict += '}';
   const Case cases[] = {
       {"", "damaged or truncated"},
+      {save(long_dict), "key 'k3' twice"},
       {"\xff\xfe", "damaged or truncated"},
       {"[1, 2]", "Not a Quorvane save"},
       {R"({"format":"other","version":1,"data":1})", "Not a Quorvane save"},

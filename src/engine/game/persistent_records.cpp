@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -134,9 +135,10 @@ bool PersistentRecordManager::check_unit_loaded(const std::string& unit_nid) con
 }
 
 Value PersistentRecordManager::save_list() const {
-  Value list = Value::list();
+  std::vector<Value> list;
+  list.reserve(records_.size());
   for (const PersistentRecord& record : records_) list.push_back(record.save());
-  return list;
+  return Value::list(std::move(list));
 }
 
 void PersistentRecordManager::write() {

@@ -31,27 +31,10 @@ class Checker {
   }
 
  private:
-  // One step of the way to the value being checked; written out only for
-  // the value that fails.
-  struct Step {
-    enum class Kind : std::uint8_t { Position, KeyPosition, Key, Payload } kind;
-    std::size_t position = 0;
-    const Value* key = nullptr;
-  };
-
-  std::string path() const {
-    std::string out;
-    for (const Step& step : path_) switch (step.kind) {
-        case Step::Kind::Position: out += fmt::format("[{}]", step.position); break;
-        case Step::Kind::KeyPosition: out += fmt::format(".keys()[{}]", step.position); break;
-        case Step::Kind::Key: out += "[" + step.key->repr() + "]"; break;
-        case Step::Kind::Payload: out += ".data"; break;
-      }
-    return out;
-  }
+  using Step = save_text::PathStep;
 
   bool fail(const Value& value, std::string reason) {
-    result_ = {false, path(), value.type_name(), std::move(reason)};
+    result_ = {false, save_text::format_path(path_), value.type_name(), std::move(reason)};
     return false;
   }
 

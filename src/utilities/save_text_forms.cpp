@@ -83,4 +83,15 @@ std::optional<DateTime> parse_datetime(std::string_view text) {
   return t;
 }
 
+std::string format_path(const std::vector<PathStep>& path) {
+  std::string out;
+  for (const PathStep& step : path) switch (step.kind) {
+      case PathStep::Kind::Position: out += fmt::format("[{}]", step.position); break;
+      case PathStep::Kind::KeyPosition: out += fmt::format(".keys()[{}]", step.position); break;
+      case PathStep::Kind::Key: out += "[" + step.key->repr() + "]"; break;
+      case PathStep::Kind::Payload: out += ".data"; break;
+    }
+  return out;
+}
+
 }  // namespace qv::save_text

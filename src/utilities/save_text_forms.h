@@ -4,9 +4,11 @@
 // reader so all three agree.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "utilities/value.h"
 
@@ -23,5 +25,17 @@ bool valid_datetime(const DateTime& t);
 std::string format_datetime(const DateTime& t);
 // Exactly format_datetime's form of a valid date-time, or nothing.
 std::optional<DateTime> parse_datetime(std::string_view text);
+
+// One step of the way from a save's top value to a value inside it; the
+// checker and the reader keep the way as they walk and write it out only
+// for a message.
+struct PathStep {
+  enum class Kind : std::uint8_t { Position, KeyPosition, Key, Payload } kind;
+  std::size_t position = 0;
+  const Value* key = nullptr;  // Key: the dict key, alive while the step is
+};
+// The steps as "[3]", ".keys()[0]", "['owner']" and ".data", joined; empty
+// for the top.
+std::string format_path(const std::vector<PathStep>& path);
 
 }  // namespace qv::save_text

@@ -109,13 +109,7 @@ class SaveTextReader {
  private:
   // ---- where a fault is ----------------------------------------------------
 
-  // One step of the way from the top to the value being read; written out
-  // only when a fault is reported.
-  struct Step {
-    enum class Kind : std::uint8_t { Position, KeyPosition, Key, Payload } kind;
-    std::size_t position = 0;
-    const Value* key = nullptr;
-  };
+  using Step = save_text::PathStep;
   class StepScope {
    public:
     StepScope(std::vector<Step>& path, Step step) : path_(path) { path_.push_back(step); }
@@ -127,17 +121,7 @@ class SaveTextReader {
     std::vector<Step>& path_;
   };
 
-  std::string place() const {
-    if (path_.empty()) return "the top level";
-    std::string out;
-    for (const Step& step : path_) switch (step.kind) {
-        case Step::Kind::Position: out += fmt::format("[{}]", step.position); break;
-        case Step::Kind::KeyPosition: out += fmt::format(".keys()[{}]", step.position); break;
-        case Step::Kind::Key: out += "[" + step.key->repr() + "]"; break;
-        case Step::Kind::Payload: out += ".data"; break;
-      }
-    return out;
-  }
+  std::string place() const { return path_.empty() ? "the top level" : save_text::format_path(path_); }
 
   [[noreturn]] void syntax(std::string_view what) const {
     throw SaveFormatError(

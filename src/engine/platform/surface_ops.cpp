@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/platform/alpha_rows.h"
 #include "engine/platform/sdl_surface.h"
 #include "utilities/constants.h"
 
@@ -23,12 +24,6 @@ inline std::uint32_t ch(std::uint32_t p, int shift) { return (p >> shift) & 0xFF
 inline std::uint32_t div255(std::uint32_t x) {
   x += 128;
   return (x + (x >> 8)) >> 8;
-}
-
-// div255 in 16-bit arithmetic (x at most 255 * 255: no step overflows).
-inline std::uint16_t div255_16(std::uint16_t x) {
-  x = static_cast<std::uint16_t>(x + 128);
-  return static_cast<std::uint16_t>((x + (x >> 8)) >> 8);
 }
 
 // Source word p with effective alpha a (1..254) over word q of a surface
@@ -133,57 +128,11 @@ void blit_plain_rows(Surface& dest, const Surface& source, const BlitSpan& s) {
   const std::uint32_t mod = surface_alpha.value_or(255);
   if (!dest_alpha) {
     // Onto an opaque surface every pixel takes the same exact formula (a
-    // keyed or transparent pixel has alpha 0 and leaves the destination).
-    const std::uint32_t key = key_word(source);
-    const std::uint32_t alpha_fill = src_alpha ? 0 : 255;
-    // Per colour channel div255(s * a + d * (255 - a)), exact at both ends
-    // (a = 255 gives the source, a = 0 the destination). Every product
-    // fits 16 bits, so the compiler works on many channels at once.
-    const auto blend_run = [key, alpha_fill, mod](const std::uint32_t* __restrict sp, std::uint32_t* __restrict dp, int n) {
-      for (int x = 0; x < n; ++x) {
-        const std::uint32_t p = sp[x];
-        const std::uint32_t q = dp[x];
-        const std::uint16_t a0 = div255_16(static_cast<std::uint16_t>(((p >> 24) | alpha_fill) * mod));
-        const std::uint16_t a = (p & kRgb) == key ? 0 : a0;
-        const std::uint16_t na = static_cast<std::uint16_t>(255 - a);
-        const std::uint16_t r = div255_16(static_cast<std::uint16_t>(ch(p, 16) * a + ch(q, 16) * na));
-        const std::uint16_t g = div255_16(static_cast<std::uint16_t>(ch(p, 8) * a + ch(q, 8) * na));
-        const std::uint16_t b = div255_16(static_cast<std::uint16_t>(ch(p, 0) * a + ch(q, 0) * na));
-        dp[x] = kAlpha | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
-      }
-    };
-    // Overlays and tile layers are mostly runs of fully transparent (or
-    // keyed) or fully opaque pixels. Without a surface alpha the formula at
-    // those ends is a plain keep or copy, so a run of kChunk pixels that is
-    // all one end takes that shortcut (the same words as the formula).
-    constexpr int kChunk = 8;
-    // Short rows (small sprites, particles) gain nothing from the runs.
-    const int chunked = mod == 255 && s.w >= 4 * kChunk ? s.w - s.w % kChunk : 0;
-    if (chunked == 0) {
-      for (int y = 0; y < s.h; ++y) blend_run(source.row(s.sy + y) + s.sx, dest.row(s.dy + y) + s.dx, s.w);
-      return;
-    }
-    for (int y = 0; y < s.h; ++y) {
-      const std::uint32_t* __restrict sp = source.row(s.sy + y) + s.sx;
-      std::uint32_t* __restrict dp = dest.row(s.dy + y) + s.dx;
-      for (int x = 0; x < chunked; x += kChunk) {
-        std::uint32_t any = 0, all = 0xFF;
-        for (int k = 0; k < kChunk; ++k) {
-          const std::uint32_t p = sp[x + k];
-          const std::uint32_t a = (p & kRgb) == key ? 0 : ((p >> 24) | alpha_fill);
-          any |= a;
-          all &= a;
-        }
-        if (any == 0) {
-          for (int k = 0; k < kChunk; ++k) dp[x + k] |= kAlpha;
-        } else if (all == 0xFF) {
-          for (int k = 0; k < kChunk; ++k) dp[x + k] = sp[x + k] | kAlpha;
-        } else {
-          blend_run(sp + x, dp + x, kChunk);
-        }
-      }
-      blend_run(sp + chunked, dp + chunked, s.w - chunked);
-    }
+    // keyed or transparent pixel has alpha 0 and leaves the destination),
+    // whole rows at a time.
+    const alpha_rows::RowParams params{key_word(source), src_alpha ? 0u : 255u, mod};
+    for (int y = 0; y < s.h; ++y)
+      alpha_rows::blend_row(source.row(s.sy + y) + s.sx, dest.row(s.dy + y) + s.dx, s.w, params);
     return;
   }
   for (int y = 0; y < s.h; ++y) {

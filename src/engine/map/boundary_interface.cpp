@@ -148,7 +148,7 @@ void BoundaryInterface::clear(std::optional<GridKind> mode) {
   for (GridKind kind : ALL_KINDS)
     if (!mode || *mode == kind) grids_[index(kind)] = Grid<NidSet>(width_, height_, NidSet{});
   should_reset_surf = true;
-  fog_of_war_surf_ = Surface();
+  should_reset_fog_ = true;
 }
 
 void BoundaryInterface::toggle_unit(const UnitObject& unit) {
@@ -180,7 +180,7 @@ void BoundaryInterface::clear_all_enemy_attacks() {
 
 void BoundaryInterface::reset_fog_of_war() {
   should_reset_surf = true;
-  fog_of_war_surf_ = Surface();
+  should_reset_fog_ = true;
 }
 
 std::string BoundaryInterface::grid_text(GridKind mode) const {

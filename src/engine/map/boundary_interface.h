@@ -10,9 +10,10 @@
 // change) covers the tile. Each tile's set of unit nids keeps the order
 // the units entered it, so the printed grid reads the same every run.
 //
-// The overlays are cached surfaces the size of the map, rebuilt lazily on
-// the first draw after a change and never while `frozen` (a unit walking);
-// each draw only cuts out the camera rectangle.
+// The overlays are cached surfaces the size of the map, made once and
+// updated lazily on the first draw after a change (the threat overlay never
+// while `frozen`, a unit walking): an update redraws only the tiles whose
+// pieces changed. Each draw only cuts out the camera rectangle.
 
 #include <array>
 #include <cstdint>
@@ -103,12 +104,17 @@ class BoundaryInterface final : public ThreatBoundary {
   // The non-allied units of the movement grid at the unit's tile.
   std::vector<NID> affected_units(const UnitObject& unit) const;
   void recompute(const std::vector<NID>& nids);
-  // Each tile's units, keeping only those the player sees when fog is on.
-  Grid<NidSet> filtered(GridKind mode) const;
+  std::size_t tile_index(Point pos) const {
+    return static_cast<std::size_t>(pos.y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(pos.x);
+  }
   bool fog_shown() const;
-  Surface build_threat_surf() const;
+  // Whether the player sees the unit now (asked once per overlay update).
+  bool seen_by_player(const NID& nid);
+  // threat_marks_ from the attack and spell grids.
+  void mark_threat_tiles();
+  void update_threat_surf();
   Surface build_aura_surf();
-  Surface build_fog_surf() const;
+  void update_fog_surf();
   const Surface& color_square(Color3 color);
 
   GameState& game_;
@@ -122,6 +128,16 @@ class BoundaryInterface final : public ThreatBoundary {
   Surface surf_;
   Surface aura_surf_;
   Surface fog_of_war_surf_;
+  bool should_reset_fog_ = true;
+
+  // The overlays' tiles as last drawn, so an update redraws only what
+  // changed; each vector has one entry per tile (row by row), sized once.
+  static constexpr std::uint8_t kAttackAny = 1, kAttackShown = 2, kSpellAny = 4, kSpellShown = 8;
+  static constexpr std::uint8_t kFogNone = 0, kFogKnown = 1, kFogUnknown = 2;
+  std::vector<std::uint8_t> threat_marks_;
+  std::vector<std::uint32_t> threat_cells_;  // five bits per threat layer
+  std::vector<std::uint8_t> fog_cells_;
+  std::vector<std::pair<NID, bool>> visibility_;
 };
 
 }  // namespace qv

@@ -49,64 +49,101 @@ bool BoundaryInterface::fog_shown() const {
   return game_.get_current_fog_info().is_active || (game_.board && !game_.board->fog_region_set().empty());
 }
 
-Grid<BoundaryInterface::NidSet> BoundaryInterface::filtered(GridKind mode) const {
-  const Grid<NidSet>& grid = grids_[index(mode)];
-  if (!fog_shown() || !game_.board) return grid;
-  Grid<NidSet> seen(width_, height_, NidSet{});
-  std::map<NID, bool> visible;
-  for (int x = 0; x < width_; ++x) {
-    for (int y = 0; y < height_; ++y) {
-      for (const NID& nid : grid.get({x, y})) {
-        auto [it, fresh] = visible.try_emplace(nid, false);
-        if (fresh) {
-          const std::shared_ptr<UnitObject> unit = game_.get_unit(nid);
-          it->second = unit && unit->position && game_.board->in_vision(*unit->position);
-        }
-        if (it->second) seen.get({x, y}).push_back(nid);
-      }
-    }
-  }
-  return seen;
+bool BoundaryInterface::seen_by_player(const NID& nid) {
+  for (const auto& [known, visible] : visibility_)
+    if (known == nid) return visible;
+  const std::shared_ptr<UnitObject> unit = game_.get_unit(nid);
+  const bool visible = unit && unit->position && game_.board->in_vision(*unit->position);
+  visibility_.emplace_back(nid, visible);
+  return visible;
 }
 
-Surface BoundaryInterface::build_threat_surf() const {
-  Surface surf = engine::create_surface({width_ * TILE, height_ * TILE}, true);
-  if (!game_.board) return surf;
+void BoundaryInterface::mark_threat_tiles() {
+  // Per tile and grid kind: whether any unit threatens it, and whether a
+  // displayed unit does (only units the player sees count while fog is on).
+  const bool filter = fog_shown() && game_.board;
+  visibility_.clear();
+  threat_marks_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+  for (int kind = 0; kind < 2; ++kind) {
+    const Grid<NidSet>& grid = grids_[index(kind == 0 ? GridKind::attack : GridKind::spell)];
+    const std::uint8_t any_bit = kind == 0 ? kAttackAny : kSpellAny;
+    const std::uint8_t shown_bit = kind == 0 ? kAttackShown : kSpellShown;
+    for (int x = 0; x < width_; ++x)
+      for (int y = 0; y < height_; ++y) {
+        std::uint8_t& mark = threat_marks_[tile_index({x, y})];
+        for (const NID& nid : grid.get({x, y})) {
+          if (filter && !seen_by_player(nid)) continue;
+          mark |= any_bit;
+          if (displaying_units.contains(nid)) mark |= shown_bit;
+        }
+      }
+  }
+}
+
+void BoundaryInterface::update_threat_surf() {
+  // The surface is made once; later updates redraw only the tiles whose
+  // pieces changed. A tile's pieces never reach past it, so clearing the
+  // tile and drawing its pieces again in order gives what drawing the
+  // whole map afresh gives.
+  if (!surf_) {
+    surf_ = engine::create_surface({width_ * TILE, height_ * TILE}, true);
+    threat_cells_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+  }
+  if (!game_.board) {
+    engine::fill(surf_, engine::Color{0, 0, 0, 0});
+    std::fill(threat_cells_.begin(), threat_cells_.end(), 0);
+    return;
+  }
   const Bounds& bounds = game_.board->bounds();
-  const Grid<NidSet> grids[2] = {filtered(GridKind::attack), filtered(GridKind::spell)};
-  auto shown_alone = [&](const NidSet& set) {
-    return std::any_of(set.begin(), set.end(), [&](const NID& nid) { return displaying_units.contains(nid); });
+  mark_threat_tiles();
+  std::array<Surface, DRAW_ORDER.size()> images;
+  for (std::size_t layer = 0; layer < DRAW_ORDER.size(); ++layer) {
+    const ThreatLayer& threat = DRAW_ORDER[layer];
+    if (threat.all_enemies ? !all_on_flag : displaying_units.empty()) continue;
+    images[layer] = sprites().get(threat.image, "");
+  }
+  const auto mark_at = [&](Point pos) {
+    return bounds.contains(pos) ? threat_marks_[tile_index(pos)] : std::uint8_t{0};
   };
-  for (const ThreatLayer& layer : DRAW_ORDER) {
-    if (layer.all_enemies ? !all_on_flag : displaying_units.empty()) continue;
-    const Surface image = sprites().get(layer.image, "");
-    if (image.empty()) continue;
-    const Grid<NidSet>& grid = grids[layer.grid == GridKind::attack ? 0 : 1];
-    auto joined = [&](Point pos) {
-      if (!bounds.contains(pos)) return false;
-      const NidSet& set = grid.get(pos);
-      return layer.all_enemies ? !set.empty() : shown_alone(set);
-    };
-    for (int y = bounds.top; y <= bounds.bottom; ++y) {
-      for (int x = bounds.left; x <= bounds.right; ++x) {
-        const NidSet& set = grid.get({x, y});
-        if (set.empty() || shown_alone(set) == layer.all_enemies) continue;
-        const int cell = joined({x, y - 1}) * 8 + joined({x - 1, y}) * 4 + joined({x + 1, y}) * 2 +
-                         joined({x, y + 1});
-        engine::blit(surf, image, {x * TILE, y * TILE}, engine::Rect{cell * TILE, 0, TILE, TILE});
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      // Five bits per layer: 0 for no piece, else the piece's cell + 1.
+      std::uint32_t pieces = 0;
+      if (bounds.contains({x, y})) {
+        for (std::size_t layer = 0; layer < DRAW_ORDER.size(); ++layer) {
+          const ThreatLayer& threat = DRAW_ORDER[layer];
+          if (images[layer].empty()) continue;
+          const bool attack = threat.grid == GridKind::attack;
+          const std::uint8_t any_bit = attack ? kAttackAny : kSpellAny;
+          const std::uint8_t shown_bit = attack ? kAttackShown : kSpellShown;
+          const std::uint8_t mark = mark_at({x, y});
+          if (!(mark & any_bit) || static_cast<bool>(mark & shown_bit) == threat.all_enemies) continue;
+          const std::uint8_t wanted = threat.all_enemies ? any_bit : shown_bit;
+          const auto joined = [&](Point pos) { return (mark_at(pos) & wanted) != 0; };
+          const int cell = joined({x, y - 1}) * 8 + joined({x - 1, y}) * 4 + joined({x + 1, y}) * 2 + joined({x, y + 1});
+          pieces |= static_cast<std::uint32_t>(cell + 1) << (5 * layer);
+        }
+      }
+      std::uint32_t& drawn = threat_cells_[tile_index({x, y})];
+      if (drawn == pieces) continue;
+      drawn = pieces;
+      engine::fill(surf_, engine::Color{0, 0, 0, 0}, engine::Rect{x * TILE, y * TILE, TILE, TILE});
+      for (std::size_t layer = 0; layer < DRAW_ORDER.size(); ++layer) {
+        const std::uint32_t piece = (pieces >> (5 * layer)) & 31u;
+        if (piece == 0) continue;
+        const int cell = static_cast<int>(piece) - 1;
+        engine::blit(surf_, images[layer], {x * TILE, y * TILE}, engine::Rect{cell * TILE, 0, TILE, TILE});
       }
     }
   }
-  return surf;
 }
 
 void BoundaryInterface::draw(Surface& surf, engine::Rect cull) {
   if (!draw_flag) return;
-  if (should_reset_surf && !frozen) {
-    surf_ = Surface();
-    should_reset_surf = false;
+  if (!surf_ || (should_reset_surf && !frozen)) {
+    update_threat_surf();
+    if (!frozen) should_reset_surf = false;
   }
-  if (!surf_) surf_ = build_threat_surf();
   cut_onto(surf, surf_, cull);
 }
 
@@ -168,25 +205,36 @@ void BoundaryInterface::draw_auras(Surface& surf, engine::Rect cull) {
   cut_onto(surf, aura_surf_, cull);
 }
 
-Surface BoundaryInterface::build_fog_surf() const {
-  Surface surf = engine::create_surface({width_ * TILE, height_ * TILE}, true);
-  if (!game_.board) return surf;
-  const Surface known = sprites().get("bg_fow_tile", "");
-  const Surface unknown = sprites().get("bg_black_tile", "");
+void BoundaryInterface::update_fog_surf() {
+  // As the threat overlay: made once, then only tiles whose cover changed
+  // are redrawn.
+  if (!fog_of_war_surf_) {
+    fog_of_war_surf_ = engine::create_surface({width_ * TILE, height_ * TILE}, true);
+    fog_cells_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), kFogNone);
+  }
+  should_reset_fog_ = false;
+  const Surface known = game_.board ? sprites().get("bg_fow_tile", "") : Surface();
+  const Surface unknown = game_.board ? sprites().get("bg_black_tile", "") : Surface();
   for (int x = 0; x < width_; ++x) {
     for (int y = 0; y < height_; ++y) {
       const Point pos{x, y};
-      if (game_.board->in_vision(pos)) continue;
-      const Surface& tile = game_.board->terrain_known(pos, false) ? known : unknown;
-      if (!tile.empty()) engine::blit(surf, tile, {x * TILE, y * TILE});
+      std::uint8_t cover = kFogNone;
+      if (game_.board && !game_.board->in_vision(pos)) {
+        cover = game_.board->terrain_known(pos, false) ? kFogKnown : kFogUnknown;
+        if ((cover == kFogKnown ? known : unknown).empty()) cover = kFogNone;
+      }
+      std::uint8_t& drawn = fog_cells_[tile_index(pos)];
+      if (drawn == cover) continue;
+      drawn = cover;
+      engine::fill(fog_of_war_surf_, engine::Color{0, 0, 0, 0}, engine::Rect{x * TILE, y * TILE, TILE, TILE});
+      if (cover != kFogNone) engine::blit(fog_of_war_surf_, cover == kFogKnown ? known : unknown, {x * TILE, y * TILE});
     }
   }
-  return surf;
 }
 
 void BoundaryInterface::draw_fog_of_war(Surface& surf, engine::Rect cull) {
   if (!fog_shown()) return;
-  if (!fog_of_war_surf_) fog_of_war_surf_ = build_fog_surf();
+  if (!fog_of_war_surf_ || should_reset_fog_) update_fog_surf();
   cut_onto(surf, fog_of_war_surf_, cull);
 }
 

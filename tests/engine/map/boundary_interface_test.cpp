@@ -162,6 +162,50 @@ TEST_F(BoundaryTest, FrozenKeepsTheCachedPictureUntilThaw) {
   EXPECT_NE(cell_at(threat(), {1, 0}), -1);
 }
 
+// An overlay kept from earlier draws and updated after each change (only the
+// tiles whose pieces changed are redrawn) shows what a new overlay drawn
+// from scratch shows, through arrivals, departures, shown units, fog and
+// sight changes.
+TEST_F(BoundaryTest, AnUpdatedOverlayMatchesOneDrawnAfresh) {
+  open({"........", "........", "........"});
+  g.level_vars.set("_fog_of_war", true);
+  auto hero = armed("Hero", "player", Point{0, 1}, 1);
+  g.board->update_fow(Point{0, 1}, *hero, 4);
+  auto bandit = armed("Bandit", "enemy", Point{3, 1}, 1, 2);
+  armed("Raider", "enemy", Point{7, 0}, 2);
+  boundary->show();
+  const engine::Rect whole{0, 0, 8 * 16, 3 * 16};
+  const auto same_as_fresh = [&](const char* step) {
+    BoundaryInterface fresh(g, g.board->width(), g.board->height());
+    fresh.reset();
+    fresh.show();
+    fresh.all_on_flag = boundary->all_on_flag;
+    fresh.displaying_units = boundary->displaying_units;
+    Surface kept = map_picture(), anew = map_picture();
+    boundary->draw(kept, whole);
+    boundary->draw_fog_of_war(kept, whole);
+    fresh.draw(anew, whole);
+    fresh.draw_fog_of_war(anew, whole);
+    for (int y = 0; y < kept.get_height(); ++y)
+      for (int x = 0; x < kept.get_width(); ++x)
+        ASSERT_EQ(kept.get_at(x, y), anew.get_at(x, y)) << step << ": pixel " << x << "," << y;
+  };
+  same_as_fresh("first draw");
+  boundary->show_all_enemy_attacks();
+  same_as_fresh("every enemy shown");
+  boundary->toggle_unit(*bandit);
+  same_as_fresh("the bandit shown alone too");
+  g.leave(*bandit);
+  g.arrive(*bandit, Point{4, 2});
+  same_as_fresh("the bandit moved");
+  g.board->update_fow(Point{0, 1}, *hero, 9);
+  boundary->reset_fog_of_war();
+  same_as_fresh("the hero sees further");
+  boundary->clear_all_enemy_attacks();
+  boundary->reset_unit(*bandit);
+  same_as_fresh("nothing shown");
+}
+
 TEST_F(BoundaryTest, FogHidesUnseenEnemiesThreatButNotTheirEntriesAndOutsideTheBoundsShowsOnlyFog) {
   open({"........"});
   g.level_vars.set("_fog_of_war", true);

@@ -41,10 +41,11 @@ void BM_DjikstraFlood(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   qv::Grid<qv::Node> nodes = open_map(side);
   std::size_t reached = 0;
+  // As the path system keeps it: storage reused by every search.
+  qv::search::Workspace workspace;
   for (auto _ : state) {
-    // As the board hands it out: a bounded view sharing the board's nodes,
-    // which the search resets instead of copying them.
-    qv::Djikstra flood({side / 2, side / 2}, nodes.apply_bounds({0, 0, side - 1, side - 1}));
+    // As the board hands it out: a bounded view sharing the board's nodes.
+    qv::Djikstra flood({side / 2, side / 2}, nodes.apply_bounds({0, 0, side - 1, side - 1}), workspace);
     reached = flood.process([](qv::Point) { return true; }, 2 * side).size();
     benchmark::DoNotOptimize(reached);
   }

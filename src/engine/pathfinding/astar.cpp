@@ -4,7 +4,11 @@ namespace qv {
 
 AStar::AStar(Point start_pos, std::optional<Point> goal_pos, BoundedGrid<Node> grid)
     : start_pos_(start_pos), grid_(std::move(grid)) {
-  reset();
+  set_goal_pos(goal_pos);
+}
+
+AStar::AStar(Point start_pos, std::optional<Point> goal_pos, BoundedGrid<Node> grid, search::Workspace& workspace)
+    : start_pos_(start_pos), grid_(std::move(grid)), workspace_(workspace) {
   set_goal_pos(goal_pos);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // AStar: the path from a start tile to one goal tile, and ThetaStar, its
-// any-angle variant for free-roam walking. Both reset every node of their
-// grid when made (and on reset()).
+// any-angle variant for free-roam walking. A search sets a node's fields
+// when it first reaches it (the start is reset); reset() resets every node.
 //
 // The heuristic is the Manhattan distance to the goal plus 0.001 times the
 // cross product of (node - goal) and (start - goal), so that of equally
@@ -19,13 +19,17 @@ namespace qv {
 
 class AStar {
  public:
+  // With search storage of its own, or the caller's, reused from search
+  // to search.
   AStar(Point start_pos, std::optional<Point> goal_pos, BoundedGrid<Node> grid);
+  AStar(Point start_pos, std::optional<Point> goal_pos, BoundedGrid<Node> grid, search::Workspace& workspace);
   virtual ~AStar() = default;
 
   // Also takes the goal's neighbours inside the bounds, for
   // `adj_good_enough`.
   void set_goal_pos(std::optional<Point> goal_pos);
-  // Every node reset; a new queue and closed set come with each process().
+  // Every node reset; each process() starts with an empty queue and no node
+  // closed.
   void reset();
 
   // The tiles from the goal (or, with `adj_good_enough`, the goal's first
@@ -55,6 +59,7 @@ class AStar {
   std::optional<Point> goal_;
   std::vector<Point> adj_end_;
   BoundedGrid<Node> grid_;
+  search::WorkspaceRef workspace_;
 };
 
 class ThetaStar final : public AStar {
@@ -63,15 +68,20 @@ class ThetaStar final : public AStar {
       : AStar(start_pos, goal_pos, std::move(grid)) {
     any_angle_ = true;
   }
+  ThetaStar(Point start_pos, std::optional<Point> goal_pos, BoundedGrid<Node> grid, search::Workspace& workspace)
+      : AStar(start_pos, goal_pos, std::move(grid), workspace) {
+    any_angle_ = true;
+  }
 };
 
 template <typename CanMoveThrough>
 std::vector<Point> AStar::process(CanMoveThrough&& can_move_through, bool adj_good_enough, std::optional<int> limit,
                                   int max_movement_limit) {
   if (!goal_) return {};
-  search::Marks marks(grid_);
-  search::Queue<double> queue(grid_.cells().size());
+  search::Marks marks(*workspace_, grid_);
+  search::Queue<double> queue(*workspace_, grid_.cells().size());
   Node& start = grid_.get(start_pos_);
+  start.reset();
   queue.push(0.0, start);
   marks.wait(start);
   while (!queue.empty()) {

@@ -19,12 +19,11 @@ bool orthogonally_adjacent(Point a, Point b) { return std::abs(a.x - b.x) + std:
 
 std::set<Point> PathSystem::reach(UnitObject& unit, int budget) const {
   GameBoard& board = *game().board;
-  Djikstra search(*unit.position, board.get_movement_grid(movement_funcs::get_movement_group(unit)));
-  std::vector<Point> tiles;
-  if (skill_system::pass_through(unit))
-    tiles = search.process([](Point) { return true; }, budget);
-  else
-    tiles = search.process([&](Point pos) { return board.can_move_through(unit.team, pos); }, budget);
+  Djikstra search(*unit.position, board.get_movement_grid(movement_funcs::get_movement_group(unit)), workspace_);
+  const std::vector<Point>& tiles =
+      skill_system::pass_through(unit)
+          ? search.process([](Point) { return true; }, budget)
+          : search.process([&](Point pos) { return board.can_move_through(unit.team, pos); }, budget);
   return {tiles.begin(), tiles.end()};
 }
 
@@ -53,10 +52,10 @@ std::vector<Point> PathSystem::get_path(UnitObject& unit, Point position, PathOp
                               : board.can_move_through(unit.team, pos);
   };
   if (options.free_movement) {
-    ThetaStar search(*unit.position, position, std::move(grid));
+    ThetaStar search(*unit.position, position, std::move(grid), workspace_);
     return search.process(can_move_through, false, options.use_limit);
   }
-  AStar search(*unit.position, position, std::move(grid));
+  AStar search(*unit.position, position, std::move(grid), workspace_);
   return search.process(can_move_through, false, options.use_limit);
 }
 

@@ -4,13 +4,15 @@
 // movement left, passing through units, teleport tiles, extra movement, and
 // the AI's walk as far as it can along a long path. The game's
 // `path_system`, rebuilt with the per-level controllers; it reads the
-// game's board.
+// game's board. Its searches share one workspace, which grows to the map's
+// size with the first search and is reused by every later one.
 
 #include <optional>
 #include <set>
 #include <vector>
 
 #include "engine/pathfinding/node.h"
+#include "engine/pathfinding/search_queue.h"
 #include "utilities/grid.h"
 #include "utilities/types.h"
 
@@ -54,6 +56,8 @@ class PathSystem {
 
  private:
   std::set<Point> reach(UnitObject& unit, int budget) const;
+
+  mutable search::Workspace workspace_;
 };
 
 }  // namespace qv

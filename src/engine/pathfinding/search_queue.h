@@ -1,11 +1,14 @@
 #pragma once
 // The shared parts of the path searches: the neighbour order, the min-heap
 // of (key, node) entries that keeps stale entries instead of decreasing
-// keys, and the per-search records of which nodes are closed or waiting.
+// keys, the per-search records of which nodes are closed or waiting, and
+// the workspace that keeps the storage of both between searches.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <queue>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/pathfinding/node.h"
@@ -34,14 +37,83 @@ struct EntryAfter {
   }
 };
 
-// A min-heap whose storage is reserved for one entry per node up front.
-template <typename Key>
-class Queue : public std::priority_queue<Entry<Key>, std::vector<Entry<Key>>, EntryAfter> {
+// The storage searches reuse: the queue's entries, the node marks and the
+// reached tiles. Marks carry the number of the search that set them, so a
+// new search forgets the old ones without touching them. It grows to the
+// largest grid searched and keeps that size; one workspace serves one
+// search at a time.
+class Workspace {
  public:
-  explicit Queue(std::size_t nodes) { this->c.reserve(nodes); }
-  void push(Key key, Node& node) {
-    std::priority_queue<Entry<Key>, std::vector<Entry<Key>>, EntryAfter>::push({key, node.cost, &node});
+  explicit Workspace(std::size_t nodes = 0) { reserve(nodes); }
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+  // Room for searches over grids of that many nodes.
+  void reserve(std::size_t nodes);
+
+  // The tiles the last flood reached (kept here so their storage is reused).
+  std::vector<Point> reached;
+
+ private:
+  template <typename Key>
+  friend class Queue;
+  friend class Marks;
+  template <typename Key>
+  std::vector<Entry<Key>>& entries();
+  // The stamps of a new search over a grid of that many nodes.
+  std::uint32_t begin_search(std::size_t nodes);
+
+  std::vector<std::uint32_t> stamps_;
+  std::uint32_t search_ = 0;
+  std::vector<Entry<int>> int_entries_;
+  std::vector<Entry<double>> double_entries_;
+};
+
+template <>
+inline std::vector<Entry<int>>& Workspace::entries<int>() { return int_entries_; }
+template <>
+inline std::vector<Entry<double>>& Workspace::entries<double>() { return double_entries_; }
+
+inline void Workspace::reserve(std::size_t nodes) {
+  if (stamps_.size() < nodes) stamps_.resize(nodes, 0);
+  reached.reserve(nodes);
+}
+
+inline std::uint32_t Workspace::begin_search(std::size_t nodes) {
+  reserve(nodes);
+  // Stamps keep the search number above two mark bits; once the number
+  // would overflow, every stamp is cleared and counting starts again.
+  if (++search_ >= (1u << 30)) {
+    std::fill(stamps_.begin(), stamps_.end(), 0);
+    search_ = 1;
   }
+  return search_ << 2;
+}
+
+// A min-heap over the workspace's entry storage, emptied when made (the
+// same heap operations as std::priority_queue, so equal keys leave in the
+// same order).
+template <typename Key>
+class Queue {
+ public:
+  // Room for one entry per node of the grid, kept from the last search.
+  Queue(Workspace& workspace, std::size_t nodes) : entries_(workspace.entries<Key>()) {
+    entries_.clear();
+    entries_.reserve(nodes);
+  }
+  bool empty() const { return entries_.empty(); }
+  const Entry<Key>& top() const { return entries_.front(); }
+  void pop() {
+    std::pop_heap(entries_.begin(), entries_.end(), EntryAfter{});
+    entries_.pop_back();
+  }
+  void push(Key key, Node& node) {
+    entries_.push_back({key, node.cost, &node});
+    std::push_heap(entries_.begin(), entries_.end(), EntryAfter{});
+  }
+
+ private:
+  std::vector<Entry<Key>>& entries_;
 };
 
 // The node of a tile the caller knows lies inside the grid.
@@ -50,30 +122,51 @@ inline Node& node_at(Grid<Node>& grid, Point pos) {
                       static_cast<std::size_t>(pos.y)];
 }
 
-// Which nodes of a grid a search has closed, and which wait in its queue
-// with their current key.
+// Which nodes of a grid one search has closed, and which wait in its queue
+// with their current key. Making it starts the search: no node is marked.
 class Marks {
  public:
-  explicit Marks(const Grid<Node>& grid) : height_(grid.height()), marks_(grid.cells().size(), 0) {}
-  bool closed(const Node& node) const { return marks_[index(node)] & kClosed; }
-  bool waiting(const Node& node) const { return marks_[index(node)] & kWaiting; }
-  void close(const Node& node) { marks_[index(node)] = kClosed; }
-  void wait(const Node& node) { marks_[index(node)] |= kWaiting; }
+  Marks(Workspace& workspace, const Grid<Node>& grid)
+      : height_(grid.height()), stamp_(workspace.begin_search(grid.cells().size())), stamps_(workspace.stamps_) {}
+  // A node is waiting or closed, never both: it is closed once, when it
+  // leaves the queue, and never waits again.
+  bool closed(const Node& node) const { return closed_at(index(node)); }
+  bool waiting(const Node& node) const { return waiting_at(index(node)); }
+  void close(const Node& node) { close_at(index(node)); }
+  void wait(const Node& node) { wait_at(index(node)); }
+  // The same by the node's place in the grid's cells (column by column).
+  bool closed_at(std::size_t index) const { return stamps_[index] == (stamp_ | kClosed); }
+  bool waiting_at(std::size_t index) const { return stamps_[index] == (stamp_ | kWaiting); }
+  void close_at(std::size_t index) { stamps_[index] = stamp_ | kClosed; }
+  void wait_at(std::size_t index) { stamps_[index] = stamp_ | kWaiting; }
 
  private:
-  static constexpr unsigned char kClosed = 1;
-  static constexpr unsigned char kWaiting = 2;
+  static constexpr std::uint32_t kClosed = 1;
+  static constexpr std::uint32_t kWaiting = 2;
   std::size_t index(const Node& node) const {
     return static_cast<std::size_t>(node.x) * static_cast<std::size_t>(height_) + static_cast<std::size_t>(node.y);
   }
   int height_;
-  std::vector<unsigned char> marks_;
+  std::uint32_t stamp_;
+  std::vector<std::uint32_t>& stamps_;
 };
 
 // Resets every node of the grid.
 inline void reset_nodes(Grid<Node>& grid) {
   for (Node& node : grid.cells()) node.reset();
 }
+
+// The workspace a search uses: the caller's, else one of its own.
+class WorkspaceRef {
+ public:
+  WorkspaceRef() : own_(std::make_unique<Workspace>()), workspace_(own_.get()) {}
+  explicit WorkspaceRef(Workspace& workspace) : workspace_(&workspace) {}
+  Workspace& operator*() const { return *workspace_; }
+
+ private:
+  std::unique_ptr<Workspace> own_;
+  Workspace* workspace_;
+};
 
 // The path from `node` back along the parents to the search's start.
 inline std::vector<Point> trace_back(const Node* node) {

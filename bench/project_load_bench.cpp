@@ -22,6 +22,7 @@
 #include "data/resources/resources.h"
 #include "data/serialization/serialization_version.h"
 #include "support/scaled_project.h"
+#include "utilities/heap.h"
 #include "utilities/logging.h"
 
 namespace {
@@ -97,6 +98,7 @@ BENCHMARK(BM_LoadScaledDatabase)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecon
 }  // namespace
 
 int main(int argc, char** argv) {
+  qv::tune_heap();  // as the engine's start-up does
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "--load-once" && argc == 3) {
     qv::set_log_sink([](const qv::LogRecord&) {});

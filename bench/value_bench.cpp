@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "utilities/heap.h"
 #include "utilities/save_format.h"
 #include "utilities/value.h"
 
@@ -54,4 +55,11 @@ BENCHMARK(BM_DictLookupByText)->RangeMultiplier(4)->Range(256, 16384)->Unit(benc
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  qv::tune_heap();  // as the engine's start-up does
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -22,6 +22,7 @@
 #include "startup/wiring.h"
 #include "utilities/build_info.h"
 #include "utilities/constants.h"
+#include "utilities/heap.h"
 #include "utilities/logging.h"
 
 #ifndef QV_PYTHON_VERSION
@@ -120,6 +121,7 @@ void run_frame_loop(const driver::DrawingSetup& drawing) {
 
 // The program's start around a way to play the projects found.
 int start_program(void (*play)()) {
+  tune_heap();
   hold_early_log_lines();
   settings();
   db();

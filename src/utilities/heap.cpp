@@ -12,4 +12,11 @@ void trim_heap() {
 #endif
 }
 
+void tune_heap() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 8 << 20);
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
+#endif
+}
+
 }  // namespace qv

@@ -150,12 +150,10 @@ class ValueBuilder {
   bool close() {
     Value finished = std::move(stack_.back().container);
     stack_.pop_back();
-    // A project's tree is read once and mostly walked in order: its
-    // containers keep no spare room, and dicts no index until searched.
-    if (finished.is_list())
-      finished.items().shrink_to_fit();
-    else
-      finished.as_dict().entries.compact();
+    // A project's tree is read once and mostly walked in order: its dicts
+    // keep no index until searched. Containers keep their spare room, as
+    // giving it back would copy each one again for a tree that is soon gone.
+    if (finished.is_dict()) finished.as_dict().entries.compact();
     return add(std::move(finished));
   }
 

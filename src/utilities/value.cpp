@@ -91,10 +91,7 @@ void DictEntries::clear() {
   index_.reset();
 }
 
-void DictEntries::compact() {
-  index_.reset();
-  entries_.shrink_to_fit();
-}
+void DictEntries::compact() { index_.reset(); }
 
 void DictEntries::index_appended() const {
   // Entries past the indexed ones were appended: record each new key (a

@@ -85,8 +85,8 @@ class DictEntries {
   void push_back(value_type entry);
   iterator erase(const_iterator at);
   void clear();
-  // Gives back spare room and the index (rebuilt by the next lookup that
-  // needs it), for a finished dict that may never be searched again.
+  // Gives back the index (rebuilt by the next lookup that needs it), for a
+  // finished dict that may never be searched again; entries keep their room.
   void compact();
 
   // The position of the key, or PositionIndex::npos.

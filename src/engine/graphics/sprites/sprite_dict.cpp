@@ -39,19 +39,31 @@ void SpriteDict::load_images() {
   for (auto& [name, record] : records_) {
     BasicSprite* sprite = std::get_if<BasicSprite>(&record);
     if (!sprite || sprite->full_path.empty()) continue;
-    try {
-      sprite->image = engine::image_load(sprite->full_path);
-    } catch (const std::exception& error) {
-      sprite->image = Surface();
-      QV_ERROR("Engine image \"{}\" could not be read: {}", name, error.what());
-    }
+    sprite->image = Surface();
+    sprite->pending = true;
   }
 }
+
+namespace {
+
+void read_pending(std::string_view name, BasicSprite& sprite) {
+  sprite.pending = false;
+  try {
+    sprite.image = engine::image_load(sprite.full_path);
+  } catch (const std::exception& error) {
+    QV_ERROR("Engine image \"{}\" could not be read: {}", name, error.what());
+  }
+}
+
+}  // namespace
 
 Surface SpriteDict::image_of(std::string_view name) {
   const auto it = records_.find(name);
   if (it == records_.end()) return Surface();
-  if (BasicSprite* sprite = std::get_if<BasicSprite>(&it->second)) return sprite->image;
+  if (BasicSprite* sprite = std::get_if<BasicSprite>(&it->second)) {
+    if (sprite->pending) read_pending(it->first, *sprite);
+    return sprite->image;
+  }
   return std::get<SpecialSprite>(it->second).image();
 }
 

@@ -5,8 +5,9 @@
 // same name and adds new ones; plus "bg_black", a black screen made in code.
 //
 // Names are file names without ".png". Registering only records paths;
-// load_images() (at window open) reads every file, so a lookup while
-// playing is a map access and never touches the disk.
+// load_images() (at window open) marks every file to be read, and each is
+// decoded the first time it is looked up, so start-up decodes no image the
+// first frame does not draw and a later lookup is a map access.
 
 #include <cstddef>
 #include <filesystem>
@@ -20,10 +21,12 @@
 
 namespace qv {
 
-// An image registered from a file; `image` stays empty until load_images.
+// An image registered from a file; `image` stays empty until load_images
+// marks it `pending` and a lookup then reads it.
 struct BasicSprite {
   std::filesystem::path full_path;
   Surface image;
+  bool pending = false;
 };
 
 // An image made in code. The first read of image() converts it to
@@ -58,8 +61,9 @@ class SpriteDict {
   // Empties the registry, then registers "sprites/" of the working
   // directory and "bg_black" again. Images come back with load_images.
   void reset();
-  // Reads the file of every file-backed record (replacing the image held
-  // before); a file that cannot be read is logged and leaves no image.
+  // Marks the file of every file-backed record to be read again at its
+  // next lookup (replacing the image held before); a file that cannot be
+  // read is logged then and leaves no image.
   void load_images();
 
   // The image of `name`; else the image of `fallback`; else nothing (an

@@ -110,10 +110,10 @@ BmpFont::BmpFont(const Font& font_info, const std::filesystem::path& png_path) :
   source->fallback = open_fallback(font_info);
   source_ = std::move(source);
   default_color_ = base_color(font_info);
-  surfaces_.emplace_back(default_color_, read_sheet(font_info, png_path));
+  surfaces_.emplace_back(default_color_, std::make_shared<const FontSheet>(read_sheet(font_info, png_path)));
 }
 
-BmpFont::BmpFont(const BmpFont& base, std::string color, std::vector<std::pair<std::string, Surface>> sheets)
+BmpFont::BmpFont(const BmpFont& base, std::string color, Sheets sheets)
     : source_(base.source_), default_color_(std::move(color)), surfaces_(std::move(sheets)), id_(next_font_id()) {}
 
 const Surface& BmpFont::get_base_surf() const {
@@ -126,11 +126,17 @@ const Surface& BmpFont::get_base_surf() const {
 
 const Surface* BmpFont::surface(std::string_view color) const {
   for (const auto& [name, sheet] : surfaces_)
-    if (name == color) return &sheet;
+    if (name == color) return &sheet->get();
   return nullptr;
 }
 
-void BmpFont::add_surface(std::string color, Surface sheet) {
+std::shared_ptr<const FontSheet> BmpFont::sheet(std::string_view color) const {
+  for (const auto& [name, sheet] : surfaces_)
+    if (name == color) return sheet;
+  return nullptr;
+}
+
+void BmpFont::add_surface(std::string color, std::shared_ptr<const FontSheet> sheet) {
   for (auto& [name, held] : surfaces_) {
     if (name == color) {
       held = std::move(sheet);

@@ -6,7 +6,8 @@
 //
 // A font record gives one base font (every colour's sheet) and one colour
 // variant per palette (that colour's sheet and the default one); all of
-// them share the record, the index and the TrueType face.
+// them share the record, the index, the TrueType face and the sheets, which
+// are recoloured when first drawn (see font_sheet.h).
 //
 // Glyph lookups, stacked glyph lookups and advances are memoised in
 // caches of 128 entries shared by all fonts; a glyph is a view of the
@@ -23,6 +24,7 @@
 #include "data/resources/font.h"
 #include "data/resources/font_index.h"
 #include "engine/platform/pixel_types.h"
+#include "engine/graphics/text/font_sheet.h"
 #include "engine/platform/surface.h"
 
 namespace qv {
@@ -51,7 +53,8 @@ class BmpFont {
   BmpFont(const Font& font_info, const std::filesystem::path& png_path);
   // A colour variant of `base`: same record, index and face; its default
   // colour is `color` and it holds `sheets`.
-  BmpFont(const BmpFont& base, std::string color, std::vector<std::pair<std::string, Surface>> sheets);
+  using Sheets = std::vector<std::pair<std::string, std::shared_ptr<const FontSheet>>>;
+  BmpFont(const BmpFont& base, std::string color, Sheets sheets);
 
   const Font& font_info() const { return source_->record; }
   const std::filesystem::path& png_path() const { return source_->png_path; }
@@ -69,11 +72,13 @@ class BmpFont {
 
   // The sheet of the default colour.
   const Surface& get_base_surf() const;
-  // The sheet kept under `color`, or null.
+  // The sheet kept under `color` (made now if it has not been yet), or null.
   const Surface* surface(std::string_view color) const;
+  // The sheet kept under `color` as it is shared, or null; it is not made.
+  std::shared_ptr<const FontSheet> sheet(std::string_view color) const;
   // Keeps `sheet` under `color` (replacing one of that name).
-  void add_surface(std::string color, Surface sheet);
-  const std::vector<std::pair<std::string, Surface>>& surfaces() const { return surfaces_; }
+  void add_surface(std::string color, std::shared_ptr<const FontSheet> sheet);
+  const Sheets& surfaces() const { return surfaces_; }
 
   // Upper case when the index forces it, then lower case when it forces that.
   std::string modify_string(std::string_view text) const;
@@ -116,7 +121,7 @@ class BmpFont {
 
   std::shared_ptr<const Source> source_;
   std::string default_color_;
-  std::vector<std::pair<std::string, Surface>> surfaces_;
+  Sheets surfaces_;
   std::uint64_t id_;  // tells fonts apart in the shared caches
 };
 

@@ -31,11 +31,18 @@ void add_colour_variants(FontRegistry& registry, const Font& record, BmpFont& ba
                record.nid, record.default_color.value_or(""));
     return;
   }
-  const Surface base_sheet = base.get_base_surf();
+  const std::shared_ptr<const FontSheet> base_sheet = base.sheet(base.default_color());
+  if (!base_sheet) return;
   for (const auto& [color, colors] : record.palettes) {
-    Surface sheet = color == base.default_color() ? base_sheet : recolor(base_sheet, *defaults, colors);
+    // Recoloured when a glyph of the colour is first drawn.
+    std::shared_ptr<const FontSheet> sheet =
+        color == base.default_color()
+            ? base_sheet
+            : std::make_shared<const FontSheet>([from = base_sheet, defaults = *defaults, colors = colors] {
+                return recolor(from->get(), defaults, colors);
+              });
     base.add_surface(color, sheet);
-    std::vector<std::pair<std::string, Surface>> sheets{{color, sheet}};
+    BmpFont::Sheets sheets{{color, sheet}};
     if (color != base.default_color()) sheets.emplace_back(base.default_color(), base_sheet);
     registry.set(fmt::format("{}-{}", record.nid, color), std::make_shared<BmpFont>(base, color, std::move(sheets)));
   }

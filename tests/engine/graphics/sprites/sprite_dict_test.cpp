@@ -75,9 +75,24 @@ TEST_F(SpriteDictTest, AnUnreadableFileIsReportedAndTheOthersStillLoad) {
   sprites().reset();
   test::LogCapture log;
   sprites().load_images();
-  EXPECT_TRUE(log.contains("Engine image \"broken\" could not be read")) << "names the image";
+  EXPECT_FALSE(log.contains("could not be read")) << "nothing is read before its first lookup";
   EXPECT_FALSE(sprites().get("broken", ""));
+  EXPECT_TRUE(log.contains("Engine image \"broken\" could not be read")) << "names the image";
   EXPECT_TRUE(sprites().get("fine", ""));
+}
+
+// Start-up marks the images; each file is read at its first lookup, once,
+// and read again only after the next load_images.
+TEST_F(SpriteDictTest, AnImageIsReadAtItsFirstLookupOnly) {
+  write_png("sprites/banner.png", solid(1, 1, {1, 0, 0, 255}));
+  sprites().reset();
+  sprites().load_images();
+  write_png("sprites/banner.png", solid(1, 1, {2, 0, 0, 255}));
+  EXPECT_EQ(sprites().get("banner").get_at(0, 0).r, 2) << "read at the lookup, not at load_images";
+  write_png("sprites/banner.png", solid(1, 1, {3, 0, 0, 255}));
+  EXPECT_EQ(sprites().get("banner").get_at(0, 0).r, 2) << "kept after the first read";
+  sprites().load_images();
+  EXPECT_EQ(sprites().get("banner").get_at(0, 0).r, 3);
 }
 
 }  // namespace

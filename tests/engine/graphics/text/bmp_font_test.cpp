@@ -191,6 +191,22 @@ TEST_F(FontTest, RegistryHoldsBaseFontsAndOneVariantPerPalette) {
   }
 }
 
+// Loading recolours nothing: a colour's sheet is made when text is first
+// drawn in it, once for the base font and the colour's variant together.
+TEST_F(FontTest, AColourSheetIsMadeWhenFirstDrawn) {
+  ReloadTestFonts reload;
+  load_fonts();
+  const BmpFont& text = font("text");
+  for (const auto& [color, sheet] : text.surfaces())
+    EXPECT_EQ(sheet->made(), color == text.default_color()) << color << " after loading";
+  const BmpFont& blue = font("text-blue");
+  Surface surf = canvas();
+  blue.blit("Hello", surf);
+  EXPECT_TRUE(text.sheet("blue")->made());
+  EXPECT_EQ(text.sheet("blue"), blue.sheet("blue")) << "one sheet for both";
+  EXPECT_FALSE(text.sheet("red") && text.sheet("red")->made()) << "a colour never drawn stays unmade";
+}
+
 TEST_F(FontTest, DefaultColourWithoutPaletteKeepsOneSheet) {
   ReloadTestFonts reload;
   ScratchFont odd("odd", "A 0 0 6\n", {kRed},

@@ -1,5 +1,9 @@
 #include "utilities/heap.h"
 
+// Any C library header defines __GLIBC__ on glibc; without one the checks
+// below would never see it.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -11,9 +11,10 @@
 namespace qv {
 
 void trim_heap() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
+  // Nothing more to do: once tune_heap has run, the heap hands its free top
+  // back by itself. malloc_trim(0) would also give back the free pages
+  // inside the heap, but walking and releasing them costs about a second
+  // after a hundredfold database is loaded, five times the load itself.
 }
 
 void tune_heap() {

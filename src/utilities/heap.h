@@ -1,8 +1,7 @@
 #pragma once
-// Hands the heap's free memory back to the system, after a large passing
-// structure (a project's parse tree) is gone; the allocator would otherwise
-// keep the peak for the rest of the run. Does nothing where the C library
-// cannot.
+// Called after a large passing structure (a project's parse tree) is gone.
+// The heap's free top goes back to the system by itself once 32 MiB lie
+// free (tune_heap); the pages freed inside the heap stay with the process.
 
 namespace qv {
 

@@ -23,6 +23,7 @@
 #include "engine/map/boundary_interface.h"
 #include "engine/map/highlight_controller.h"
 #include "engine/map/level_cursor.h"
+#include "engine/map/level_view.h"
 #include "engine/map/map_view.h"
 #include "engine/objects/tilemap_object.h"
 #include "utilities/logging.h"
@@ -35,6 +36,7 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/map/camera.h"
 #include "engine/map/current_tilemap.h"
+#include "engine/game/controller_factory.h"
 #include "engine/game/game_state.h"
 #include "engine/map/named_particle_systems.h"
 #include "engine/platform/frame_time.h"
@@ -140,36 +142,41 @@ BENCHMARK_CAPTURE(BM_UnitSpriteFrame, paired_up, UnitPose::PairedUp);
 
 enum class Hud { Off, On, OnAfterMove };
 
+class LevelViewControllers final : public ControllerFactory {
+ public:
+  std::unique_ptr<LevelPresentation> make_level_presentation(GameState& game) override {
+    return std::make_unique<LevelView>(game);
+  }
+};
+
 void BM_PrologueFrame(benchmark::State& state, Hud hud) {
   FrameClock clock;
   load_demo_presentation();
   const LogSink previous = set_log_sink([](const LogRecord&) {});
+  // The level shown through the engine's level view, as in the program:
+  // its camera, threat grids, highlights, cursor and HUD.
+  install_controller_factory(std::make_unique<LevelViewControllers>());
   GameState& g = game();
   g.build_new();
   g.start_level("0");
   const TileMapObject& map = *g.tilemap();
   install_current_tilemap_size([&map] { return std::optional<TileSize>(TileSize{map.width, map.height}); });
-  auto camera = std::make_unique<Camera>([&map] { return std::optional<TileSize>(TileSize{map.width, map.height}); });
-  Camera& cam = *camera;
-  g.camera = std::move(camera);
-  auto boundary = std::make_unique<BoundaryInterface>(g, map.width, map.height);
-  boundary->reset();
-  boundary->show_all_enemy_attacks();
-  boundary->show();
-  g.boundary = std::move(boundary);
-  auto highlight = std::make_unique<HighlightController>(g);
+  LevelView& level = *g.level_view();
+  Camera& cam = *level.camera();
+  BoundaryInterface& boundary = *level.boundary();
+  boundary.reset();
+  boundary.show_all_enemy_attacks();
+  boundary.show();
   UnitObject& alden = *g.get_unit("Alden");
-  highlight->display_highlights(alden, true);
-  g.highlight = std::move(highlight);
-  auto cursor = std::make_unique<LevelCursor>(g);
-  cursor->show();
-  cursor->set_pos(*alden.position);
-  g.cursor = std::move(cursor);
+  level.highlight()->display_highlights(alden, true);
+  LevelCursor& cursor = *level.cursor();
+  cursor.show();
+  cursor.set_pos(*alden.position);
   cam.force_center(alden.position->x, alden.position->y);
-  if (hud != Hud::Off) {
-    g.ui_view = std::make_unique<hud::KestraneUIView>(g);
+  if (hud == Hud::Off)
+    g.ui_view = nullptr;
+  else
     g.load_states({"free"});
-  }
   MapView view(g);
   UnitObject& mover = *g.get_unit("103");
   const Point home = *mover.position;
@@ -190,11 +197,8 @@ void BM_PrologueFrame(benchmark::State& state, Hud hud) {
     benchmark::DoNotOptimize(view.draw(cull, std::nullopt));
   }
   set_log_sink(previous);
-  g.ui_view.reset();
-  g.cursor.reset();
-  g.highlight.reset();
-  g.boundary.reset();
-  g.camera.reset();
+  g.clear();
+  install_controller_factory(nullptr);
   install_current_tilemap_size(nullptr);
   install_unit_sprite_factory(nullptr);
 }

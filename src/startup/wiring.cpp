@@ -28,18 +28,13 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/font_registry.h"
 #include "engine/graphics/text/text_evaluator.h"
-#include "engine/hud/kestrane_ui_view.h"
-#include "engine/map/boundary_interface.h"
-#include "engine/map/camera.h"
 #include "engine/map/current_tilemap.h"
 #include "engine/map/game_unit_sprite_context.h"
-#include "engine/map/highlight_controller.h"
-#include "engine/map/level_cursor.h"
+#include "engine/map/level_view.h"
 #include "engine/map/map_sprite_registry.h"
 #include "engine/map/menu_row_sprites.h"
 #include "engine/menus/menu_seams.h"
 #include "engine/map/map_unit_sprite.h"
-#include "engine/map/map_view.h"
 #include "engine/objects/tilemap_object.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/rules/equations.h"
@@ -64,16 +59,9 @@ namespace {
 // The controllers that have landed; the rest stay the factory's stand-ins.
 class EngineControllers final : public ControllerFactory {
  public:
-  std::unique_ptr<MapCamera> make_camera(GameState&) override {
-    return std::make_unique<Camera>([] { return current_tilemap_size(); });
+  std::unique_ptr<LevelPresentation> make_level_presentation(GameState& game) override {
+    return std::make_unique<LevelView>(game);
   }
-  std::unique_ptr<MapCursor> make_cursor(GameState& game) override { return std::make_unique<LevelCursor>(game); }
-  std::unique_ptr<MapHighlights> make_highlight() override { return std::make_unique<HighlightController>(game()); }
-  std::unique_ptr<MapViewDrawer> make_map_view() override { return std::make_unique<MapView>(game()); }
-  std::unique_ptr<ThreatBoundary> make_boundary(int width, int height) override {
-    return std::make_unique<BoundaryInterface>(game(), width, height);
-  }
-  std::unique_ptr<UIView> make_ui_view() override { return std::make_unique<hud::KestraneUIView>(game()); }
   std::unique_ptr<SpeakStyleTable> make_speak_styles() override { return std::make_unique<SpeakStyleLibrary>(); }
   std::unique_ptr<DialogBacklog> make_dialog_log() override { return std::make_unique<DialogLog>(&game()); }
   void reset_map_sprites() override { map_sprite_registry().clear(); }
@@ -91,9 +79,9 @@ class SpriteImages final : public EngineImages {
 
 void wire_engine() {
   register_transition_states(game().state_registry());
-  register_level_states(game().state_registry());
-  register_turnwheel_states(game().state_registry());
-  register_minimap_states(game().state_registry());
+  register_level_states(game().state_registry(), game());
+  register_turnwheel_states(game().state_registry(), game());
+  register_minimap_states(game().state_registry(), game());
   register_dialog_log_states(game().state_registry(), []() -> BacklogView* {
     return game().dialog_log ? game().dialog_log->view() : nullptr;
   });

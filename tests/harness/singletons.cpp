@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "data/database/component_registry.h"
 #include "data/database/database.h"
 #include "data/database/event_script_seams.h"
@@ -38,6 +41,11 @@ void reset_seams() {
 
 namespace {
 
+std::vector<std::shared_ptr<void>>& kept() {
+  static std::vector<std::shared_ptr<void>> objects;
+  return objects;
+}
+
 // Every test starts with the stand-ins in every seam, whatever the tests
 // before it installed.
 class SeamReset final : public testing::EmptyTestEventListener {
@@ -51,6 +59,8 @@ const bool seam_reset_listening = [] {
 }();
 
 }  // namespace
+
+void keep_alive(std::shared_ptr<void> object) { kept().push_back(std::move(object)); }
 
 void reset_singletons() {
   reset_settings();
@@ -71,6 +81,8 @@ void reset_singletons() {
   game().current_mode.reset();
   game().set_current_party(std::nullopt);
   game().clear();
+  // The slots point at the game's own pieces again: what tests kept can go.
+  kept().clear();
   sprites().reset();
   epoch::reset();
   epoch::init();

@@ -11,6 +11,9 @@
 // the game object made it. The platform layer's clock, events and settings
 // view are the platform fixture's to install and take away.
 
+#include <memory>
+#include <utility>
+
 namespace qv::test {
 
 void reset_singletons();
@@ -20,5 +23,17 @@ void reset_singletons();
 // replaceable parts. Runs before every test of a program that links this
 // harness, so no test depends on what an earlier one installed.
 void reset_seams();
+
+// Keeps an object a test points a game slot at (`g.cursor =
+// keep(std::make_unique<RecordingCursor>(...))`) alive until the next
+// reset_singletons, which first points the slots back at the game's own
+// level presentation. Answers the object.
+void keep_alive(std::shared_ptr<void> object);
+template <typename T>
+T* keep(std::unique_ptr<T> object) {
+  T* raw = object.get();
+  keep_alive(std::shared_ptr<T>(std::move(object)));
+  return raw;
+}
 
 }  // namespace qv::test

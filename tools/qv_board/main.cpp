@@ -51,6 +51,7 @@
 #include "engine/component_system/skill_system.h"
 #include "engine/game/game_state.h"
 #include "engine/map/boundary_interface.h"
+#include "engine/map/level_view.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/level_object.h"
 #include "engine/objects/region_object.h"
@@ -423,7 +424,8 @@ int main(int argc, char** argv) {
     Report report(out);
     report.record_sight();
     if (options->threat) {
-      auto* boundary = dynamic_cast<qv::BoundaryInterface*>(g.boundary.get());
+      qv::LevelView* view = g.level_view();
+      qv::BoundaryInterface* boundary = view ? view->boundary() : nullptr;
       if (!boundary) {
         std::fprintf(stderr, "qv_board: the level has no threat grids\n");
         return 1;

@@ -124,7 +124,7 @@ std::optional<Point> ChangeTeam::lift() const {
 }
 
 void ChangeTeam::refresh_presentation() const {
-  if (ThreatBoundary* boundary = game().boundary.get()) boundary->reset_unit(*unit);
+  if (ThreatBoundary* boundary = game().boundary) boundary->reset_unit(*unit);
   unit->sprite().load_sprites();
 }
 

@@ -63,7 +63,7 @@ Move::Move(std::shared_ptr<UnitObject> unit, Point new_pos, std::optional<std::v
 
 void Move::on_apply() {
   if (!path) {
-    const MapCursor* cursor = game().cursor.get();
+    const MapCursor* cursor = game().cursor;
     path = cursor ? cursor->path() : std::vector<Point>{};
   }
   if (path->empty()) QV_WARNING("Move of unit {} has no path: it stays where it stands", unit->nid);

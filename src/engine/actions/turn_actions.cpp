@@ -210,7 +210,7 @@ void Wait::on_apply() {
   unit->sprite().change_state("normal");
   if (update_fow_action) update_fow_action->apply();
   for (const auto& removal : regions_removed) removal->apply();
-  if (MapCursor* cursor = game().cursor.get()) {
+  if (MapCursor* cursor = game().cursor) {
     const auto current = cursor->cur_unit();
     if (current && current->nid == unit->nid) cursor->set_cur_unit(nullptr);
   }

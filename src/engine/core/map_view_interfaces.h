@@ -12,6 +12,8 @@
 
 namespace qv {
 
+class ReachPainter;
+
 class MapCamera {
  public:
   virtual ~MapCamera() = default;
@@ -37,6 +39,9 @@ class MapHighlights {
   // Paints the highlighted tiles onto a picture of the map whose top-left
   // corner is the map pixel `cull`.
   virtual void draw(Surface&, Point) {}
+  // The painter of a unit's reach, when these highlights paint on a real
+  // map; none for the stand-ins.
+  virtual ReachPainter* reach_painter() { return nullptr; }
 };
 
 class MapViewDrawer {

@@ -2,7 +2,8 @@
 // The map highlight's painting of where a unit can strike: the tiles its
 // weapons (spells) reach, as the action menu's Attack (Spells) shows them.
 // Kept apart from MapHighlights so the interface every screen sees stays
-// as it is; the game's highlight offers it when it paints on a real map.
+// as it is; the game's highlight offers it (MapHighlights::reach_painter)
+// when it paints on a real map.
 
 #include <set>
 

@@ -7,6 +7,7 @@
 #include "engine/game/controllers/ai_driver.h"
 #include "engine/game/controllers/dialog_backlog.h"
 #include "engine/game/controllers/event_queue.h"
+#include "engine/game/controllers/level_presentation.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/controllers/speak_style_table.h"
 #include "engine/game/controllers/threat_boundary.h"
@@ -25,6 +26,9 @@ namespace qv {
 
 ControllerFactory::~ControllerFactory() = default;
 
+std::unique_ptr<LevelPresentation> ControllerFactory::make_level_presentation(GameState& game) {
+  return std::make_unique<StandInLevelPresentation>(game, *this);
+}
 std::unique_ptr<MapCamera> ControllerFactory::make_camera(GameState&) { return std::make_unique<StillCamera>(); }
 std::unique_ptr<MapHighlights> ControllerFactory::make_highlight() { return std::make_unique<NoHighlights>(); }
 std::unique_ptr<MapViewDrawer> ControllerFactory::make_map_view() { return std::make_unique<EmptyMapView>(); }

@@ -12,6 +12,7 @@
 namespace qv {
 
 class GameState;
+class LevelPresentation;
 class TileMapObject;
 class MapCamera;
 class MapHighlights;
@@ -46,6 +47,10 @@ class ControllerFactory {
   // changed), so they are built anew.
   virtual void forget_team_map_sprites(std::string_view /*team_nid*/) {}
 
+  // The shown level's camera, cursor, highlights, threat grids, map view
+  // and HUD, made anew whenever a level or the overworld is shown. The
+  // stand-in presentation makes each piece through the makers below.
+  virtual std::unique_ptr<LevelPresentation> make_level_presentation(GameState& game);
   virtual std::unique_ptr<MapCamera> make_camera(GameState& game);
   virtual std::unique_ptr<MapHighlights> make_highlight();
   virtual std::unique_ptr<MapViewDrawer> make_map_view();

@@ -24,6 +24,7 @@
 #include "engine/game/controllers/death_sequencer.h"
 #include "engine/game/controllers/dialog_backlog.h"
 #include "engine/game/controllers/event_queue.h"
+#include "engine/game/controllers/level_presentation.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/controllers/overworld_controller.h"
 #include "engine/game/controllers/speak_style_table.h"
@@ -86,9 +87,8 @@ void GameState::clear() {
   state_ = std::make_unique<StateMachine>(*this, registry_);
   playtime = 0;
   alerts = Value::list();
-  cursor.reset();
-  camera.reset();
-  boundary.reset();
+  if (presentation_) presentation_->drop_level();
+  point_at_presentation();
   movement.reset();
   current_save_slot.reset();
   current_level_.reset();
@@ -163,13 +163,10 @@ void GameState::sweep() {
 void GameState::generic() {
   ControllerFactory& make = controller_factory();
   make.reset_map_sprites();
-  camera = make.make_camera(*this);
+  present_level(make.make_level_presentation(*this));
   phase = make.make_phase();
-  highlight = make.make_highlight();
-  map_view = make.make_map_view();
   movement = make.make_movement(*this);
   death = make.make_death();
-  ui_view = make.make_ui_view();
   combat_instance = Value::list();
   exp_instance = Value::list();
   mana_instance = Value::list();
@@ -181,7 +178,6 @@ void GameState::generic() {
 }
 
 void GameState::start_level(const NID& level_nid, const std::optional<NID>& with_party) {
-  boundary.reset();
   generic();
   QV_DEBUG("Starting Level {}", level_nid);
   const LevelPrefab* prefab = db().levels.get(level_nid);
@@ -194,7 +190,7 @@ void GameState::start_level(const NID& level_nid, const std::optional<NID>& with
   std::shared_ptr<TileMapObject> bg_tilemap;
   if (prefab->bg_tilemap) bg_tilemap = build_tilemap(level_nid, *prefab->bg_tilemap);
   // After generic(), so the cursor follows the level's new camera.
-  cursor = controller_factory().make_cursor(*this);
+  renew_cursor();
   current_level_ = LevelObject::from_prefab(*prefab, std::move(tilemap), std::move(bg_tilemap), registries_,
                                             current_mode ? &*current_mode : nullptr);
   if (with_party)
@@ -206,10 +202,9 @@ void GameState::start_level(const NID& level_nid, const std::optional<NID>& with
 }
 
 void GameState::build_level_from_scratch(const NID& level_nid, std::shared_ptr<TileMapObject> tilemap) {
-  boundary.reset();
   generic();
   QV_DEBUG("Building Level {}", level_nid);
-  cursor = controller_factory().make_cursor(*this);
+  renew_cursor();
   const NID party_nid = db().parties.empty() ? NID() : db().parties[0].nid;
   current_level_ = LevelObject::from_scratch(level_nid, std::move(tilemap), nullptr, party_nid);
   current_party_ = party_nid;
@@ -304,12 +299,28 @@ void GameState::set_up_level() {
   initiative = db().constants.is_on("initiative") ? controller_factory().make_initiative(*this) : nullptr;
 }
 
+void GameState::present_level(std::unique_ptr<LevelPresentation> presentation) {
+  // The slots let go of the old pieces before they go.
+  presentation_.reset();
+  point_at_presentation();
+  presentation_ = std::move(presentation);
+  point_at_presentation();
+}
+
+void GameState::renew_cursor() {
+  if (!presentation_) presentation_ = controller_factory().make_level_presentation(*this);
+  presentation_->renew_cursor();
+  point_at_presentation();
+}
+
 void GameState::set_up_game_board(const TileMapObject& tilemap, const std::optional<BoardBounds>& bounds,
                                   const std::set<Point>& fog_state) {
   board = controller_factory().make_board(tilemap);
   if (bounds) board->set_bounds(bounds->min_x, bounds->min_y, bounds->max_x, bounds->max_y);
   if (!fog_state.empty()) board->set_previously_visited_tiles(fog_state);
-  boundary = controller_factory().make_boundary(tilemap.width, tilemap.height);
+  if (!presentation_) presentation_ = controller_factory().make_level_presentation(*this);
+  presentation_->renew_boundary(tilemap.width, tilemap.height);
+  point_at_presentation();
 }
 
 void GameState::on_alter_game_state() { epoch::alter_state(); }

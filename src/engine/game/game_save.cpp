@@ -19,6 +19,7 @@
 #include "engine/game/controller_factory.h"
 #include "engine/game/controllers/dialog_backlog.h"
 #include "engine/game/controllers/event_queue.h"
+#include "engine/game/controllers/level_presentation.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/controllers/overworld_controller.h"
 #include "engine/game/controllers/speak_style_table.h"
@@ -288,9 +289,11 @@ void GameState::load(const Value& s) {
     std::set<Point> fog_state;
     if (const Value* fog = s.find("fog_state"); fog && fog->is_sequence())
       for (const Value& pos : fog->items()) fog_state.insert(read<Point>(pos));
-    set_up_game_board(*current_level_->tilemap, bounds, fog_state);
+    // The board's threat grids belong to the new presentation generic()
+    // makes, so it comes first.
     generic();
-    cursor = controller_factory().make_cursor(*this);
+    set_up_game_board(*current_level_->tilemap, bounds, fog_state);
+    renew_cursor();
     mark_level_sight_regions();
     for (const auto& unit : units()) {
       if (!unit->position) continue;

@@ -11,6 +11,7 @@
 #include "engine/game/controllers/death_sequencer.h"
 #include "engine/game/controllers/dialog_backlog.h"
 #include "engine/game/controllers/event_queue.h"
+#include "engine/game/controllers/level_presentation.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/controllers/overworld_controller.h"
 #include "engine/game/controllers/speak_style_table.h"
@@ -48,6 +49,18 @@ void GameState::set_action_log(std::shared_ptr<ActionLog> log) {
 }
 
 std::int64_t GameState::get_time() const { return engine::get_time(); }
+
+LevelView* GameState::level_view() { return presentation_ && tilemap() ? presentation_->level_view() : nullptr; }
+
+void GameState::point_at_presentation() {
+  LevelPresentation* shown = presentation_.get();
+  cursor = shown ? shown->cursor() : nullptr;
+  camera = shown ? shown->camera() : nullptr;
+  boundary = shown ? shown->boundary() : nullptr;
+  highlight = shown ? shown->highlight() : nullptr;
+  map_view = shown ? shown->map_view() : nullptr;
+  ui_view = shown ? shown->ui_view() : nullptr;
+}
 
 MapPresentation GameState::map_presentation() {
   return {camera ? *camera : static_cast<MapCamera&>(no_level_view_.camera),

@@ -29,9 +29,9 @@
 #include "engine/actions/action_registry.h"
 #include "engine/board/fog_of_war.h"
 #include "engine/core/map_view_interfaces.h"
-#include "engine/core/state_context.h"
 #include "engine/core/state_machine.h"
 #include "engine/core/state_registry.h"
+#include "engine/game/game_context.h"
 #include "engine/game/game_registries.h"
 #include "engine/game/region_lookup.h"
 #include "engine/objects/difficulty_mode_object.h"
@@ -51,6 +51,7 @@ struct DifficultyModePrefab;
 struct Klass;
 struct AIGroupObject;
 class LevelObject;
+class LevelPresentation;
 class TileMapObject;
 class MapCursor;
 class ThreatBoundary;
@@ -77,7 +78,7 @@ struct BoardBounds {
   int min_x = 0, min_y = 0, max_x = 0, max_y = 0;
 };
 
-class GameState final : public StateContext {
+class GameState final : public GameContext {
  public:
   GameState();
   ~GameState() override;
@@ -110,6 +111,12 @@ class GameState final : public StateContext {
   void start_level(const NID& level_nid, const std::optional<NID>& with_party = std::nullopt);
   // A level around a bare map, played by the first database party.
   void build_level_from_scratch(const NID& level_nid, std::shared_ptr<TileMapObject> tilemap);
+  // Shows the level presentation (generic() makes one through the
+  // controller factory): the cursor, camera and the other presentation
+  // slots point into it from now on.
+  void present_level(std::unique_ptr<LevelPresentation> presentation);
+  // A new cursor in the shown presentation, following its camera.
+  void renew_cursor();
   // A new board (and threat grids) for the map shown.
   void set_up_game_board(const TileMapObject& tilemap, const std::optional<BoardBounds>& bounds = std::nullopt,
                          const std::set<Point>& fog_state = {});
@@ -274,7 +281,9 @@ class GameState final : public StateContext {
   void set_roam_unit(const UnitObject& unit) { roam_info.roam_unit_nid = unit.nid; }
   void clear_roam_unit() { roam_info.roam_unit_nid.reset(); }
 
-  // StateContext
+  // GameContext
+  GameState& game_state() override { return *this; }
+  LevelView* level_view() override;
   Value& memory() override { return memory_; }
   StateMachine& state() override { return *state_; }
   std::int64_t get_time() const override;
@@ -349,16 +358,19 @@ class GameState final : public StateContext {
   NidMap<bool> base_convos;
   std::unique_ptr<EventQueue> events;
   std::unique_ptr<GameBoard> board;
-  std::unique_ptr<MapCursor> cursor;
-  std::unique_ptr<MapCamera> camera;
-  std::unique_ptr<ThreatBoundary> boundary;
+  // The shown level's cursor, camera, threat grids, highlights, map view and
+  // HUD point into the level presentation the game holds (null while it has
+  // none); a test may point one at a stand-in of its own.
+  MapCursor* cursor = nullptr;
+  MapCamera* camera = nullptr;
+  ThreatBoundary* boundary = nullptr;
   std::unique_ptr<PhaseController> phase;
-  std::unique_ptr<MapHighlights> highlight;
+  MapHighlights* highlight = nullptr;
   std::unique_ptr<InitiativeTracker> initiative;
-  std::unique_ptr<MapViewDrawer> map_view;
+  MapViewDrawer* map_view = nullptr;
   std::unique_ptr<MovementSystem> movement;
   std::unique_ptr<DeathSequencer> death;
-  std::unique_ptr<UIView> ui_view;
+  UIView* ui_view = nullptr;
   // Prepared combats (first in, first out), experience grants (last in,
   // first out) and mana grants, for the screens that take them.
   Value combat_instance = Value::list();
@@ -375,6 +387,9 @@ class GameState final : public StateContext {
   void set_up_level();
   // Makes the party under `party_nid`.
   PartyObject& build_party(const NID& party_nid);
+  // Points the presentation slots (cursor, camera, ...) at the pieces the
+  // level presentation holds now.
+  void point_at_presentation();
 
   StateRegistry registry_;
   SaveTypes save_types_;
@@ -390,6 +405,7 @@ class GameState final : public StateContext {
   std::unique_ptr<StateMachine> retired_state_;
   std::unique_ptr<LevelObject> current_level_;
   std::optional<NID> current_party_;
+  std::unique_ptr<LevelPresentation> presentation_;
 };
 
 // The single game object, made on first use.

@@ -16,7 +16,7 @@ std::optional<std::string> optional_text(const Value& v) {
 }
 }  // namespace
 
-std::optional<Banner> banner_from_alert(const Value& alert) {
+std::optional<Banner> banner_from_alert(GameState& game, const Value& alert) {
   if (!alert.is_record()) {
     QV_ERROR("Alert is not a banner record: {}", alert.repr());
     return std::nullopt;
@@ -25,7 +25,7 @@ std::optional<Banner> banner_from_alert(const Value& alert) {
   const Value& fields = *record.payload;
   if (record.type == "GainWexp") {
     const std::optional<std::string> unit_nid = optional_text(fields.get("unit"));
-    const std::shared_ptr<UnitObject> unit = unit_nid ? game().get_unit(*unit_nid) : nullptr;
+    const std::shared_ptr<UnitObject> unit = unit_nid ? game.get_unit(*unit_nid) : nullptr;
     if (!unit) {
       QV_ERROR("GainWexp banner: no unit {} in the game", fields.get("unit").repr());
       return std::nullopt;

@@ -13,10 +13,11 @@
 
 namespace qv {
 
+class GameState;
 class Value;
 
 // The banner the record describes; none, with an error line naming the
 // record, for anything else or a unit not in the game.
-std::optional<Banner> banner_from_alert(const Value& alert);
+std::optional<Banner> banner_from_alert(GameState& game, const Value& alert);
 
 }  // namespace qv

@@ -53,8 +53,9 @@ std::string replace_breaks(std::string text) {
 
 }  // namespace
 
-ItemDescriptionPanel::ItemDescriptionPanel(std::shared_ptr<UnitObject> unit_, std::shared_ptr<ItemObject> item_)
-    : unit(std::move(unit_)), item(std::move(item_)) {
+ItemDescriptionPanel::ItemDescriptionPanel(GameState& game, std::shared_ptr<UnitObject> unit_,
+                                           std::shared_ptr<ItemObject> item_)
+    : unit(std::move(unit_)), item(std::move(item_)), game_(game) {
   if (unit) reference_item = unit->get_weapon();
 }
 
@@ -92,7 +93,7 @@ std::vector<std::optional<int>> ItemDescriptionPanel::figures(ItemObject& with) 
 Surface ItemDescriptionPanel::build() const {
   Surface panel = engine::create_surface({WIDTH, HEIGHT}, true);
   engine::blit(panel, create_base_surf(FRAME_W, FRAME_H, "menu_bg_base"), {LEFT, TOP});
-  const Value suffix = game().game_vars.get("_ui_suffix");
+  const Value suffix = game_.game_vars.get("_ui_suffix");
   engine::blit(panel, sprites().get("menu_gem_small" + (suffix.is_string() ? suffix.as_string() : std::string())),
                {0, 0});
   panel = image_mods::make_translucent(panel, TRANSPARENCY);
@@ -152,7 +153,7 @@ void ItemDescriptionPanel::draw_arrows(Surface& panel) const {
 Surface& ItemDescriptionPanel::draw(Surface& target) {
   if (!item) return target;
   if (!surf) surf = build();
-  GameState& g = game();
+  const GameState& g = game_;
   const int cursor_x = g.cursor && g.cursor->get_position() ? g.cursor->get_position()->x : 0;
   const double camera_x = g.camera ? g.camera->get_x() : 0.0;
   const bool right = cursor_x > camera_x + 7;

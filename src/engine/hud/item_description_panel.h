@@ -20,6 +20,7 @@
 #include "engine/platform/surface.h"
 
 namespace qv {
+class GameState;
 class ItemObject;
 class UnitObject;
 }  // namespace qv
@@ -31,7 +32,8 @@ class ItemDescriptionPanel {
   static constexpr int WIDTH = 98;
   static constexpr int HEIGHT = 60;
 
-  ItemDescriptionPanel(std::shared_ptr<UnitObject> unit, std::shared_ptr<ItemObject> item);
+  // Placed by the game's cursor and camera.
+  ItemDescriptionPanel(GameState& game, std::shared_ptr<UnitObject> unit, std::shared_ptr<ItemObject> item);
 
   // The menu cursor moved: the new item replaces the old and its picture
   // is dropped.
@@ -50,6 +52,7 @@ class ItemDescriptionPanel {
   Surface surf;
 
  private:
+  GameState& game_;
   // The four compared figures with the item, in the order attack, hit,
   // critical chance (or attack speed), avoid.
   std::vector<std::optional<int>> figures(ItemObject& with) const;

@@ -45,11 +45,11 @@ Surface preview_window(const Surface& image, int rows) {
 
 }  // namespace
 
-Surface& UIView::draw_trade_preview(UnitObject& unit, Surface& surf, const std::vector<bool>& ignore) {
+Surface& UIView::draw_trade_preview(UnitObject& unit, Surface& surf, const std::vector<bool>& ignore) const {
   const Surface image = sprites().get("trade_window");
   const int count = static_cast<int>(unit.items.size());
   Surface window = preview_window(image, std::max(1, count));
-  GameState& g = game();
+  GameState& g = game_;
   for (int index = 0; index < count; ++index) {
     menu_options::ItemOption row(g, index, unit.items[static_cast<std::size_t>(index)]);
     row.ignore = static_cast<std::size_t>(index) < ignore.size() && ignore[static_cast<std::size_t>(index)];

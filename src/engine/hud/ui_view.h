@@ -96,7 +96,7 @@ class UIView : public qv::UIView {
   // The window of the unit's items, away from the cursor, with its
   // "passive" map image; `ignore` holds one flag per item (missing flags
   // are false) for items drawn greyed. Answers `surf`.
-  static Surface& draw_trade_preview(UnitObject& unit, Surface& surf, const std::vector<bool>& ignore = {});
+  Surface& draw_trade_preview(UnitObject& unit, Surface& surf, const std::vector<bool>& ignore = {}) const;
 
   Surface unit_info_disp;
   Surface tile_info_disp;

@@ -19,7 +19,7 @@
 #include "engine/graphics/text/text_render.h"
 #include "engine/hud/hud_text.h"
 #include "engine/hud/ui_view.h"
-#include "engine/map/level_cursor.h"
+#include "engine/map/level_view.h"
 #include "engine/map/map_sprite.h"
 #include "engine/map/map_sprite_registry.h"
 #include "engine/objects/item_object.h"
@@ -225,7 +225,8 @@ Surface UIView::create_initiative_info() {
 }
 
 Surface UIView::create_indicator_cursor() {
-  auto* cursor = dynamic_cast<LevelCursor*>(game_.cursor.get());
+  LevelView* level = game_.level_view();
+  LevelCursor* cursor = level ? level->cursor() : nullptr;
   const int column = cursor ? cursor->cursor_counter.count() : 0;
   const Surface sheet = sprites().get("cursor", "");
   return engine::subsurface(sheet, {column * CURSOR_CELL, CURSOR_RED_ROW, CURSOR_CELL, CURSOR_CELL});

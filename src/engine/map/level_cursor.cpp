@@ -45,9 +45,6 @@ constexpr std::array<std::pair<std::string_view, Point>, 4> DIRECTIONS{{
     {"DOWN", {0, 1}},
 }};
 
-// The camera that can be nudged; the do-nothing stand-in cannot.
-Camera* nudgeable(GameState& game) { return dynamic_cast<Camera*>(game.camera.get()); }
-
 bool lower_equals(std::string_view text, std::string_view lower) {
   return text.size() == lower.size() && std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) {
            return std::tolower(static_cast<unsigned char>(a)) == b;
@@ -56,8 +53,8 @@ bool lower_equals(std::string_view text, std::string_view lower) {
 
 }  // namespace
 
-LevelCursor::LevelCursor(GameState& game)
-    : BaseCursor(nudgeable(game), game.board.get()),
+LevelCursor::LevelCursor(GameState& game, Camera* camera)
+    : BaseCursor(camera, game.board.get()),
       cursor_counter(GenericAnimCounter::from_frames_back_and_forth({20, 2, 8}, true, 16,
                                                                     [] { return engine::get_time(); })),
       game_(game) {
@@ -142,7 +139,7 @@ void LevelCursor::set_pos(Point pos) {
 }
 
 bool LevelCursor::in_move_range(Point pos) const {
-  const MapHighlights* highlight = game_.highlight.get();
+  const MapHighlights* highlight = game_.highlight;
   return highlight && (highlight->check_in_move(pos) || highlight->check_in_xcom_move(pos));
 }
 
@@ -162,7 +159,7 @@ void LevelCursor::update_path() {
     return;
   }
   const Point goal = *last_valid_position_;
-  const MapHighlights* highlight = game_.highlight.get();
+  const MapHighlights* highlight = game_.highlight;
   const bool through_extra = std::any_of(path_.begin(), path_.end(), [&](Point p) {
     return highlight && highlight->check_in_xcom_move(p);
   });
@@ -202,11 +199,11 @@ void LevelCursor::autocursor(bool immediate) {
   if (!chosen) return;
   const Point pos = *chosen->position;
   set_pos(pos);
-  if (Camera* camera = nudgeable(game_)) {
+  if (camera_) {
     if (immediate)
-      camera->force_center(pos.x, pos.y);
+      camera_->force_center(pos.x, pos.y);
     else
-      camera->set_center(pos.x, pos.y);
+      camera_->set_center(pos.x, pos.y);
   }
 }
 

@@ -24,8 +24,9 @@ enum class LevelCursorDrawState { Hidden = 0, Visible = 1, Combat = 2, Turnwheel
 
 class LevelCursor final : public BaseCursor, public MapCursor {
  public:
-  // At the top-left corner of the bounds, hidden.
-  explicit LevelCursor(GameState& game);
+  // At the top-left corner of the bounds, hidden; moves with the camera
+  // given (the level's; none: the view stays where it is).
+  explicit LevelCursor(GameState& game, Camera* camera = nullptr);
 
   void show() override;
   void hide() override;

@@ -114,7 +114,7 @@ class Simple {
 
   int num_options() const { return static_cast<int>(options.size()); }
   MenuRow& option(int i) const { return *options[static_cast<std::size_t>(i)]; }
-  GameState& game() const { return game_; }
+  GameState& game_state() const { return game_; }
 
   std::shared_ptr<UnitObject> owner;
   MenuPlacement topleft;

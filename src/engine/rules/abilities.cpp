@@ -108,7 +108,7 @@ enum class Reach { Weapons, Spells };
 // level shown) still gets the answer.
 bool paint_reach(const Tiles& reach, Reach kind) {
   if (reach.empty()) return false;
-  if (auto* painter = dynamic_cast<ReachPainter*>(game().highlight.get())) {
+  if (ReachPainter* painter = game().highlight ? game().highlight->reach_painter() : nullptr) {
     if (kind == Reach::Weapons)
       painter->display_possible_attacks(reach);
     else

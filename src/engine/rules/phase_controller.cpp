@@ -90,9 +90,4 @@ bool PhaseController::update() const {
   return current < static_cast<int>(phase_in.size()) && phase_in[static_cast<std::size_t>(current)].update();
 }
 
-Surface& PhaseController::draw(Surface& surf) {
-  if (current >= static_cast<int>(phase_in.size())) return surf;
-  return phase_in[static_cast<std::size_t>(current)].draw(surf);
-}
-
 }  // namespace qv

@@ -4,7 +4,7 @@
 // team never is). With the constant `initiative` on, the phase belongs to
 // the team of the unit whose turn it is in the initiative order. The game
 // builds a new controller whenever a level starts or is loaded; the turn
-// flow advances it and shows each phase's banner.
+// flow advances it and times each phase's banner.
 
 #include <string>
 #include <vector>
@@ -31,10 +31,10 @@ class PhaseController {
   // The first team current, the last one previous (the turnwheel's close).
   void set_player();
 
-  // The current team's banner: begin it, whether it has finished, draw it.
+  // The current team's display: begin it, whether it has finished. The
+  // HUD draws it (hud/phase_banner.h).
   void slide_in();
   bool update() const;
-  Surface& draw(Surface& surf);
 
   std::vector<PhaseIn> phase_in;
   int current = 0;

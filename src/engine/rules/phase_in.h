@@ -1,15 +1,14 @@
 #pragma once
-// PhaseIn: the banner of one team's phase. It slides in from the right
-// (128 ms), holds in the centre (1000 ms) and slides out to the left
-// (240 ms), while two strips of the "phase_transition" cells wipe in from
-// the top and bottom edges and away again; 1368 ms in all, on the frame
-// clock.
+// PhaseIn: the timing of one team's phase display. Its banner slides in
+// from the right (128 ms), holds in the centre (1000 ms) and slides out to
+// the left (240 ms), while two strips of cells wipe in from the top and
+// bottom edges and away again; 1368 ms in all, on the frame clock. The HUD
+// draws it (hud/phase_banner.h) from what this reports.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "engine/platform/surface.h"
 #include "utilities/types.h"
 
 namespace qv {
@@ -46,23 +45,14 @@ class PhaseIn {
   void begin();
   // Whether the whole display has run.
   bool update() const;
-  // Draws the banner and the wipe on the surface; before `begin` leaves it
-  // untouched.
-  Surface& draw(Surface& surf);
+  // Milliseconds of the display run so far, at most t_display; none
+  // before `begin`.
+  std::optional<std::int64_t> progress() const;
 
   NID name;
   std::optional<std::int64_t> starting_time;
-
- private:
-  // Fills a work picture with the strip's cells for this step; the first
-  // copy takes the first half's frame rule, the second the second's.
-  void fill_cells(Surface& work, int step, bool first_half, bool first_copy) const;
-
-  Surface banner_;
-  Surface transition_;
-  // The two 240 x 64 work pictures, kept between frames.
-  Surface top_work_;
-  Surface bottom_work_;
+  // The engine image of the banner `begin` picked.
+  std::string banner;
 };
 
 }  // namespace qv

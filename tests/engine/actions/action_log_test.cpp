@@ -30,7 +30,7 @@ class ActionLogTest : public ActionTest {
     ActionTest::SetUp();
     auto recording = std::make_unique<RecordingCursor>();
     cursor = recording.get();
-    game().cursor = std::move(recording);
+    game().cursor = keep(std::move(recording));
   }
   RecordingCursor* cursor = nullptr;
 };

@@ -150,7 +150,7 @@ TEST_F(GrowthClassTest, WeaponRanksAreAnnouncedOnceOnTheFirstApplication) {
                                                                       {"weapon_type", Value("Axe")}})));
   // The HUD reads the record as the rank banner, with the unit's name.
   unit->name = "Tova";
-  const std::optional<Banner> banner = banner_from_alert(game().alerts.items()[0]);
+  const std::optional<Banner> banner = banner_from_alert(game(), game().alerts.items()[0]);
   ASSERT_TRUE(banner);
   EXPECT_EQ(banner->kind(), BannerKind::GainWexp);
   EXPECT_EQ(banner->text, "<blue>Tova</> reached rank <blue>C</>.");

@@ -297,7 +297,7 @@ TEST_F(DemoGameTest, ControllersComeFromTheInstalledFactoryInLevelOrder) {
             (std::vector<std::string>{"map sprites", "camera", "cursor", "board chapter_1", "boundary 20x14"}))
       << "a level starts with no cached map sprites; the cursor follows the level's new camera; the board comes "
          "with the level set-up";
-  EXPECT_EQ(&g.map_presentation().camera, g.camera.get());
+  EXPECT_EQ(&g.map_presentation().camera, g.camera);
   EXPECT_EQ(g.events->save(), Value::list());
   EXPECT_EQ(g.dialog_log->save(), Value::list());
   EXPECT_EQ(g.speak_styles->save(), Value::dict());
@@ -338,13 +338,13 @@ TEST_F(DemoGameTest, WhileTheOverworldShowsItAnswersForTheLevelMapAndParty) {
   EXPECT_FALSE(g.is_displaying_overworld());
   EXPECT_EQ(g.level_nid(), "0");
 
-  g.map_view = std::make_unique<OverworldView>();
+  g.map_view = keep(std::make_unique<OverworldView>());
   EXPECT_TRUE(g.is_displaying_overworld());
   EXPECT_EQ(g.level_nid(), "1") << "the level the overworld leads to";
   EXPECT_EQ(g.tilemap(), controller.map.get());
   controller.selected = "Western Guard";
   EXPECT_EQ(g.current_party(), "Western Guard") << "reading takes the selected entity's party";
-  g.map_view = std::make_unique<EmptyMapView>();
+  g.map_view = keep(std::make_unique<EmptyMapView>());
   EXPECT_EQ(g.current_party(), "Western Guard") << "and keeps it once the overworld is gone";
   g.overworld_controller.reset();
 }

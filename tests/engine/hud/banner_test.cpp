@@ -13,6 +13,7 @@
 
 #include "data/database/component_prefab.h"
 #include "data/database/database.h"
+#include "engine/game/game_state.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/graphics/widgets/widget_fixture.h"
 #include "engine/hud/alert_banner.h"
@@ -169,15 +170,15 @@ TEST_F(BannerTest, FirstUpdatePlaysOnceButtonsWaitAndTheBannerEndsAfter3000) {
 
 TEST_F(BannerTest, AlertRecordsBecomeTheirBanners) {
   const std::optional<Banner> custom = banner_from_alert(
-      Value::make_record("Custom", Value::dict({{"text", Value("Turnwheel_empty")}, {"sound", Value("Error")}})));
+      game(), Value::make_record("Custom", Value::dict({{"text", Value("Turnwheel_empty")}, {"sound", Value("Error")}})));
   ASSERT_TRUE(custom);
   EXPECT_EQ(custom->kind(), BannerKind::Custom);
   EXPECT_EQ(custom->sound, "Error");
 
   // Unknown kinds, units not in the game and plain values give nothing.
-  EXPECT_FALSE(banner_from_alert(Value::make_record("Fanfare", Value::dict())));
-  EXPECT_FALSE(banner_from_alert(Value::make_record("GainWexp", Value::dict({{"unit", Value("nobody")}}))));
-  EXPECT_FALSE(banner_from_alert(Value(3)));
+  EXPECT_FALSE(banner_from_alert(game(), Value::make_record("Fanfare", Value::dict())));
+  EXPECT_FALSE(banner_from_alert(game(), Value::make_record("GainWexp", Value::dict({{"unit", Value("nobody")}}))));
+  EXPECT_FALSE(banner_from_alert(game(), Value(3)));
 }
 
 TEST_F(BannerTest, PennantRepeatsItsTextScrollsBackAndSlidesIn) {

@@ -47,10 +47,10 @@ class ForecastGoldenTest : public MapOverlayTest {
     g.start_level("0");
     auto made_cursor = std::make_unique<LevelCursor>(g);
     cursor = made_cursor.get();
-    g.cursor = std::move(made_cursor);
+    g.cursor = keep(std::move(made_cursor));
     auto made_view = std::make_unique<hud::KestraneUIView>(g);
     view = made_view.get();
-    g.ui_view = std::move(made_view);
+    g.ui_view = keep(std::move(made_view));
     g.load_states({"combat_targeting"});
     // Alden attacks the first bandit; Brisa and the second bandit stand by.
     calcs->strikes["Alden"] = {.damage = 7, .assist_damage = 3, .hit = 84, .crit = 12, .attack_phases = 2,
@@ -61,7 +61,7 @@ class ForecastGoldenTest : public MapOverlayTest {
     calcs->strikes["102"] = {.damage = 6, .assist_damage = 3, .hit = 55, .crit = 1, .multiattacks = 2};
   }
   void TearDown() override {
-    g.ui_view.reset();
+    g.ui_view = nullptr;
     MapOverlayTest::TearDown();
   }
 

@@ -98,10 +98,10 @@ class ForecastTest : public MapOverlayTest {
     open(std::vector<std::string>(10, std::string(15, '.')));
     auto made_cursor = std::make_unique<LevelCursor>(g);
     cursor = made_cursor.get();
-    g.cursor = std::move(made_cursor);
+    g.cursor = keep(std::move(made_cursor));
     auto made_view = std::make_unique<KestraneUIView>(g);
     view = made_view.get();
-    g.ui_view = std::move(made_view);
+    g.ui_view = keep(std::move(made_view));
     g.load_states({"combat_targeting"});
 
     resource_seams().image_loader = &load_slot_image;
@@ -112,7 +112,7 @@ class ForecastTest : public MapOverlayTest {
     cursor->set_pos({4, 4});
   }
   void TearDown() override {
-    g.ui_view.reset();
+    g.ui_view = nullptr;
     MapOverlayTest::TearDown();
   }
 

@@ -25,7 +25,7 @@
 #include "engine/graphics/text/font_registry.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/hud/item_description_panel.h"
-#include "engine/hud/ui_view.h"
+#include "engine/hud/kestrane_ui_view.h"
 #include "engine/map/camera.h"
 #include "engine/map/level_cursor.h"
 #include "engine/map/map_unit_sprite.h"
@@ -69,16 +69,16 @@ class ItemPanelTest : public MapOverlayTest {
     calcs = made.get();
     install_combat_calcs(std::move(made));
     open(std::vector<std::string>(12, std::string(20, '.')));
-    g.camera = std::make_unique<Camera>([this] {
+    g.camera = keep(std::make_unique<Camera>([this] {
       return std::optional<TileSize>({g.tilemap()->width, g.tilemap()->height});
-    });
-    auto made_cursor = std::make_unique<LevelCursor>(g);
+    }));
+    auto made_cursor = std::make_unique<LevelCursor>(g, static_cast<Camera*>(g.camera));
     cursor = made_cursor.get();
-    g.cursor = std::move(made_cursor);
+    g.cursor = keep(std::move(made_cursor));
     unit = add_unit("A", "player", Point{2, 2});
   }
   void TearDown() override {
-    g.camera.reset();
+    g.camera = nullptr;
     MapOverlayTest::TearDown();
   }
 
@@ -151,6 +151,7 @@ class ItemPanelTest : public MapOverlayTest {
   TableCombatCalcs* calcs = nullptr;
   LevelCursor* cursor = nullptr;
   std::shared_ptr<UnitObject> unit;
+  hud::KestraneUIView hud_view{g};
 };
 
 TEST_F(ItemPanelTest, EachFigureOfAWeaponIsComparedWithTheWeaponEquippedWhenThePanelWasMade) {
@@ -174,14 +175,14 @@ TEST_F(ItemPanelTest, EachFigureOfAWeaponIsComparedWithTheWeaponEquippedWhenTheP
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item->nid + (c.crit ? " with crit" : " with attack speed"));
     db().constants.get("crit")->set_value(c.crit);
-    ItemDescriptionPanel panel(unit, c.item);
+    ItemDescriptionPanel panel(g, unit, c.item);
     const Surface screen = drawn(panel);
     ASSERT_TRUE(panel.surf);
     EXPECT_TRUE(same(panel_at_left(screen), with_arrows(panel.surf, c.arrows)));
   }
 
   // The reference stays the weapon equipped at the panel's making.
-  ItemDescriptionPanel panel(unit, steel);
+  ItemDescriptionPanel panel(g, unit, steel);
   unit->equip(steel);
   panel.set_item(killer);
   const Surface shown = panel_at_left(drawn(panel));
@@ -193,7 +194,7 @@ TEST_F(ItemPanelTest, WithoutAnEquippedWeaponTheFiguresShowButNoArrow) {
   const auto iron = weapon("Iron");
   ASSERT_FALSE(unit->get_weapon());
   cursor_at(2);
-  ItemDescriptionPanel bare(unit, iron);
+  ItemDescriptionPanel bare(g, unit, iron);
   const Surface screen = drawn(bare);
   EXPECT_FALSE(bare.reference_item);
   EXPECT_TRUE(same(panel_at_left(screen), bare.surf)) << "no arrows";
@@ -201,7 +202,7 @@ TEST_F(ItemPanelTest, WithoutAnEquippedWeaponTheFiguresShowButNoArrow) {
   // The same figure page as with a reference weapon.
   calcs->items["Other"] = {1, 1, 1, 1, 1};
   weapon("Other", true);
-  ItemDescriptionPanel compared(unit, iron);
+  ItemDescriptionPanel compared(g, unit, iron);
   drawn(compared);
   EXPECT_TRUE(same(compared.surf, bare.surf));
 }
@@ -224,12 +225,12 @@ TEST_F(ItemPanelTest, AnythingButAUsableWeaponShowsItsDescription) {
   int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ItemDescriptionPanel panel(unit, item("I" + std::to_string(index), c.parts, c.desc));
-    ItemDescriptionPanel plain(unit, item("P" + std::to_string(index++), {}, c.shown));
+    ItemDescriptionPanel panel(g, unit, item("I" + std::to_string(index), c.parts, c.desc));
+    ItemDescriptionPanel plain(g, unit, item("P" + std::to_string(index++), {}, c.shown));
     EXPECT_TRUE(same(panel_at_left(drawn(panel)), panel_at_left(drawn(plain))));
   }
-  ItemDescriptionPanel empty(unit, item("Empty", {}, ""));
-  ItemDescriptionPanel worded(unit, item("Worded", {}, "Cannot wield."));
+  ItemDescriptionPanel empty(g, unit, item("Empty", {}, ""));
+  ItemDescriptionPanel worded(g, unit, item("Worded", {}, "Cannot wield."));
   EXPECT_FALSE(same(panel_at_left(drawn(empty)), panel_at_left(drawn(worded)))) << "the text is drawn";
 }
 
@@ -255,10 +256,10 @@ TEST_F(ItemPanelTest, DescriptionLinesBreakAtBreaksAndWrapToTheWidth) {
 
 TEST_F(ItemPanelTest, NoItemDrawsNothingAndANewItemRebuildsThePicture) {
   cursor_at(2);
-  ItemDescriptionPanel none(unit, nullptr);
+  ItemDescriptionPanel none(g, unit, nullptr);
   EXPECT_TRUE(blank(drawn(none)));
 
-  ItemDescriptionPanel panel(unit, item("First", {}, "First."));
+  ItemDescriptionPanel panel(g, unit, item("First", {}, "First."));
   const Surface first = panel_at_left(drawn(panel));
   panel.set_item(item("Second", {}, "Second."));
   EXPECT_FALSE(panel.surf) << "the picture is dropped";
@@ -280,7 +281,7 @@ TEST_F(ItemPanelTest, ThePanelCountsColumnSevenAsTheLeftHalfAndMirrorsThePortrai
   for (const Case& c : {Case{7, 0, 8}, Case{8, 0, 134}, Case{10, 3, 8}, Case{11, 3, 134}}) {
     SCOPED_TRACE(c.column);
     cursor_at(c.column, c.camera_x);
-    ItemDescriptionPanel panel(unit, thing);
+    ItemDescriptionPanel panel(g, unit, thing);
     const Surface screen = drawn(panel);
     // The portrait's last 4 rows reach into the panel's transparent top.
     EXPECT_TRUE(same(cut(screen, {c.x, 96, 98, 56}), cut(panel.surf, {0, 4, 98, 56})));
@@ -297,7 +298,7 @@ TEST_F(ItemPanelTest, TheTradePreviewDrawsARowPerItemWithItsIgnoreFlag) {
   const int left = 240 - 4 - sprites().get("trade_window").get_width();
   const auto preview = [this](const std::vector<bool>& ignore) {
     Surface screen = engine::create_surface({240, 160}, true);
-    hud::UIView::draw_trade_preview(*unit, screen, ignore);
+    hud_view.draw_trade_preview(*unit, screen, ignore);
     return screen;
   };
   // The pixels of row k that differ between two previews, as a bounding box
@@ -360,7 +361,7 @@ TEST_F(ItemPanelTest, TheTradePreviewSitsAwayFromTheCursorAndGrowsWithTheItems) 
     for (int k = 0; k < c.items; ++k) item("Item" + std::to_string(k), {});
     cursor_at(c.column);
     Surface screen = engine::create_surface({240, 160}, true);
-    hud::UIView::draw_trade_preview(*unit, screen);
+    hud_view.draw_trade_preview(*unit, screen);
     EXPECT_EQ(height_at(screen, c.x), c.height);
     EXPECT_EQ(screen.get_at(c.x == 0 ? 240 - 4 - width + 1 : 1, 20).a, 0) << "nothing on the other side";
   }
@@ -390,7 +391,7 @@ TEST_F(ItemPanelTest, GoldenItemPanelsAndTradePreviews) {
   for (const PanelCase& c : {PanelCase{steel, 2, "item_panel_weapon"}, PanelCase{vulnerary, 9, "item_panel_description"},
                              PanelCase{rusty, 2, "item_panel_cannot_wield"}}) {
     cursor_at(c.column);
-    ItemDescriptionPanel panel(unit, c.shown);
+    ItemDescriptionPanel panel(g, unit, c.shown);
     Surface screen = fill();
     panel.draw(screen);
     EXPECT_GOLDEN(screen, c.golden);
@@ -398,12 +399,12 @@ TEST_F(ItemPanelTest, GoldenItemPanelsAndTradePreviews) {
 
   cursor_at(9);
   Surface screen = fill();
-  hud::UIView::draw_trade_preview(*unit, screen, {false, false, true});
+  hud_view.draw_trade_preview(*unit, screen, {false, false, true});
   EXPECT_GOLDEN(screen, "trade_preview");
   unit->items.clear();
   cursor_at(2);
   screen = fill();
-  hud::UIView::draw_trade_preview(*unit, screen);
+  hud_view.draw_trade_preview(*unit, screen);
   EXPECT_GOLDEN(screen, "trade_preview_no_items");
 }
 

@@ -55,8 +55,8 @@ class PrologueHudTest : public MapOverlayTest {
   void TearDown() override {
     qv::settings() = saved_settings;
     view.reset();
-    g.ui_view.reset();
-    g.camera.reset();
+    g.ui_view = nullptr;
+    g.camera = nullptr;
     MapOverlayTest::TearDown();
   }
 
@@ -65,14 +65,14 @@ class PrologueHudTest : public MapOverlayTest {
   void start_prologue() {
     g.start_level("0");
     install_current_tilemap_size([this] { return std::optional<TileSize>({g.tilemap()->width, g.tilemap()->height}); });
-    g.camera = std::make_unique<Camera>([this] {
+    g.camera = keep(std::make_unique<Camera>([this] {
       return std::optional<TileSize>({g.tilemap()->width, g.tilemap()->height});
-    });
-    auto made_cursor = std::make_unique<LevelCursor>(g);
+    }));
+    auto made_cursor = std::make_unique<LevelCursor>(g, static_cast<Camera*>(g.camera));
     cursor = made_cursor.get();
-    g.cursor = std::move(made_cursor);
+    g.cursor = keep(std::move(made_cursor));
     cursor->show();
-    g.ui_view = std::make_unique<hud::KestraneUIView>(g);
+    g.ui_view = keep(std::make_unique<hud::KestraneUIView>(g));
     g.load_states({"free"});
     view = std::make_unique<MapView>(g);
   }

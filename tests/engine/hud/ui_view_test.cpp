@@ -47,7 +47,7 @@ class UIViewTest : public MapOverlayTest {
   void TearDown() override {
     set_text_evaluator({});
     reset_settings();
-    g.ui_view.reset();
+    g.ui_view = nullptr;
     MapOverlayTest::TearDown();
   }
 
@@ -58,11 +58,11 @@ class UIViewTest : public MapOverlayTest {
     g.level()->objective.simple = objective;
     auto made_cursor = std::make_unique<LevelCursor>(g);
     cursor = made_cursor.get();
-    g.cursor = std::move(made_cursor);
+    g.cursor = keep(std::move(made_cursor));
     cursor->show();
     auto made = std::make_unique<KestraneUIView>(g);
     view = made.get();
-    g.ui_view = std::move(made);
+    g.ui_view = keep(std::move(made));
     g.load_states({"free"});
     return *view;
   }
@@ -327,8 +327,8 @@ TEST_F(UIViewTest, TheIndicatorMarksALinkedUnitInsideTheView) {
       EXPECT_EQ(at.x, std::max(0, c.linked.x * 16 - 8));
       EXPECT_EQ(at.y, std::max(0, c.linked.y * 16 - 8));
     }
-    g.ui_view.reset();
-    g.cursor.reset();
+    g.ui_view = nullptr;
+    g.cursor = nullptr;
   }
 }
 

@@ -60,8 +60,9 @@ TEST_F(BoundaryTest, TheGamesSpriteContextMarksOnlyEnemiesShownOnTheirOwnWhileTh
   boundary->reset_unit(*bandit);
   EXPECT_FALSE(context.threat_shown_for(*bandit));
   boundary->toggle_unit(*bandit);
-  g.boundary = std::make_unique<NoThreatBoundary>();
   boundary = nullptr;
+  install_controller_factory(nullptr);
+  g.generic();
   EXPECT_FALSE(context.threat_shown_for(*bandit)) << "the stand-in grids show nothing";
 }
 

@@ -39,7 +39,7 @@ class HighlightTest : public MapOverlayTest {
   HoverCursor& hover_cursor() {
     auto cursor = std::make_unique<HoverCursor>();
     HoverCursor& ref = *cursor;
-    g.cursor = std::move(cursor);
+    g.cursor = keep(std::move(cursor));
     return ref;
   }
 };

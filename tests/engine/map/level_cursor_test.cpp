@@ -42,9 +42,9 @@ class LevelCursorTest : public MapOverlayTest {
     return make_cursor();
   }
   LevelCursor& make_cursor() {
-    auto made = std::make_unique<LevelCursor>(g);
+    auto made = std::make_unique<LevelCursor>(g, static_cast<Camera*>(g.camera));
     LevelCursor& cursor = *made;
-    g.cursor = std::move(made);
+    g.cursor = keep(std::move(made));
     cursor.show();
     return cursor;
   }
@@ -160,7 +160,7 @@ TEST_F(LevelCursorTest, AutocursorPicksTheLordAndCentresTheCameraOrDoesNothing) 
   resources().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
   g.start_level("0");
   ASSERT_TRUE(g.tilemap());
-  g.camera = std::make_unique<Camera>([&] { return std::optional<TileSize>({g.tilemap()->width, g.tilemap()->height}); });
+  g.camera = keep(std::make_unique<Camera>([&] { return std::optional<TileSize>({g.tilemap()->width, g.tilemap()->height}); }));
   Camera& camera = static_cast<Camera&>(*g.camera);
   LevelCursor& cursor = make_cursor();
   cursor.autocursor(true);

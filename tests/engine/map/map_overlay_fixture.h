@@ -1,7 +1,7 @@
 #pragma once
 // A small hand-drawn level (the board fixture) with a hand-stepped clock,
-// the real highlight and threat controllers installed as the game's, and
-// engine images made for reading back: every highlight frame pixel (px, py)
+// shown through the engine's level view (the real highlight and threat
+// controllers), and engine images made for reading back: every highlight frame pixel (px, py)
 // of frame f is red f x 16 + px, green py; every threat cell i is filled
 // with red i x 16 (so a drawn tile names its cell); fog tiles are grey
 // (terrain known) or black; each cursor cell and arrow cell has its own
@@ -22,6 +22,7 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/map/boundary_interface.h"
 #include "engine/map/highlight_controller.h"
+#include "engine/map/level_view_factory.h"
 #include "engine/objects/item_object.h"
 #include "engine/platform/events.h"
 #include "engine/platform/frame_time.h"
@@ -54,9 +55,9 @@ class MapOverlayTest : public BoardTest {
     make_images();
   }
   void TearDown() override {
-    g.cursor.reset();
-    g.boundary.reset();
-    g.highlight.reset();
+    g.cursor = nullptr;
+    g.boundary = nullptr;
+    g.highlight = nullptr;
     sprites().reset();
     get_input_manager().reset_keys_pressed();
     engine::set_platform_settings(nullptr);
@@ -65,15 +66,14 @@ class MapOverlayTest : public BoardTest {
     BoardTest::TearDown();
   }
 
-  // The level, then the game's own highlight and threat controllers.
+  // The level, shown through the engine's level view: the game's own
+  // highlight and threat controllers. (A level started otherwise gets the
+  // installed factory's pieces, the stand-ins unless a test installs more.)
   void open(const std::vector<std::string>& rows, std::vector<Region> regions = {}) {
+    install_controller_factory(std::make_unique<LevelViewFactory>());
     make_level(rows, std::move(regions));
-    auto made_highlight = std::make_unique<HighlightController>(g);
-    highlight = made_highlight.get();
-    g.highlight = std::move(made_highlight);
-    auto made_boundary = std::make_unique<BoundaryInterface>(g, g.board->width(), g.board->height());
-    boundary = made_boundary.get();
-    g.boundary = std::move(made_boundary);
+    highlight = g.level_view()->highlight();
+    boundary = g.level_view()->boundary();
   }
 
   // A carried, equipped weapon reaching from `minimum` to `maximum` tiles.

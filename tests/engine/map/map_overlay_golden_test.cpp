@@ -26,7 +26,7 @@ class OverlayGoldenTest : public MapOverlayTest {
   LevelCursor& make_cursor() {
     auto made = std::make_unique<LevelCursor>(g);
     LevelCursor& cursor = *made;
-    g.cursor = std::move(made);
+    g.cursor = keep(std::move(made));
     return cursor;
   }
   // A dark picture of the whole map, so translucent pixels show.

@@ -66,7 +66,7 @@ class MapViewTest : public MapOverlayTest {
   void TearDown() override {
     qv::settings() = saved_settings;
     view.reset();
-    g.camera.reset();
+    g.camera = nullptr;
     MapOverlayTest::TearDown();
   }
 
@@ -85,12 +85,12 @@ class MapViewTest : public MapOverlayTest {
     finish_open();
   }
   void finish_open() {
-    g.camera = std::make_unique<Camera>([this] {
+    g.camera = keep(std::make_unique<Camera>([this] {
       return std::optional<TileSize>({g.tilemap()->width, g.tilemap()->height});
-    });
+    }));
     auto made = std::make_unique<PointingCursor>();
     cursor = made.get();
-    g.cursor = std::move(made);
+    g.cursor = keep(std::move(made));
     view = std::make_unique<MapView>(g);
   }
   virtual engine::Color tile_colour(int, int) const { return {255, 255, 255, 255}; }
@@ -200,7 +200,7 @@ TEST_F(PatternedMapViewTest, AShakeMovesTheThreatOverlayTheForegroundAndTheCurso
   g.tilemap()->layers.push_back(std::move(roof));
   auto made_cursor = std::make_unique<LevelCursor>(g);
   LevelCursor& level_cursor = *made_cursor;
-  g.cursor = std::move(made_cursor);
+  g.cursor = keep(std::move(made_cursor));
   level_cursor.set_pos({8, 3});
   const engine::Rect cull{32, 16, 240, 160};
 
@@ -514,11 +514,11 @@ class PrologueMapViewTest : public MapViewTest {
     made_boundary->reset();
     made_boundary->show_all_enemy_attacks();
     made_boundary->show();
-    g.boundary = std::move(made_boundary);
+    g.boundary = keep(std::move(made_boundary));
     UnitObject& alden = *g.get_unit("Alden");
     auto made_highlight = std::make_unique<HighlightController>(g);
     made_highlight->display_highlights(alden, true);
-    g.highlight = std::move(made_highlight);
+    g.highlight = keep(std::move(made_highlight));
     cursor->hovered = &alden;
     camera().force_center(alden.position->x, alden.position->y);
     const engine::Rect cull{static_cast<int>(camera().get_x() * 16), static_cast<int>(camera().get_y() * 16), 240,
@@ -690,8 +690,8 @@ TEST_F(PrologueMapViewTest, GoldenPrologueFrames) {
   for (const auto& [look, golden] : cases) {
     qv::settings() = saved_settings;
     seed_decoration_random(40);
-    g.highlight.reset();
-    g.boundary.reset();
+    g.highlight = nullptr;
+    g.boundary = nullptr;
     g.start_level("0");
     finish_open();
     engine::Rect cull{0, 0, 240, 160};

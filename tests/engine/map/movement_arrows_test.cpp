@@ -26,7 +26,7 @@ class ArrowTest : public MapOverlayTest {
     highlight->display_highlights(*unit);
     auto made = std::make_unique<LevelCursor>(g);
     LevelCursor& cursor = *made;
-    g.cursor = std::move(made);
+    g.cursor = keep(std::move(made));
     cursor.show();
     cursor.set_pos({5, 5});
     cursor.set_cur_unit(unit);

@@ -14,6 +14,7 @@
 #include "engine/menus/options/item_rows.h"
 #include "engine/menus/options/text_rows.h"
 #include "engine/menus/menu_fixture.h"
+#include "harness/singletons.h"
 
 namespace qv::test {
 namespace {
@@ -129,16 +130,16 @@ TEST_F(ListMenuTest, AChildOpensBesideItsParentsCurrentRow) {
 }
 
 TEST_F(ListMenuTest, WithoutPlacementTheMenuSitsInTheHalfAwayFromTheMapCursor) {
-  g.camera = std::make_unique<Camera>([] { return std::optional<TileSize>({15, 10}); });
-  auto cursor = std::make_unique<LevelCursor>(g);
-  LevelCursor& level_cursor = *cursor;
-  g.cursor = std::move(cursor);
+  g.camera = keep(std::make_unique<Camera>([] { return std::optional<TileSize>({15, 10}); }));
+  LevelCursor& level_cursor = *keep(std::make_unique<LevelCursor>(g));
+  g.cursor = &level_cursor;
   auto menu = choice(3);
   level_cursor.set_pos({10, 2});
   EXPECT_EQ(menu->get_topleft(), (engine::Point{14, 8}));
   level_cursor.set_pos({7, 2});
   EXPECT_EQ(menu->get_topleft(), (engine::Point{240 - menu->get_menu_width() - 14, 8}));
-  g.camera.reset();
+  g.camera = nullptr;
+  g.cursor = nullptr;
 }
 
 TEST_F(ListMenuTest, TheMouseOnARowBoundaryPicksTheUpperRowAndHoverScrollsOncePer50Ms) {

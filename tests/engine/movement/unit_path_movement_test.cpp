@@ -227,8 +227,8 @@ TEST_F(UnitPathMovementTest, TheCursorFollowsEachTileAndOnlyAnEventMoveCentresTh
   auto camera = std::make_unique<CentreTrail>();
   CursorTrail& trail = *cursor;
   CentreTrail& centres = *camera;
-  g.cursor = std::move(cursor);
-  g.camera = std::move(camera);
+  g.cursor = keep(std::move(cursor));
+  g.camera = keep(std::move(camera));
   EXPECT_EQ(g.movement->check_if_occupied_in_future({2, 1}), nullptr);
   walk(row_path(2));
   EXPECT_EQ(g.movement->check_if_occupied_in_future({2, 1}), walker);

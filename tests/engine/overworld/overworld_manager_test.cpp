@@ -204,12 +204,13 @@ TEST_F(OverworldManagerTest, WhileTheOverworldShowsTheGameAnswersItsLevelPartyAn
   auto manager = std::make_unique<OverworldManager>(brisen, nullptr, NID("1"));
   TileMapObject* map = manager->tilemap();
   g.overworld_controller = std::move(manager);
-  g.map_view = std::make_unique<OverworldView>();
+  OverworldView view;
+  g.map_view = &view;
   EXPECT_EQ(g.level_nid(), NID("1"));
   EXPECT_EQ(g.tilemap(), map);
   EXPECT_EQ(g.current_party(), NID("Eastern Guard"));
   EXPECT_EQ(brisen->selected_party_nid, NID("Eastern Guard"));
-  g.map_view.reset();
+  g.map_view = nullptr;
   // A new game replaces the overworld objects: the old controller goes.
   g.build_new();
   EXPECT_EQ(g.overworld_controller, nullptr);

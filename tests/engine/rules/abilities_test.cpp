@@ -257,6 +257,7 @@ TEST_F(AbilitiesTest, AttackReachesWithTheUnitsWeapons) {
 class RecordingHighlights final : public MapHighlights, public ReachPainter {
  public:
   void update() override {}
+  ReachPainter* reach_painter() override { return this; }
   void display_possible_attacks(const std::set<Point>& tiles, bool light) override {
     painted.push_back({"attack", tiles, light});
   }
@@ -275,7 +276,7 @@ class RecordingHighlights final : public MapHighlights, public ReachPainter {
 TEST_F(AbilitiesTest, AttackAndSpellsPaintTheirReachOnTheMap) {
   auto owned = std::make_unique<RecordingHighlights>();
   RecordingHighlights& map = *owned;
-  g.highlight = std::move(owned);
+  g.highlight = keep(std::move(owned));
   using Painted = RecordingHighlights::Painted;
   const std::set<Point> around_lead = {{1, 2}, {2, 1}, {2, 3}, {3, 2}};
 
@@ -323,7 +324,7 @@ class AbilityEffectsTest : public AbilitiesTest {
     AbilitiesTest::SetUp();
     auto owned = std::make_unique<PointingCursor>();
     cursor = owned.get();
-    g.cursor = std::move(owned);
+    g.cursor = keep(std::move(owned));
     auto events = std::make_unique<RecordingEvents>();
     fired = events.get();
     g.events = std::move(events);

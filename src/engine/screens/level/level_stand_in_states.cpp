@@ -5,16 +5,14 @@
 #include "data/database/database.h"
 #include "engine/core/input_manager.h"
 #include "engine/core/state_machine.h"
-#include "engine/core/state_registry.h"
-#include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
-#include "engine/map/highlight_controller.h"
-#include "engine/map/level_cursor.h"
+#include "engine/map/level_view.h"
+#include "engine/screens/screen_registration.h"
 #include "utilities/logging.h"
 
 namespace qv {
 
-LevelLoadingStandIn::LevelLoadingStandIn(std::string name, StateContext& context) : State(std::move(name), context) {}
+LevelLoadingStandIn::LevelLoadingStandIn(std::string name, GameContext& context) : State(std::move(name), context) {}
 
 HookResult LevelLoadingStandIn::start() {
   QV_INFO("\"{}\" is a stand-in: it hands over to \"free\"", name());
@@ -25,13 +23,14 @@ HookResult LevelLoadingStandIn::update() {
   // The queue applies after this frame, so it is filled once.
   if (!handed_over_) {
     handed_over_ = true;
-    game().state().back();
-    game().state().change("free");
+    context().state().back();
+    context().state().change("free");
   }
   return HookResult::None;
 }
 
-FreeStandIn::FreeStandIn(std::string name, StateContext& context) : MapState(std::move(name), context) {}
+FreeStandIn::FreeStandIn(std::string name, GameContext& context)
+    : MapState(std::move(name), context), game_context_(context) {}
 
 HookResult FreeStandIn::start() {
   QV_INFO("\"{}\" is a stand-in: the cursor moves over the map and START opens the minimap", name());
@@ -41,7 +40,8 @@ HookResult FreeStandIn::start() {
 HookResult FreeStandIn::begin() {
   if (!begun_) {
     begun_ = true;
-    if (auto* cursor = dynamic_cast<LevelCursor*>(game().cursor.get())) {
+    LevelView* level = game_context_.level_view();
+    if (LevelCursor* cursor = level ? level->cursor() : nullptr) {
       cursor->autocursor(true);
       cursor->show();
     }
@@ -50,12 +50,14 @@ HookResult FreeStandIn::begin() {
 }
 
 HookResult FreeStandIn::take_input(std::string_view event) {
-  GameState& g = game();
-  if (auto* cursor = dynamic_cast<LevelCursor*>(g.cursor.get())) {
-    cursor->set_speed_state(get_input_manager().is_pressed("BACK"));
-    cursor->take_input();
+  GameState& g = game_context_.game_state();
+  if (LevelView* level = game_context_.level_view()) {
+    if (LevelCursor* cursor = level->cursor()) {
+      cursor->set_speed_state(get_input_manager().is_pressed("BACK"));
+      cursor->take_input();
+    }
+    if (HighlightController* highlight = level->highlight()) highlight->handle_hover();
   }
-  if (auto* highlight = dynamic_cast<HighlightController*>(g.highlight.get())) highlight->handle_hover();
   if (event == "START" && !db().constants.is_on("initiative") && db().constants.is_on("minimap")) {
     const Value minimap = g.game_vars.get("_minimap", Value(true));
     if (!(minimap.is_bool() && !minimap.as_bool())) g.state().change("minimap");
@@ -63,9 +65,9 @@ HookResult FreeStandIn::take_input(std::string_view event) {
   return HookResult::None;
 }
 
-void register_level_states(StateRegistry& registry) {
-  registry.register_class<LevelLoadingStandIn>("LoadingState");
-  registry.register_class<FreeStandIn>("FreeState");
+void register_level_states(StateRegistry& registry, GameContext& context) {
+  register_screen<LevelLoadingStandIn>(registry, "LoadingState", context);
+  register_screen<FreeStandIn>(registry, "FreeState", context);
 }
 
 }  // namespace qv

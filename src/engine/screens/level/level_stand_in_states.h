@@ -18,11 +18,12 @@
 
 namespace qv {
 
+class GameContext;
 class StateRegistry;
 
 class LevelLoadingStandIn final : public State {
  public:
-  LevelLoadingStandIn(std::string name, StateContext& context);
+  LevelLoadingStandIn(std::string name, GameContext& context);
   HookResult start() override;
   HookResult update() override;
 
@@ -32,16 +33,17 @@ class LevelLoadingStandIn final : public State {
 
 class FreeStandIn final : public MapState {
  public:
-  FreeStandIn(std::string name, StateContext& context);
+  FreeStandIn(std::string name, GameContext& context);
   HookResult start() override;
   HookResult begin() override;
   HookResult take_input(std::string_view event) override;
 
  private:
+  GameContext& game_context_;
   bool begun_ = false;
 };
 
 // Registers both under the class names of their rows.
-void register_level_states(StateRegistry& registry);
+void register_level_states(StateRegistry& registry, GameContext& context);
 
 }  // namespace qv

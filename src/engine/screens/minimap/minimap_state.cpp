@@ -5,18 +5,18 @@
 
 #include "engine/core/input_manager.h"
 #include "engine/core/state_machine.h"
-#include "engine/core/state_registry.h"
 #include "engine/game/game_state.h"
-#include "engine/map/camera.h"
-#include "engine/map/level_cursor.h"
+#include "engine/map/level_view.h"
 #include "engine/map/minimap.h"
 #include "engine/objects/tilemap_object.h"
 #include "engine/platform/frame_time.h"
+#include "engine/screens/screen_registration.h"
 #include "engine/sound/sound_thread.h"
 
 namespace qv {
 
-MinimapState::MinimapState(std::string name, StateContext& context) : MapState(std::move(name), context) {
+MinimapState::MinimapState(std::string name, GameContext& context)
+    : MapState(std::move(name), context), game_context_(context) {
   transparent = true;
 }
 
@@ -24,7 +24,8 @@ MinimapState::~MinimapState() = default;
 
 HookResult MinimapState::start() {
   get_sound_thread().play_sfx("Map In");
-  if (const TileMapObject* map = game().tilemap()) minimap_ = std::make_unique<MiniMap>(*map, game().units());
+  const GameState& g = game_context_.game_state();
+  if (const TileMapObject* map = g.tilemap()) minimap_ = std::make_unique<MiniMap>(*map, g.units());
   arrive_flag_ = true;
   arrive_time_ = engine::get_time();
   exit_flag_ = false;
@@ -34,7 +35,8 @@ HookResult MinimapState::start() {
 }
 
 HookResult MinimapState::take_input(std::string_view event) {
-  if (auto* cursor = dynamic_cast<LevelCursor*>(game().cursor.get())) {
+  LevelView* level = game_context_.level_view();
+  if (LevelCursor* cursor = level ? level->cursor() : nullptr) {
     cursor->set_speed_state(get_input_manager().is_pressed("BACK"));
     cursor->take_input();
   }
@@ -52,7 +54,7 @@ HookResult MinimapState::update() {
   if (arrive_flag_ && now - arrive_time_ > transition_time) arrive_flag_ = false;
   // The pop is applied after this frame; it is asked for once.
   if (exit_flag_ && !popped_ && now - exit_time_ > transition_time) {
-    game().state().back();
+    context().state().back();
     popped_ = true;
   }
   if (arrive_flag_)
@@ -65,12 +67,15 @@ HookResult MinimapState::update() {
 }
 
 Surface MinimapState::draw(Surface surface) {
-  const auto* camera = dynamic_cast<const Camera*>(game().camera.get());
+  LevelView* level = game_context_.level_view();
+  const Camera* camera = level ? level->camera() : nullptr;
   if (minimap_ && camera)
     minimap_->draw(surface, *camera, static_cast<double>(progress_) / transition_time, exit_flag_);
   return surface;
 }
 
-void register_minimap_states(StateRegistry& registry) { registry.register_class<MinimapState>("MinimapState"); }
+void register_minimap_states(StateRegistry& registry, GameContext& context) {
+  register_screen<MinimapState>(registry, "MinimapState", context);
+}
 
 }  // namespace qv

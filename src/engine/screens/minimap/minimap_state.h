@@ -15,6 +15,7 @@
 
 namespace qv {
 
+class GameContext;
 class MiniMap;
 class StateRegistry;
 
@@ -22,7 +23,7 @@ class MinimapState final : public MapState {
  public:
   static constexpr std::int64_t transition_time = 200;
 
-  MinimapState(std::string name, StateContext& context);
+  MinimapState(std::string name, GameContext& context);
   ~MinimapState() override;
 
   HookResult start() override;
@@ -36,6 +37,7 @@ class MinimapState final : public MapState {
   bool exiting() const { return exit_flag_; }
 
  private:
+  GameContext& game_context_;
   std::unique_ptr<MiniMap> minimap_;
   bool arrive_flag_ = false;
   std::int64_t arrive_time_ = 0;
@@ -45,6 +47,6 @@ class MinimapState final : public MapState {
   std::int64_t progress_ = transition_time;
 };
 
-void register_minimap_states(StateRegistry& registry);
+void register_minimap_states(StateRegistry& registry, GameContext& context);
 
 }  // namespace qv

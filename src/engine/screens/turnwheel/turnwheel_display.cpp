@@ -31,9 +31,9 @@ long long int_var(const PrimitiveCounter& vars, std::string_view key, long long 
 
 // (player units on the map that have not finished their turn, player units
 // on the map).
-std::pair<int, int> player_unit_counts() {
+std::pair<int, int> player_unit_counts(GameState& game) {
   int ready = 0, total = 0;
-  for (const auto& [nid, unit] : game().unit_registry()) {
+  for (const auto& [nid, unit] : game.unit_registry()) {
     if (unit->team != "player" || !GameState::on_field(*unit)) continue;
     ++total;
     if (!unit->finished()) ++ready;
@@ -43,7 +43,9 @@ std::pair<int, int> player_unit_counts() {
 
 }  // namespace
 
-TurnwheelDisplay::TurnwheelDisplay(std::vector<std::string> lines, int turn) { change_text(std::move(lines), turn); }
+TurnwheelDisplay::TurnwheelDisplay(GameState& game, std::vector<std::string> lines, int turn) : game_(game) {
+  change_text(std::move(lines), turn);
+}
 
 void TurnwheelDisplay::change_text(std::vector<std::string> lines, int new_turn) {
   desc = std::move(lines);
@@ -77,7 +79,7 @@ Surface& TurnwheelDisplay::draw(Surface& surface) {
     transition -= 2;
   }
 
-  const Surface glow = sprites().get(game().action_log().locked ? "focus_fade_red" : "focus_fade_green");
+  const Surface glow = sprites().get(game_.action_log().locked ? "focus_fade_red" : "focus_fade_green");
   if (glow) engine::blit(surface, glow, {0, 0});
 
   if (text_box_) {
@@ -93,7 +95,7 @@ Surface& TurnwheelDisplay::draw(Surface& surface) {
   });
   engine::blit(surface, turn_box, {188, 4 + transition});
 
-  const auto [ready, total] = player_unit_counts();
+  const auto [ready, total] = player_unit_counts(game_);
   const std::string units_text = std::to_string(ready) + "/" + std::to_string(total);
   const Surface& units_box = small_box(units_box_, units_text, [&](Surface& frame) {
     if (blue) blue->blit(units_text, frame, {24 - blue->width(units_text) / 2, 3});
@@ -109,8 +111,8 @@ Surface& TurnwheelDisplay::draw(Surface& surface) {
   return surface;
 }
 
-std::optional<std::string> TurnwheelDisplay::uses_text() {
-  const PrimitiveCounter& vars = game().game_vars;
+std::optional<std::string> TurnwheelDisplay::uses_text() const {
+  const PrimitiveCounter& vars = game_.game_vars;
   if (int_var(vars, "_max_turnwheel_uses", -1) <= 0) return std::nullopt;
   return std::to_string(int_var(vars, "_current_turnwheel_uses", 0)) + " Left";
 }

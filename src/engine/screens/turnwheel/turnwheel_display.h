@@ -15,11 +15,14 @@
 
 namespace qv {
 
+class GameState;
+
 class TurnwheelDisplay {
  public:
   enum class State { in, normal, out };
 
-  TurnwheelDisplay(std::vector<std::string> lines, int turn);
+  // Shows the game's log lock, units and uses.
+  TurnwheelDisplay(GameState& game, std::vector<std::string> lines, int turn);
 
   void change_text(std::vector<std::string> lines, int turn);
   void fade_out() { state = State::out; }
@@ -31,7 +34,7 @@ class TurnwheelDisplay {
 
   // The uses box's text: the game variable "_current_turnwheel_uses" and
   // " Left"; nothing while "_max_turnwheel_uses" (absent: -1) is not above 0.
-  static std::optional<std::string> uses_text();
+  std::optional<std::string> uses_text() const;
 
   std::vector<std::string> desc;
   int turn = 0;
@@ -48,6 +51,7 @@ class TurnwheelDisplay {
   template <typename Paint>
   const Surface& small_box(SmallBox& box, const std::string& text, Paint paint);
 
+  GameState& game_;
   Surface text_box_;  // rebuilt by change_text
   SmallBox turn_box_, units_box_, uses_box_;
 };

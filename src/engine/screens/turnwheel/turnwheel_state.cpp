@@ -22,6 +22,7 @@
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/rules/phase_controller.h"
+#include "engine/screens/screen_registration.h"
 #include "engine/sound/sound_thread.h"
 #include "utilities/constants.h"
 #include "utilities/logging.h"
@@ -37,7 +38,6 @@ constexpr int kEdge = 16;
 constexpr int kFullBlack = 8;
 constexpr int kDarkStep = 4;
 
-ActionLog& action_log() { return game().action_log(); }
 SoundController& sound() { return get_sound_thread(); }
 
 bool contains(const std::vector<std::string>& directions, std::string_view a, std::string_view b) {
@@ -91,11 +91,14 @@ std::array<FlowerLaunch, 96> warp_flower_launches() {
   return launches;
 }
 
-TurnwheelState::TurnwheelState(std::string name, StateContext& context) : MapState(std::move(name), context) {}
+TurnwheelState::TurnwheelState(std::string name, GameContext& context)
+    : MapState(std::move(name), context), game_context_(context) {}
+
+ActionLog& TurnwheelState::action_log() const { return game_context_.game_state().action_log(); }
 
 HookResult TurnwheelState::begin() {
   fluid.reset_on_change_state();
-  GameState& g = game();
+  GameState& g = game_context_.game_state();
   const bool first = !opened_;
   if (first) {
     g.level_vars.set("_resurrect", Value::set());
@@ -120,7 +123,7 @@ HookResult TurnwheelState::begin() {
 
   if (Surface image = sprites().get("focus_fade", "")) bg.emplace(std::move(image), true);
   std::vector<std::string> lines = action_log().set_up();
-  display.emplace(std::move(lines), g.turncount);
+  display.emplace(g, std::move(lines), g.turncount);
   has_confirmable_position_ = has_confirmable_position(action_log());
   transition_out = 0;
   turnwheel_activated = false;
@@ -176,7 +179,7 @@ void TurnwheelState::move_forward() {
   }
   ActionLog::StepLines message = log.forward();
   if (!message) message = std::move(old_message);
-  if (message && display) display->change_text(std::move(*message), game().turncount);
+  if (message && display) display->change_text(std::move(*message), game_context_.game_state().turncount);
   last_direction = Direction::FORWARD;
 }
 
@@ -190,7 +193,7 @@ void TurnwheelState::move_back() {
   }
   ActionLog::StepLines message = log.backward();
   if (!message) message = std::move(old_message);
-  if (message && display) display->change_text(std::move(*message), game().turncount);
+  if (message && display) display->change_text(std::move(*message), game_context_.game_state().turncount);
   last_direction = Direction::BACKWARD;
 }
 
@@ -202,7 +205,7 @@ void TurnwheelState::confirm() {
   turnwheel_effect();
   if (bg) bg->fade_out();
   turnwheel_activated = true;
-  GameState& g = game();
+  GameState& g = game_context_.game_state();
   if (const std::optional<double> uses = number_var(g.game_vars, "_current_turnwheel_uses"); uses && *uses > 0)
     g.game_vars.set("_current_turnwheel_uses", Value(static_cast<std::int64_t>(*uses) - 1));
 }
@@ -238,7 +241,7 @@ HookResult TurnwheelState::update() {
 }
 
 void TurnwheelState::close() {
-  GameState& g = game();
+  GameState& g = game_context_.game_state();
   StateMachine& stack = context().state();
   if (activated_by_player) {
     // This screen and the option menu beneath it.
@@ -308,14 +311,14 @@ void TurnwheelState::draw_veil(Surface& surface) {
 }
 
 void TurnwheelState::end() {
-  GameState& g = game();
+  GameState& g = game_context_.game_state();
   if (g.boundary) g.boundary->reset();
   sound().set_music_volume(normal_volume);
   action_log().start_recording();
 }
 
-void register_turnwheel_states(StateRegistry& registry) {
-  registry.register_class<TurnwheelState>("TurnwheelState");
+void register_turnwheel_states(StateRegistry& registry, GameContext& context) {
+  register_screen<TurnwheelState>(registry, "TurnwheelState", context);
 }
 
 }  // namespace qv

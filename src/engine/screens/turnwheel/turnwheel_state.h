@@ -28,6 +28,8 @@
 
 namespace qv {
 
+class ActionLog;
+class GameContext;
 class StateRegistry;
 
 // How one flower of the confirmation burst sets off from the centre.
@@ -43,7 +45,7 @@ class TurnwheelState final : public MapState, public AnimationOwner {
  public:
   enum class Direction { FORWARD, BACKWARD };
 
-  TurnwheelState(std::string name, StateContext& context);
+  TurnwheelState(std::string name, GameContext& context);
 
   HookResult begin() override;
   HookResult take_input(std::string_view event) override;
@@ -83,6 +85,7 @@ class TurnwheelState final : public MapState, public AnimationOwner {
   Direction last_direction = Direction::FORWARD;
 
  private:
+  ActionLog& action_log() const;
   // The one-time opening: flags, forced deaths, groups, display.
   void open();
   void confirm();
@@ -94,6 +97,7 @@ class TurnwheelState final : public MapState, public AnimationOwner {
   void close();
   void draw_veil(Surface& surface);
 
+  GameContext& game_context_;
   std::optional<widgets::MouseIndicator> mouse_indicator_;
   bool opened_ = false;
   bool has_confirmable_position_ = false;
@@ -102,6 +106,6 @@ class TurnwheelState final : public MapState, public AnimationOwner {
   int veil_level_ = 0;
 };
 
-void register_turnwheel_states(StateRegistry& registry);
+void register_turnwheel_states(StateRegistry& registry, GameContext& context);
 
 }  // namespace qv

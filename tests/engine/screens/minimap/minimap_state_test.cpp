@@ -22,6 +22,7 @@
 #include "engine/screens/minimap/minimap_state.h"
 #include "engine/sound/sound_rig.h"
 #include "engine/sound/sound_thread.h"
+#include "engine/map/level_view_factory.h"
 #include "harness/golden_image.h"
 
 namespace qv::test {
@@ -41,20 +42,15 @@ class MinimapStateTest : public MapOverlayTest {
     sprites().reset();
     sprites().load_sprites(source_dir() / "assets" / "sprites");
     sprites().load_images();
+    install_controller_factory(std::make_unique<LevelViewFactory>());
     g.start_level("0");
-    g.camera = std::make_unique<Camera>([this] {
-      return std::optional<TileSize>({g.tilemap()->width, g.tilemap()->height});
-    });
-    auto made = std::make_unique<LevelCursor>(g);
-    cursor = made.get();
-    g.cursor = std::move(made);
+    cursor = g.level_view()->cursor();
     cursor->show();
     cursor->set_pos({5, 5});
     state = std::make_unique<MinimapState>("minimap", g);
   }
   void TearDown() override {
     state.reset();
-    g.camera.reset();
     replace_sound_thread(std::move(saved_sound));
     MapOverlayTest::TearDown();
   }

@@ -56,7 +56,7 @@ class TurnwheelDisplayTest : public WidgetTest {
 };
 
 TEST_F(TurnwheelDisplayTest, BoxesSlideInOverTwelveFramesAndOutTwoPixelsAFrame) {
-  TurnwheelDisplay display({"Start of Player phase"}, 1);
+  TurnwheelDisplay display(game(), {"Start of Player phase"}, 1);
   EXPECT_EQ(display.transition, -24);
   Surface picture = empty_map();
   for (int i = 0; i < 11; ++i) display.draw(picture);
@@ -78,7 +78,7 @@ TEST_F(TurnwheelDisplayTest, GoldenAtRestWithUsesLeft) {
   game().game_vars.set("_max_turnwheel_uses", Value(2));
   game().game_vars.set("_current_turnwheel_uses", Value(2));
   ASSERT_FALSE(game().action_log().locked);
-  TurnwheelDisplay display({"Start of Player phase"}, 1);
+  TurnwheelDisplay display(game(), {"Start of Player phase"}, 1);
   Surface picture = empty_map();
   for (int i = 0; i < 12; ++i) {
     picture = empty_map();

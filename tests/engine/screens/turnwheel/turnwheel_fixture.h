@@ -66,7 +66,7 @@ class TurnwheelTest : public MovementTest {
     get_input_manager().reset_keys_pressed();
     get_input_manager().process_input({});
 
-    register_turnwheel_states(g.state_registry());
+    register_turnwheel_states(g.state_registry(), g);
     g.clear();
     g.build_new();
     ActionRegistry& registry = g.action_registry();
@@ -78,7 +78,7 @@ class TurnwheelTest : public MovementTest {
     g.events = std::move(owned_events);
     auto owned_boundary = std::make_unique<CountingBoundary>();
     boundary = owned_boundary.get();
-    g.boundary = std::move(owned_boundary);
+    g.boundary = keep(std::move(owned_boundary));
   }
   void TearDown() override {
     engine::set_platform_settings(nullptr);

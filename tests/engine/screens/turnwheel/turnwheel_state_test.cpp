@@ -103,7 +103,7 @@ TEST_F(TurnwheelTest, ConfirmingKeepsTheRewindSpendsAUseAndFiresTheTrigger) {
   write_one_turn();
   open();
   EXPECT_EQ(wheel().display->desc, Lines{"U attacked V"});
-  EXPECT_EQ(TurnwheelDisplay::uses_text(), "2 Left");
+  EXPECT_EQ(wheel().display->uses_text(), "2 Left");
   frame("UP");
   take_sounds();
   frame("SELECT");
@@ -126,12 +126,12 @@ TEST_F(TurnwheelTest, ConfirmingKeepsTheRewindSpendsAUseAndFiresTheTrigger) {
   g.load_states({"option_menu", "turnwheel"});
   frame();
   EXPECT_EQ(wheel().display->desc, Lines{"Start of Player phase"});
-  EXPECT_EQ(TurnwheelDisplay::uses_text(), "1 Left");
+  EXPECT_EQ(wheel().display->uses_text(), "1 Left");
   // Without a positive limit there is no uses box.
   for (const Value& limit : {Value(0), Value()}) {
     if (limit.is_none()) g.game_vars.pop("_max_turnwheel_uses", Value());
     else g.game_vars.set("_max_turnwheel_uses", limit);
-    EXPECT_EQ(TurnwheelDisplay::uses_text(), std::nullopt);
+    EXPECT_EQ(wheel().display->uses_text(), std::nullopt);
   }
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+// GameContext: what the state stack hands to every screen. Beside the
+// state services of StateContext it gives the game and the presentation of
+// the shown level. Screens, menus and the HUD reach the game through the
+// context they are given, never through the global game(), and reach the
+// concrete cursor, camera and highlights through the level view, never by
+// casting a controller.
+//
+// The game object implements it.
+
+#include "engine/core/state_context.h"
+
+namespace qv {
+
+class GameState;
+class LevelView;
+
+class GameContext : public StateContext {
+ public:
+  virtual GameState& game_state() = 0;
+  // The shown level's camera, cursor, highlights, threat grids, map view
+  // and HUD as the map layer's classes; null when no level is shown. Only
+  // the map layer and the screens see what a LevelView is.
+  virtual LevelView* level_view() = 0;
+};
+
+}  // namespace qv

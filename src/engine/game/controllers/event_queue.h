@@ -5,27 +5,10 @@
 // factory makes it. The stand-in below answers the neutral value until the
 // subsystem supplies its own.
 
-#include <memory>
-#include <optional>
-#include <string>
-
-#include "utilities/types.h"
+#include "engine/game/controllers/triggers.h"
 #include "utilities/value.h"
 
 namespace qv {
-
-class UnitObject;
-struct RegionObject;
-
-// What fired: the trigger's nid and the fields that become the fired
-// event's local arguments. `extra` holds further arguments by name.
-struct EventTrigger {
-  std::string nid;
-  std::shared_ptr<UnitObject> unit1;
-  std::optional<Point> position;
-  std::shared_ptr<RegionObject> region;
-  Value extra = Value::dict();
-};
 
 class EventQueue {
  public:

@@ -46,9 +46,13 @@ Surface& OverworldRoadSprite::draw(Surface& surf, engine::Size full_size, engine
   if (redraw_) render(full_size);
   const engine::Rect shown = intersect(cached_rect_, cull_rect);
   if (shown.w == 0 || shown.h == 0) return surf;
-  Surface part = engine::subsurface(cached_surf_, {shown.x - cached_rect_.x, shown.y - cached_rect_.y, shown.w, shown.h});
-  if (const double t = fade_.translucency(); t > 0) part = image_mods::make_translucent(part, t);
-  engine::blit(surf, part, {shown.x - cull_rect.x, shown.y - cull_rect.y});
+  const engine::Rect area{shown.x - cached_rect_.x, shown.y - cached_rect_.y, shown.w, shown.h};
+  const Point at{shown.x - cull_rect.x, shown.y - cull_rect.y};
+  if (const double t = fade_.translucency(); t > 0) {
+    engine::blit(surf, image_mods::make_translucent(engine::subsurface(cached_surf_, area), t), at);
+  } else {
+    engine::blit(surf, cached_surf_, at, area);  // straight from the kept picture, no copy
+  }
   return surf;
 }
 

@@ -47,6 +47,7 @@
 #include "events/dialog/speak_style_library.h"
 #include "events/dialog_log.h"
 #include "events/dialog_log_state.h"
+#include "events/event_manager.h"
 #include "events/text_evaluator.h"
 #include "scripting/custom_components.h"
 #include "scripting/interpreter.h"
@@ -64,6 +65,7 @@ class EngineControllers final : public ControllerFactory {
   }
   std::unique_ptr<SpeakStyleTable> make_speak_styles() override { return std::make_unique<SpeakStyleLibrary>(); }
   std::unique_ptr<DialogBacklog> make_dialog_log() override { return std::make_unique<DialogLog>(&game()); }
+  std::unique_ptr<EventQueue> make_events() override { return std::make_unique<EventManager>(game()); }
   void reset_map_sprites() override { map_sprite_registry().clear(); }
   void forget_team_map_sprites(std::string_view team_nid) override { map_sprite_registry().forget_team(team_nid); }
 };

@@ -39,6 +39,7 @@
 #include "engine/platform/platform_settings.h"
 #include "engine/rules/equations.h"
 #include "engine/screens/level/level_stand_in_states.h"
+#include "engine/screens/menus/menu_screen_registration.h"
 #include "engine/screens/minimap/minimap_state.h"
 #include "engine/screens/turnwheel/turnwheel_state.h"
 #include "events/commands/event_command_catalog.h"
@@ -84,6 +85,7 @@ void wire_engine() {
   register_level_states(game().state_registry(), game());
   register_turnwheel_states(game().state_registry(), game());
   register_minimap_states(game().state_registry(), game());
+  register_menu_states(game().state_registry(), game());
   register_dialog_log_states(game().state_registry(), []() -> BacklogView* {
     return game().dialog_log ? game().dialog_log->view() : nullptr;
   });

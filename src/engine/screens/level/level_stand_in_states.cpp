@@ -8,6 +8,7 @@
 #include "engine/game/game_state.h"
 #include "engine/map/level_view.h"
 #include "engine/screens/screen_registration.h"
+#include "engine/sound/sound_thread.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -33,30 +34,38 @@ FreeStandIn::FreeStandIn(std::string name, GameContext& context)
     : MapState(std::move(name), context), game_context_(context) {}
 
 HookResult FreeStandIn::start() {
-  QV_INFO("\"{}\" is a stand-in: the cursor moves over the map and START opens the minimap", name());
+  QV_INFO(
+      "\"{}\" is a stand-in: the cursor moves over the map, SELECT on an empty tile opens the option menu and "
+      "START the minimap",
+      name());
   return HookResult::None;
 }
 
 HookResult FreeStandIn::begin() {
+  LevelView* level = game_context_.level_view();
+  LevelCursor* cursor = level ? level->cursor() : nullptr;
+  if (!cursor) return HookResult::None;
   if (!begun_) {
     begun_ = true;
-    LevelView* level = game_context_.level_view();
-    if (LevelCursor* cursor = level ? level->cursor() : nullptr) {
-      cursor->autocursor(true);
-      cursor->show();
-    }
+    cursor->autocursor(true);
   }
+  // A screen opened from here (the option menu) may have hidden it.
+  cursor->show();
   return HookResult::None;
 }
 
 HookResult FreeStandIn::take_input(std::string_view event) {
   GameState& g = game_context_.game_state();
-  if (LevelView* level = game_context_.level_view()) {
-    if (LevelCursor* cursor = level->cursor()) {
-      cursor->set_speed_state(get_input_manager().is_pressed("BACK"));
-      cursor->take_input();
-    }
-    if (HighlightController* highlight = level->highlight()) highlight->handle_hover();
+  LevelView* level = game_context_.level_view();
+  LevelCursor* cursor = level ? level->cursor() : nullptr;
+  if (cursor) {
+    cursor->set_speed_state(get_input_manager().is_pressed("BACK"));
+    cursor->take_input();
+  }
+  if (HighlightController* highlight = level ? level->highlight() : nullptr) highlight->handle_hover();
+  if (event == "SELECT" && cursor && !cursor->get_hover()) {
+    get_sound_thread().play_sfx("Select 2");
+    g.state().change("option_menu");
   }
   if (event == "START" && !db().constants.is_on("initiative") && db().constants.is_on("minimap")) {
     const Value minimap = g.game_vars.get("_minimap", Value(true));

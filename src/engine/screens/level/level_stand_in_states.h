@@ -3,11 +3,12 @@
 // supplies them:
 //   - "start_level_asset_loading" hands over to "free" on its first update;
 //   - "free" is the free-cursor map screen: the level cursor jumps to the
-//     player's lord and shows at its first begin; each frame the cursor runs
-//     fast while BACK is held, takes input and the highlights follow the
-//     hovered unit; START opens the minimap unless the project plays in
-//     initiative order, the `minimap` constant is off or the game variable
-//     "_minimap" is false.
+//     player's lord at its first begin and shows at every begin; each frame
+//     the cursor runs fast while BACK is held, takes input and the
+//     highlights follow the hovered unit; SELECT where no unit is hovered
+//     plays "Select 2" and opens the option menu; START opens the minimap
+//     unless the project plays in initiative order, the `minimap` constant
+//     is off or the game variable "_minimap" is false.
 // Each logs once that it stands in.
 
 #include <string>

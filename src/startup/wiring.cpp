@@ -38,6 +38,7 @@
 #include "engine/objects/tilemap_object.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/rules/equations.h"
+#include "engine/screens/info/info_screen_registration.h"
 #include "engine/screens/level/level_stand_in_states.h"
 #include "engine/screens/menus/menu_screen_registration.h"
 #include "engine/screens/minimap/minimap_state.h"
@@ -86,6 +87,7 @@ void wire_engine() {
   register_turnwheel_states(game().state_registry(), game());
   register_minimap_states(game().state_registry(), game());
   register_menu_states(game().state_registry(), game());
+  register_info_states(game().state_registry(), game());
   register_dialog_log_states(game().state_registry(), []() -> BacklogView* {
     return game().dialog_log ? game().dialog_log->view() : nullptr;
   });

@@ -1,0 +1,12 @@
+#include "engine/screens/info/info_screen_registration.h"
+
+#include "engine/screens/info/objective_menu_state.h"
+#include "engine/screens/screen_registration.h"
+
+namespace qv {
+
+void register_info_states(StateRegistry& registry, GameContext& context) {
+  register_screen<ObjectiveMenuState>(registry, "ObjectiveMenuState", context);
+}
+
+}  // namespace qv

@@ -1,0 +1,134 @@
+// A test play of the demo's Prologue through the option menu: the real
+// start-up wiring and frame loop, buttons pressed frame by frame, and the
+// state stack read at the start of every frame.
+
+#include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/logger.h"
+#include "engine/core/state_machine.h"
+#include "engine/game/game_state.h"
+#include "engine/menus/choice_menu.h"
+#include "engine/platform/raw_event.h"
+#include "engine/screens/menus/option_menu_stand_in.h"
+#include "harness/platform_fixture.h"
+#include "harness/singletons.h"
+#include "harness/test_support.h"
+#include "startup/startup.h"
+#include "utilities/constants.h"
+
+namespace qv {
+namespace {
+
+using engine::RawEvent;
+
+// Hands the scripted frames on and notes, at each frame's poll, the stack
+// and where the option menu sits when it is on top.
+class StackWatcher final : public engine::EventSource {
+ public:
+  explicit StackWatcher(std::shared_ptr<engine::ScriptedEventSource> frames) : frames_(std::move(frames)) {}
+
+  void poll(std::vector<RawEvent>& out) override {
+    const std::vector<std::string> names = game().state().state_names();
+    if (stacks.empty() || stacks.back() != names) stacks.push_back(names);
+    if (!names.empty() && names.back() == "option_menu") {
+      // The top of a stack named "option_menu" is the stand-in start-up registered.
+      const auto* menu = static_cast<const OptionMenuStandIn*>(game().state().current_state())->menu();
+      if (menu) {
+        menu_topleft = menu->get_topleft();
+        menu_width = menu->get_menu_width();
+      }
+    }
+    frames_->poll(out);
+  }
+  engine::Point mouse_position() override { return frames_->mouse_position(); }
+  bool mouse_focus() override { return frames_->mouse_focus(); }
+  bool key_held(std::int32_t key) override { return frames_->key_held(key); }
+  int joystick_count() override { return 0; }
+  std::unique_ptr<engine::Joystick> open_joystick(int) override { return nullptr; }
+
+  std::vector<std::vector<std::string>> stacks;
+  engine::Point menu_topleft{-1, -1};
+  int menu_width = 0;
+
+ private:
+  std::shared_ptr<engine::ScriptedEventSource> frames_;
+};
+
+class OptionMenuPlayTest : public test::PlatformFixture {
+ protected:
+  void SetUp() override {
+    PlatformFixture::SetUp();
+    folder = std::make_unique<test::ScenarioFolder>();
+    test::reset_singletons();
+    watcher = std::make_shared<StackWatcher>(events);
+    engine::set_event_source(watcher);
+  }
+  void TearDown() override {
+    shutdown_logging();
+    test::reset_singletons();
+    folder.reset();
+    PlatformFixture::TearDown();
+  }
+
+  // A press and release of a button, then `frames` quiet frames.
+  void press(SDL_Keycode key, int frames = 2) {
+    events->queue_frame({RawEvent::key_down(key)});
+    events->queue_frame({RawEvent::key_up(key)});
+    wait(frames);
+  }
+  void wait(int frames) {
+    for (int k = 0; k < frames; ++k) events->queue_frame({});
+  }
+
+  std::unique_ptr<test::ScenarioFolder> folder;
+  std::shared_ptr<StackWatcher> watcher;
+};
+
+TEST_F(OptionMenuPlayTest, SelectOnAnEmptyTileOpensTheOptionMenuAndItsObjectiveScreenAndBackReturns) {
+  folder->link_demo();
+  wait(4);
+  press(SDLK_UP);  // off Alden onto the empty tile above him
+  press(SDLK_x);  // SELECT
+  press(SDLK_DOWN);  // "Objective"
+  press(SDLK_x, 30);
+  press(SDLK_z, 30);  // BACK
+  press(SDLK_z);
+  events->queue_frame({RawEvent::quit()});
+
+  testing::internal::CaptureStdout();
+  const int status = startup::test_play_start();
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, 0) << out;
+
+  using Stack = std::vector<std::string>;
+  const std::vector<Stack> expected{
+      {"start_level_asset_loading"},
+      {"free"},
+      {"free", "option_menu"},
+      {"free", "option_menu", "transition_to"},
+      {"free", "option_menu", "objective_menu", "transition_in"},
+      {"free", "option_menu", "objective_menu"},
+      {"free", "option_menu", "objective_menu", "transition_pop"},
+      {"free", "option_menu", "transition_in"},
+      {"free", "option_menu"},
+      {"free"},
+  };
+  EXPECT_EQ(watcher->stacks, expected);
+  // The cursor stands near the map's left edge: the menu sits at the top
+  // of the right half.
+  EXPECT_EQ(watcher->menu_topleft, (engine::Point{WINWIDTH - watcher->menu_width - 14, 8}));
+  const std::optional<std::filesystem::path> log = get_log_fname();
+  ASSERT_TRUE(log.has_value());
+  EXPECT_NE(test::read_file(*log).find("\"option_menu\" is a stand-in"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv

@@ -13,6 +13,7 @@
 #include "engine/menus/inventory_menus.h"
 #include "engine/menus/menu_seams.h"
 #include "engine/platform/surface_ops.h"
+#include "engine/screens/info/objective_menu_state.h"
 #include "support/demo_presentation.h"
 #include "support/frame_clock.h"
 #include "utilities/logging.h"
@@ -68,6 +69,23 @@ void BM_TenRowChoiceMovingEachFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TenRowChoiceMovingEachFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ObjectiveScreenFrame(benchmark::State& state) {
+  FrameClock clock;
+  GameState& g = prologue();
+  ObjectiveMenuState screen("objective_menu", g);
+  screen.start();
+  screen.begin();
+  Surface frame = engine::create_surface({240, 160}, false);
+  for (auto _ : state) {
+    clock.step();
+    g.add_playtime(16);
+    screen.take_input("");
+    screen.update();
+    frame = screen.draw(frame);
+  }
+}
+BENCHMARK(BM_ObjectiveScreenFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -501,10 +501,27 @@ void generate_engine_sprites(const fs::path& assets_dir) {
     save(dir, "help_logo", logo);
   }
   {
-    Canvas words(64, 32);
-    draw_outlined_text(words, small, "Turn", 1, 17, rgb(248, 216, 96), rgb(96, 64, 16));
-    draw_outlined_text(words, small, "Level", 1, 1, rgb(248, 216, 96), rgb(96, 64, 16));
-    draw_outlined_text(words, small, "HP", 36, 1, rgb(248, 216, 96), rgb(96, 64, 16));
+    // Gold labels, each where the screens cut it out: the status screen's
+    // turn, funds, play-time clock, gold mark, team labels and the leader's
+    // level and HP; the top row is the older words.
+    const Rgba gold = rgb(248, 216, 96);
+    const Rgba edge = rgb(96, 64, 16);
+    Canvas words(96, 72);
+    draw_outlined_text(words, small, "Turn", 1, 17, gold, edge);
+    draw_outlined_text(words, small, "Level", 1, 1, gold, edge);
+    draw_outlined_text(words, small, "HP", 36, 1, gold, edge);
+    draw_outlined_text(words, small, "Funds", 1, 33, gold, edge);
+    draw_outlined_text(words, small, "G", 41, 49, gold, edge);
+    draw_outlined_text(words, small, "Lv", 1, 52, gold, edge);
+    draw_outlined_text(words, small, "HP", 17, 52, gold, edge);
+    draw_outlined_text(words, small, "Player", 57, 11, gold, edge);
+    draw_outlined_text(words, small, "Enemy", 57, 19, gold, edge);
+    draw_outlined_text(words, small, "Other", 57, 35, gold, edge);
+    // The clock: a gold face with its hands at ten past two.
+    words.fill_circle(40, 21, 6, edge);
+    words.fill_circle(40, 21, 5, gold);
+    words.vline(40, 17, 21, edge);
+    words.line(40, 21, 43, 20, edge);
     save(dir, "golden_words", words);
   }
 

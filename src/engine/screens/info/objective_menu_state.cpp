@@ -188,7 +188,7 @@ void ObjectiveMenuState::prepare_pieces() {
         pieces_.push_back({window_with_shimmer(row), row.at});
         break;
       case PieceKind::WORDS:
-        pieces_.push_back({cut_picture(sprites().get(row.source), row.rect), row.at});
+        pieces_.push_back({engine::copy_surface(engine::subsurface(sprites().get(row.source), row.rect)), row.at});
         break;
       case PieceKind::FIGURE:
         if (const std::optional<std::string> text = figure(row.figure)) {

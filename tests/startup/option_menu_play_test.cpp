@@ -18,6 +18,8 @@
 #include "engine/menus/choice_menu.h"
 #include "engine/platform/raw_event.h"
 #include "engine/screens/menus/option_menu_stand_in.h"
+#include "engine/sound/sound_rig.h"
+#include "engine/sound/sound_thread.h"
 #include "harness/platform_fixture.h"
 #include "harness/singletons.h"
 #include "harness/test_support.h"
@@ -70,9 +72,12 @@ class OptionMenuPlayTest : public test::PlatformFixture {
     test::reset_singletons();
     watcher = std::make_shared<StackWatcher>(events);
     engine::set_event_source(watcher);
+    for (const char* sfx : {"Select 1", "Select 2", "Select 4", "Select 6"}) rig.resources->add_sfx(sfx);
+    saved_sound = replace_sound_thread(std::move(rig.controller));
   }
   void TearDown() override {
     shutdown_logging();
+    replace_sound_thread(std::move(saved_sound));
     test::reset_singletons();
     folder.reset();
     PlatformFixture::TearDown();
@@ -88,8 +93,16 @@ class OptionMenuPlayTest : public test::PlatformFixture {
     for (int k = 0; k < frames; ++k) events->queue_frame({});
   }
 
+  std::vector<std::string> plays() const {
+    std::vector<std::string> names;
+    for (const auto& play : rig.mixer->plays) names.push_back(play.sample);
+    return names;
+  }
+
   std::unique_ptr<test::ScenarioFolder> folder;
   std::shared_ptr<StackWatcher> watcher;
+  test::SoundRig rig;
+  std::unique_ptr<SoundController> saved_sound;
 };
 
 TEST_F(OptionMenuPlayTest, SelectOnAnEmptyTileOpensTheOptionMenuAndItsObjectiveScreenAndBackReturns) {
@@ -122,6 +135,7 @@ TEST_F(OptionMenuPlayTest, SelectOnAnEmptyTileOpensTheOptionMenuAndItsObjectiveS
       {"free"},
   };
   EXPECT_EQ(watcher->stacks, expected);
+  EXPECT_EQ(plays(), (std::vector<std::string>{"Select 2", "Select 6", "Select 1", "Select 4", "Select 4"}));
   // The cursor stands near the map's left edge: the menu sits at the top
   // of the right half.
   EXPECT_EQ(watcher->menu_topleft, (engine::Point{WINWIDTH - watcher->menu_width - 14, 8}));

@@ -10,43 +10,32 @@
 #include <string>
 #include <vector>
 
-#include "data/resources/resource_seams.h"
-#include "data/resources/resources.h"
-#include "data/serialization/serialization_version.h"
 #include "engine/core/state_machine.h"
 #include "engine/graphics/sprites/decoration_random.h"
-#include "engine/graphics/sprites/resource_image.h"
-#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/font_registry.h"
-#include "engine/map/map_overlay_fixture.h"
 #include "engine/map/map_unit_sprite.h"
 #include "engine/map/menu_row_sprites.h"
 #include "engine/menus/menu_seams.h"
 #include "engine/menus/table_menu.h"
 #include "engine/objects/level_object.h"
+#include "engine/objects/party_object.h"
+#include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/info/objective_menu_state.h"
+#include "engine/screens/screen_fixture.h"
 #include "engine/platform/raw_event.h"
-#include "engine/sound/sound_rig.h"
-#include "engine/sound/sound_thread.h"
 #include "harness/golden_image.h"
 #include "harness/text_recorder.h"
 
 namespace qv::test {
 namespace {
 
-class ObjectiveMenuTest : public MapOverlayTest {
+class ObjectiveMenuTest : public ScreenTest {
  protected:
   void SetUp() override {
-    MapOverlayTest::SetUp();
     rig.resources->add_sfx("Select 6");
     rig.resources->add_sfx("Select 4");
-    saved_sound = replace_sound_thread(std::move(rig.controller));
-    resource_seams().image_loader = &load_slot_image;
-    resources().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    sprites().reset();
-    sprites().load_sprites(source_dir() / "assets" / "sprites");
-    sprites().load_images();
+    ScreenTest::SetUp();
     load_fonts();
     install_map_unit_sprites();
     menu_seams().unit_row_sprites = std::make_shared<MapRowSprites>();
@@ -55,8 +44,7 @@ class ObjectiveMenuTest : public MapOverlayTest {
   }
   void TearDown() override {
     screen.reset();
-    replace_sound_thread(std::move(saved_sound));
-    MapOverlayTest::TearDown();
+    ScreenTest::TearDown();
   }
 
   ObjectiveMenuState& open_screen() {
@@ -65,14 +53,6 @@ class ObjectiveMenuTest : public MapOverlayTest {
     screen->begin();
     return *screen;
   }
-  std::vector<std::string> plays() const {
-    std::vector<std::string> names;
-    for (const auto& play : rig.mixer->plays) names.push_back(play.sample);
-    return names;
-  }
-
-  SoundRig rig;
-  std::unique_ptr<SoundController> saved_sound;
   std::unique_ptr<ObjectiveMenuState> screen;
 };
 
@@ -104,6 +84,34 @@ TEST_F(ObjectiveMenuTest, ThePrologueShowsItsConditionsTeamsAndLeader) {
   EXPECT_EQ(counts, (std::vector<std::string>{"2", "1", "4", "--"}));
   EXPECT_EQ(written[8], "Alden");
   EXPECT_EQ(objective_leader(g)->nid, "Alden");
+}
+
+TEST_F(ObjectiveMenuTest, TheLeaderIsThePartysNamedLeaderElseItsLordElseItsFirstLivingUnit) {
+  PartyObject& party = g.get_party();
+  const auto alden = g.get_unit("Alden");  // tagged "Lord"
+  const auto brisa = g.get_unit("Brisa");
+  ASSERT_TRUE(alden && brisa);
+  party.leader_nid = "Brisa";
+  EXPECT_EQ(objective_leader(g), brisa);
+  party.leader_nid.reset();
+  EXPECT_EQ(objective_leader(g), alden);
+  alden->dead = true;
+  EXPECT_EQ(objective_leader(g), brisa);
+  brisa->dead = true;
+  EXPECT_EQ(objective_leader(g), nullptr);
+
+  // Without a leader the leader's pieces are left out; the rest shows, and
+  // the player team, all dead, counts "--".
+  TextRecorder texts;
+  ObjectiveMenuState& state = open_screen();
+  Surface surf = engine::create_surface({240, 160}, false);
+  state.draw(surf);
+  EXPECT_FALSE(texts.find("Alden"));
+  EXPECT_FALSE(texts.find("Brisa"));
+  EXPECT_TRUE(texts.find("Win Conditions"));
+  const std::vector<std::string> written = texts.texts();
+  ASSERT_GE(written.size(), 5u);
+  EXPECT_EQ(written[4], "--") << "the player count";
 }
 
 TEST_F(ObjectiveMenuTest, ObjectiveTextsSplitAtCommasButNotAtTheCommaPlaceholder) {

@@ -10,18 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "data/resources/resource_seams.h"
-#include "data/resources/resources.h"
-#include "data/serialization/serialization_version.h"
 #include "engine/core/state_machine.h"
-#include "engine/graphics/sprites/resource_image.h"
-#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/map/camera.h"
 #include "engine/map/level_cursor.h"
-#include "engine/map/map_overlay_fixture.h"
 #include "engine/screens/minimap/minimap_state.h"
-#include "engine/sound/sound_rig.h"
-#include "engine/sound/sound_thread.h"
+#include "engine/screens/screen_fixture.h"
 #include "engine/map/level_view_factory.h"
 #include "harness/golden_image.h"
 
@@ -30,18 +23,12 @@ namespace {
 
 using engine::RawEvent;
 
-class MinimapStateTest : public MapOverlayTest {
+class MinimapStateTest : public ScreenTest {
  protected:
   void SetUp() override {
-    MapOverlayTest::SetUp();
     rig.resources->add_sfx("Map In");
     rig.resources->add_sfx("Map Out");
-    saved_sound = replace_sound_thread(std::move(rig.controller));
-    resource_seams().image_loader = &load_slot_image;
-    resources().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    sprites().reset();
-    sprites().load_sprites(source_dir() / "assets" / "sprites");
-    sprites().load_images();
+    ScreenTest::SetUp();
     install_controller_factory(std::make_unique<LevelViewFactory>());
     g.start_level("0");
     cursor = g.level_view()->cursor();
@@ -51,14 +38,7 @@ class MinimapStateTest : public MapOverlayTest {
   }
   void TearDown() override {
     state.reset();
-    replace_sound_thread(std::move(saved_sound));
-    MapOverlayTest::TearDown();
-  }
-
-  std::vector<std::string> plays() const {
-    std::vector<std::string> names;
-    for (const auto& play : rig.mixer->plays) names.push_back(play.sample);
-    return names;
+    ScreenTest::TearDown();
   }
   // One frame `ms` later with the raw events and the frame's button.
   void step(std::int64_t ms, const std::string& button = "", const std::vector<RawEvent>& raw = {}) {
@@ -67,8 +47,6 @@ class MinimapStateTest : public MapOverlayTest {
     state->update();
   }
 
-  SoundRig rig;
-  std::unique_ptr<SoundController> saved_sound;
   LevelCursor* cursor = nullptr;
   std::unique_ptr<MinimapState> state;
 };

@@ -82,12 +82,10 @@ constexpr std::array<PieceRow, 27> PIECES = {{
     {PieceKind::HP, "text-blue", "", {}, {198, 134}},
 }};
 
-// The units of the team on the map (not dead, not dying, not tiles), or
-// "--" for none.
+// The team's units on the field (on the map, not dead, not dying, not
+// tiles), or "--" for none.
 std::string team_count(const GameState& game, std::string_view team) {
-  int count = 0;
-  for (const auto& unit : game.get_all_units())
-    if (unit->team == team && !unit->dead && !unit->is_dying && !unit->has_tag("Tile")) ++count;
+  const std::size_t count = game.get_team_units(team).size();
   return count > 0 ? std::to_string(count) : "--";
 }
 

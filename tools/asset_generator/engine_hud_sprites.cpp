@@ -267,10 +267,12 @@ void generate_engine_hud_sprites(const fs::path& assets_dir) {
                          darker(aid_kinds[i].second, 0.6));
     }
     save("aid_icons", aid);
-    // Settings icons: 16×16 cells stacked, one per option row.
-    Canvas settings(16, 16 * 12);
-    for (int i = 0; i < 12; ++i) {
-      const Rgba c = mix(rgb(96, 168, 248), rgb(248, 168, 96), i / 11.0);
+    // Settings icons: 16×16 cells stacked, one per option row; the first
+    // twelve run blue to orange, the rest green to violet.
+    Canvas settings(16, 16 * 20);
+    for (int i = 0; i < 20; ++i) {
+      const Rgba c = i < 12 ? mix(rgb(96, 168, 248), rgb(248, 168, 96), i / 11.0)
+                            : mix(rgb(96, 208, 120), rgb(184, 120, 232), (i - 12) / 7.0);
       settings.fill_circle(8, i * 16 + 8, 6, c);
       settings.fill_circle(8, i * 16 + 8, 2, darker(c, 0.5));
       for (int k = 0; k <= i % 4; ++k) settings.set(3 + k * 3, i * 16 + 14, rgb(255, 255, 255));

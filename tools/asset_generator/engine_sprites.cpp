@@ -306,7 +306,7 @@ Canvas bar_sheet(Rgba fill, const std::string& label, const TtfFace& face) {
 }
 
 Canvas buttons_sheet(const TtfFace& face) {
-  // Rectangles cut by the screens: (1, 19, 13, 12) arrow, (0, 66, 14, 13),
+  // Rectangles cut by the screens: the arrows, (0, 66, 14, 13),
   // (0, 82, 18, 13), (0, 165, 37, 9) and (0, 165, 33, 9).
   Canvas c(48, 176);
   auto key = [&](int x, int y, int w, int h, const std::string& text, Rgba colour) {
@@ -316,16 +316,22 @@ Canvas buttons_sheet(const TtfFace& face) {
     draw_shadowed_text(c, face, text, x + (w - face.text_width(text)) / 2, y + (h - face.line_height()) / 2,
                        rgb(248, 248, 248), darker(colour, 0.7));
   };
-  key(0, 0, 16, 16, "A", rgb(72, 136, 72));
-  c.fill_triangle(4, 21, 11, 21, 7, 28, rgb(248, 248, 248));
+  // The direction keys of the options screen: left (1, 4), right (1, 19),
+  // down (1, 34) and up (1, 50), each an arrow in an outlined key.
+  c.fill_triangle(10, 6, 10, 13, 4, 9, rgb(248, 248, 248));
+  c.outline_rect(1, 4, 13, 12, rgb(80, 80, 112));
+  c.fill_triangle(5, 21, 5, 28, 11, 24, rgb(248, 248, 248));
   c.outline_rect(1, 19, 13, 12, rgb(80, 80, 112));
-  key(0, 34, 16, 16, "B", rgb(168, 72, 64));
-  key(0, 50, 16, 16, "R", rgb(96, 96, 168));
+  c.fill_triangle(3, 38, 10, 38, 6, 44, rgb(248, 248, 248));
+  c.outline_rect(1, 34, 12, 13, rgb(80, 80, 112));
+  c.fill_triangle(3, 59, 10, 59, 6, 53, rgb(248, 248, 248));
+  c.outline_rect(1, 50, 12, 13, rgb(80, 80, 112));
   key(0, 66, 14, 13, "X", rgb(72, 136, 72));
   key(0, 82, 18, 13, "Z", rgb(168, 72, 64));
   key(0, 98, 24, 13, "C", rgb(96, 96, 168));
   key(0, 114, 24, 13, "S", rgb(144, 112, 48));
   key(0, 130, 24, 13, "A", rgb(112, 72, 144));
+  key(1, 149, 16, 9, "", rgb(96, 96, 168));  // the info key of the options screen
   key(0, 165, 37, 9, "", rgb(64, 64, 96));
   c.hline(4, 32, 169, rgb(168, 168, 200));
   return c;

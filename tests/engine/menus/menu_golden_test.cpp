@@ -1,6 +1,7 @@
 // Goldens of the menu kit over the demo's Prologue with the engine's own
 // images and the demo's fonts: Alden's inventory with the help box of his
-// weapon, a shop with a stock column, and a 3 x 2 unit table.
+// weapon, a shop with a stock column, a 3 x 2 unit table and a trade with
+// a pick pending.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "engine/menus/menu_fixture.h"
 #include "engine/menus/menu_seams.h"
 #include "engine/menus/table_menu.h"
+#include "engine/menus/trade_menu.h"
 #include "engine/platform/surface_ops.h"
 #include "harness/golden_image.h"
 
@@ -87,6 +89,15 @@ TEST_F(MenuGoldenTest, UnitTableThreeByTwo) {
   table.set_mode("unit");
   table.move_to(1);
   EXPECT_GOLDEN(drawn(table), "menu_unit_table");
+}
+
+TEST_F(MenuGoldenTest, TradeMidPick) {
+  const auto alden = g.get_unit("Alden");
+  const auto brisa = g.get_unit("Brisa");
+  ASSERT_TRUE(alden && brisa);
+  menus::Trade trade(g, alden, brisa);
+  trade.set_selected_option();
+  EXPECT_GOLDEN(drawn(trade, 4), "menu_trade_mid_pick");
 }
 
 }  // namespace

@@ -1,37 +1,130 @@
 #pragma once
-// A running event: a stored event started by a trigger record, with the
-// local arguments it took from that record. The manager keeps it until its
-// state ends it; its save form holds its nid and its arguments.
+// A running event: one stored event's script carried out across frames.
+// It takes commands one at a time from the processor of its script, runs
+// each through the command catalog, and between commands waits for time,
+// for a text box to be read, for a screen it pushed or for a check to
+// clear. It owns what the event shows: talking portraits and text boxes.
+// The "event" state updates and draws it once a frame.
 
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "data/database/event_prefab.h"
 #include "engine/game/controllers/triggers.h"
+#include "events/commands/event_command.h"
+#include "utilities/types.h"
 #include "utilities/value.h"
 
 namespace qv {
 
+class Dialog;
+class EventPortrait;
+class GameState;
+class ScriptProcessor;
+class Surface;
+class TextEvaluator;
+class UnitObject;
+
+// Where a running event stands; commands move it on.
+enum class EventRunState { processing, waiting, dialog, paused, blocked, almost_complete, complete };
+std::string_view event_run_state_name(EventRunState state);
+
 class Event {
  public:
-  Event(const EventPrefab& prefab, const EventTrigger& trigger);
+  Event(const EventPrefab& prefab, const EventTrigger& trigger, GameState& game);
+  ~Event();
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
 
   const std::string& nid() const { return nid_; }
   const EventPrefab& prefab() const { return prefab_; }
+  const EventTrigger& trigger() const { return trigger_; }
   // Shared with the event's evaluator, so commands may add to them.
   Value& local_args() { return local_args_; }
   const Value& local_args() const { return local_args_; }
+  GameState& game() const { return game_; }
+  TextEvaluator& text_evaluator() { return *text_evaluator_; }
+  ScriptProcessor& processor() { return *processor_; }
 
-  // "nid" and the tagged local arguments; a combat's playback is not kept.
+  // Once a frame, from the event state.
+  void update();
+  void take_input(std::string_view button);
+  void draw(Surface& surface);
+
+  // The script is done and nothing waits in the queue.
+  bool finished() const;
+  void end() { state = EventRunState::almost_complete; }
+  // START skips to the end of the event (a super skip); BACK to the next
+  // `end_skip` command.
+  void skip(bool super_skip = false);
+  void hurry_up();
+  // Runs one command through the catalog; "no_warn" hides the warnings it
+  // logs while it runs.
+  void run_command(const EventCommand& command);
+  // Parses one plain line and queues it to run before the script goes on;
+  // a line that does not parse is logged and dropped.
+  void queue_command(std::string_view text);
+
+  // "nid", "unit1", "unit2", "position", the tagged local arguments and
+  // the processor's state; nothing on screen and no queue.
   Value save() const;
-  // Rebuilt from its stored event; when that is gone (a script started by
-  // name, a changed project), from nothing, with a warning naming it.
-  static std::shared_ptr<Event> restore(const Value& saved);
+  // Rebuilt from its stored event and carried on from its processor state.
+  // A stored event that is gone (a script started by name, a changed
+  // project) is rebuilt from the saved script, with a warning naming it.
+  static std::shared_ptr<Event> restore(const Value& saved, GameState& game);
+
+  std::shared_ptr<UnitObject> unit;
+  std::shared_ptr<UnitObject> unit2;
+  std::optional<Point> position;
+
+  // Flow, set by the commands.
+  EventRunState state = EventRunState::processing;
+  std::deque<EventCommand> command_queue;
+  std::int64_t wait_time = 0;
+  std::vector<std::function<bool()>> should_remain_blocked;
+  // Called each frame with the skip flag until they answer finished.
+  std::vector<std::pair<std::string, std::function<bool(bool)>>> should_update;
+  std::vector<std::pair<std::string, std::function<void(std::string_view)>>> functions_listening_for_input;
+  bool do_skip = false;
+  bool super_skip = false;
+  // Requests the event state carries out at the end; a turnwheel flag of 2
+  // forces the turnwheel.
+  int turnwheel_flag = 0;
+  bool battle_save_flag = false;
+  bool end_turn_flag = false;
+  // The drawing priority handed out next: newer faces and the current
+  // speaker draw on top.
+  int priority_counter = 1;
+
+  // Presentation.
+  std::map<std::string, std::shared_ptr<EventPortrait>, std::less<>> portraits;
+  std::vector<std::shared_ptr<Dialog>> text_boxes;
+
+  // The commands not run at all while skipping.
+  static bool skippable(std::string_view nid);
 
  private:
+  void _update_state(bool dialog_log);
+  void process();
+  std::unique_ptr<ScriptProcessor> make_processor() const;
+  bool any_grid_movement() const;
+
   EventPrefab prefab_;
   std::string nid_;
+  EventTrigger trigger_;
   Value local_args_;
+  GameState& game_;
+  std::unique_ptr<TextEvaluator> text_evaluator_;
+  std::unique_ptr<ScriptProcessor> processor_;
+  std::optional<EventRunState> prev_state_;
 };
 
 }  // namespace qv

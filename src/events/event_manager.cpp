@@ -94,7 +94,7 @@ void EventManager::_add_event_from_script(std::string_view name, std::string_vie
 }
 
 void EventManager::_add_event(const EventPrefab& prefab, const EventTrigger& trigger) {
-  append(std::make_shared<Event>(prefab, trigger));
+  append(std::make_shared<Event>(prefab, trigger, game_));
   game_.state().change("event");
 }
 
@@ -128,7 +128,7 @@ Value EventManager::save() const {
 void EventManager::restore(const Value& saved) {
   clear();
   if (!saved.is_list()) return;
-  for (const Value& entry : saved.items()) append(Event::restore(entry));
+  for (const Value& entry : saved.items()) append(Event::restore(entry, game_));
 }
 
 }  // namespace qv

@@ -50,6 +50,7 @@
 #include "events/dialog_log.h"
 #include "events/dialog_log_state.h"
 #include "events/event_manager.h"
+#include "events/event_state.h"
 #include "events/text_evaluator.h"
 #include "scripting/custom_components.h"
 #include "scripting/interpreter.h"
@@ -62,14 +63,23 @@ namespace {
 // The controllers that have landed; the rest stay the factory's stand-ins.
 class EngineControllers final : public ControllerFactory {
  public:
+  // `events_made` learns the manager made last, which the "event" state runs.
+  explicit EngineControllers(std::shared_ptr<EventManager*> events_made) : events_made_(std::move(events_made)) {}
   std::unique_ptr<LevelPresentation> make_level_presentation(GameState& game) override {
     return std::make_unique<LevelView>(game);
   }
   std::unique_ptr<SpeakStyleTable> make_speak_styles() override { return std::make_unique<SpeakStyleLibrary>(); }
   std::unique_ptr<DialogBacklog> make_dialog_log() override { return std::make_unique<DialogLog>(&game()); }
-  std::unique_ptr<EventQueue> make_events() override { return std::make_unique<EventManager>(game()); }
+  std::unique_ptr<EventQueue> make_events() override {
+    auto manager = std::make_unique<EventManager>(game());
+    *events_made_ = manager.get();
+    return manager;
+  }
   void reset_map_sprites() override { map_sprite_registry().clear(); }
   void forget_team_map_sprites(std::string_view team_nid) override { map_sprite_registry().forget_team(team_nid); }
+
+ private:
+  std::shared_ptr<EventManager*> events_made_;
 };
 
 // The model's view of the engine image registry.
@@ -91,12 +101,18 @@ void wire_engine() {
   register_dialog_log_states(game().state_registry(), []() -> BacklogView* {
     return game().dialog_log ? game().dialog_log->view() : nullptr;
   });
+  // The game's events are the manager the factory made last, unless
+  // something else has taken their place since.
+  auto events_made = std::make_shared<EventManager*>(nullptr);
+  register_event_states(game().state_registry(), game(), [events_made]() -> EventManager* {
+    return *events_made && game().events.get() == *events_made ? *events_made : nullptr;
+  });
   register_native_components();
   register_game_save_types(game().save_types());
   ActionRegistry& actions = game().action_registry();
   actions = ActionRegistry();
   register_engine_actions(actions);
-  install_controller_factory(std::make_unique<EngineControllers>());
+  install_controller_factory(std::make_unique<EngineControllers>(events_made));
   // A partial chapter clean-up sets carried units down through the logged drop.
   install_chapter_drop([](GameState& g, UnitObject& carrier, UnitObject& carried, Point pos) {
     auto held_carrier = g.get_unit(carrier.nid);

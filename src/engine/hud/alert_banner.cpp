@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/game/game_state.h"
+#include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "utilities/logging.h"
 #include "utilities/value.h"
@@ -32,6 +33,17 @@ std::optional<Banner> banner_from_alert(GameState& game, const Value& alert) {
     }
     return banner::GainWexp(*unit, optional_text(fields.get("rank")).value_or(""),
                             optional_text(fields.get("weapon_type")).value_or(""));
+  }
+  if (record.type == "AcquiredItem" || record.type == "SentToConvoy") {
+    const Value uid = fields.get("item");
+    const std::shared_ptr<ItemObject> item = uid.is_int() ? game.get_item(uid.as_int()) : nullptr;
+    const std::optional<std::string> unit_nid = optional_text(fields.get("unit"));
+    const std::shared_ptr<UnitObject> unit = unit_nid ? game.get_unit(*unit_nid) : nullptr;
+    if (!item || (record.type == "AcquiredItem" && !unit)) {
+      QV_ERROR("{} banner: no item {} or unit {} in the game", record.type, uid.repr(), fields.get("unit").repr());
+      return std::nullopt;
+    }
+    return record.type == "SentToConvoy" ? banner::SentToConvoy(*item) : banner::AcquiredItem(*unit, *item);
   }
   if (record.type == "Custom")
     return banner::Custom(optional_text(fields.get("text")).value_or(""), optional_text(fields.get("sound")));

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 
+#include "events/commands/command_families.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -11,6 +12,28 @@ const EventArgument* CommandArguments::get(std::string_view parameter_name) cons
   for (const auto& [name, value] : entries_)
     if (name == parameter_name) return &value;
   return nullptr;
+}
+
+Value CommandArguments::value(std::string_view parameter_name) const {
+  const EventArgument* argument = get(parameter_name);
+  return argument ? argument->value() : Value();
+}
+
+std::string CommandArguments::text(std::string_view parameter_name) const {
+  const EventArgument* argument = get(parameter_name);
+  return argument ? argument->text() : std::string();
+}
+
+std::int64_t CommandArguments::number(std::string_view parameter_name, std::int64_t fallback) const {
+  const Value found = value(parameter_name);
+  if (found.is_int()) return found.as_int();
+  if (found.is_float()) return static_cast<std::int64_t>(found.as_float());
+  return fallback;
+}
+
+double CommandArguments::real(std::string_view parameter_name, double fallback) const {
+  const Value found = value(parameter_name);
+  return found.is_number() ? found.as_number() : fallback;
 }
 
 CommandArguments CommandArguments::of(const EventCommand& command) {
@@ -77,6 +100,10 @@ void register_event_commands(EventCommandCatalog& catalog) {
     catalog.add(kind.nid, not_implemented_yet(kind.nid));
   }
   for (const char* nid : {"show_simple_objective", "objective_dropdown"}) catalog.add(nid, not_implemented_yet(nid));
+  register_flow_commands(catalog);
+  register_portrait_commands(catalog);
+  register_dialogue_commands(catalog);
+  register_item_commands(catalog);
 }
 
 }  // namespace qv

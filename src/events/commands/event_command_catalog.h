@@ -10,6 +10,7 @@
 // nid and returns, so no project event stops the game on it.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,14 @@ class CommandArguments {
  public:
   const EventArgument* get(std::string_view parameter_name) const;
   bool contains(std::string_view parameter_name) const { return get(parameter_name) != nullptr; }
+  // The argument's value; nothing when absent.
+  Value value(std::string_view parameter_name) const;
+  // The argument's text; "" when absent.
+  std::string text(std::string_view parameter_name) const;
+  // The argument as a whole or real number; the fallback when absent or
+  // not a number.
+  std::int64_t number(std::string_view parameter_name, std::int64_t fallback = 0) const;
+  double real(std::string_view parameter_name, double fallback = 0.0) const;
   void set(std::string name, EventArgument value) { entries_.emplace_back(std::move(name), std::move(value)); }
   std::size_t size() const { return entries_.size(); }
   auto begin() const { return entries_.begin(); }

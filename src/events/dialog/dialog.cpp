@@ -144,7 +144,8 @@ Dialog::Dialog(std::string text, DialogOptions options)
 Dialog::~Dialog() = default;
 
 std::unique_ptr<Dialog> Dialog::from_style(const SpeakStyle& style, std::string text,
-                                           std::shared_ptr<EventPortrait> portrait, std::optional<int> width) {
+                                           std::shared_ptr<EventPortrait> portrait, std::optional<int> width,
+                                           bool autosize) {
   DialogOptions o;
   o.portrait = std::move(portrait);
   o.background = style.background;
@@ -162,6 +163,7 @@ std::unique_ptr<Dialog> Dialog::from_style(const SpeakStyle& style, std::string 
   if (style.name_tag_bg) o.name_tag_bg = *style.name_tag_bg;
   o.boop_sound = style.boop_sound;
   o.flags = style.flags;
+  o.autosize = autosize;
   return std::make_unique<Dialog>(std::move(text), std::move(o));
 }
 

@@ -84,7 +84,7 @@ class Dialog final : public DialogBox {
   // style's. Autosize is off.
   static std::unique_ptr<Dialog> from_style(const SpeakStyle& style, std::string text,
                                             std::shared_ptr<EventPortrait> portrait = nullptr,
-                                            std::optional<int> width = std::nullopt);
+                                            std::optional<int> width = std::nullopt, bool autosize = false);
 
   // Re-reads the text with the current font type and colour.
   void reformat();

@@ -49,6 +49,8 @@ class EventPortrait {
   int get_height() const { return height; }
 
   void set_expression(std::set<std::string> names) { expressions_ = std::move(names); }
+  void set_priority(int priority) { priority_ = priority; }
+  void set_mirror(bool mirror) { mirror_ = mirror; }
   void saturate() { saturation_direction_ = 1; }
   void desaturate() { saturation_direction_ = -1; }
   void bop(int num = 2, int bop_height = 2, int speed = default_bop_time);

@@ -28,6 +28,7 @@ class SpeakStyleLibrary final : public SpeakStyleTable {
   // The built-ins, then every saved style stored under its name.
   void restore(const Value& saved) override;
   Value saved_style(const std::string& nid) const override;
+  void define_saved(const std::string& nid, const Value& fields) override { define(nid, SpeakStyle::restore(fields)); }
 
  private:
   std::vector<std::pair<std::string, SpeakStyle>> styles_;

@@ -33,13 +33,13 @@ TEST(EventCommandCatalog, AStandInWarnsOncePerCommandAndReturns) {
   EventCommandCatalog catalog;
   register_event_commands(catalog);
   test::LogCapture log;
-  const auto wait = *parse_text_to_command("wait;100").command;
+  const auto sound = *parse_text_to_command("sound;Hit").command;
   const auto music = *parse_text_to_command("music;Theme").command;
-  EXPECT_TRUE(catalog.run(no_event(), wait));
-  EXPECT_TRUE(catalog.run(no_event(), wait));
+  EXPECT_TRUE(catalog.run(no_event(), sound));
+  EXPECT_TRUE(catalog.run(no_event(), sound));
   EXPECT_TRUE(catalog.run(no_event(), music));
   ASSERT_EQ(log.count(LogLevel::Warning), 2u);
-  EXPECT_EQ(log.lines()[0].message, "wait: event command not implemented yet");
+  EXPECT_EQ(log.lines()[0].message, "sound: event command not implemented yet");
   EXPECT_EQ(log.lines()[1].message, "music: event command not implemented yet");
   // Comments do nothing, silently; block commands have no implementation.
   EXPECT_TRUE(catalog.run(no_event(), make_comment("note")));

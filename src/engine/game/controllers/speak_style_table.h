@@ -21,6 +21,9 @@ class SpeakStyleTable {
   virtual void restore(const Value& /*saved*/) {}
   // The saved form of the style of that nid, or nothing.
   virtual Value saved_style(const std::string& /*nid*/) const { return Value(); }
+  // Stores a style given by its saved fields under the name, merged over a
+  // style already there.
+  virtual void define_saved(const std::string& /*nid*/, const Value& /*fields*/) {}
 };
 
 class BuiltInSpeakStyles final : public SpeakStyleTable {

@@ -1,0 +1,150 @@
+// The dialogue commands: a speaker's line in a text box, named speak
+// styles, and the release of boxes held or paused.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/actions/action_runner.h"
+#include "engine/actions/record_actions.h"
+#include "engine/game/controllers/speak_style_table.h"
+#include "engine/game/game_state.h"
+#include "events/commands/command_families.h"
+#include "events/commands/event_command_catalog.h"
+#include "events/dialog/dialog.h"
+#include "events/dialog/event_portrait.h"
+#include "events/event.h"
+#include "events/event_services.h"
+#include "utilities/logging.h"
+
+namespace qv {
+namespace {
+
+// The style flags a command may carry.
+constexpr std::string_view kStyleFlags[] = {"low_priority", "hold", "no_popup", "fit", "no_talk", "no_sound", "autogray"};
+
+// The style the command's own keywords give: `names` pairs each style field
+// with the parameter that sets it.
+SpeakStyle keyword_style(const CommandArguments& args, const FlagSet& flags,
+                         std::initializer_list<std::pair<std::string_view, std::string_view>> names) {
+  Value fields = Value::dict();
+  for (const auto& [field, parameter] : names)
+    if (const EventArgument* argument = args.get(parameter); argument && !argument->is_none())
+      fields.set_item(Value(field), argument->value());
+  Value style_flags = Value::list();
+  for (std::string_view flag : kStyleFlags)
+    if (flags.contains(flag)) style_flags.push_back(Value(flag));
+  fields.set_item("flags", std::move(style_flags));
+  return SpeakStyle::restore(fields);
+}
+
+// Each "{command:...}" or "{c:...}" block of the text becomes a pause mark;
+// its command is queued to run there, followed by an unpause of the box.
+std::string take_inline_commands(Event& event, std::string text, const std::string& speaker) {
+  for (std::size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+    const std::string_view rest = std::string_view(text).substr(open);
+    const std::size_t tag = rest.starts_with("{command:") ? 9 : rest.starts_with("{c:") ? 3 : 0;
+    if (!tag) continue;
+    int depth = 0;
+    std::size_t close = open;
+    for (; close < text.size(); ++close) {
+      if (text[close] == '{') ++depth;
+      if (text[close] == '}' && --depth == 0) break;
+    }
+    if (close >= text.size()) break;
+    event.queue_command(text.substr(open + tag, close - open - tag));
+    event.queue_command("unpause;" + speaker);
+    text.replace(open, close + 1 - open, "{p}");
+  }
+  return text;
+}
+
+void speak(Event& event, const CommandArguments& args, const FlagSet& flags) {
+  const std::string speaker_or_style = args.text("speaker_or_style");
+  std::string text = process_dialog_shorthand(args.text("text"));
+  if (flags.contains("no_block")) text += "{no_wait}";
+
+  std::vector<SpeakStyle> further;
+  if (auto named = find_speak_style(event, args.text("style_nid"))) further.push_back(*named);
+  further.push_back(keyword_style(args, flags,
+                                  {{"position", "text_position"},
+                                   {"width", "width"},
+                                   {"speed", "text_speed"},
+                                   {"font_color", "font_color"},
+                                   {"font_type", "font_type"},
+                                   {"background", "dialog_box"},
+                                   {"num_lines", "num_lines"},
+                                   {"draw_cursor", "draw_cursor"},
+                                   {"message_tail", "message_tail"},
+                                   {"transparency", "transparency"},
+                                   {"name_tag_bg", "name_tag_bg"},
+                                   {"boop_sound", "boop_sound"}}));
+  SpeakStyle style = _resolve_speak_style(event, speaker_or_style, further);
+  const std::string speaker = style.speaker.value_or(speaker_or_style);
+
+  std::shared_ptr<EventPortrait> portrait;
+  if (auto found = event.portraits.find(_get_portrait(event, speaker).second); found != event.portraits.end()) {
+    portrait = found->second;
+    portrait->set_priority(event.priority_counter++);
+    _saturate_portrait(event, *portrait);
+  }
+  text = take_inline_commands(event, std::move(text), speaker);
+
+  std::shared_ptr<Dialog> box = Dialog::from_style(style, std::move(text), portrait, std::nullopt, style.flags.contains("fit"));
+  if (event.do_skip) {
+    // Read at once and logged; only a held box stays on screen.
+    box->warp_speed();
+    action::apply(std::make_shared<LogDialog>(box->speaker(), box->plain_text()));
+    if (box->hold) event.text_boxes.push_back(std::move(box));
+    return;
+  }
+  event.text_boxes.push_back(std::move(box));
+  if (!flags.contains("no_block")) event.state = EventRunState::dialog;
+}
+
+void speak_style(Event& event, const CommandArguments& args, const FlagSet& flags) {
+  SpeakStyle style = keyword_style(args, flags,
+                                   {{"speaker", "speaker"},
+                                    {"position", "position"},
+                                    {"width", "width"},
+                                    {"speed", "speed"},
+                                    {"font_color", "font_color"},
+                                    {"font_type", "font_type"},
+                                    {"background", "background"},
+                                    {"num_lines", "num_lines"},
+                                    {"draw_cursor", "draw_cursor"},
+                                    {"message_tail", "message_tail"},
+                                    {"transparency", "transparency"},
+                                    {"name_tag_bg", "name_tag_bg"},
+                                    {"boop_sound", "boop_sound"}});
+  style.nid = args.text("style");
+  if (event.game().speak_styles) event.game().speak_styles->define_saved(style.nid, style.save());
+}
+
+void unhold(Event& event, const CommandArguments& args, const FlagSet&) {
+  const std::string nid = args.text("nid");
+  for (const auto& box : event.text_boxes)
+    if (box->speaker() == nid || box->style_nid() == nid) box->hold = false;
+}
+
+void unpause(Event& event, const CommandArguments& args, const FlagSet&) {
+  const std::string nid = args.text("nid");
+  for (auto it = event.text_boxes.rbegin(); it != event.text_boxes.rend(); ++it) {
+    if (nid.empty() || (*it)->speaker() == nid) {
+      (*it)->command_unpause();
+      return;
+    }
+  }
+  QV_WARNING("unpause: no text box of {} to continue", nid.empty() ? "anyone" : nid);
+}
+
+}  // namespace
+
+void register_dialogue_commands(EventCommandCatalog& catalog) {
+  catalog.add("speak", speak);
+  catalog.add("speak_style", speak_style);
+  catalog.add("unhold", unhold);
+  catalog.add("unpause", unpause);
+}
+
+}  // namespace qv

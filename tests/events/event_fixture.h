@@ -1,0 +1,79 @@
+#pragma once
+// Running events over the demo database: a hand-stepped engine clock, the
+// real command catalog with `level_var` standing in as a recorder of the
+// names it is given, conditions answered from a table, and the engine's
+// sprites and the demo's fonts for the text boxes.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/platform/time_source.h"
+#include "engine/graphics/text/font_registry.h"
+#include "engine/platform/frame_time.h"
+#include "engine/rules/conditions.h"
+#include "events/commands/event_command_catalog.h"
+#include "events/event.h"
+#include "harness/demo_game.h"
+
+namespace qv::test {
+
+class TableConditions final : public ConditionEvaluator {
+ public:
+  Value evaluate(std::string_view text, const ConditionArgs&) override {
+    if (auto found = values.find(std::string(text)); found != values.end()) return found->second;
+    throw ScriptError("NameError: name '" + std::string(text) + "' is not defined", "");
+  }
+  std::map<std::string, Value> values{{"True", Value(true)}, {"False", Value(false)}};
+};
+
+class EventFixture : public DemoGame {
+ protected:
+  void SetUp() override {
+    DemoGame::SetUp();
+    clock = std::make_shared<engine::ManualTimeSource>(10000);
+    engine::set_time_source(clock);
+    engine::update_time();
+    auto table = std::make_unique<TableConditions>();
+    conditions_table = table.get();
+    conditions::install_evaluator(std::move(table));
+    sprites().load_sprites(source_dir() / "assets" / "sprites");
+    sprites().load_images();
+    load_fonts();
+    reset_catalog();
+    register_event_commands(get_catalog());
+    get_catalog().add("level_var", [this](Event& event, const CommandArguments& args, const FlagSet&) {
+      const std::string name = args.text("nid");
+      ran.push_back(name);
+      // "pause" stands for a command that pushed a screen.
+      if (name == "pause") event.state = EventRunState::paused;
+    });
+  }
+  void TearDown() override {
+    reset_catalog();
+    engine::set_time_source(nullptr);
+    DemoGame::TearDown();
+  }
+
+  std::shared_ptr<Event> make(const std::string& script, const EventTrigger& trigger = generic_trigger(),
+                              const std::string& name = "Test") {
+    EventPrefab prefab(name);
+    prefab.level_nid = "0";
+    prefab.set_source(script);
+    return std::make_shared<Event>(prefab, trigger, g);
+  }
+  void frame(std::int64_t ms = 16) {
+    clock->advance(ms);
+    engine::update_time();
+  }
+
+  std::shared_ptr<engine::ManualTimeSource> clock;
+  TableConditions* conditions_table = nullptr;
+  std::vector<std::string> ran;
+};
+
+}  // namespace qv::test

@@ -296,11 +296,10 @@ void Event::draw(Surface& surface) {
     else
       ++it;
   }
-  std::vector<EventPortrait*> by_priority;
-  by_priority.reserve(portraits.size());
-  for (auto& [name, portrait] : portraits) by_priority.push_back(portrait.get());
-  std::ranges::stable_sort(by_priority, {}, &EventPortrait::priority);
-  for (EventPortrait* portrait : by_priority) portrait->draw(surface);
+  draw_order_.clear();
+  for (auto& [name, portrait] : portraits) draw_order_.push_back(portrait.get());
+  std::ranges::stable_sort(draw_order_, {}, &EventPortrait::priority);
+  for (EventPortrait* portrait : draw_order_) portrait->draw(surface);
 
   if (do_skip) return;
   for (const auto& box : text_boxes) {

@@ -125,6 +125,8 @@ class Event {
   std::unique_ptr<TextEvaluator> text_evaluator_;
   std::unique_ptr<ScriptProcessor> processor_;
   std::optional<EventRunState> prev_state_;
+  // Kept between frames so drawing the faces allocates nothing.
+  std::vector<EventPortrait*> draw_order_;
 };
 
 }  // namespace qv

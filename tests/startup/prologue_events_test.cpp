@@ -1,0 +1,155 @@
+// The demo's Prologue events as start-up wires them, conditions and all
+// through the interpreter: the opening played headless to its end with
+// SELECT, the village visit that gives a Vulnerary once, the talk between
+// Alden and Brisa from either side, and an item drop run as a script.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/actions/action_log.h"
+#include "engine/game/controllers/dialog_backlog.h"
+#include "engine/core/state_machine.h"
+#include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/graphics/text/font_registry.h"
+#include "engine/objects/item_object.h"
+#include "engine/objects/region_object.h"
+#include "engine/objects/unit_object.h"
+#include "engine/platform/frame_time.h"
+#include "engine/platform/surface_ops.h"
+#include "engine/platform/time_source.h"
+#include "events/event.h"
+#include "events/event_manager.h"
+#include "harness/demo_game.h"
+#include "harness/log_capture.h"
+#include "startup/wiring.h"
+
+namespace qv {
+namespace {
+
+class PrologueEventsTest : public test::DemoGame {
+ protected:
+  void SetUp() override {
+    DemoGame::SetUp();
+    clock = std::make_shared<engine::ManualTimeSource>(10000);
+    engine::set_time_source(clock);
+    engine::update_time();
+    sprites().load_sprites(test::source_dir() / "assets" / "sprites");
+    sprites().load_images();
+    load_fonts();
+    startup::wire_engine();
+    g.clear();
+    g.build_new();
+    g.start_level("0");
+    g.load_states({"free"});
+    frame();
+  }
+  void TearDown() override {
+    engine::set_time_source(nullptr);
+    DemoGame::TearDown();
+  }
+
+  // The game's events are the engine's manager (a test may look inside).
+  EventManager& events() { return *dynamic_cast<EventManager*>(g.events.get()); }
+  void frame(const std::string& button = {}) {
+    clock->advance(16);
+    engine::update_time();
+    StateMachine::UpdateResult result = g.state().update(button, surface);
+    for (int i = 0; result.repeat && i < 50; ++i) result = g.state().update({}, surface);
+  }
+  // Frames until the stack's top is no longer "event"; SELECT every
+  // `press_every` frames. Answers the frames it took.
+  int play_out(int press_every = 0, int limit = 3000) {
+    int frames = 0;
+    while (g.state().current() == "event" && frames < limit) {
+      ++frames;
+      frame(press_every && frames % press_every == 0 ? "SELECT" : "");
+    }
+    return frames;
+  }
+  std::shared_ptr<UnitObject> unit(const std::string& nid) { return g.get_unit(nid); }
+  std::vector<std::string> backlog_speakers() {
+    std::vector<std::string> speakers;
+    const Value saved = g.dialog_log->save();
+    for (const Value& entry : saved.items()) speakers.push_back(entry.items()[0].str());
+    return speakers;
+  }
+  int items_named(const UnitObject& holder, const std::string& nid) {
+    return static_cast<int>(std::ranges::count_if(holder.items, [&](const auto& item) { return item->nid == nid; }));
+  }
+
+  std::shared_ptr<engine::ManualTimeSource> clock;
+  Surface surface = engine::create_surface({240, 160});
+};
+
+TEST_F(PrologueEventsTest, TheOpeningPlaysHeadlessToItsEnd) {
+  test::LogCapture log;
+  ASSERT_TRUE(events().trigger(EventTrigger{.nid = "level_start"}));
+  frame();
+  ASSERT_EQ(g.state().current(), "event");
+  const Event& opening = *events().all_events().front();
+  EXPECT_EQ(opening.nid(), "0 Opening");
+  // Both faces fade in before the first line.
+  for (int i = 0; i < 200 && opening.state != EventRunState::dialog; ++i) frame();
+  EXPECT_EQ(opening.portraits.size(), 2u);
+
+  play_out(20);
+  EXPECT_EQ(g.state().current(), "free") << "the event state popped";
+  EXPECT_TRUE(events().all_events().empty());
+  // Every line read, the branch Vesk's presence chose, both loop passes and
+  // the narrator's in its own style.
+  EXPECT_EQ(backlog_speakers(), (std::vector<std::string>{"Alden", "Brisa", "Alden", "Brisa", "Brisa", "Narrator"}));
+  const std::string saved = g.dialog_log->save().repr();
+  EXPECT_NE(saved.find("raiders are already on the ridge"), std::string::npos);
+  EXPECT_NE(saved.find("Corvin takes the east flank"), std::string::npos);
+  EXPECT_NE(saved.find("Dara takes the east flank"), std::string::npos);
+  EXPECT_NE(saved.find("Scouts lost since dawn: ??."), std::string::npos) << saved;
+  EXPECT_TRUE(log.contains("add_talk: event command not implemented yet"));
+  EXPECT_EQ(log.count(LogLevel::Error), 1u) << "only the unset variable";
+}
+
+TEST_F(PrologueEventsTest, TheVillageGivesAVulneraryOnce) {
+  auto alden = unit("Alden");
+  ASSERT_TRUE(alden);
+  auto village = g.get_region("Village");
+  ASSERT_TRUE(village);
+  const int before = items_named(*alden, "Vulnerary");
+  const EventTrigger visit{.nid = "Visit", .unit1 = alden, .position = village->position, .region = village};
+  ASSERT_TRUE(events().trigger(visit));
+  frame();
+  play_out(10);
+  // The banner shows above the event; once it is gone the event ends.
+  for (int i = 0; i < 400 && g.state().current() != "free"; ++i) frame(i % 10 == 0 ? "SELECT" : "");
+  EXPECT_EQ(items_named(*alden, "Vulnerary"), before + 1);
+  EXPECT_FALSE(events().trigger(visit)) << "only once";
+}
+
+TEST_F(PrologueEventsTest, AldenAndBrisaTalkFromEitherSide) {
+  auto alden = unit("Alden");
+  auto brisa = unit("Brisa");
+  ASSERT_TRUE(alden && brisa);
+  for (const auto& [first, second] : {std::pair{alden, brisa}, std::pair{brisa, alden}}) {
+    std::erase(g.already_triggered_events, "0 Alden and Brisa");
+    EXPECT_TRUE(events().should_trigger(EventTrigger{.nid = "on_talk", .unit1 = first, .unit2 = second}))
+        << first->nid;
+  }
+  EXPECT_FALSE(events().should_trigger(EventTrigger{.nid = "on_talk", .unit1 = alden, .unit2 = unit("Corvin")}));
+  ASSERT_TRUE(events().trigger(EventTrigger{.nid = "on_talk", .unit1 = brisa, .unit2 = alden}));
+  frame();
+  play_out(20);
+  EXPECT_EQ(backlog_speakers(), (std::vector<std::string>{"Brisa", "Alden"}));
+}
+
+TEST_F(PrologueEventsTest, ADroppedItemReachesItsReceiverThroughAScript) {
+  auto alden = unit("Alden");
+  const int before = items_named(*alden, "Elixir");
+  events()._add_event_from_script("DropItem0", "give_item;{unit};Elixir;no_banner", generic_trigger(Value::dict(), alden));
+  frame();
+  play_out();
+  EXPECT_EQ(items_named(*alden, "Elixir"), before + 1);
+}
+
+}  // namespace
+}  // namespace qv

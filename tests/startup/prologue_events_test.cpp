@@ -22,23 +22,19 @@
 #include "engine/platform/time_source.h"
 #include "events/event.h"
 #include "events/event_manager.h"
-#include "harness/demo_game.h"
+#include "events/event_fixture.h"
 #include "harness/log_capture.h"
 #include "startup/wiring.h"
 
 namespace qv {
 namespace {
 
-class PrologueEventsTest : public test::DemoGame {
+// The event fixture's clock, sprites and fonts; start-up's wiring over
+// its catalog and conditions.
+class PrologueEventsTest : public test::EventFixture {
  protected:
   void SetUp() override {
-    DemoGame::SetUp();
-    clock = std::make_shared<engine::ManualTimeSource>(10000);
-    engine::set_time_source(clock);
-    engine::update_time();
-    sprites().load_sprites(test::source_dir() / "assets" / "sprites");
-    sprites().load_images();
-    load_fonts();
+    EventFixture::SetUp();
     startup::wire_engine();
     g.clear();
     g.build_new();
@@ -46,16 +42,11 @@ class PrologueEventsTest : public test::DemoGame {
     g.load_states({"free"});
     frame();
   }
-  void TearDown() override {
-    engine::set_time_source(nullptr);
-    DemoGame::TearDown();
-  }
 
   // The game's events are the engine's manager (a test may look inside).
   EventManager& events() { return *dynamic_cast<EventManager*>(g.events.get()); }
   void frame(const std::string& button = {}) {
-    clock->advance(16);
-    engine::update_time();
+    EventFixture::frame(16);
     StateMachine::UpdateResult result = g.state().update(button, surface);
     for (int i = 0; result.repeat && i < 50; ++i) result = g.state().update({}, surface);
   }
@@ -80,7 +71,6 @@ class PrologueEventsTest : public test::DemoGame {
     return static_cast<int>(std::ranges::count_if(holder.items, [&](const auto& item) { return item->nid == nid; }));
   }
 
-  std::shared_ptr<engine::ManualTimeSource> clock;
   Surface surface = engine::create_surface({240, 160});
 };
 

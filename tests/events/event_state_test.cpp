@@ -191,6 +191,45 @@ TEST_F(EventStateTest, PastTheLastLevelOrOnAForcedQuitTheTitleShowsWithoutASave)
   }
 }
 
+TEST_F(EventStateTest, TheOtherEndsHandOverToTheirScreens) {
+  get_catalog().add("lose_game", [](Event& event, const CommandArguments&, const FlagSet&) {
+    event.game().level_vars.set("_lose_game", Value(true));
+  });
+  get_catalog().add("main_menu", [](Event& event, const CommandArguments&, const FlagSet&) {
+    event.game().level_vars.set("_main_menu", Value(true));
+  });
+  get_catalog().add("battle_save", [](Event& event, const CommandArguments&, const FlagSet&) {
+    event.battle_save_flag = true;
+  });
+  get_catalog().add("activate_turnwheel", [](Event& event, const CommandArguments&, const FlagSet&) {
+    event.turnwheel_flag = 2;
+  });
+  struct Case {
+    const char* script;
+    Names stack;
+    const char* key;
+    Value value;
+  };
+  const Case cases[] = {
+      {"lose_game", {"free", "event", "transition_to"}, "next_state", Value("game_over")},
+      {"main_menu", {"free", "event", "transition_to"}, "next_state", Value("title_start")},
+      {"battle_save", {"free", "transition_to"}, "save_kind", Value("battle")},
+      {"activate_turnwheel", {"free", "turnwheel"}, "force_turnwheel", Value(true)},
+  };
+  for (const Case& c : cases) {
+    g.state().clear();
+    frame();
+    g.load_states({"free"});
+    g.level_vars = PrimitiveCounter();
+    events()->_add_event_from_script("End", c.script, generic_trigger());
+    frames(3);
+    EXPECT_EQ(stack(), c.stack) << c.script;
+    EXPECT_EQ(g.memory().get(c.key), c.value) << c.script;
+  }
+  EXPECT_EQ(g.memory().get("next_state"), Value("in_chapter_save")) << "set by the battle save";
+  EXPECT_EQ(g.memory().get("event_turnwheel"), Value(true));
+}
+
 TEST_F(EventStateTest, AnEndOfTurnDropsTheWaitingEventsAndStacksTheTurnChange) {
   for (const bool player_next : {false, true}) {
     g.phase->set_player();

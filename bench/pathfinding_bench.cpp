@@ -37,11 +37,30 @@ void per_tile(benchmark::State& state, std::size_t tiles) {
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The movement flood as the path system runs it: over the compact costs the
+// board keeps for a movement group, with storage reused by every search.
 void BM_DjikstraFlood(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  const qv::CostGrid costs(side, side, 1);
+  const qv::Bounds whole{0, 0, side - 1, side - 1};
+  std::size_t reached = 0;
+  qv::search::Workspace workspace;
+  for (auto _ : state) {
+    reached = qv::flood_costs(costs, whole, {side / 2, side / 2}, 2 * side, [](qv::Point) { return true; }, workspace)
+                  .size();
+    benchmark::DoNotOptimize(reached);
+  }
+  if (reached != static_cast<std::size_t>(side * side)) state.SkipWithError("the flood missed tiles");
+  per_tile(state, reached);
+}
+BENCHMARK(BM_DjikstraFlood)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+// The same flood over the board's Node grid, which it also writes (each
+// reached node's g and parent).
+void BM_DjikstraFloodOverNodes(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   qv::Grid<qv::Node> nodes = open_map(side);
   std::size_t reached = 0;
-  // As the path system keeps it: storage reused by every search.
   qv::search::Workspace workspace;
   for (auto _ : state) {
     // As the board hands it out: a bounded view sharing the board's nodes.
@@ -52,7 +71,7 @@ void BM_DjikstraFlood(benchmark::State& state) {
   if (reached != static_cast<std::size_t>(side * side)) state.SkipWithError("the flood missed tiles");
   per_tile(state, reached);
 }
-BENCHMARK(BM_DjikstraFlood)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DjikstraFloodOverNodes)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 // The reference: a textbook binary-heap Dijkstra over the same grid (costs
 // of entering each tile, four neighbours, lazy deletion), answering the

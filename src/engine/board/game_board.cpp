@@ -90,12 +90,15 @@ void GameBoard::build_tile_grids(const TileMapObject& tilemap) {
   mcost_grids_.clear();
   const std::vector<std::string>& groups = table.get_unit_types();
   for (std::size_t column = 0; column < groups.size(); ++column) {
-    Grid<Node> nodes(width_, height_);
+    MovementGrids grids{Grid<Node>(width_, height_), CostGrid(width_, height_, McostGrid::default_value)};
     std::size_t index = 0;
     for (int x = 0; x < width_; ++x)
-      for (int y = 0; y < height_; ++y, ++index)
-        nodes.append(Node(x, y, rows[index] ? table.cost(column, *rows[index]) : McostGrid::default_value));
-    mcost_grids_.insert_or_assign(groups[column], std::move(nodes));
+      for (int y = 0; y < height_; ++y, ++index) {
+        const int cost = rows[index] ? table.cost(column, *rows[index]) : McostGrid::default_value;
+        grids.nodes.append(Node(x, y, cost));
+        grids.costs.set({x, y}, cost);
+      }
+    mcost_grids_.insert_or_assign(groups[column], std::move(grids));
   }
 }
 
@@ -134,24 +137,33 @@ void GameBoard::reset_pos(const TileMapObject& tilemap, Point pos) {
     row = table.terrain_type_index(*terrain->mtype);
     if (!row) warned_missing_cost(*terrain->mtype);
   }
-  for (auto& [group, nodes] : mcost_grids_) {
+  for (auto& [group, grids] : mcost_grids_) {
     const std::optional<std::size_t> column = table.unit_type_index(group);
     const int cost = row && column ? table.cost(*column, *row) : McostGrid::default_value;
-    nodes.insert(pos, Node(pos.x, pos.y, cost));
+    grids.nodes.insert(pos, Node(pos.x, pos.y, cost));
+    grids.costs.set(pos, cost);
   }
   opacity_grid_.insert(pos, terrain && terrain->opaque);
 }
 
-BoundedGrid<Node> GameBoard::get_movement_grid(const std::string& movement_group) {
+GameBoard::MovementGrids& GameBoard::movement_grids(const std::string& movement_group) {
   auto found = mcost_grids_.find(movement_group);
   if (found == mcost_grids_.end()) {
     warned_missing_cost(movement_group);
-    Grid<Node> nodes(width_, height_);
+    MovementGrids grids{Grid<Node>(width_, height_), CostGrid(width_, height_, McostGrid::default_value)};
     for (int x = 0; x < width_; ++x)
-      for (int y = 0; y < height_; ++y) nodes.append(Node(x, y, McostGrid::default_value));
-    found = mcost_grids_.emplace(movement_group, std::move(nodes)).first;
+      for (int y = 0; y < height_; ++y) grids.nodes.append(Node(x, y, McostGrid::default_value));
+    found = mcost_grids_.emplace(movement_group, std::move(grids)).first;
   }
-  return found->second.apply_bounds(bounds_);
+  return found->second;
+}
+
+BoundedGrid<Node> GameBoard::get_movement_grid(const std::string& movement_group) {
+  return movement_grids(movement_group).nodes.apply_bounds(bounds_);
+}
+
+const CostGrid& GameBoard::get_cost_grid(const std::string& movement_group) {
+  return movement_grids(movement_group).costs;
 }
 
 bool GameBoard::get_opacity(std::optional<Point> pos) const {

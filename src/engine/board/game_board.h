@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/board/fog_of_war.h"
+#include "engine/pathfinding/cost_grid.h"
 #include "engine/pathfinding/node.h"
 #include "utilities/grid.h"
 #include "utilities/types.h"
@@ -63,6 +64,9 @@ class GameBoard {
   // view shares the board's nodes. A group the cost table lacks gets a grid
   // of cost-1 nodes (with one warning per board naming it).
   BoundedGrid<Node> get_movement_grid(const std::string& movement_group);
+  // The same group's entry costs, kept beside its nodes and changed with
+  // them (the movement flood reads these).
+  const CostGrid& get_cost_grid(const std::string& movement_group);
   // False for no position or a tile off the map.
   bool get_opacity(std::optional<Point> pos) const;
 
@@ -126,7 +130,15 @@ class GameBoard {
  private:
   using UnitNids = std::set<NID>;
 
+  // One movement group's nodes and their compact costs, always in step.
+  struct MovementGrids {
+    Grid<Node> nodes;
+    CostGrid costs;
+  };
+
   void build_tile_grids(const TileMapObject& tilemap);
+  // The group's grids, made of cost-1 tiles for a group the table lacks.
+  MovementGrids& movement_grids(const std::string& movement_group);
   // The team's fog grid, made on first use.
   Grid<UnitNids>& fog_grid(std::string_view team);
   // Every map tile within `radius` of one of the region's tiles.
@@ -135,7 +147,7 @@ class GameBoard {
   int width_;
   int height_;
   Bounds bounds_;
-  std::map<std::string, Grid<Node>, std::less<>> mcost_grids_;
+  std::map<std::string, MovementGrids, std::less<>> mcost_grids_;
   Grid<std::vector<UnitObject*>> unit_grid_;
   Grid<std::vector<NID>> team_grid_;
   std::map<NID, Grid<UnitNids>, std::less<>> fog_of_war_grids_;

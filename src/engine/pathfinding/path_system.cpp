@@ -19,11 +19,13 @@ bool orthogonally_adjacent(Point a, Point b) { return std::abs(a.x - b.x) + std:
 
 std::set<Point> PathSystem::reach(UnitObject& unit, int budget) const {
   GameBoard& board = *game().board;
-  Djikstra search(*unit.position, board.get_movement_grid(movement_funcs::get_movement_group(unit)), workspace_);
+  const CostGrid& costs = board.get_cost_grid(movement_funcs::get_movement_group(unit));
   const std::vector<Point>& tiles =
       skill_system::pass_through(unit)
-          ? search.process([](Point) { return true; }, budget)
-          : search.process([&](Point pos) { return board.can_move_through(unit.team, pos); }, budget);
+          ? flood_costs(costs, board.bounds(), *unit.position, budget, [](Point) { return true; }, workspace_)
+          : flood_costs(
+                costs, board.bounds(), *unit.position, budget,
+                [&](Point pos) { return board.can_move_through(unit.team, pos); }, workspace_);
   return {tiles.begin(), tiles.end()};
 }
 

@@ -2,7 +2,9 @@
 // The shared parts of the path searches: the neighbour order, the min-heap
 // of (key, node) entries that keeps stale entries instead of decreasing
 // keys, the per-search records of which nodes are closed or waiting, and
-// the workspace that keeps the storage of both between searches.
+// the workspace that keeps the storage of both between searches. The flood
+// keeps its own records by tile index (a tile's mark and cheapest cost side
+// by side), so it reads no node at all.
 
 #include <algorithm>
 #include <array>
@@ -27,14 +29,35 @@ struct Entry {
   Node* node;
 };
 
+// The flood's entry: its key and the tile's index in the grid's cells in
+// one word that orders by key, then by index. Equal keys leave column by
+// column, so the flood's front is walked in memory order.
+struct TileEntry {
+  TileEntry(int key, std::size_t index)
+      : order(std::uint64_t{static_cast<std::uint32_t>(key) ^ 0x80000000u} << 32 | static_cast<std::uint32_t>(index)) {}
+  int key() const { return static_cast<int>(static_cast<std::uint32_t>(order >> 32) ^ 0x80000000u); }
+  std::size_t index() const { return static_cast<std::uint32_t>(order); }
+
+  std::uint64_t order;
+};
+
+// The flood's record of one tile: its mark (search number and state) and
+// the cheapest cost found so far, read together.
+struct TileSlot {
+  std::uint32_t stamp;
+  int g;
+};
+
 // The smaller key first, then the node of lower tile cost. Entries equal in
-// both come out in no promised order.
+// both come out in no promised order. (The flood's entries: by key, then by
+// tile index.)
 struct EntryAfter {
-  template <typename Key>
-  bool operator()(const Entry<Key>& a, const Entry<Key>& b) const {
+  template <typename E>
+  bool operator()(const E& a, const E& b) const {
     if (a.key != b.key) return a.key > b.key;
     return a.cost > b.cost;
   }
+  bool operator()(const TileEntry& a, const TileEntry& b) const { return a.order > b.order; }
 };
 
 // The storage searches reuse: the queue's entries, the node marks and the
@@ -53,20 +76,25 @@ class Workspace {
 
   // The tiles the last flood reached (kept here so their storage is reused).
   std::vector<Point> reached;
+  // The flood's queue entries.
+  std::vector<TileEntry> tile_entries;
 
  private:
   template <typename Key>
   friend class Queue;
   friend class Marks;
+  friend class TileMarks;
   template <typename Key>
   std::vector<Entry<Key>>& entries();
-  // The stamps of a new search over a grid of that many nodes.
+  // The stamp of a new search over a grid of that many nodes.
   std::uint32_t begin_search(std::size_t nodes);
 
   std::vector<std::uint32_t> stamps_;
   std::uint32_t search_ = 0;
   std::vector<Entry<int>> int_entries_;
   std::vector<Entry<double>> double_entries_;
+  // The flood's tile records, grown by its first search on a grid.
+  std::vector<TileSlot> slots_;
 };
 
 template <>
@@ -85,35 +113,44 @@ inline std::uint32_t Workspace::begin_search(std::size_t nodes) {
   // would overflow, every stamp is cleared and counting starts again.
   if (++search_ >= (1u << 30)) {
     std::fill(stamps_.begin(), stamps_.end(), 0);
+    for (TileSlot& slot : slots_) slot.stamp = 0;
     search_ = 1;
   }
   return search_ << 2;
 }
 
-// A min-heap over the workspace's entry storage, emptied when made (the
-// same heap operations as std::priority_queue, so equal keys leave in the
-// same order).
-template <typename Key>
-class Queue {
+// A min-heap over entry storage kept elsewhere, emptied when made (the same
+// heap operations as std::priority_queue, so equal keys leave in the same
+// order).
+template <typename E>
+class Heap {
  public:
   // Room for one entry per node of the grid, kept from the last search.
-  Queue(Workspace& workspace, std::size_t nodes) : entries_(workspace.entries<Key>()) {
+  Heap(std::vector<E>& entries, std::size_t nodes) : entries_(entries) {
     entries_.clear();
     entries_.reserve(nodes);
   }
   bool empty() const { return entries_.empty(); }
-  const Entry<Key>& top() const { return entries_.front(); }
+  const E& top() const { return entries_.front(); }
   void pop() {
     std::pop_heap(entries_.begin(), entries_.end(), EntryAfter{});
     entries_.pop_back();
   }
-  void push(Key key, Node& node) {
-    entries_.push_back({key, node.cost, &node});
+  void push(const E& entry) {
+    entries_.push_back(entry);
     std::push_heap(entries_.begin(), entries_.end(), EntryAfter{});
   }
 
  private:
-  std::vector<Entry<Key>>& entries_;
+  std::vector<E>& entries_;
+};
+
+// The node searches' heap over the workspace's entries.
+template <typename Key>
+class Queue : public Heap<Entry<Key>> {
+ public:
+  Queue(Workspace& workspace, std::size_t nodes) : Heap<Entry<Key>>(workspace.entries<Key>(), nodes) {}
+  void push(Key key, Node& node) { Heap<Entry<Key>>::push({key, node.cost, &node}); }
 };
 
 // The node of a tile the caller knows lies inside the grid.
@@ -149,6 +186,32 @@ class Marks {
   int height_;
   std::uint32_t stamp_;
   std::vector<std::uint32_t>& stamps_;
+};
+
+// The flood's records by tile index: which tiles it has closed, which wait
+// in its queue and at what cost. Making it starts the search.
+class TileMarks {
+ public:
+  TileMarks(Workspace& workspace, std::size_t tiles) {
+    const std::uint32_t stamp = workspace.begin_search(0);
+    if (workspace.slots_.size() < tiles) workspace.slots_.resize(tiles, TileSlot{0, 0});
+    slots_ = workspace.slots_.data();
+    closed_ = stamp | kClosed;
+    waiting_ = stamp | kWaiting;
+  }
+  bool closed(std::size_t index) const { return slots_[index].stamp == closed_; }
+  void close(std::size_t index) { slots_[index].stamp = closed_; }
+  // The tile's record, and whether it is waiting with a cost of at most g.
+  TileSlot& slot(std::size_t index) { return slots_[index]; }
+  bool waiting_within(const TileSlot& slot, int g) const { return slot.stamp == waiting_ && slot.g <= g; }
+  void wait(TileSlot& slot, int g) { slot = {waiting_, g}; }
+
+ private:
+  static constexpr std::uint32_t kClosed = 1;
+  static constexpr std::uint32_t kWaiting = 2;
+  TileSlot* slots_;
+  std::uint32_t closed_;
+  std::uint32_t waiting_;
 };
 
 // Resets every node of the grid.

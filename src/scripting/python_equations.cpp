@@ -10,6 +10,7 @@
 
 #include "engine/objects/unit_object.h"
 #include "scripting/engine_module.h"
+#include "scripting/equation_unit.h"
 #include "scripting/interpreter.h"
 #include "scripting/object_views.h"
 #include "scripting/python_error.h"
@@ -25,10 +26,13 @@ namespace {
 // call-backs hold it, so a table that Python keeps never reaches freed
 // memory.
 struct CallState {
+  explicit CallState(EquationCallback callback_) : callback(std::move(callback_)) {}
   EquationCallback callback;
   // An engine error raised inside a nested call, handed back unchanged to
   // the C++ caller once the interpreter has unwound.
   std::exception_ptr pending;
+  // The `unit` every call passes, pointed at the call's unit.
+  python::EquationUnit unit;
 };
 
 [[noreturn]] void rethrow(py::error_already_set& error, CallState& state, std::string_view nid) {
@@ -44,7 +48,7 @@ struct CallState {
 class PythonCompiledEquations final : public CompiledEquations {
  public:
   PythonCompiledEquations(const std::vector<EquationSource>& sources, EquationCallback callback)
-      : state_(std::make_shared<CallState>(CallState{std::move(callback), nullptr})) {
+      : state_(std::make_shared<CallState>(std::move(callback))) {
     Interpreter::require_main_thread();
     table_ = py::dict();
     table_["__builtins__"] = py::module_::import("builtins");
@@ -70,7 +74,7 @@ class PythonCompiledEquations final : public CompiledEquations {
       const py::str nid(sources[index].nid);
       functions_.push_back(table_[nid]);
       table_[nid] = py::cpp_function([state = state_, index](const py::object&, const py::object& unit) {
-        const UnitObject& target = unit.cast<const UnitObject&>();
+        const UnitObject& target = state->unit.unit_of(unit);
         try {
           return python::to_python(state->callback(index, target));
         } catch (const std::exception&) {
@@ -92,8 +96,13 @@ class PythonCompiledEquations final : public CompiledEquations {
 
   Value call(std::size_t index, const UnitObject& unit) const override {
     Interpreter::require_main_thread();
+    const py::object& function = functions_.at(index);
     try {
-      return to_value(functions_.at(index)(table_, python::view_of(&unit)));
+      const auto binding = state_->unit.bind(unit);
+      PyObject* const arguments[] = {table_.ptr(), state_->unit.object().ptr()};
+      const auto result = py::reinterpret_steal<py::object>(PyObject_Vectorcall(function.ptr(), arguments, 2, nullptr));
+      if (!result) throw py::error_already_set();
+      return to_value(result);
     } catch (py::error_already_set& error) {
       rethrow(error, *state_, "");
     }

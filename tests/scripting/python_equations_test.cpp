@@ -164,6 +164,53 @@ TEST_F(PythonEquations, CompileErrorsNameTheEquation) {
   EXPECT_NE(error_of([&] { p.get("MAX_HP", *unit_with({{"HP2", 3}})); }).find("NameError"), std::string::npos);
 }
 
+// A stored equation's `unit` reads as the unit itself, whichever unit the
+// call before was about, and nested calls come back to their own unit.
+// (A stat's name is rewritten even inside quotes, so the keys are split.)
+TEST_F(PythonEquations, AStoredEquationsUnitReadsAsTheUnitOfItsCall) {
+  const Equations stored = {
+      {"PLAIN", "STR * 10 + SKL"},
+      {"BY_KEYWORD", "unit.stats.get('ST' 'R', default=-1) + unit.stats.get(key='Missing', default=-1)"},
+      {"MISSING", "(unit.stats.get('Missing') is None) * 7"},
+      {"SUBSCRIPT", "unit.stats['ST' 'R'] + len(unit.stats) * 100 + ('SK' 'L' in unit.stats) * 1000"},
+      {"AS_DICT", "sorted(unit.stats.keys())[0] == 'SK' 'L' and unit.stats == unit.stats.copy()"},
+      {"NAMES", "len(unit.nid) * 10 + unit.level + ('Boss' in unit.tags) * 100"},
+      {"SAME", "(unit == unit) + (unit in [unit]) + (hash(unit) == hash(unit)) + unit.stat_bonus('ST' 'R')"},
+      {"NESTED", "PLAIN + STR"},
+      {"WRONG_KEY", "unit.stat_bonus(5)"},
+      {"WRONG_NAME", "unit.no_such_name"},
+      {"MISSING_BY_SUBSCRIPT", "unit.stats['Missing']"},
+  };
+  const EquationParser p = parser(stored, equations::Paths::ReferenceOnly);
+  const auto alden = unit_with({{"STR", 5}, {"SKL", 3}});
+  alden->level = 4;
+  alden->_tags.push_back("Boss");
+  auto brom = std::make_shared<UnitObject>("Brom");
+  brom->stats = NidMap<int>({{"STR", 9}});
+  brom->level = 1;
+  const struct {
+    const char* nid;
+    Value alden, brom;
+  } cases[] = {
+      {"PLAIN", Value(53), Value(90)},  {"BY_KEYWORD", Value(4), Value(8)},
+      {"MISSING", Value(7), Value(7)},  {"SUBSCRIPT", Value(1205), Value(109)},
+      {"AS_DICT", Value(1), Value(0)},  {"NAMES", Value(154), Value(41)},
+      {"SAME", Value(3), Value(3)},     {"NESTED", Value(58), Value(99)},
+  };
+  // Alternating units: each call reads its own.
+  for (const auto& c : cases) {
+    EXPECT_EQ(p.get(c.nid, *alden), c.alden) << c.nid << " for Alden";
+    EXPECT_EQ(p.get(c.nid, *brom), c.brom) << c.nid << " for Brom";
+  }
+  const struct {
+    const char* nid;
+    const char* error;
+  } errors[] = {{"WRONG_KEY", "TypeError"}, {"WRONG_NAME", "no_such_name"}, {"MISSING_BY_SUBSCRIPT", "KeyError"}};
+  for (const auto& e : errors)
+    EXPECT_NE(error_of([&] { p.get(e.nid, *alden); }).find(e.error), std::string::npos) << e.nid;
+  EXPECT_EQ(p.get("PLAIN", *brom), Value(90)) << "after the errors";
+}
+
 // An ad-hoc text reaches the database; a stored equation that names it
 // still fails, on either path. The ad-hoc text keeps the integer rule, so a
 // text that gives a name fails unless it says "float".

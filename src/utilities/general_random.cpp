@@ -3,14 +3,18 @@
 #include <random>
 #include <utility>
 
-namespace qv::general_random {
+#include "utilities/utility_seams.h"
+
+namespace qv {
+
+UtilitySeams& utility_seams() {
+  static UtilitySeams seams;
+  return seams;
+}
+
+namespace general_random {
 
 namespace {
-
-Source& installed() {
-  static Source source;
-  return source;
-}
 
 std::mt19937_64& unseeded() {
   static std::mt19937_64 generator{std::random_device{}()};
@@ -20,10 +24,11 @@ std::mt19937_64& unseeded() {
 }  // namespace
 
 std::int64_t randint(std::int64_t a, std::int64_t b) {
-  if (installed()) return installed()(a, b);
+  if (const Source& source = utility_seams().random_source) return source(a, b);
   return std::uniform_int_distribution<std::int64_t>(a, b)(unseeded());
 }
 
-void install_source(Source source) { installed() = std::move(source); }
+void install_source(Source source) { utility_seams().random_source = std::move(source); }
 
-}  // namespace qv::general_random
+}  // namespace general_random
+}  // namespace qv

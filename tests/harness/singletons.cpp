@@ -16,26 +16,22 @@
 #include "engine/core/settings.h"
 #include "engine/game/game_state.h"
 #include "engine/game/model_seams.h"
-#include "engine/graphics/help/dialog_box.h"
 #include "engine/graphics/graphics_seams.h"
 #include "engine/graphics/sprites/sprite_dict.h"
-#include "engine/graphics/text/text_evaluator.h"
 #include "engine/map/map_seams.h"
 #include "engine/menus/menu_seams.h"
+#include "utilities/utility_seams.h"
 
 namespace qv::test {
 
 void reset_seams() {
+  utility_seams() = UtilitySeams();
   resource_seams() = ResourceSeams();
   event_script_seams() = EventScriptSeams();
   core_seams() = CoreSeams();
+  graphics_seams() = GraphicsSeams();
   model_seams() = ModelSeams();
   map_seams() = MapSeams();
-  // The text functions' evaluator and the help boxes' text box, which
-  // start-up installs.
-  set_text_evaluator(nullptr);
-  set_dialog_maker(nullptr);
-  graphics_seams() = GraphicsSeams();
   menu_seams() = MenuSeams();
 }
 

@@ -21,6 +21,8 @@ class BattleAnimationMaker;
 class CombatCalcs;
 class ConditionEvaluator;
 class ControllerFactory;
+class ConvoyParty;
+class ItemMover;
 class SupportChanges;
 
 struct ModelSeams {
@@ -37,6 +39,8 @@ struct ModelSeams {
   equations::Paths equation_paths = equations::Paths::Native;
   std::unique_ptr<BattleAnimationMaker> battle_animation_maker;
   std::shared_ptr<SupportChanges> support_changes;
+  std::shared_ptr<ConvoyParty> convoy_party;
+  std::shared_ptr<ItemMover> item_mover;
   action::UnitRecalculation unit_recalculation;
   UnitSpriteFactory unit_sprite_factory;
   ChapterDrop chapter_drop;

@@ -1,16 +1,24 @@
 #pragma once
-// The graphics layer's replaceable parts, held in one place. Assigning a
-// default-made GraphicsSeams puts every part back at once, which the test
-// harness does before each test.
+// The graphics layer's replaceable parts, held in one place: what start-up
+// installs through the set_* function beside each part's interface
+// (set_text_evaluator, set_help_queries, set_dialog_maker) and what tests
+// replace. Empty parts are the stand-ins; assigning a default-made
+// GraphicsSeams puts every part back at once, which the test harness does
+// before each test.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/graphics/help/dialog_box.h"
+#include "engine/graphics/text/text_evaluator.h"
 #include "engine/platform/pixel_types.h"
 #include "utilities/enums.h"
 
 namespace qv {
+
+class HelpQueries;
 
 // One call of render_text as it was asked for: the pieces with their
 // fonts and colours (lists as given), where and how they were aligned.
@@ -27,6 +35,12 @@ using TextDrawObserver = std::function<void(const TextDraw&)>;
 
 struct GraphicsSeams {
   TextDrawObserver text_draw_observer;
+  // Empty: the text as written.
+  TextEvaluatorFn text_evaluator;
+  // Null: no answers (NoHelpQueries).
+  std::shared_ptr<const HelpQueries> help_queries;
+  // Empty: the plain dialog.
+  DialogMaker dialog_maker;
 };
 
 GraphicsSeams& graphics_seams();

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "engine/component_system/item_system.h"
+#include "engine/game/model_seams.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/convoy_party.h"
@@ -18,14 +19,16 @@ namespace qv::convoy_funcs {
 
 namespace {
 
-struct Installed {
-  std::shared_ptr<ConvoyParty> party = std::make_shared<GameConvoyParty>();
-  std::shared_ptr<ItemMover> mover = std::make_shared<ActionItemMover>();
-};
+std::shared_ptr<ConvoyParty>& installed_party() {
+  std::shared_ptr<ConvoyParty>& party = model_seams().convoy_party;
+  if (!party) party = std::make_shared<GameConvoyParty>();
+  return party;
+}
 
-Installed& installed() {
-  static Installed seams;
-  return seams;
+std::shared_ptr<ItemMover>& installed_mover() {
+  std::shared_ptr<ItemMover>& mover = model_seams().item_mover;
+  if (!mover) mover = std::make_shared<ActionItemMover>();
+  return mover;
 }
 
 int uses_left(const ItemObject& item) { return uses_of(item).value_or(0); }
@@ -108,14 +111,14 @@ void hand_out_by_fewest_items(const std::vector<ItemPtr>& items, const UnitList&
 }  // namespace
 
 void install(std::shared_ptr<ConvoyParty> party_source, std::shared_ptr<ItemMover> item_mover) {
-  Installed& seams = installed();
-  seams.party = party_source ? std::move(party_source) : std::make_shared<GameConvoyParty>();
-  seams.mover = item_mover ? std::move(item_mover) : std::make_shared<ActionItemMover>();
+  // Empty parts are made again as the defaults when next asked for.
+  model_seams().convoy_party = std::move(party_source);
+  model_seams().item_mover = std::move(item_mover);
 }
 
-ConvoyParty& party() { return *installed().party; }
+ConvoyParty& party() { return *installed_party(); }
 
-ItemMover& mover() { return *installed().mover; }
+ItemMover& mover() { return *installed_mover(); }
 
 void sort_weapon_order(std::vector<ItemPtr>& items) {
   const auto key = [](const ItemPtr& item) {

@@ -319,7 +319,6 @@ TEST_F(ItemMoveTest, SavedFormsKeepTheirFieldNamesAndRestore) {
 // The convoy rules move items through the actions: each move is logged and
 // the log undoes it.
 TEST_F(ItemMoveTest, ConvoyRulesMoveItemsThroughLoggedActions) {
-  convoy_funcs::install(nullptr);
   const Snapshot before = snapshot();
   convoy_funcs::store_item(u1->items[2], *u1);
   convoy_funcs::take_item(convoy()[0], *u2);

@@ -89,10 +89,6 @@ class StrikeHooksTest : public HookTest {
       return b;
     });
   }
-  void TearDown() override {
-    general_random::install_source({});
-    HookTest::TearDown();
-  }
 
   PlaybackList strike(Hook hook, ItemObject* item, UnitObject* struck, ActionList actions, PlaybackList playback = {},
                       bool first_item = true) {

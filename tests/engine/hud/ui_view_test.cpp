@@ -45,7 +45,6 @@ class UIViewTest : public MapOverlayTest {
     qv::settings().set(setting::show_terrain, 1);
   }
   void TearDown() override {
-    set_text_evaluator({});
     reset_settings();
     g.ui_view = nullptr;
     MapOverlayTest::TearDown();

@@ -42,10 +42,6 @@ class ConvoyTest : public test::InventoryTest {
     mover = std::make_shared<test::RecordingItemMover>(*party);
     convoy_funcs::install(party, mover);
   }
-  void TearDown() override {
-    convoy_funcs::install(nullptr);
-    InventoryTest::TearDown();
-  }
 
   // A new item of that nid in the convoy, with `uses` left when given.
   ItemPtr stock(const std::string& nid, std::optional<int> uses = std::nullopt) {
@@ -219,7 +215,6 @@ class GameConvoyTest : public test::InventoryTest {
   void SetUp() override {
     test::reset_singletons();
     InventoryTest::SetUp();
-    convoy_funcs::install(nullptr);
     game().parties.put("P", std::make_shared<PartyObject>("P", "Party", "a"));
     game().set_current_party("P");
   }

@@ -2,21 +2,15 @@
 
 #include <utility>
 
+#include "engine/graphics/graphics_seams.h"
 #include "engine/graphics/help/plain_dialog.h"
 
 namespace qv {
 
-namespace {
-DialogMaker& installed_maker() {
-  static DialogMaker maker;
-  return maker;
-}
-}  // namespace
-
-void set_dialog_maker(DialogMaker maker) { installed_maker() = std::move(maker); }
+void set_dialog_maker(DialogMaker maker) { graphics_seams().dialog_maker = std::move(maker); }
 
 std::unique_ptr<DialogBox> dialog_from_style(const SpeakStyle& style, const std::string& text, int width) {
-  if (const DialogMaker& maker = installed_maker()) return maker(style, text, width);
+  if (const DialogMaker& maker = graphics_seams().dialog_maker) return maker(style, text, width);
   return std::make_unique<PlainDialog>(style, text, width);
 }
 

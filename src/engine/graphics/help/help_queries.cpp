@@ -2,20 +2,15 @@
 
 #include <utility>
 
+#include "engine/graphics/graphics_seams.h"
+
 namespace qv {
 
-namespace {
-std::shared_ptr<const HelpQueries>& installed() {
-  static std::shared_ptr<const HelpQueries> queries;
-  return queries;
-}
-}  // namespace
-
-void set_help_queries(std::shared_ptr<const HelpQueries> queries) { installed() = std::move(queries); }
+void set_help_queries(std::shared_ptr<const HelpQueries> queries) { graphics_seams().help_queries = std::move(queries); }
 
 const HelpQueries& help_queries() {
   static const NoHelpQueries none;
-  const auto& queries = installed();
+  const auto& queries = graphics_seams().help_queries;
   return queries ? *queries : none;
 }
 

@@ -2,21 +2,14 @@
 
 #include <utility>
 
+#include "engine/graphics/graphics_seams.h"
+
 namespace qv {
 
-namespace {
-
-TextEvaluatorFn& evaluator() {
-  static TextEvaluatorFn installed;
-  return installed;
-}
-
-}  // namespace
-
-void set_text_evaluator(TextEvaluatorFn new_evaluator) { evaluator() = std::move(new_evaluator); }
+void set_text_evaluator(TextEvaluatorFn new_evaluator) { graphics_seams().text_evaluator = std::move(new_evaluator); }
 
 std::string text_evaluate(std::string_view text, const ValueDict* local_args) {
-  const TextEvaluatorFn& evaluate = evaluator();
+  const TextEvaluatorFn& evaluate = graphics_seams().text_evaluator;
   // A text without a brace holds no placeholder.
   if (!evaluate || text.find('{') == std::string_view::npos) return std::string(text);
   static const ValueDict no_args;

@@ -125,12 +125,6 @@ class HelpBoxTest : public test::WidgetTest {
     queries = std::make_shared<TableQueries>();
     set_help_queries(queries);
   }
-  void TearDown() override {
-    set_help_queries(nullptr);
-    set_dialog_maker(nullptr);
-    set_text_evaluator(nullptr);
-    WidgetTest::TearDown();
-  }
   // Draws the box once a frame for `frames` frames; gives the last picture.
   Surface show(HelpBox& box, int frames, Point pos = {10, 10}) {
     Surface picture = canvas();

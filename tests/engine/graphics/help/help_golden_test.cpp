@@ -32,13 +32,7 @@ struct FiguresQueries final : HelpQueries {
   std::string get_range_string(const HelpUnit*, const HelpSubject&) const override { return "1"; }
 };
 
-class HelpGoldenTest : public test::HelpGoldenFixture {
- protected:
-  void TearDown() override {
-    set_help_queries(nullptr);
-    HelpGoldenFixture::TearDown();
-  }
-};
+class HelpGoldenTest : public test::HelpGoldenFixture {};
 
 TEST_F(HelpGoldenTest, StatBoxGolden) { EXPECT_GOLDEN(shown_stat_box(), "help_stat_dialog"); }
 

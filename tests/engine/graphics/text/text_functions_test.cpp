@@ -97,7 +97,6 @@ class Translation : public ::testing::Test {
     set_text_evaluator(fake_evaluate);
   }
   void TearDown() override {
-    set_text_evaluator({});
     reset_db();
   }
 };

@@ -1,0 +1,18 @@
+#pragma once
+// The utilities' replaceable parts, held in one place: what tests install
+// beside each part's interface (general_random::install_source). An empty
+// part is the stand-in; assigning a default-made UtilitySeams puts every
+// part back at once, which the test harness does before each test.
+
+#include "utilities/general_random.h"
+
+namespace qv {
+
+struct UtilitySeams {
+  // Empty: the unseeded generator.
+  general_random::Source random_source;
+};
+
+UtilitySeams& utility_seams();
+
+}  // namespace qv

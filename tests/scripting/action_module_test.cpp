@@ -11,6 +11,7 @@
 #include "data/database/database.h"
 #include "engine/actions/action_log.h"
 #include "engine/actions/action_registry.h"
+#include "engine/actions/engine_actions.h"
 #include "engine/actions/growth_class_actions.h"
 #include "engine/actions/item_actions.h"
 #include "engine/actions/markers.h"
@@ -35,12 +36,7 @@ class ActionModuleTest : public ::testing::Test {
   void SetUp() override {
     test::ensure_interpreter();
     test::reset_singletons();
-    register_marker_actions(game().action_registry());
-    register_random_state_actions(game().action_registry());
-    register_item_actions(game().action_registry());
-    register_object_data_actions(game().action_registry());
-    register_growth_class_actions(game().action_registry());
-    register_unit_vital_actions(game().action_registry());
+    register_engine_actions(game().action_registry());
     static_random::set_seed(0);
     auto unit = std::make_shared<UnitObject>("U");
     unit->position = Point{1, 1};

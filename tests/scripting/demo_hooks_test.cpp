@@ -11,6 +11,7 @@
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "data/serialization/serialization_version.h"
+#include "engine/actions/engine_actions.h"
 #include "engine/actions/skill_actions.h"
 #include "engine/actions/unit_vital_actions.h"
 #include "engine/board/game_board.h"
@@ -119,7 +120,7 @@ TEST_F(DemoHooksTest, TheIronSwordsHitDealsTheStrikesDamageThroughAnAction) {
 TEST_F(DemoHooksTest, SkillsOfferAnExtraAbilityAndASwordOnlyArt) {
   equations::clear();
   game().build_new();
-  register_skill_actions(game().action_registry());
+  register_engine_actions(game().action_registry());
   auto map = std::make_shared<TileMapObject>();
   map->nid = "strip";
   map->width = 4;

@@ -1,7 +1,7 @@
 #pragma once
 // ActionRegistry: the table of action classes by bare name, with each
-// class's parent, as saves name them. The explicit register_*_actions
-// functions of each family fill it at start-up; a restore makes an empty
+// class's parent, as saves name them. register_engine_actions fills it at
+// start-up from the one list of classes (action_classes.def); a restore makes an empty
 // action of the named class (its constructor taking RestoreTag, which
 // snapshots nothing) and reads its fields from the save.
 

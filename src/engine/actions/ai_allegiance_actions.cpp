@@ -1,7 +1,6 @@
 #include "engine/actions/ai_allegiance_actions.h"
 
 #include "data/database/database.h"
-#include "engine/actions/action_registry.h"
 #include "engine/game/controllers/threat_boundary.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/ai_group_object.h"
@@ -150,16 +149,6 @@ void ChangeTeam::on_reverse() {
   if (fog_action1) fog_action1->reverse();
   if (position) game().arrive(*unit, position);
   refresh_presentation();
-}
-
-void register_ai_allegiance_actions(ActionRegistry& registry) {
-  registry.add<ChangeAI>();
-  registry.add<ChangeRoamAI>();
-  registry.add<ChangeAIGroup>();
-  registry.add<AIGroupPing>();
-  registry.add<ChangeParty>();
-  registry.add<ChangeFaction>();
-  registry.add<ChangeTeam>();
 }
 
 }  // namespace qv

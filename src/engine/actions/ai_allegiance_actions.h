@@ -17,7 +17,6 @@
 
 namespace qv {
 
-class ActionRegistry;
 class UnitObject;
 
 class ChangeAI final : public ActionClass<ChangeAI> {
@@ -159,7 +158,5 @@ class ChangeTeam final : public ActionClass<ChangeTeam> {
   // the colours of the team it now has.
   void refresh_presentation() const;
 };
-
-void register_ai_allegiance_actions(ActionRegistry& registry);
 
 }  // namespace qv

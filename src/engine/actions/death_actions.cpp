@@ -1,7 +1,6 @@
 #include "engine/actions/death_actions.h"
 
 #include "data/database/database.h"
-#include "engine/actions/action_registry.h"
 #include "engine/actions/rescue_pairup_actions.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/game/game_state.h"
@@ -174,12 +173,6 @@ void Transfer::on_reverse() {
   other->set_guard_gauge(other_gauge);
   pair_with(*unit);
   pair_with(*other);
-}
-
-void register_death_actions(ActionRegistry& registry) {
-  registry.add<Die>();
-  registry.add<Resurrect>();
-  registry.add<Transfer>();
 }
 
 }  // namespace qv

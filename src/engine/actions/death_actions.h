@@ -20,8 +20,6 @@
 
 namespace qv {
 
-class ActionRegistry;
-
 class Die final : public ActionClass<Die> {
  public:
   static constexpr std::string_view name = "Die";
@@ -83,7 +81,5 @@ class Transfer final : public ActionClass<Transfer> {
   void on_apply() override;
   void on_reverse() override;
 };
-
-void register_death_actions(ActionRegistry& registry);
 
 }  // namespace qv

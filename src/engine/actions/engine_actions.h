@@ -1,6 +1,6 @@
 #pragma once
-// Every action class the engine has, registered family by family: the
-// table a save's action log is restored from.
+// Every action class the engine has, registered from the one list of them
+// (action_classes.def): the table a save's action log is restored from.
 
 namespace qv {
 

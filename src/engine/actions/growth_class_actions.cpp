@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "data/database/database.h"
-#include "engine/actions/action_registry.h"
 #include "engine/component_system/item_system.h"
 #include "engine/game/controllers/event_queue.h"
 #include "engine/game/game_state.h"
@@ -259,16 +258,5 @@ void SetWexp::on_apply() {
 
 void SetWexp::on_execute() { unit->wexp.set(weapon_type, wexp); }
 void SetWexp::on_reverse() { unit->wexp.set(weapon_type, old_wexp); }
-
-void register_growth_class_actions(ActionRegistry& registry) {
-  registry.add<ApplyStatChanges>();
-  registry.add<ApplyGrowthChanges>();
-  registry.add<ChangeStatCapModifiers>();
-  registry.add<Promote>();
-  registry.add<ClassChange>();
-  registry.add<GainWexp>();
-  registry.add<AddWexp>();
-  registry.add<SetWexp>();
-}
 
 }  // namespace qv

@@ -19,7 +19,6 @@
 
 namespace qv {
 
-class ActionRegistry;
 class ItemObject;
 class UnitObject;
 
@@ -191,7 +190,5 @@ class SetWexp final : public ActionClass<SetWexp> {
   void on_execute() override;
   void on_reverse() override;
 };
-
-void register_growth_class_actions(ActionRegistry& registry);
 
 }  // namespace qv

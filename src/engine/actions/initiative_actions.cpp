@@ -1,6 +1,5 @@
 #include "engine/actions/initiative_actions.h"
 
-#include "engine/actions/action_registry.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/initiative_tracker.h"
@@ -90,13 +89,6 @@ void MoveInInitiative::on_reverse() {
   order->remove_unit(*unit);
   order->insert_at(*unit, old_idx, held(initiative));
   order->current_idx = old_current;
-}
-
-void register_initiative_actions(ActionRegistry& registry) {
-  registry.add<IncInitiativeTurn>();
-  registry.add<InsertInitiative>();
-  registry.add<RemoveInitiative>();
-  registry.add<MoveInInitiative>();
 }
 
 }  // namespace qv

@@ -9,8 +9,6 @@
 
 namespace qv {
 
-class ActionRegistry;
-
 // The next unit's turn; undoing puts the old index back.
 class IncInitiativeTurn final : public ActionClass<IncInitiativeTurn> {
  public:
@@ -85,7 +83,5 @@ class MoveInInitiative final : public ActionClass<MoveInInitiative> {
   void on_apply() override;
   void on_reverse() override;
 };
-
-void register_initiative_actions(ActionRegistry& registry);
 
 }  // namespace qv

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "data/database/database.h"
-#include "engine/actions/action_registry.h"
 #include "engine/actions/action_runner.h"
 #include "engine/component_system/item_system.h"
 #include "engine/game/game_state.h"
@@ -443,27 +442,6 @@ void RemoveItemFromMultiItem::on_reverse() {
     return;
   attach_subitem(owner_nid, item, subitem);
   recompute_owner_threat(owner_nid);
-}
-
-void register_item_actions(ActionRegistry& registry) {
-  registry.add<PutItemInConvoy>();
-  registry.add<TakeItemFromConvoy>();
-  registry.add<RemoveItemFromConvoy>();
-  registry.add<MoveItem>();
-  registry.add<TradeItemWithConvoy>();
-  registry.add<GiveItem>();
-  registry.add<DropItem>();
-  registry.add<MakeItemDroppable>();
-  registry.add<SetDroppable>();
-  registry.add<StoreItem>();
-  registry.add<RemoveItem>("StoreItem");
-  registry.add<EquipItem>();
-  registry.add<UnequipItem>();
-  registry.add<BringToTopItem>();
-  registry.add<TradeItem>();
-  registry.add<RepairItem>();
-  registry.add<AddItemToMultiItem>();
-  registry.add<RemoveItemFromMultiItem>();
 }
 
 }  // namespace qv

@@ -23,10 +23,8 @@
 
 namespace qv {
 
-class ActionRegistry;
 class ItemObject;
 class UnitObject;
-
 
 constexpr ActionOperations kRecalculateOnApplyAndReverse = ActionOperation::Apply | ActionOperation::Reverse;
 
@@ -377,7 +375,5 @@ class RemoveItemFromMultiItem final : public ActionClass<RemoveItemFromMultiItem
   void on_apply() override;
   void on_reverse() override;
 };
-
-void register_item_actions(ActionRegistry& registry);
 
 }  // namespace qv

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "data/resources/resources.h"
-#include "engine/actions/action_registry.h"
 #include "engine/actions/unit_lifting.h"
 #include "engine/board/game_board.h"
 #include "engine/game/controllers/threat_boundary.h"
@@ -246,18 +245,6 @@ void RemoveAnimFromUnit::on_apply() {
 
 void RemoveAnimFromUnit::on_reverse() {
   if (unit && did_remove) unit->sprite().add_animation(nid, true, false, speed_mult, blend_mode_from_int(blend));
-}
-
-void register_map_actions(ActionRegistry& registry) {
-  registry.add<ShowLayer>();
-  registry.add<HideLayer>();
-  registry.add<ChangeBGTileMap>();
-  registry.add<AddWeather>();
-  registry.add<RemoveWeather>();
-  registry.add<AddMapAnim>();
-  registry.add<RemoveMapAnim>();
-  registry.add<AddAnimToUnit>();
-  registry.add<RemoveAnimFromUnit>();
 }
 
 }  // namespace qv

@@ -18,7 +18,6 @@
 
 namespace qv {
 
-class ActionRegistry;
 class UnitObject;
 
 // Shows (`Show`) or hides a layer of the level's tilemap; the units on the
@@ -190,7 +189,5 @@ class RemoveAnimFromUnit final : public ActionClass<RemoveAnimFromUnit> {
   void on_apply() override;
   void on_reverse() override;
 };
-
-void register_map_actions(ActionRegistry& registry);
 
 }  // namespace qv

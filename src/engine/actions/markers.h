@@ -12,8 +12,6 @@
 
 namespace qv {
 
-class ActionRegistry;
-
 class MarkPhase final : public ActionClass<MarkPhase> {
  public:
   static constexpr std::string_view name = "MarkPhase";
@@ -69,7 +67,5 @@ class Message final : public ActionClass<Message> {
   std::string message;
   QV_ACTION_FIELDS(QV_FIELD(message))
 };
-
-void register_marker_actions(ActionRegistry& registry);
 
 }  // namespace qv

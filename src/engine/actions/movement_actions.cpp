@@ -4,7 +4,6 @@
 #include <array>
 #include <utility>
 
-#include "engine/actions/action_registry.h"
 #include "engine/core/settings.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
@@ -106,9 +105,13 @@ void XCOMMove::on_reverse() {
 
 // --- Instant moves ---
 
-SimpleMove::SimpleMove(std::shared_ptr<UnitObject> unit, Point new_pos)
-    : unit(std::move(unit)), new_pos(new_pos), update_fow_action(std::make_shared<UpdateFogOfWar>(this->unit)) {
+SimpleMove::SimpleMove(std::shared_ptr<UnitObject> unit, Point new_pos) : ActionClass(RestoreTag{}) {
+  // Move's walk snapshots (movement left, moved flag) are not taken: an
+  // instant move neither reads nor saves them.
+  this->unit = std::move(unit);
+  this->new_pos = new_pos;
   old_pos = this->unit->position;
+  update_fow_action = std::make_shared<UpdateFogOfWar>(this->unit);
 }
 
 void SimpleMove::relocate() {
@@ -285,28 +288,14 @@ void RegisterUnit::on_reverse() {
   g.unregister_unit(*unit);
 }
 
-void register_movement_actions(ActionRegistry& registry) {
-  registry.add<Move>();
-  registry.add<CantoMove>("Move");
-  registry.add<XCOMMove>("Move");
-  registry.add<SimpleMove>("Move");
-  registry.add<Teleport>("SimpleMove");
-  registry.add<ForcedMovement>("SimpleMove");
-  registry.add<Warp>("SimpleMove");
-  registry.add<Swoosh>("SimpleMove");
-  registry.add<FadeMove>("SimpleMove");
-  registry.add<Swap>();
-  registry.add<QuickArrive>();
-  registry.add<QuickLeave>();
-  registry.add<ArriveOnMap>();
-  registry.add<WarpIn>("ArriveOnMap");
-  registry.add<SwooshIn>("ArriveOnMap");
-  registry.add<FadeIn>("ArriveOnMap");
-  registry.add<LeaveMap>();
-  registry.add<WarpOut>("LeaveMap");
-  registry.add<SwooshOut>("LeaveMap");
-  registry.add<FadeOut>("LeaveMap");
-  registry.add<RegisterUnit>();
-}
+// The transition actions are made in other files (the registry, event
+// commands); their shared steps are compiled here once.
+template class TransitionMove<Warp>;
+template class TransitionMove<Swoosh>;
+template class TransitionMove<FadeMove>;
+template class TransitionArrival<WarpIn>;
+template class TransitionArrival<SwooshIn>;
+template class TransitionDeparture<WarpOut>;
+template class TransitionDeparture<SwooshOut>;
 
 }  // namespace qv

@@ -6,8 +6,8 @@
 // leave. Classes that keep the fog of war current hold an UpdateFogOfWar
 // for the unit, built with them.
 //
-// The simple moves are registered below Move (the log reads them as
-// moves); in C++ they share only the fields the log reads.
+// The simple moves derive from Move (the log reads them as moves): they
+// share its unit and positions and save only the fields of their own.
 
 #include <memory>
 #include <optional>
@@ -18,8 +18,6 @@
 #include "engine/actions/turn_actions.h"
 
 namespace qv {
-
-class ActionRegistry;
 
 // A walk along a path. `apply` hands the walk to the movement system and
 // returns at once; the walk itself logs what cuts it short. A replay
@@ -82,16 +80,14 @@ class XCOMMove final : public ActionClass<XCOMMove, Move> {
   void on_reverse() override;
 };
 
-// An instant move: leave, arrive at `new_pos`, fog.
-class SimpleMove : public ActionClass<SimpleMove> {
+// An instant move: leave, arrive at `new_pos`, fog. A Move that keeps only
+// the unit, its positions and the fog.
+class SimpleMove : public ActionClass<SimpleMove, Move> {
  public:
   static constexpr std::string_view name = "SimpleMove";
   using ActionClass::ActionClass;
   SimpleMove(std::shared_ptr<UnitObject> unit, Point new_pos);
 
-  std::shared_ptr<UnitObject> unit;
-  std::optional<Point> old_pos;
-  Point new_pos{};
   std::shared_ptr<UpdateFogOfWar> update_fow_action;
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_pos), QV_FIELD(new_pos), QV_FIELD(update_fow_action))
 
@@ -337,7 +333,5 @@ class RegisterUnit final : public ActionClass<RegisterUnit> {
   void on_apply() override;
   void on_reverse() override;
 };
-
-void register_movement_actions(ActionRegistry& registry);
 
 }  // namespace qv

@@ -4,7 +4,6 @@
 
 #include "data/database/component_registry.h"
 #include "engine/actions/action_codec.h"
-#include "engine/actions/action_registry.h"
 #include "engine/component_system/hook_table.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
@@ -328,19 +327,5 @@ SetSkillOwner::SetSkillOwner(std::shared_ptr<SkillObject> obj, std::optional<NID
     : obj(std::move(obj)), new_nid(std::move(new_nid)), old_nid(this->obj->owner_nid) {}
 void SetSkillOwner::on_apply() { obj->owner_nid = new_nid; }
 void SetSkillOwner::on_reverse() { obj->owner_nid = old_nid; }
-
-void register_object_data_actions(ActionRegistry& registry) {
-  registry.add<ChangeItemName>();
-  registry.add<ChangeItemDesc>();
-  registry.add<AddItemComponent>();
-  registry.add<ModifyItemComponent>();
-  registry.add<RemoveItemComponent>();
-  registry.add<AddSkillComponent>();
-  registry.add<ModifySkillComponent>();
-  registry.add<RemoveSkillComponent>();
-  registry.add<SetObjData>();
-  registry.add<SetItemOwner>();
-  registry.add<SetSkillOwner>();
-}
 
 }  // namespace qv

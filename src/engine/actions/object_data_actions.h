@@ -18,10 +18,8 @@
 
 namespace qv {
 
-class ActionRegistry;
 class ItemObject;
 class SkillObject;
-
 
 class ChangeItemName final : public ActionClass<ChangeItemName> {
  public:
@@ -243,7 +241,5 @@ class SetSkillOwner final : public ActionClass<SetSkillOwner> {
   void on_apply() override;
   void on_reverse() override;
 };
-
-void register_object_data_actions(ActionRegistry& registry);
 
 }  // namespace qv

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/actions/action_registry.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/game/controller_factory.h"
 #include "engine/game/game_state.h"
@@ -105,13 +104,6 @@ void ChangeTeamPalette::change(const std::optional<std::string>& map_sprite, con
 void ChangeTeamPalette::on_apply() { change(map_sprite_palette, combat_variant_palette, combat_color); }
 void ChangeTeamPalette::on_reverse() {
   change(old_map_sprite_palette, old_combat_variant_palette, old_combat_color);
-}
-
-void register_objective_event_actions(ActionRegistry& registry) {
-  registry.add<ChangeObjective>();
-  registry.add<OnlyOnceEvent>();
-  registry.add<TriggerCharge>();
-  registry.add<ChangeTeamPalette>();
 }
 
 }  // namespace qv

@@ -13,7 +13,6 @@
 
 namespace qv {
 
-class ActionRegistry;
 class SkillObject;
 class UnitObject;
 
@@ -103,7 +102,5 @@ class ChangeTeamPalette final : public ActionClass<ChangeTeamPalette> {
   void change(const std::optional<std::string>& map_sprite, const std::optional<std::string>& variant,
               const std::optional<std::string>& color) const;
 };
-
-void register_objective_event_actions(ActionRegistry& registry);
 
 }  // namespace qv

@@ -1,6 +1,5 @@
 #include "engine/actions/progress_actions.h"
 
-#include "engine/actions/action_registry.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/party_object.h"
 #include "engine/objects/unit_object.h"
@@ -91,17 +90,6 @@ void GrowthPointChange::on_apply() {
 }
 void GrowthPointChange::on_reverse() {
   if (unit) unit->growth_points = old_growth_points;
-}
-
-void register_progress_actions(ActionRegistry& registry) {
-  registry.add<GainMoney>();
-  registry.add<GiveBexp>();
-  registry.add<GainExp>();
-  registry.add<SetExp>("GainExp");
-  registry.add<IncLevel>();
-  registry.add<SetLevel>();
-  registry.add<AutoLevel>();
-  registry.add<GrowthPointChange>();
 }
 
 }  // namespace qv

@@ -16,7 +16,6 @@
 
 namespace qv {
 
-class ActionRegistry;
 class UnitObject;
 
 // An empty party nid means the current party.
@@ -152,7 +151,5 @@ class GrowthPointChange final : public ActionClass<GrowthPointChange> {
   void on_apply() override;
   void on_reverse() override;
 };
-
-void register_progress_actions(ActionRegistry& registry);
 
 }  // namespace qv

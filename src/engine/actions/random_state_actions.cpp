@@ -1,6 +1,5 @@
 #include "engine/actions/random_state_actions.h"
 
-#include "engine/actions/action_registry.h"
 #include "utilities/static_random.h"
 
 namespace qv {
@@ -10,10 +9,5 @@ void RecordRandomState::on_reverse() { static_random::set_combat_random_state(ol
 
 void RecordOtherRandomState::on_execute() { static_random::set_other_random_state(new_state); }
 void RecordOtherRandomState::on_reverse() { static_random::set_other_random_state(old_state); }
-
-void register_random_state_actions(ActionRegistry& registry) {
-  registry.add<RecordRandomState>();
-  registry.add<RecordOtherRandomState>();
-}
 
 }  // namespace qv

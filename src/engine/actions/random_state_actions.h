@@ -10,8 +10,6 @@
 
 namespace qv {
 
-class ActionRegistry;
-
 // The combat stream, recorded by the combat at its start and end.
 class RecordRandomState final : public ActionClass<RecordRandomState> {
  public:
@@ -44,7 +42,5 @@ class RecordOtherRandomState final : public ActionClass<RecordOtherRandomState> 
   void on_execute() override;
   void on_reverse() override;
 };
-
-void register_random_state_actions(ActionRegistry& registry);
 
 }  // namespace qv

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/actions/action_registry.h"
 #include "engine/game/controllers/dialog_backlog.h"
 #include "engine/game/game_state.h"
 #include "engine/game/persistent_records.h"
@@ -172,22 +171,6 @@ void LogDialog::on_apply() {
 }
 void LogDialog::on_reverse() {
   if (game().dialog_log) game().dialog_log->pop();
-}
-
-void register_record_actions(ActionRegistry& registry) {
-  registry.add<UpdateRecords>();
-  registry.add<ReverseRecords>();
-  registry.add<IncrementSupportPoints>();
-  registry.add<UnlockSupportRank>();
-  registry.add<DisableSupportRank>();
-  registry.add<LockAllSupportRanks>();
-  registry.add<AddTalk>();
-  registry.add<RemoveTalk>();
-  registry.add<HideTalk>();
-  registry.add<UnhideTalk>();
-  registry.add<AddLore>();
-  registry.add<RemoveLore>();
-  registry.add<LogDialog>();
 }
 
 }  // namespace qv

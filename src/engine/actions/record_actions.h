@@ -16,8 +16,6 @@
 
 namespace qv {
 
-class ActionRegistry;
-
 // Appends a record of the kind ("kill", "money", ...) made from `data`.
 class UpdateRecords final : public ActionClass<UpdateRecords> {
  public:
@@ -229,7 +227,5 @@ class LogDialog final : public ActionClass<LogDialog> {
   void on_apply() override;
   void on_reverse() override;
 };
-
-void register_record_actions(ActionRegistry& registry);
 
 }  // namespace qv

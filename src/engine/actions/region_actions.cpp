@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/actions/action_registry.h"
 #include "engine/actions/skill_actions.h"
 #include "engine/actions/unit_lifting.h"
 #include "engine/board/game_board.h"
@@ -221,18 +220,6 @@ void mark_level_sight_regions() {
     if (region->region_type == RegionType::FOG) AddFogRegion(region).execute();
     else if (region->region_type == RegionType::VISION) AddVisionRegion(region).execute();
   }
-}
-
-void register_region_actions(ActionRegistry& registry) {
-  registry.add<SetGameBoardBounds>();
-  registry.add<AddRegion>();
-  registry.add<ChangeRegionCondition>();
-  registry.add<DecrementTimeRegion>();
-  registry.add<RemoveRegion>();
-  registry.add<AddFogRegion>();
-  registry.add<RemoveFogRegion>();
-  registry.add<AddVisionRegion>();
-  registry.add<RemoveVisionRegion>();
 }
 
 }  // namespace qv

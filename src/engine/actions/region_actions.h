@@ -24,7 +24,6 @@
 
 namespace qv {
 
-class ActionRegistry;
 struct RegionObject;
 
 // (min x, min y, max x, max y), inclusive.
@@ -160,7 +159,5 @@ class RemoveVisionRegion final : public RegionSightAction<RemoveVisionRegion, fa
 // Marks the board with every fog and vision region of the current level,
 // through the actions' `execute`, outside the log: level set-up and load.
 void mark_level_sight_regions();
-
-void register_region_actions(ActionRegistry& registry);
 
 }  // namespace qv

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "data/database/database.h"
-#include "engine/actions/action_registry.h"
 #include "engine/actions/skill_actions.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/game/game_state.h"
@@ -390,20 +389,6 @@ void SetGauge::on_reverse() {
 
 void BuiltGuard::on_apply() {
   if (unit) unit->built_guard = !unit->built_guard;
-}
-
-void register_rescue_pairup_actions(ActionRegistry& registry) {
-  registry.add<Rescue>();
-  registry.add<Drop>();
-  registry.add<Give>();
-  registry.add<Take>();
-  registry.add<PairUp>();
-  registry.add<SwitchPaired>();
-  registry.add<Separate>();
-  registry.add<RemovePartner>();
-  registry.add<IncGauge>();
-  registry.add<SetGauge>();
-  registry.add<BuiltGuard>();
 }
 
 }  // namespace qv

@@ -22,8 +22,6 @@
 
 namespace qv {
 
-class ActionRegistry;
-
 using SubActions = std::vector<std::shared_ptr<Action>>;
 
 // The carrier takes the rescuee off the map.
@@ -242,7 +240,5 @@ class BuiltGuard final : public ActionClass<BuiltGuard> {
   void on_apply() override;
   void on_reverse() override { on_apply(); }
 };
-
-void register_rescue_pairup_actions(ActionRegistry& registry);
 
 }  // namespace qv

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/actions/action_codec.h"
-#include "engine/actions/action_registry.h"
 #include "engine/board/auras.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/game/controllers/threat_boundary.h"
@@ -241,12 +240,6 @@ void RemoveSkill::on_reverse() {
   for (const auto& [held, held_source, held_type] : removed_skills)
     if (held) gain(*unit, held, held_source, held_type);
   if (reset_action) reset_action->reverse();
-}
-
-void register_skill_actions(ActionRegistry& registry) {
-  registry.add<ResetUnitVars>();
-  registry.add<AddSkill>();
-  registry.add<RemoveSkill>();
 }
 
 }  // namespace qv

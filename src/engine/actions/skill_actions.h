@@ -26,7 +26,6 @@
 
 namespace qv {
 
-class ActionRegistry;
 class SkillObject;
 class UnitObject;
 
@@ -134,7 +133,5 @@ class RemoveSkill final : public ActionClass<RemoveSkill> {
   void remove(bool true_removal);
   bool remove_one(const std::shared_ptr<SkillObject>& held, bool true_removal);
 };
-
-void register_skill_actions(ActionRegistry& registry);
 
 }  // namespace qv

@@ -4,7 +4,6 @@
 #include <array>
 #include <string_view>
 
-#include "engine/actions/action_registry.h"
 #include "engine/board/game_board.h"
 #include "engine/board/line_of_sight.h"
 #include "engine/board/movement_rules.h"
@@ -225,25 +224,6 @@ void Wait::on_reverse() {
   unit->set_action_state(action_state);
   if (update_fow_action) update_fow_action->reverse();
   for (const auto& removal : regions_removed) removal->reverse();
-}
-
-void register_turn_actions(ActionRegistry& registry) {
-  registry.add<IncrementTurn>();
-  registry.add<ChangePhaseMusic>();
-  registry.add<SetGameVar>();
-  registry.add<SetLevelVar>();
-  registry.add<SetMovementLeft>();
-  registry.add<UpdateFogOfWar>();
-  registry.add<SetPosition>();
-  registry.add<SetPreviousPosition>();
-  registry.add<SetPersistent>();
-  registry.add<Reset>();
-  registry.add<HasAttacked>("Reset");
-  registry.add<HasTraded>("Reset");
-  registry.add<HasNotAttacked>("Reset");
-  registry.add<HasNotTraded>("Reset");
-  registry.add<ResetAll>();
-  registry.add<Wait>();
 }
 
 }  // namespace qv

@@ -17,8 +17,6 @@
 
 namespace qv {
 
-class ActionRegistry;
-
 class IncrementTurn final : public ActionClass<IncrementTurn> {
  public:
   static constexpr std::string_view name = "IncrementTurn";
@@ -262,7 +260,5 @@ class Wait final : public ActionClass<Wait> {
   void on_apply() override;
   void on_reverse() override;
 };
-
-void register_turn_actions(ActionRegistry& registry);
 
 }  // namespace qv

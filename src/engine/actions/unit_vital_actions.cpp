@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "data/database/database.h"
-#include "engine/actions/action_registry.h"
 #include "engine/actions/skill_actions.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/game/game_state.h"
@@ -255,25 +254,6 @@ void RemoveTag::on_apply() {
 
 void RemoveTag::on_reverse() {
   if (did_remove && !owns_tag(*unit, tag)) unit->_tags.push_back(tag);
-}
-
-void register_unit_vital_actions(ActionRegistry& registry) {
-  registry.add<ChangeHP>();
-  registry.add<SetHP>();
-  registry.add<ChangeMana>();
-  registry.add<SetMana>();
-  registry.add<ChangeFatigue>();
-  registry.add<SetName>();
-  registry.add<SetVariant>();
-  registry.add<SetNid>();
-  registry.add<ChangeField>();
-  registry.add<SetUnitNote>();
-  registry.add<RemoveUnitNote>();
-  registry.add<ChangePortrait>();
-  registry.add<ChangeUnitDesc>();
-  registry.add<ChangeAffinity>();
-  registry.add<AddTag>();
-  registry.add<RemoveTag>();
 }
 
 }  // namespace qv

@@ -14,7 +14,6 @@
 
 namespace qv {
 
-class ActionRegistry;
 class UnitObject;
 
 // Adds `num` (negative for damage) to the unit's HP as it is when applied,
@@ -312,7 +311,5 @@ class RemoveTag final : public ActionClass<RemoveTag> {
   void on_apply() override;
   void on_reverse() override;
 };
-
-void register_unit_vital_actions(ActionRegistry& registry);
 
 }  // namespace qv

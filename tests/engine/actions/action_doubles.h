@@ -98,8 +98,15 @@ class ActionTest : public ::testing::Test {
     reset_singletons();
     test_vars() = Value::dict();
     ActionRegistry& registry = game().action_registry();
-    register_marker_actions(registry);
-    register_random_state_actions(registry);
+    // The log's markers and the recorded random draws; TestMove stands in
+    // for the engine's Move.
+    registry.add<MarkPhase>();
+    registry.add<LockTurnwheel>();
+    registry.add<MarkActionGroupStart>();
+    registry.add<MarkActionGroupEnd>();
+    registry.add<Message>();
+    registry.add<RecordRandomState>();
+    registry.add<RecordOtherRandomState>();
     registry.add<SetVar>();
     registry.add<TestMove>();
     registry.add<KeepThrough>();

@@ -34,8 +34,6 @@ class AIAllegianceTest : public MovementTest {
  protected:
   void SetUp() override {
     MovementTest::SetUp();
-    register_skill_actions(g.action_registry());
-    register_ai_allegiance_actions(g.action_registry());
     make_level(std::vector<std::string>(6, "......"));
   }
 

@@ -67,9 +67,6 @@ class BookkeepingTest : public MovementTest {
  protected:
   void SetUp() override {
     MovementTest::SetUp();
-    register_record_actions(g.action_registry());
-    register_progress_actions(g.action_registry());
-    register_objective_event_actions(g.action_registry());
     make_level({"......", "......"});
   }
 

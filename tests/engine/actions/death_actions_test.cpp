@@ -29,10 +29,6 @@ class DeathTest : public MovementTest {
   void SetUp() override {
     MovementTest::SetUp();
     ActionRegistry& registry = g.action_registry();
-    register_skill_actions(registry);
-    register_rescue_pairup_actions(registry);
-    register_record_actions(registry);
-    register_death_actions(registry);
     rig.resources->add_sfx("Death");
     make_level(std::vector<std::string>(6, "......"));
     set_phase("player");

@@ -1,3 +1,4 @@
+#include "engine/actions/engine_actions.h"
 #include "engine/actions/growth_class_actions.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ class GrowthClassTest : public UnitRulesTest {
  protected:
   void SetUp() override {
     UnitRulesTest::SetUp();
-    register_growth_class_actions(game().action_registry());
+    register_engine_actions(game().action_registry());
     db().weapons.restore(json_value(R"([{"nid": "Sword", "name": "Sword"}, {"nid": "Axe", "name": "Axe"}])"));
     db().weapon_ranks.restore(json_value(R"([{"rank": "E", "requirement": 1}, {"rank": "D", "requirement": 31},
                                             {"rank": "C", "requirement": 71}])"));

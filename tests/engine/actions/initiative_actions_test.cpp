@@ -6,6 +6,7 @@
 
 #include "engine/actions/action_codec.h"
 #include "engine/actions/action_registry.h"
+#include "engine/actions/engine_actions.h"
 #include "engine/actions/initiative_actions.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/turn_order_fixture.h"
@@ -88,7 +89,7 @@ TEST_F(InitiativeActionsTest, TurnAndInsertionUndoAndTheActionsReadBackFromTheir
   insert.reverse();
   EXPECT_EQ(snapshot(), before);
 
-  register_initiative_actions(game().action_registry());
+  register_engine_actions(game().action_registry());
   RemoveInitiative remove(game().get_unit("b"));
   const auto restored = action_codec::restore_action(remove.save());
   ASSERT_TRUE(restored);

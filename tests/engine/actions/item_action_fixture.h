@@ -13,6 +13,7 @@
 #include "engine/actions/action_log.h"
 #include "engine/actions/action_registry.h"
 #include "engine/actions/action_runner.h"
+#include "engine/actions/engine_actions.h"
 #include "engine/actions/item_actions.h"
 #include "engine/actions/markers.h"
 #include "engine/game/game_state.h"
@@ -31,8 +32,7 @@ class ItemActionTest : public InventoryTest {
   void SetUp() override {
     reset_singletons();
     InventoryTest::SetUp();
-    register_marker_actions(game().action_registry());
-    register_item_actions(game().action_registry());
+    register_engine_actions(game().action_registry());
     set_slots(5, 0);
   }
   void TearDown() override {

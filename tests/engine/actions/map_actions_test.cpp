@@ -28,8 +28,6 @@ class MapActionsTest : public MovementTest {
  protected:
   void SetUp() override {
     MovementTest::SetUp();
-    register_skill_actions(g.action_registry());
-    register_map_actions(g.action_registry());
   }
 
   // The demo's chapter 1, whose hidden layer "flooded_bridge" floods the

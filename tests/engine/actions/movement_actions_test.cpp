@@ -303,5 +303,24 @@ TEST_F(MovementActionsTest, SavedMovementActionsRestoreAsTheyWere) {
   }
 }
 
+// The instant moves are moves to C++ and to the registry alike, yet save
+// under their own names with only their own fields, as saves always had.
+TEST_F(MovementActionsTest, ASimpleMoveIsAMoveThatSavesUnderItsOwnNameAndFields) {
+  auto unit = add_unit("Alden", "player", Point{1, 1});
+  const Value saved = Teleport(unit, Point{4, 2}).save();
+  EXPECT_EQ(saved.items()[0].as_string(), "Teleport");
+  std::vector<std::string> fields;
+  for (const auto& [key, _] : saved.items()[1].as_dict().entries) fields.emplace_back(key.as_string());
+  EXPECT_EQ(fields, (std::vector<std::string>{"unit", "old_pos", "new_pos", "update_fow_action"}));
+  for (const char* name : {"SimpleMove", "Teleport", "Warp"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(g.action_registry().is_a(name, "Move"));
+    const std::unique_ptr<Action> made = g.action_registry().make(name);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(dynamic_cast<const Move*>(made.get()), nullptr);
+    EXPECT_EQ(made->class_name(), name);
+  }
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -35,7 +35,6 @@ class ObjectDataTest : public ItemActionTest {
     register_native<InitCounter>(get_item_components());
     register_native<Settings>(get_item_components());
     register_native<SkillSettings>(get_skill_components());
-    register_object_data_actions(game().action_registry());
   }
 
   template <typename Object>

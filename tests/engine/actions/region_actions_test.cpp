@@ -24,7 +24,6 @@ class RegionActionsTest : public MovementTest {
  protected:
   void SetUp() override {
     MovementTest::SetUp();
-    register_skill_actions(g.action_registry());
     db().skills.restore(json_value(R"([
       {"nid": "Spring", "name": "Spring", "desc": "", "icon_nid": null, "icon_index": [0, 0], "components": []},
       {"nid": "Poison", "name": "Poison", "desc": "", "icon_nid": null, "icon_index": [0, 0], "components": []},

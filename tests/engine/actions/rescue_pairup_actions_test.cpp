@@ -31,8 +31,6 @@ class RescuePairUpTest : public MovementTest {
  protected:
   void SetUp() override {
     MovementTest::SetUp();
-    register_skill_actions(g.action_registry());
-    register_rescue_pairup_actions(g.action_registry());
     make_level(std::vector<std::string>(10, "......"));
     set_phase("player");
   }

@@ -1,3 +1,4 @@
+#include "engine/actions/engine_actions.h"
 #include "engine/actions/skill_actions.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ class SkillActionsTest : public ModelTest {
   void SetUp() override {
     reset_singletons();
     ModelTest::SetUp();
-    register_skill_actions(game().action_registry());
+    register_engine_actions(game().action_registry());
     // Skills made from records find their component classes by nid.
     register_native<Lifecycle>(get_skill_components());
     calls().clear();

@@ -1,3 +1,4 @@
+#include "engine/actions/engine_actions.h"
 #include "engine/actions/unit_vital_actions.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ class UnitPropertyTest : public UnitRulesTest {
  protected:
   void SetUp() override {
     UnitRulesTest::SetUp();
-    register_unit_vital_actions(game().action_registry());
+    register_engine_actions(game().action_registry());
   }
 
   template <typename A, typename... Args>
@@ -196,7 +197,6 @@ class FatigueTest : public UnitPropertyTest {
  protected:
   void SetUp() override {
     UnitPropertyTest::SetUp();
-    register_skill_actions(game().action_registry());
     register_native<Tireless>(get_skill_components());
     db().skills.restore(json_value(R"([
       {"nid": "Fatigued", "name": "Fatigued", "desc": "", "icon_nid": null, "icon_index": [0, 0], "components": []},

@@ -1,6 +1,7 @@
 // The commands skills give a unit: extra abilities and combat arts, flat
 // and by menu category, and the trial that finds an art's usable weapons.
 
+#include "engine/actions/engine_actions.h"
 #include "engine/component_system/skill_commands.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ class SkillCommandsTest : public BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
-    register_skill_actions(g.action_registry());
+    register_engine_actions(g.action_registry());
     auto& skills = get_skill_components();
     register_native<Art>(skills);
     register_native<OnlyWeapon>(skills);

@@ -18,6 +18,7 @@
 #include "data/serialization/serialization_version.h"
 #include "engine/actions/action_log.h"
 #include "engine/actions/action_runner.h"
+#include "engine/actions/engine_actions.h"
 #include "engine/board/game_board.h"
 #include "engine/actions/movement_actions.h"
 #include "engine/actions/skill_actions.h"
@@ -81,10 +82,7 @@ class GameSaveTest : public DemoGame {
   void SetUp() override {
     DemoGame::SetUp();
     register_game_save_types(g.save_types());
-    register_skill_actions(g.action_registry());
-    register_movement_actions(g.action_registry());
-    register_turn_actions(g.action_registry());
-    register_unit_vital_actions(g.action_registry());
+    register_engine_actions(g.action_registry());
     install_controller_factory(std::make_unique<CursorFactory>(placed));
   }
   // The Prologue after a move and a fatigue change, at turn 2.

@@ -19,6 +19,7 @@
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "data/serialization/serialization_version.h"
+#include "engine/actions/engine_actions.h"
 #include "engine/actions/skill_actions.h"
 #include "engine/actions/turn_actions.h"
 #include "engine/component_system/native_components.h"
@@ -49,7 +50,7 @@ class SaveSlotsTest : public DemoGame {
   void SetUp() override {
     DemoGame::SetUp();
     register_game_save_types(g.save_types());
-    register_skill_actions(g.action_registry());
+    register_engine_actions(g.action_registry());
     settings().set(setting::debug, 0);
     g.build_new();
     g.start_level("0");

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/actions/engine_actions.h"
 #include "engine/board/board_fixture.h"
 #include "engine/actions/action_log.h"
 #include "engine/actions/markers.h"
@@ -122,10 +123,7 @@ class MovementTest : public BoardTest {
   void SetUp() override {
     BoardTest::SetUp();
     ActionRegistry& registry = g.action_registry();
-    register_marker_actions(registry);
-    register_region_actions(registry);
-    register_turn_actions(registry);
-    register_movement_actions(registry);
+    register_engine_actions(registry);
     install_unit_sprite_factory([](UnitObject&) { return std::make_unique<RecordingUnitSprite>(); });
     rig.resources->add_sfx("Surprise");
     saved_sound_ = replace_sound_thread(std::move(rig.controller));

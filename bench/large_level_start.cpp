@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "data/resources/tilemap_prefab.h"
 #include "engine/objects/tilemap_object.h"
 #include "support/demo_project.h"
+#include "support/large_prologue.h"
 #include "support/process_memory.h"
 #include "utilities/logging.h"
 
@@ -21,28 +21,7 @@ int main(int argc, char** argv) {
   qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
   qv::bench::load_demo_project();
 
-  qv::LevelPrefab& prologue = *qv::db().levels.get("0");
-  const qv::TileMapPrefab& small = *qv::resources().tilemaps.get(*prologue.tilemap);
-  qv::TileMapPrefab large("large");
-  large.width = large.height = size;
-  large.autotile_fps = small.autotile_fps;
-  large.tilesets = small.tilesets;
-  large.layers.clear();
-  for (const qv::LayerGrid& layer : small.layers) {
-    qv::LayerGrid grown;
-    grown.nid = layer.nid;
-    grown.foreground = layer.foreground;
-    for (int x = 0; x < size; ++x)
-      for (int y = 0; y < size; ++y) {
-        const qv::Point from{x % small.width, y % small.height};
-        if (const std::string* terrain = layer.terrain_grid.get(from)) grown.terrain_grid.set({x, y}, *terrain);
-        if (const auto sprite = layer.sprite_grid.find(from); sprite != layer.sprite_grid.end())
-          grown.sprite_grid.emplace(qv::Point{x, y}, sprite->second);
-      }
-    large.layers.append(std::move(grown));
-  }
-  qv::resources().tilemaps.append(std::move(large));
-  prologue.tilemap = "large";
+  qv::bench::use_large_prologue_map(size);
 
   const double idle = qv::bench::resident_mib();
   const auto start = std::chrono::steady_clock::now();

@@ -7,7 +7,9 @@
 // with the HUD (unit, terrain and objective boxes on the "free" screen),
 // and the frame drawn right after an enemy moves (it leaves its tile and
 // arrives again, and the fog is reset, as a move does), which redraws the
-// threat and fog overlays; only that frame is timed, every iteration.
+// threat and fog overlays; only that frame is timed, every iteration. The
+// same level on its map scaled up to 64 x 64 and 256 x 256 tiles gives the
+// steady frame and the frame after a move on large maps.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -42,6 +44,7 @@
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
 #include "support/demo_presentation.h"
+#include "support/large_prologue.h"
 #include "support/frame_clock.h"
 
 namespace {
@@ -149,9 +152,11 @@ class LevelViewControllers final : public ControllerFactory {
   }
 };
 
-void BM_PrologueFrame(benchmark::State& state, Hud hud) {
+// `side`: the Prologue's map scaled up to side x side tiles; 0 for its own.
+void BM_PrologueFrame(benchmark::State& state, Hud hud, int side) {
   FrameClock clock;
   load_demo_presentation();
+  if (side > 0) qv::bench::use_large_prologue_map(side);
   const LogSink previous = set_log_sink([](const LogRecord&) {});
   // The level shown through the engine's level view, as in the program:
   // its camera, threat grids, highlights, cursor and HUD.
@@ -180,6 +185,8 @@ void BM_PrologueFrame(benchmark::State& state, Hud hud) {
   MapView view(g);
   UnitObject& mover = *g.get_unit("103");
   const Point home = *mover.position;
+  // The level's first frame draws every overlay whole; it is not timed.
+  benchmark::DoNotOptimize(view.draw({0, 0, 240, 160}, std::nullopt));
   for (auto _ : state) {
     if (hud == Hud::OnAfterMove) {
       state.PauseTiming();
@@ -202,9 +209,17 @@ void BM_PrologueFrame(benchmark::State& state, Hud hud) {
   install_current_tilemap_size(nullptr);
   install_unit_sprite_factory(nullptr);
 }
-BENCHMARK_CAPTURE(BM_PrologueFrame, map_only, Hud::Off)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PrologueFrame, with_hud, Hud::On)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PrologueFrame, with_hud_after_move, Hud::OnAfterMove)
+BENCHMARK_CAPTURE(BM_PrologueFrame, map_only, Hud::Off, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PrologueFrame, with_hud, Hud::On, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PrologueFrame, with_hud_after_move, Hud::OnAfterMove, 0)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_PrologueFrame, map_64_with_hud, Hud::On, 64)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PrologueFrame, map_64_with_hud_after_move, Hud::OnAfterMove, 64)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_PrologueFrame, map_256_with_hud, Hud::On, 256)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PrologueFrame, map_256_with_hud_after_move, Hud::OnAfterMove, 256)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
 

@@ -4,7 +4,9 @@
 # once): from process start to the first presented frame, the CPU time
 # (user + system) and the peak resident memory of that start, headless
 # (dummy video and audio), medians of ten runs taken alternately, and the
-# engine's figures as ratios of the floor's.
+# engine's figures as ratios of the floor's. Beside them, the editor's test
+# play (quorvane_test_play, straight into the Prologue) gives the same
+# figures at the first frame of the Prologue's map.
 #
 #   bench/startup_time.sh [build folder]      (default: build-rel, else build)
 #
@@ -18,7 +20,7 @@ fi
 build="$(cd "$build" && pwd)"
 probe="$build/bench/libqv_first_frame_probe.so"
 floor="$build/bench/startup_floor"
-[ -x "$build/src/quorvane" ] && [ -x "$floor" ] && [ -f "$probe" ] || { echo "build $build first" >&2; exit 1; }
+[ -x "$build/src/quorvane" ] && [ -x "$build/src/quorvane_test_play" ] && [ -x "$floor" ] && [ -f "$probe" ] || { echo "build $build first" >&2; exit 1; }
 
 play="$(mktemp -d)"
 trap 'rm -rf "$play"' EXIT
@@ -50,13 +52,16 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 : >"$play/engine.txt"
 : >"$play/floor.txt"
+: >"$play/prologue.txt"
 for run in 0 1 2 3 4 5 6 7 8 9 10; do
   engine=$(run_once "$build/src/quorvane")
   floor_run=$(run_once "$floor")
-  # The first pair only warms the file cache.
+  prologue=$(run_once "$build/src/quorvane_test_play")
+  # The first round only warms the file cache.
   if [ "$run" -gt 0 ]; then
     echo "$engine" >>"$play/engine.txt"
     echo "$floor_run" >>"$play/floor.txt"
+    echo "$prologue" >>"$play/prologue.txt"
   fi
 done
 
@@ -65,11 +70,14 @@ report() {
   wall=$(cut -d' ' -f1 "$file" | median)
   cpu=$(cut -d' ' -f2 "$file" | median)
   peak=$(cut -d' ' -f3 "$file" | median)
-  printf '%-7s start to first frame %8.1f ms   CPU %6.0f ms   peak RSS %6.1f MiB\n' \
+  printf '%-8s start to first frame %8.1f ms   CPU %6.0f ms   peak RSS %6.1f MiB\n' \
     "$name" "$(awk -v w="$wall" 'BEGIN { print w / 1000 }')" "$cpu" "$(awk -v p="$peak" 'BEGIN { print p / 1024 }')"
 }
 report engine "$play/engine.txt"
 report floor "$play/floor.txt"
+report prologue "$play/prologue.txt"
 paste -d' ' <(cut -d' ' -f1 "$play/engine.txt" | median) <(cut -d' ' -f1 "$play/floor.txt" | median) \
   <(cut -d' ' -f3 "$play/engine.txt" | median) <(cut -d' ' -f3 "$play/floor.txt" | median) |
   awk '{ printf "engine / floor: time %.2fx, peak RSS +%.1f MiB\n", $1 / $2, ($3 - $4) / 1024 }'
+paste -d' ' <(cut -d' ' -f3 "$play/prologue.txt" | median) <(cut -d' ' -f3 "$play/floor.txt" | median) |
+  awk '{ printf "first Prologue frame: peak RSS floor +%.1f MiB\n", ($1 - $2) / 1024 }'

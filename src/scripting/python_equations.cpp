@@ -45,6 +45,44 @@ struct CallState {
   throw ScriptError(fmt::format("{} (equation {})", script_error.text(), nid), script_error.traceback());
 }
 
+// What an equation's name in the table calls: `NID(equations, unit)` asks
+// the parser for that equation of that unit. A plain C function, as an
+// equation may call several others at every evaluation.
+struct NestedCall {
+  std::shared_ptr<CallState> state;
+  std::size_t index;
+};
+
+PyObject* call_nested(PyObject* self, PyObject* const* args, Py_ssize_t count) {
+  const auto* call = static_cast<const NestedCall*>(PyCapsule_GetPointer(self, nullptr));
+  if (!call) return nullptr;
+  if (count != 2) {
+    PyErr_SetString(PyExc_TypeError, "an equation takes the equations and a unit");
+    return nullptr;
+  }
+  CallState& state = *call->state;
+  const UnitObject* target = nullptr;
+  try {
+    target = &state.unit.unit_of(args[1]);
+  } catch (py::error_already_set& error) {
+    error.restore();
+    return nullptr;
+  } catch (const std::exception& error) {
+    PyErr_SetString(PyExc_TypeError, error.what());
+    return nullptr;
+  }
+  try {
+    return python::to_python(state.callback(call->index, *target)).release().ptr();
+  } catch (const std::exception&) {
+    state.pending = std::current_exception();
+    PyErr_SetString(PyExc_RuntimeError, "an equation failed");
+    return nullptr;
+  }
+}
+
+PyMethodDef kNestedCall{"equation", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&call_nested)),
+                        METH_FASTCALL, "The equation of this name for the unit."};
+
 class PythonCompiledEquations final : public CompiledEquations {
  public:
   PythonCompiledEquations(const std::vector<EquationSource>& sources, EquationCallback callback)
@@ -73,16 +111,7 @@ class PythonCompiledEquations final : public CompiledEquations {
     for (std::size_t index = 0; index < sources.size(); ++index) {
       const py::str nid(sources[index].nid);
       functions_.push_back(table_[nid]);
-      table_[nid] = py::cpp_function([state = state_, index](const py::object&, const py::object& unit) {
-        const UnitObject& target = state->unit.unit_of(unit);
-        try {
-          return python::to_python(state->callback(index, target));
-        } catch (const std::exception&) {
-          state->pending = std::current_exception();
-          PyErr_SetString(PyExc_RuntimeError, "an equation failed");
-          throw py::error_already_set();
-        }
-      });
+      table_[nid] = nested_call(index);
     }
   }
 
@@ -124,6 +153,14 @@ class PythonCompiledEquations final : public CompiledEquations {
   }
 
  private:
+  py::object nested_call(std::size_t index) const {
+    const py::capsule self(new NestedCall{state_, index},
+                           [](void* pointer) { delete static_cast<NestedCall*>(pointer); });
+    PyObject* made = PyCFunction_New(&kNestedCall, self.ptr());
+    if (!made) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(made);
+  }
+
   static Value to_value(const py::object& result) {
     try {
       return python::to_value(result);

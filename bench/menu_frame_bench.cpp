@@ -1,15 +1,19 @@
-// Per-frame cost of the classic menus over the demo's Prologue: Alden's
-// inventory with its help box shown, a ten-row choice that moves every
-// frame, and a frame of the chapter's objective screen. Each frame updates
+// Per-frame cost of the menus over the demo's Prologue: Alden's inventory
+// with its help box shown, a ten-row choice that moves every frame, a frame
+// of the chapter's objective screen, and a grid of ten unit choices whose
+// map sprites are redrawn each frame while the cursor moves. Each frame updates
 // the menu (or screen) and draws it onto a 240 x 160 picture.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/game/game_state.h"
 #include "engine/map/menu_row_sprites.h"
 #include "engine/menus/choice_menu.h"
+#include "engine/menus/components/grid_choice_menu.h"
 #include "engine/menus/inventory_menus.h"
 #include "engine/menus/menu_seams.h"
 #include "engine/platform/surface_ops.h"
@@ -69,6 +73,25 @@ void BM_TenRowChoiceMovingEachFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TenRowChoiceMovingEachFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_TenUnitGridMovingEachFrame(benchmark::State& state) {
+  FrameClock clock;
+  GameState& g = prologue();
+  std::vector<menus::ChoiceValue> units;
+  for (int i = 0; i < 10; ++i) units.emplace_back(std::string(i % 2 ? "Alden" : "Brisa"));
+  menus::GridChoiceConfig config;
+  config.data_type = "type_unit";
+  config.size = std::pair{2, 3};
+  menus::GridChoiceMenu grid(g, units, {}, config);
+  Surface frame = engine::create_surface({240, 160}, false);
+  for (auto _ : state) {
+    clock.step();
+    grid.move_down(true);
+    grid.update();
+    grid.draw(frame);
+  }
+}
+BENCHMARK(BM_TenUnitGridMovingEachFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ObjectiveScreenFrame(benchmark::State& state) {
   FrameClock clock;

@@ -17,4 +17,9 @@ void MapRowSprites::draw_prefab(Surface& surf, const UnitPrefab& prefab, bool ac
     engine::blit(surf, sprite->create_image(active ? "active" : "passive"), at);
 }
 
+void MapRowSprites::draw_klass(Surface& surf, std::string_view klass_nid, bool active, engine::Point at) const {
+  if (MapSprite* sprite = load_klass_sprite(klass_nid, "player"))
+    engine::blit(surf, sprite->create_image(active ? "active" : "passive"), at);
+}
+
 }  // namespace qv

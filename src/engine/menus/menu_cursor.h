@@ -4,11 +4,20 @@
 // between rows, glides 12 pixels vertically in steps of 4 from the row it
 // left, one step at each draw.
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "engine/platform/surface.h"
 
 namespace qv::menus {
+
+// The sideways bob of both menu generations' hands, one step a frame.
+inline constexpr std::array<int, 32> HAND_BOB = {0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 3, 3,
+                                                 4, 4, 4, 4, 4, 4, 4, 3, 3, 2, 2, 2, 1, 1, 1, 1};
+
+// The glide after a move between rows: 4 pixels toward 0 without passing it.
+inline int glide_toward_zero(int offset) { return offset > 0 ? std::max(0, offset - 4) : std::min(0, offset + 4); }
 
 class Cursor {
  public:

@@ -24,6 +24,9 @@ class UnitRowSprites {
   // The database unit's class sprite in player colours, the current frame
   // of its "active" or "passive" animation; nothing without a sprite.
   virtual void draw_prefab(Surface& surf, const UnitPrefab& prefab, bool active, engine::Point at) const = 0;
+  // The class's own sprite in player colours, the current frame of its
+  // "active" or "passive" animation; nothing without a sprite.
+  virtual void draw_klass(Surface& surf, std::string_view klass_nid, bool active, engine::Point at) const = 0;
 };
 
 struct MenuSeams {

@@ -46,6 +46,7 @@ class RecordingSprites final : public UnitRowSprites {
     drawn.push_back(unit.nid + ":" + std::string(state) + "@" + std::to_string(at.x) + "," + std::to_string(at.y));
   }
   void draw_prefab(Surface&, const UnitPrefab&, bool, engine::Point) const override {}
+  void draw_klass(Surface&, std::string_view, bool, engine::Point) const override {}
   mutable std::vector<std::string> drawn;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/menus/options/item_rows.h"
 
+#include <tuple>
+
 #include "engine/component_system/item_system.h"
 #include "engine/game/game_state.h"
 #include "engine/graphics/help/help_dialog.h"
@@ -8,6 +10,7 @@
 #include "engine/graphics/text/text_functions.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/menus/options/help_subjects.h"
+#include "engine/menus/options/uses_figures.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
@@ -18,20 +21,6 @@ namespace qv::menu_options {
 namespace {
 
 constexpr int NAME_ROOM = 60;
-
-// The data entry as a figure: its text form, or nothing when absent.
-std::optional<std::string> data_figure(const ItemObject& item, const char* key) {
-  const Value& value = item.data.get(key);
-  if (value.is_none()) return std::nullopt;
-  return value.is_string() ? value.as_string() : value.str();
-}
-
-bool nonzero(const ItemObject& item, const char* key) {
-  const Value& value = item.data.get(key);
-  return !value.is_none() && !(value.is_int() && value.as_int() == 0);
-}
-
-std::string or_dashes(const std::optional<std::string>& figure) { return figure.value_or("--"); }
 
 std::string text_of(const ColorName& color) { return color.value_or(""); }
 
@@ -78,15 +67,8 @@ void ItemOption::draw(Surface& surf, int x, int y) {
   if (!item_) return;
   const auto [main, uses_color] = get_color();
   draw_icon_and_name(surf, x, y, main);
-  const std::shared_ptr<ItemObject> parent = item_->parent_item.lock();
   std::optional<std::string> uses = uses_config ? uses_config->get_uses() : std::nullopt;
-  if (!uses && item_->has_component("uses")) uses = data_figure(*item_, "uses");
-  else if (!uses && parent && parent->has_component("uses") && nonzero(*parent, "uses"))
-    uses = data_figure(*parent, "uses");
-  else if (!uses && item_->has_component("c_uses")) uses = data_figure(*item_, "c_uses");
-  else if (!uses && parent && parent->has_component("c_uses") && nonzero(*parent, "c_uses"))
-    uses = data_figure(*parent, "c_uses");
-  else if (!uses && item_->has_component("cooldown")) uses = data_figure(*item_, "cooldown");
+  if (!uses) uses = component_uses(*item_);
   render_text(surf, {"text"}, {or_dashes(uses)}, {text_of(uses_color)}, {x + 99, y}, HAlignment::RIGHT);
 }
 
@@ -118,25 +100,15 @@ void FullItemOption::draw(Surface& surf, int x, int y) {
   if (!item_) return;
   const auto [main, uses_color] = get_color();
   draw_icon_and_name(surf, x, y, main);
-  const std::shared_ptr<ItemObject> parent = item_->parent_item.lock();
   std::string a = "--";
   std::string b = "--";
   std::string delim = "/";
-  // The first source that has a current figure gives both figures.
-  const auto from_data = [&](const ItemObject& source, const char* current, const char* maximum) {
-    if (source.data.get(current).is_none()) return false;
-    a = or_dashes(data_figure(source, current));
-    b = or_dashes(data_figure(source, maximum));
-    return true;
-  };
   if (const std::optional<std::string> current = uses_config ? uses_config->get_uses() : std::nullopt) {
     a = *current;
     if (const std::optional<std::string> maximum = uses_config->get_max()) b = *maximum;
     delim = uses_config->delim.value_or("");
-  } else if (!from_data(*item_, "uses", "starting_uses") && !from_data(*item_, "c_uses", "starting_c_uses") &&
-             !(parent && from_data(*parent, "uses", "starting_uses")) &&
-             !(parent && from_data(*parent, "c_uses", "starting_c_uses"))) {
-    from_data(*item_, "cooldown", "starting_cooldown");
+  } else if (const auto figures = full_uses(*item_)) {
+    std::tie(a, b) = *figures;
   }
   if (a == "--" && b == "--") return;
   render_text(surf, {"text"}, {a}, {text_of(uses_color)}, {x + 96, y}, HAlignment::RIGHT);

@@ -16,6 +16,7 @@
 #include "engine/menus/basic_options.h"
 #include "engine/menus/menu_fixture.h"
 #include "engine/menus/menu_seams.h"
+#include "engine/menus/menu_test_parts.h"
 #include "engine/menus/option_name_layout.h"
 #include "engine/platform/surface_ops.h"
 #include "harness/text_recorder.h"
@@ -48,23 +49,6 @@ struct Gauge : ItemComponent {
     return config;
   }
 };
-struct Charges : ItemComponent {
-  static ComponentSpec spec() { return {"Charges", "c_uses", {}, {}, {}, ""}; }
-};
-
-// Records which map sprite each option asked for.
-class SpriteLog final : public UnitRowSprites {
- public:
-  void draw_unit(Surface&, const UnitObject& unit, std::string_view state, engine::Point at) const override {
-    drawn.push_back(unit.nid + ":" + std::string(state) + "@" + std::to_string(at.x) + "," + std::to_string(at.y));
-  }
-  void draw_prefab(Surface&, const UnitPrefab&, bool, engine::Point) const override {}
-  void draw_klass(Surface&, std::string_view klass, bool active, engine::Point at) const override {
-    drawn.push_back(std::string(klass) + (active ? ":active@" : ":passive@") + std::to_string(at.x) + "," +
-                    std::to_string(at.y));
-  }
-  mutable std::vector<std::string> drawn;
-};
 
 class BasicOptionsTest : public MenuTest {
  protected:
@@ -73,7 +57,7 @@ class BasicOptionsTest : public MenuTest {
     load_demo_fonts();
     register_native<NeverUsable>(get_item_components());
     register_native<Gauge>(get_item_components());
-    register_native<Charges>(get_item_components());
+    register_native<ChargesPresent>(get_item_components());
     // The fixture's set-up resets the graphics seams: listen from here on.
     graphics_seams().text_draw_observer = [this](const TextDraw& draw) { texts.draws.push_back(draw); };
   }
@@ -255,7 +239,7 @@ TEST_F(BasicOptionsTest, BuildersFindTheirObjectsOrRaiseNamingTheMissingOne) {
   raises([&] { menus::BasicUnitOption::from_nid(g, 0, "Nobody"); }, "Nobody is not a unit");
 
   // A unit only the database knows is built from its record and drawn.
-  auto sprites = std::make_shared<SpriteLog>();
+  auto sprites = std::make_shared<RecordingSprites>();
   menu_seams().unit_row_sprites = sprites;
   ASSERT_FALSE(g.get_unit("Vesk"));
   auto vesk = menus::BasicUnitOption::from_nid(g, 0, "Vesk");
@@ -268,7 +252,7 @@ TEST_F(BasicOptionsTest, BuildersFindTheirObjectsOrRaiseNamingTheMissingOne) {
 }
 
 TEST_F(BasicOptionsTest, MapSpriteOptionsAnimateWhenHighlightedAndGreyWhenIgnored) {
-  auto sprites = std::make_shared<SpriteLog>();
+  auto sprites = std::make_shared<RecordingSprites>();
   menu_seams().unit_row_sprites = sprites;
   const auto alden = add_unit("Alden", "player", Point{1, 1});
   menus::BasicUnitOption unit(0, alden, std::nullopt, 0, 0, false, "text", "blue");

@@ -13,6 +13,7 @@
 #include "engine/game/achievements.h"
 #include "engine/menus/menu_fixture.h"
 #include "engine/menus/menu_seams.h"
+#include "engine/menus/menu_test_parts.h"
 #include "engine/menus/options/item_rows.h"
 #include "engine/menus/options/text_rows.h"
 #include "engine/menus/options/unit_rows.h"
@@ -34,21 +35,6 @@ struct NameColor : ItemComponent {
   static ComponentSpec spec() { return {"NameColor", "test_name_color", {}, {}, {}, ""}; }
   std::optional<std::string> text_color(UnitObject*, ItemObject*) const { return value().as_string(); }
 };
-// Charges: only its presence matters to the rows.
-struct Charges : ItemComponent {
-  static ComponentSpec spec() { return {"Charges", "c_uses", {}, {}, {}, ""}; }
-};
-
-// Records which map sprite each unit row asked for.
-class RecordingSprites final : public UnitRowSprites {
- public:
-  void draw_unit(Surface&, const UnitObject& unit, std::string_view state, engine::Point at) const override {
-    drawn.push_back(unit.nid + ":" + std::string(state) + "@" + std::to_string(at.x) + "," + std::to_string(at.y));
-  }
-  void draw_prefab(Surface&, const UnitPrefab&, bool, engine::Point) const override {}
-  void draw_klass(Surface&, std::string_view, bool, engine::Point) const override {}
-  mutable std::vector<std::string> drawn;
-};
 
 class OptionRowsTest : public MenuTest {
  protected:
@@ -56,7 +42,7 @@ class OptionRowsTest : public MenuTest {
     MenuTest::SetUp();
     register_native<Unusable>(get_item_components());
     register_native<NameColor>(get_item_components());
-    register_native<Charges>(get_item_components());
+    register_native<ChargesPresent>(get_item_components());
   }
 
   // The (name, uses) colours the row draws with.

@@ -41,10 +41,19 @@ std::optional<std::array<int, 4>> sprite_bounds(const std::map<Point, TileSprite
   return std::array<int, 4>{min_x * TILEWIDTH, min_y * TILEHEIGHT, (max_x + 1) * TILEWIDTH, (max_y + 1) * TILEHEIGHT};
 }
 
-// Draws each static tile of the layer's sprite grid onto the layer picture
-// and lists the tiles that are one of their tileset's autotiles.
-void draw_tiles(const std::map<Point, TileSprite>& sprite_grid, LayerObject& layer) {
-  std::map<const Surface*, std::uint16_t> sheet_index;
+// A static tile waiting to be drawn: its map tile, its tileset sheet and
+// the cell's tile position there.
+struct StaticTile {
+  Point pos;
+  const Surface* sheet;
+  Point cell;
+};
+
+// Lists the layer's tiles: those of their tileset's autotiles become the
+// layer's animated sheet tiles, the others are answered.
+std::vector<StaticTile> sort_tiles(const std::map<Point, TileSprite>& sprite_grid, LayerObject& layer,
+                                   std::map<const Surface*, std::uint16_t>& sheet_index) {
+  std::vector<StaticTile> statics;
   for (const auto& [pos, sprite] : sprite_grid) {
     const TileSet* tileset = resources().tilesets.get(sprite.tileset_nid);
     if (!tileset) {
@@ -56,22 +65,42 @@ void draw_tiles(const std::map<Point, TileSprite>& sprite_grid, LayerObject& lay
                                         ? tileset->autotile_image.get_or_load<Surface>(*tileset->autotile_full_path)
                                         : nullptr;
     if (autotile_sheet && *autotile_sheet) {
-      auto [entry, added] = sheet_index.try_emplace(autotile_sheet, static_cast<std::uint16_t>(layer.autotile_sheets.size()));
-      if (added) layer.autotile_sheets.push_back(*autotile_sheet);
-      layer.animated_tiles.push_back({pos, entry->second, static_cast<std::uint16_t>(autotile->second)});
+      auto [entry, added] = sheet_index.try_emplace(autotile_sheet, static_cast<std::uint16_t>(layer.sheets.size()));
+      if (added) layer.sheets.push_back(*autotile_sheet);
+      layer.sheet_tiles.push_back({pos, entry->second, static_cast<std::uint16_t>(autotile->second)});
+      layer.has_animated_tiles = true;
       continue;
     }
     const Surface* sheet = tileset->image.get_or_load<Surface>(tileset->full_path);
-    if (!sheet || !*sheet) continue;
-    const engine::Point dest{pos.x * TILEWIDTH - layer.image_origin.x, pos.y * TILEHEIGHT - layer.image_origin.y};
-    engine::blit(layer.image, *sheet, dest,
-                 engine::Rect{sprite.tileset_position.x * TILEWIDTH, sprite.tileset_position.y * TILEHEIGHT,
-                              TILEWIDTH, TILEHEIGHT});
+    if (sheet && *sheet) statics.push_back({pos, sheet, sprite.tileset_position});
   }
-  std::sort(layer.animated_tiles.begin(), layer.animated_tiles.end(),
-            [](const LayerObject::AnimatedTile& a, const LayerObject::AnimatedTile& b) {
-              return std::pair(a.pos.y, a.pos.x) < std::pair(b.pos.y, b.pos.x);
-            });
+  return statics;
+}
+
+// Draws the static tiles once onto the layer picture.
+void draw_into_picture(const std::vector<StaticTile>& statics, LayerObject& layer) {
+  for (const StaticTile& tile : statics) {
+    const engine::Point dest{tile.pos.x * TILEWIDTH - layer.image_origin.x, tile.pos.y * TILEHEIGHT - layer.image_origin.y};
+    engine::blit(layer.image, *tile.sheet, dest,
+                 engine::Rect{tile.cell.x * TILEWIDTH, tile.cell.y * TILEHEIGHT, TILEWIDTH, TILEHEIGHT});
+  }
+}
+
+// Makes the static tiles on the map sheet tiles, cut from views of their
+// sheets keyed like the layer picture.
+void keep_as_sheet_tiles(const std::vector<StaticTile>& statics, Point map_size, LayerObject& layer,
+                         std::map<const Surface*, std::uint16_t>& sheet_index) {
+  for (const StaticTile& tile : statics) {
+    if (tile.pos.x < 0 || tile.pos.y < 0 || tile.pos.x >= map_size.x || tile.pos.y >= map_size.y) continue;
+    auto [entry, added] = sheet_index.try_emplace(tile.sheet, static_cast<std::uint16_t>(layer.sheets.size()));
+    if (added) {
+      Surface keyed = engine::subsurface(*tile.sheet, {0, 0, tile.sheet->get_width(), tile.sheet->get_height()});
+      engine::set_colorkey(keyed, NO_TILE_COLOR);
+      layer.sheets.push_back(std::move(keyed));
+    }
+    layer.sheet_tiles.push_back({tile.pos, entry->second, static_cast<std::uint16_t>(tile.cell.x),
+                                 static_cast<std::int32_t>(tile.cell.y)});
+  }
 }
 
 // The overlap of two rectangles; zero-sized when they do not meet.
@@ -142,6 +171,12 @@ Surface LayerObject::cut(const Surface& picture, engine::Rect cull_rect) const {
 }
 
 Surface LayerObject::get_image(engine::Rect cull_rect) const {
+  const auto is_static = [](const SheetTile& tile) { return tile.row != SheetTile::kCurrentFrame; };
+  if (!image && std::any_of(sheet_tiles.begin(), sheet_tiles.end(), is_static)) {
+    Surface picture = colorkeyed_picture(cull_rect.w, cull_rect.h);
+    draw_sheet_tiles(picture, cull_rect, {0, 0}, TileKinds::STATIC);
+    return cut(picture, {0, 0, cull_rect.w, cull_rect.h});
+  }
   const engine::Rect covered =
       overlap(cull_rect, {image_origin.x, image_origin.y, image.get_width(), image.get_height()});
   return cut(image, {covered.x - image_origin.x, covered.y - image_origin.y, covered.w, covered.h});
@@ -150,24 +185,27 @@ Surface LayerObject::get_image(engine::Rect cull_rect) const {
 Surface LayerObject::get_autotile_image(engine::Rect cull_rect) const {
   if (!animated()) return Surface();
   Surface picture = engine::create_surface({cull_rect.w, cull_rect.h}, true);
-  draw_animated(picture, cull_rect, {0, 0});
+  draw_sheet_tiles(picture, cull_rect, {0, 0}, TileKinds::ANIMATED);
   return cut(picture, {0, 0, cull_rect.w, cull_rect.h});
 }
 
-void LayerObject::draw_animated(Surface& dest, engine::Rect cull_rect, engine::Point at) const {
+void LayerObject::draw_sheet_tiles(Surface& dest, engine::Rect cull_rect, engine::Point at, TileKinds kinds) const {
   const int first_row = std::max(0, cull_rect.y / TILEHEIGHT - 1);
   const int last_row = (cull_rect.y + cull_rect.h) / TILEHEIGHT;
   const int first_column = cull_rect.x / TILEWIDTH - 1;
   const int last_column = (cull_rect.x + cull_rect.w) / TILEWIDTH;
-  auto tile = std::lower_bound(animated_tiles.begin(), animated_tiles.end(), std::pair(first_row, first_column),
-                               [](const AnimatedTile& t, std::pair<int, int> key) {
+  auto tile = std::lower_bound(sheet_tiles.begin(), sheet_tiles.end(), std::pair(first_row, first_column),
+                               [](const SheetTile& t, std::pair<int, int> key) {
                                  return std::pair(t.pos.y, t.pos.x) < key;
                                });
-  for (; tile != animated_tiles.end() && tile->pos.y <= last_row; ++tile) {
+  for (; tile != sheet_tiles.end() && tile->pos.y <= last_row; ++tile) {
     if (tile->pos.x < first_column || tile->pos.x > last_column) continue;
-    engine::blit(dest, autotile_sheets[tile->sheet],
+    const bool is_animated = tile->row == SheetTile::kCurrentFrame;
+    if ((is_animated && kinds == TileKinds::STATIC) || (!is_animated && kinds == TileKinds::ANIMATED)) continue;
+    const int row = is_animated ? autotile_frame : tile->row;
+    engine::blit(dest, sheets[tile->sheet],
                  {at.x + tile->pos.x * TILEWIDTH - cull_rect.x, at.y + tile->pos.y * TILEHEIGHT - cull_rect.y},
-                 engine::Rect{tile->column * TILEWIDTH, autotile_frame * TILEHEIGHT, TILEWIDTH, TILEHEIGHT});
+                 engine::Rect{tile->column * TILEWIDTH, row * TILEHEIGHT, TILEWIDTH, TILEHEIGHT});
   }
 }
 
@@ -178,12 +216,16 @@ void LayerObject::draw(Surface& dest, engine::Rect cull_rect, engine::Point at) 
     if (covered.w > 0 && covered.h > 0)
       engine::blit(dest, get_image(cull_rect), {at.x + covered.x - cull_rect.x, at.y + covered.y - cull_rect.y});
   }
-  if (!animated()) return;
+  if (sheet_tiles.empty()) return;
   if (state == LayerFade::NONE) {
-    draw_animated(dest, cull_rect, at);
+    draw_sheet_tiles(dest, cull_rect, at, TileKinds::ALL);
     return;
   }
-  engine::blit(dest, get_autotile_image(cull_rect), at);
+  // Static and animated sheet tiles never share a tile: one translucent
+  // picture of both is the same as one of each.
+  Surface picture = engine::create_surface({cull_rect.w, cull_rect.h}, true);
+  draw_sheet_tiles(picture, cull_rect, {0, 0}, TileKinds::ALL);
+  engine::blit(dest, cut(picture, {0, 0, cull_rect.w, cull_rect.h}), at);
 }
 
 Value LayerObject::save() const { return Value::dict({{"nid", nid}, {"visible", visible}}); }
@@ -206,9 +248,23 @@ std::unique_ptr<TileMapObject> TileMapObject::from_prefab(const TileMapPrefab& p
       // The picture spans the layer's tiles, clipped to the map.
       const auto& [left, top, right, bottom] = *layer->pixel_bounds;
       const engine::Rect span = overlap({left, top, right - left, bottom - top}, {0, 0, pixel_width, pixel_height});
-      layer->image_origin = {span.x, span.y};
-      layer->image = colorkeyed_picture(span.w, span.h);
-      draw_tiles(grid.sprite_grid, *layer);
+      std::map<const Surface*, std::uint16_t> autotile_index, sheet_index;
+      const std::vector<StaticTile> statics = sort_tiles(grid.sprite_grid, *layer, autotile_index);
+      // A picture pays when the static tiles fill a quarter of their span
+      // or more; a sparser layer would keep a picture that is mostly key.
+      const std::size_t span_tiles =
+          static_cast<std::size_t>(span.w / TILEWIDTH) * static_cast<std::size_t>(span.h / TILEHEIGHT);
+      if (!statics.empty() && statics.size() * 4 >= span_tiles) {
+        layer->image_origin = {span.x, span.y};
+        layer->image = colorkeyed_picture(span.w, span.h);
+        draw_into_picture(statics, *layer);
+      } else {
+        keep_as_sheet_tiles(statics, {prefab.width, prefab.height}, *layer, sheet_index);
+      }
+      std::sort(layer->sheet_tiles.begin(), layer->sheet_tiles.end(),
+                [](const LayerObject::SheetTile& a, const LayerObject::SheetTile& b) {
+                  return std::pair(a.pos.y, a.pos.x) < std::pair(b.pos.y, b.pos.x);
+                });
     }
     map->layers.push_back(std::move(layer));
   }

@@ -3,6 +3,9 @@
 // static tiles are drawn once into one picture spanning the tiles it has;
 // its animated tiles are drawn from their sheets each frame, only where the
 // view shows them, so a large map costs one picture per layer and no more.
+// A layer whose static tiles fill less than a quarter of the rectangle they
+// span (a few roofs scattered over a large map) keeps no picture: its
+// static tiles are drawn from their sheets like the animated ones.
 // The terrain of each tile stays available to the rules, the topmost
 // visible layer winning. Layers show and hide with a fade on the frame
 // clock or at once.
@@ -66,7 +69,9 @@ class LayerObject {
   // Whether the rectangle (map pixels) meets the tiles that have pictures.
   bool should_draw(engine::Rect cull_rect) const;
   // The part of the layer picture under the rectangle (map pixels), cut to
-  // the part the picture covers, translucent while fading.
+  // the part the picture covers, translucent while fading. A layer that
+  // draws its static tiles from their sheets gives them on a colour-keyed
+  // picture of the rectangle's size.
   Surface get_image(engine::Rect cull_rect) const;
   // The animated tiles' current frame under the rectangle, a new picture of
   // the rectangle's size; empty for a layer without animated tiles.
@@ -80,7 +85,7 @@ class LayerObject {
     image = std::move(new_image);
     image_origin = {0, 0};
   }
-  bool animated() const { return !animated_tiles.empty(); }
+  bool animated() const { return has_animated_tiles; }
   // Drawn at all: visible, or hidden but still fading out.
   bool is_drawn() const { return visible || state == LayerFade::FADE_OUT; }
 
@@ -93,20 +98,27 @@ class LayerObject {
   bool visible = true;
   TerrainGrid terrain;
   // The static tiles, drawn once over the rectangle their tiles span (not
-  // the whole map): its top-left is map pixel `image_origin`.
+  // the whole map): its top-left is map pixel `image_origin`. Empty for a
+  // layer that draws its static tiles from their sheets.
   Surface image;
   engine::Point image_origin{0, 0};
-  // One animated tile: which of `autotile_sheets` it is cut from, and the
-  // sheet's column; its 16 frames are that column's 16 cells. Animated
-  // tiles are drawn from the sheets each frame, only where they show.
-  struct AnimatedTile {
+  // A tile drawn from its sheet each frame, only where the view shows it:
+  // which of `sheets` it is cut from and the cell's column and row. An
+  // animated tile's row is the current frame (its 16 frames are the
+  // column's 16 cells).
+  struct SheetTile {
+    static constexpr std::int32_t kCurrentFrame = -1;
     Point pos;
     std::uint16_t sheet = 0;
     std::uint16_t column = 0;
+    std::int32_t row = kCurrentFrame;
   };
-  std::vector<Surface> autotile_sheets;
+  // Autotile sheets, and the tileset sheets of static tiles keyed like the
+  // layer picture (so a pixel of the colour key stays see-through).
+  std::vector<Surface> sheets;
   // Sorted by row, then column.
-  std::vector<AnimatedTile> animated_tiles;
+  std::vector<SheetTile> sheet_tiles;
+  bool has_animated_tiles = false;
   // [left, top, right, bottom] in pixels of the tiles with pictures.
   std::optional<std::array<int, 4>> pixel_bounds;
   LayerFade state = LayerFade::NONE;
@@ -116,9 +128,12 @@ class LayerObject {
   int autotile_frame = 0;
 
  private:
+  enum class TileKinds { STATIC, ANIMATED, ALL };
+
   Surface cut(const Surface& picture, engine::Rect cull_rect) const;
-  // Draws the animated tiles that meet the rectangle at their frame.
-  void draw_animated(Surface& dest, engine::Rect cull_rect, engine::Point at) const;
+  // Draws the sheet tiles of the kinds that meet the rectangle, animated
+  // ones at their current frame.
+  void draw_sheet_tiles(Surface& dest, engine::Rect cull_rect, engine::Point at, TileKinds kinds) const;
 };
 
 class TileMapObject {

@@ -167,7 +167,7 @@ TEST_F(TilemapObjectTest, ALayerPictureSpansItsTilesAndDrawsTheSameIntoAnyView) 
   EXPECT_EQ(layer("base").image.get_size(), (engine::Size{96, 96}));
   EXPECT_EQ(layer("bridge").image.get_size(), (engine::Size{16, 16}));
   EXPECT_EQ(layer("bridge").image_origin, (engine::Point{48, 64}));
-  EXPECT_EQ(layer("roof").image.get_size(), (engine::Size{16, 16}));
+  EXPECT_FALSE(layer("roof").image) << "a layer of animated tiles only has no picture";
   EXPECT_FALSE(layer("empty").image) << "a layer without tiles has no picture";
 
   layer("bridge").quick_show();
@@ -193,6 +193,70 @@ TEST_F(TilemapObjectTest, ALayerPictureSpansItsTilesAndDrawsTheSameIntoAnyView) 
   }
   EXPECT_EQ(whole.get_at(50, 70), (engine::Color{0, 0, 255, 255})) << "the bridge in place";
   EXPECT_EQ(whole_front.get_at(20, 20), (engine::Color{80, 80, 80, 255})) << "frame 5 of the animated tile";
+}
+
+// A layer whose static tiles fill little of the rectangle they span keeps
+// no picture and draws them from their sheets, as a picture would show
+// them: any view cuts them alike, a pixel of the colour key stays
+// see-through, and a fade makes them as translucent as a picture's.
+TEST_F(TilemapObjectTest, ASparseLayerDrawsItsTilesFromTheSheetsAsAPictureWould) {
+  TileSet posts;
+  posts.nid = "posts";
+  posts.full_path = "posts.png";
+  Surface sheet = engine::create_surface({16, 16});
+  engine::fill(sheet, {0, 0, 255, 255});
+  engine::fill(sheet, NO_TILE_COLOR, engine::Rect{0, 0, 1, 1});
+  posts.image.set(sheet);
+  resources().tilesets.append(std::move(posts));
+  TileMapPrefab prefab("sparse");
+  prefab.width = prefab.height = 6;
+  prefab.layers.clear();
+  LayerGrid base;
+  base.nid = "base";
+  for (int x = 0; x < 6; ++x)
+    for (int y = 0; y < 6; ++y) base.set({x, y}, "Grass", TileSprite{"tiles", {0, 0}});
+  LayerGrid corners;
+  corners.nid = "corners";
+  corners.set_sprite({0, 5}, "posts", {0, 0});
+  corners.set_sprite({5, 0}, "posts", {0, 0});
+  prefab.layers.append(std::move(base));
+  prefab.layers.append(std::move(corners));
+  resources().tilemaps.append(std::move(prefab));
+  const auto sparse = TileMapObject::from_prefab(*resources().tilemaps.get("sparse"));
+  LayerObject& posts_layer = *sparse->get_layer_object("corners");
+  EXPECT_FALSE(posts_layer.image) << "two tiles spanning 6 x 6 keep no picture";
+  EXPECT_FALSE(posts_layer.animated());
+
+  posts_layer.quick_show();
+  const engine::Color red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  const Surface whole = sparse->get_full_image({0, 0, 96, 96});
+  EXPECT_EQ(whole.get_at(8, 88), blue);
+  EXPECT_EQ(whole.get_at(88, 8), blue);
+  EXPECT_EQ(whole.get_at(80, 0), red) << "the key-coloured pixel shows the base through";
+  EXPECT_EQ(whole.get_at(40, 40), red);
+  for (const engine::Rect view : {engine::Rect{70, -5, 30, 30}, engine::Rect{3, 75, 20, 21}, engine::Rect{81, 1, 7, 7}}) {
+    SCOPED_TRACE(testing::Message() << view.x << "," << view.y << " " << view.w << "x" << view.h);
+    const Surface part = sparse->get_full_image(view);
+    for (int y = 0; y < view.h; ++y)
+      for (int x = 0; x < view.w; ++x) {
+        const int mx = view.x + x, my = view.y + y;
+        if (mx >= 0 && my >= 0 && mx < 96 && my < 96) ASSERT_EQ(part.get_at(x, y), whole.get_at(mx, my)) << mx << "," << my;
+      }
+  }
+
+  // Half-way through a fade-in, the same blend as the bridge, a blue tile
+  // kept in a picture, fading over the same red.
+  posts_layer.quick_hide();
+  posts_layer.show();
+  layer("bridge").show();
+  at(1166);
+  posts_layer.update(engine::get_time());
+  layer("bridge").update(engine::get_time());
+  const engine::Color half_blue = map->get_full_image({48, 64, 16, 16}).get_at(8, 8);
+  EXPECT_NE(half_blue, blue);
+  EXPECT_EQ(sparse->get_full_image({80, 0, 16, 16}).get_at(8, 8), half_blue);
+  EXPECT_EQ(posts_layer.get_image({80, 0, 16, 16}).get_alpha(), 128);
+  EXPECT_EQ(posts_layer.get_image({80, 0, 16, 16}).get_at(8, 8), blue);
 }
 
 TEST_F(TilemapObjectTest, LayersDrawOnlyWhereTheyHaveTiles) {

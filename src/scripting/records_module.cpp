@@ -50,7 +50,7 @@ void bind_records_module(py::module_& parent) {
       .def("check_unit_loaded", [](Self, const std::string& nid) { return RECORDS().check_unit_loaded(nid); })
       .def("unlock_support_room", [](Self) { RECORDS().unlock_support_room(); })
       .def("check_support_room_unlocked", [](Self) { return to_python(RECORDS().check_support_room_unlocked()); })
-      .def("keys", [](Self) { return RECORDS().records().keys(); })
+      .def("keys", [](Self) { return RECORDS().keys(); })
       .def("reset", [](Self) { persistent_records::reset(); });
   parent.attr("RECORDS") = py::cast(RecordsView{});
 }

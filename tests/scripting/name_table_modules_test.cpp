@@ -233,7 +233,7 @@ TEST_F(NameTableModules, TheCrossSaveRecordsAnswerThroughRECORDS) {
   reread.load_from(scratch / "records.p");
   EXPECT_EQ(reread.get("score"), Value::list({1, 2}));
   EXPECT_TRUE(reread.check_support_unlocked("Alden | Vesk", "C"));
-  EXPECT_EQ(evaluate("RECORDS.keys()"), texts(RECORDS().records().keys()));
+  EXPECT_EQ(evaluate("RECORDS.keys()"), texts(RECORDS().keys()));
   RECORDS().load_from(previous);
 }
 

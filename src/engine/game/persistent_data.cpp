@@ -9,6 +9,7 @@
 
 #include "data/database/database.h"
 #include "engine/game/game_state.h"
+#include "utilities/file_utils.h"
 #include "utilities/logging.h"
 #include "utilities/save_format.h"
 #include "data/serialization/file_names.h"
@@ -17,14 +18,17 @@ namespace qv::persistent_data {
 
 void serialize(const std::filesystem::path& location, const Value& data) {
   QV_INFO("Saving persistent data to {}", location.string());
-  const SaveTypes& types = game().save_types();
-  if (const SerializeCheck check = can_serialize(data, types); !check) {
-    std::fprintf(stderr, "%s\n%s\n", data.repr().c_str(), check.message().c_str());
+  std::string bytes;
+  try {
+    // The check that every value can be written runs inside, once.
+    bytes = write_save_bytes(data, game().save_types());
+  } catch (const SaveFormatError& error) {
+    std::fprintf(stderr, "%s\n%s\n", data.repr().c_str(), error.what());
     return;
   }
   try {
     if (location.has_parent_path()) std::filesystem::create_directories(location.parent_path());
-    write_save_file(location, data, types);
+    write_file_atomically(location, bytes);
   } catch (const std::exception& error) {
     QV_ERROR("Could not write persistent data to {}: {}", location.string(), error.what());
   }

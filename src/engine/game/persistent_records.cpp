@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -14,61 +15,110 @@ namespace {
 constexpr std::string_view kLoadedUnits = "_loaded_units";
 constexpr std::string_view kFileSuffix = "-persistent_records.p";
 
-PersistentRecord make_record(const std::string& nid, Value value) {
+// A record's saved form is the dict {"nid": <text>, "value": <value>}, in
+// that order, as PersistentRecord::save makes it.
+constexpr std::size_t kNidEntry = 0;
+constexpr std::size_t kValueEntry = 1;
+
+Value saved_record(const std::string& nid, Value value) {
   PersistentRecord record;
   record.nid = nid;
   record.value = std::move(value);
-  return record;
+  return record.save();
 }
+
+bool in_saved_form(const Value& saved) {
+  if (!saved.is_dict()) return false;
+  const DictEntries& entries = saved.as_dict().entries;
+  return entries.size() == 2 && entries[kNidEntry].first == Value("nid") && entries[kNidEntry].second.is_string() &&
+         entries[kValueEntry].first == Value("value");
+}
+
+const std::string& nid_of(const Value& saved) { return saved.as_dict().entries[kNidEntry].second.as_string(); }
+Value& value_of(Value& saved) { return saved.as_dict().entries[kValueEntry].second; }
+const Value& value_of(const Value& saved) { return saved.as_dict().entries[kValueEntry].second; }
+std::size_t nid_hash(std::string_view nid) { return Value::text_hash(nid); }
 }  // namespace
 
+const Value* PersistentRecordManager::find(std::string_view nid) const {
+  const std::vector<Value>& records = saved_.items();
+  const std::size_t at = index_.find(nid_hash(nid), [&](std::size_t i) { return nid_of(records[i]) == nid; });
+  return at == PositionIndex::npos ? nullptr : &value_of(records[at]);
+}
+
+Value* PersistentRecordManager::find(std::string_view nid) {
+  return const_cast<Value*>(std::as_const(*this).find(nid));
+}
+
+Value& PersistentRecordManager::append(const std::string& nid, Value value) {
+  std::vector<Value>& records = saved_.items();
+  index_.insert(nid_hash(nid), records.size());
+  return value_of(records.emplace_back(saved_record(nid, std::move(value))));
+}
+
+void PersistentRecordManager::reindex() {
+  index_.clear();
+  const std::vector<Value>& records = saved_.items();
+  index_.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) index_.insert(nid_hash(nid_of(records[i])), i);
+}
+
+std::vector<std::string> PersistentRecordManager::keys() const {
+  std::vector<std::string> out;
+  out.reserve(size());
+  for (const Value& saved : saved_.items()) out.push_back(nid_of(saved));
+  return out;
+}
+
 Value PersistentRecordManager::get(const std::string& nid) const {
-  const PersistentRecord* record = records_.get(nid);
-  return record ? record->value : Value();
+  const Value* value = find(nid);
+  return value ? *value : Value();
 }
 
 void PersistentRecordManager::create(const std::string& nid, Value value) {
-  if (records_.contains(nid)) {
+  if (find(nid)) {
     QV_INFO("Record with nid of {} already exists", nid);
     return;
   }
-  records_.append(make_record(nid, std::move(value)));
+  append(nid, std::move(value));
   write();
 }
 
 void PersistentRecordManager::update(const std::string& nid, Value value) {
-  PersistentRecord* record = records_.get(nid);
-  if (!record) {
+  Value* held = find(nid);
+  if (!held) {
     QV_INFO("Record with nid of {} doesn't exist", nid);
     return;
   }
-  record->value = std::move(value);
+  *held = std::move(value);
   write();
 }
 
 void PersistentRecordManager::replace(const std::string& nid, Value value) {
-  if (PersistentRecord* record = records_.get(nid))
-    record->value = std::move(value);
+  if (Value* held = find(nid))
+    *held = std::move(value);
   else
-    records_.append(make_record(nid, std::move(value)));
+    append(nid, std::move(value));
   write();
 }
 
 void PersistentRecordManager::delete_record(const std::string& nid) {
-  if (!records_.contains(nid)) {
+  if (!find(nid)) {
     QV_INFO("Record with nid of {} doesn't exist", nid);
     return;
   }
-  records_.remove_key(nid);
+  std::vector<Value>& records = saved_.items();
+  records.erase(std::find_if(records.begin(), records.end(), [&](const Value& saved) { return nid_of(saved) == nid; }));
+  reindex();
   write();
 }
 
 void PersistentRecordManager::unlock(const std::string& nid, std::string_view message) {
-  if (records_.contains(nid)) {
+  if (find(nid)) {
     QV_INFO("{} with nid of {} already unlocked", message, nid);
     return;
   }
-  records_.append(make_record(nid, Value(true)));
+  append(nid, Value(true));
   write();
 }
 
@@ -80,32 +130,29 @@ bool PersistentRecordManager::check_difficulty_unlocked(const std::string& nid) 
 }
 bool PersistentRecordManager::check_song_unlocked(const std::string& nid) const { return get(nid).truthy(); }
 
-PersistentRecord& PersistentRecordManager::list_record(const std::string& nid) {
-  PersistentRecord* record = records_.get(nid);
-  if (!record) {
-    records_.append(make_record(nid, Value::list()));
-    record = records_.get(nid);
-  }
+Value& PersistentRecordManager::list_record(const std::string& nid) {
+  Value* held = find(nid);
+  if (!held) held = &append(nid, Value::list());
   // A record an event script overwrote with another kind of value starts
   // its list afresh rather than failing every later unlock.
-  if (!record->value.is_list()) record->value = Value::list();
-  return *record;
+  if (!held->is_list()) *held = Value::list();
+  return *held;
 }
 
 bool PersistentRecordManager::list_holds(const std::string& nid, const Value& item) const {
-  const PersistentRecord* record = records_.get(nid);
-  if (!record || !record->value.is_list()) return false;
-  const auto& items = record->value.items();
+  const Value* held = find(nid);
+  if (!held || !held->is_list()) return false;
+  const auto& items = held->items();
   return std::find(items.begin(), items.end(), item) != items.end();
 }
 
 void PersistentRecordManager::unlock_support_rank(const std::string& pair_nid, const std::string& rank) {
-  PersistentRecord& record = list_record(pair_nid);
+  Value& list = list_record(pair_nid);
   if (list_holds(pair_nid, Value(rank))) {
     QV_INFO("Support Pair with nid of {} already unlocked rank {}", pair_nid, rank);
     return;
   }
-  record.value.push_back(Value(rank));
+  list.push_back(Value(rank));
   write();
 }
 
@@ -115,12 +162,12 @@ bool PersistentRecordManager::check_support_unlocked(const std::string& pair_nid
 
 void PersistentRecordManager::mark_unit_as_loaded(const std::string& unit_nid) {
   const std::string key(kLoadedUnits);
-  PersistentRecord& record = list_record(key);
+  Value& list = list_record(key);
   if (list_holds(key, Value(unit_nid))) {
     QV_INFO("Unit with nid of {} already unlocked", unit_nid);
     return;
   }
-  record.value.push_back(Value(unit_nid));
+  list.push_back(Value(unit_nid));
   // Registrations come in passes (a level's units, a load); the pass ends
   // with a checkpoint that writes once.
   unsaved_ = true;
@@ -134,37 +181,49 @@ bool PersistentRecordManager::check_unit_loaded(const std::string& unit_nid) con
   return list_holds(std::string(kLoadedUnits), Value(unit_nid));
 }
 
-Value PersistentRecordManager::save_list() const {
-  std::vector<Value> list;
-  list.reserve(records_.size());
-  for (const PersistentRecord& record : records_) list.push_back(record.save());
-  return Value::list(std::move(list));
-}
-
 void PersistentRecordManager::write() {
   unsaved_ = false;
-  persistent_data::serialize(location, save_list());
+  persistent_data::serialize(location, saved_);
 }
 
 void PersistentRecordManager::load_from(std::filesystem::path new_location) {
   location = std::move(new_location);
-  records_.clear();
+  saved_ = Value::list();
+  index_.clear();
   unsaved_ = false;
-  const Value stored = persistent_data::deserialize(location);
+  Value stored = persistent_data::deserialize(location);
   if (stored.is_none()) return;
   if (!stored.is_list()) {
     persistent_data::set_aside(location, "it holds no list of records");
     return;
   }
-  std::size_t skipped = 0;
-  for (const Value& saved : stored.items()) {
-    try {
-      records_.append(PersistentRecord::restore(saved));
-    } catch (const std::exception& error) {
-      ++skipped;
-      QV_WARNING("{}: a persistent record cannot be read and is skipped: {}", location.string(), error.what());
+  // Records already in their saved form are kept as they were read; any
+  // other is read as a record and saved again, as a write would.
+  std::vector<Value>& records = stored.items();
+  index_.reserve(records.size());
+  std::size_t kept = 0, skipped = 0;
+  for (Value& saved : records) {
+    if (!in_saved_form(saved)) {
+      try {
+        const PersistentRecord record = PersistentRecord::restore(saved);
+        saved = record.save();
+      } catch (const std::exception& error) {
+        ++skipped;
+        QV_WARNING("{}: a persistent record cannot be read and is skipped: {}", location.string(), error.what());
+        continue;
+      }
     }
+    const std::string& nid = nid_of(saved);
+    if (index_.find(nid_hash(nid), [&](std::size_t i) { return nid_of(records[i]) == nid; }) != PositionIndex::npos) {
+      QV_WARNING("{} already present in data", nid);
+      continue;
+    }
+    if (kept != static_cast<std::size_t>(&saved - records.data())) records[kept] = std::move(saved);
+    index_.insert(nid_hash(nid_of(records[kept])), kept);
+    ++kept;
   }
+  records.erase(records.begin() + static_cast<std::ptrdiff_t>(kept), records.end());
+  saved_ = std::move(stored);
   // The next write would drop the unreadable records: their bytes go aside.
   if (skipped > 0) persistent_data::set_aside(location, fmt::format("{} of its records cannot be read", skipped));
 }

@@ -9,10 +9,13 @@
 // pass's checkpoint (flush). A file that cannot be read is moved aside,
 // never overwritten.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "utilities/data.h"
+#include "utilities/position_index.h"
 #include "utilities/prefab.h"
 #include "utilities/value.h"
 
@@ -60,23 +63,36 @@ class PersistentRecordManager {
   // and the records that read are kept. Writes nothing.
   void load_from(std::filesystem::path location);
   // The list of the records' saved forms, as the file holds it.
-  Value save_list() const;
+  const Value& save_list() const { return saved_; }
 
-  // The records, in the order they were made.
-  const Data<PersistentRecord>& records() const { return records_; }
+  // The records' nids, in the order they were made.
+  std::vector<std::string> keys() const;
+  std::size_t size() const { return saved_.items().size(); }
 
   std::filesystem::path location;
 
  private:
   void write();
+  // The value held by record `nid`, or null.
+  Value* find(std::string_view nid);
+  const Value* find(std::string_view nid) const;
+  // Appends a record; its nid must be new.
+  Value& append(const std::string& nid, Value value);
   // Appends `nid` with the value true unless it exists (then logs `message`).
   void unlock(const std::string& nid, std::string_view message);
   // Whether `item` is in the list held by record `nid`.
   bool list_holds(const std::string& nid, const Value& item) const;
-  // Appends an empty list under `nid` when there is no such record.
-  PersistentRecord& list_record(const std::string& nid);
+  // The list held by record `nid`, appended empty when there is no such record.
+  Value& list_record(const std::string& nid);
+  void reindex();
 
-  Data<PersistentRecord> records_;
+  // The records as the file holds them, in the order they were made: each
+  // the saved form of a PersistentRecord ({"nid": ..., "value": ...}).
+  // Kept in that form, a file of half a million records is read without
+  // remaking each one and written without building the list again.
+  Value saved_ = Value::list();
+  // Each record's position in saved_, by the hash of its nid.
+  PositionIndex index_;
   bool unsaved_ = false;
 };
 

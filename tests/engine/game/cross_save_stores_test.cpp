@@ -116,7 +116,7 @@ TEST_F(CrossSaveTest, UnitsMetAreWrittenOnceEachAndAProjectWithoutAFileEmptiesTh
 
   // Switching games writes what waits to the game it belongs to.
   use_game("Beta");
-  EXPECT_EQ(RECORDS().records().size(), 0u);
+  EXPECT_EQ(RECORDS().size(), 0u);
   EXPECT_TRUE(log.contains("No persistent data file found at saves/Beta-persistent_records.p"));
   use_game("Alpha");
   EXPECT_EQ(RECORDS().get("_loaded_units"), Value::list({Value("Alden"), Value("Brisa"), Value("Vesk")}));
@@ -149,7 +149,7 @@ TEST_F(CrossSaveTest, AnUnreadableRecordsFileIsMovedAsideBeforeAnyWrite) {
     write_file(file_path, c.bytes);
     LogCapture log;
     persistent_records::reset();
-    EXPECT_EQ(RECORDS().records().size(), c.records_kept);
+    EXPECT_EQ(RECORDS().size(), c.records_kept);
     const fs::path second = fs::path("saves") / "Alpha-persistent_records.p.damaged.1";
     EXPECT_EQ(read_file(aside), "earlier damaged copy");
     EXPECT_EQ(read_file(second), c.bytes);

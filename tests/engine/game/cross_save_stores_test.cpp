@@ -122,6 +122,35 @@ TEST_F(CrossSaveTest, UnitsMetAreWrittenOnceEachAndAProjectWithoutAFileEmptiesTh
   EXPECT_EQ(RECORDS().get("_loaded_units"), Value::list({Value("Alden"), Value("Brisa"), Value("Vesk")}));
 }
 
+// Records are kept in the form the file holds; one read in another form
+// (keys in another order, a key missing) is held and written back as a
+// write makes it, a repeated nid keeps its first record, and every record
+// stays found by nid after one is deleted.
+TEST_F(CrossSaveTest, RecordsInAnyReadableFormAreFoundByNidAndWrittenInTheirOwnForm) {
+  const std::string name = "Alpha-persistent_records.p";
+  const auto record = [](Value nid, Value value) { return Value::dict({{"nid", nid}, {"value", value}}); };
+  fs::create_directories("saves");
+  write_save_file(fs::path("saves") / name,
+                  Value::list({record("a", 1), Value::dict({{"value", 2}, {"nid", "b"}}), record("a", 9),
+                               Value::dict({{"nid", "c"}}), record("d", Value::list({4}))}),
+                  game().save_types());
+  LogCapture log;
+  persistent_records::reset();
+  EXPECT_TRUE(log.contains("a already present in data"));
+  EXPECT_EQ(RECORDS().keys(), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(RECORDS().get("a"), Value(1));
+  EXPECT_EQ(RECORDS().get("b"), Value(2));
+  EXPECT_EQ(RECORDS().get("c"), Value());
+
+  RECORDS().delete_record("a");
+  EXPECT_EQ(RECORDS().get("b"), Value(2));
+  EXPECT_EQ(RECORDS().get("d"), Value::list({4}));
+  RECORDS().update("d", Value::list({4, 5}));
+  EXPECT_EQ(read_file(fs::path("saves") / name),
+            write_save_bytes(Value::list({record("b", 2), record("c", Value()), record("d", Value::list({4, 5}))}),
+                             game().save_types()));
+}
+
 // A file that cannot be read, or reads without being a list of records, is
 // moved aside before anything can write over it; an earlier damaged copy is
 // kept; records that do read are kept and written to the new file.

@@ -1,8 +1,9 @@
 // Per-frame cost of the menus over the demo's Prologue: Alden's inventory
 // with its help box shown, a ten-row choice that moves every frame, a frame
-// of the chapter's objective screen, and a grid of ten unit choices whose
-// map sprites are redrawn each frame while the cursor moves. Each frame updates
-// the menu (or screen) and draws it onto a 240 x 160 picture.
+// of the chapter's objective screen, a grid of ten unit choices whose map
+// sprites are redrawn each frame while the cursor moves, the options screen
+// on its Config list, and Alden's convoy of seven weapon-type pages. Each
+// frame updates the menu (or screen) and draws it onto a 240 x 160 picture.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,9 +15,11 @@
 #include "engine/map/menu_row_sprites.h"
 #include "engine/menus/choice_menu.h"
 #include "engine/menus/components/grid_choice_menu.h"
+#include "engine/menus/convoy_menus.h"
 #include "engine/menus/inventory_menus.h"
 #include "engine/menus/menu_seams.h"
 #include "engine/platform/surface_ops.h"
+#include "engine/screens/menus/settings_menu_state.h"
 #include "engine/screens/info/objective_menu_state.h"
 #include "support/demo_presentation.h"
 #include "support/frame_clock.h"
@@ -109,6 +112,37 @@ void BM_ObjectiveScreenFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ObjectiveScreenFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_OptionsScreenConfigList(benchmark::State& state) {
+  FrameClock clock;
+  GameState& g = prologue();
+  SettingsMenuState screen("settings_menu", g);
+  screen.start();
+  screen.take_input("DOWN");
+  Surface frame = engine::create_surface({240, 160}, false);
+  for (auto _ : state) {
+    clock.step();
+    screen.take_input("");
+    screen.update();
+    frame = screen.draw(frame);
+  }
+}
+BENCHMARK(BM_OptionsScreenConfigList)->Unit(benchmark::kMicrosecond);
+
+void BM_SevenPageConvoy(benchmark::State& state) {
+  FrameClock clock;
+  GameState& g = prologue();
+  menus::Convoy convoy(g, g.get_unit("Alden"), {124, 40});
+  convoy.move_right();
+  Surface frame = engine::create_surface({240, 160}, false);
+  for (auto _ : state) {
+    clock.step();
+    convoy.update();
+    convoy.draw(frame);
+  }
+  state.counters["pages"] = static_cast<double>(convoy.menus.size());
+}
+BENCHMARK(BM_SevenPageConvoy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

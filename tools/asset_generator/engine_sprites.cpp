@@ -891,6 +891,50 @@ void generate_engine_sprites(const fs::path& assets_dir) {
     save(dir, "sound_player_variant", variant);
     save(dir, "armory_portrait", framed_panel(96, 80, windows[1]));
   }
+  // Title, naming and preparation menus.
+  {
+    // Save-slot banners in the difficulty modes' colours: plain, highlighted
+    // (lighter, with a gold rim) and flickering (nearly white).
+    const std::vector<std::pair<std::string, Rgba>> slot_colours = {
+        {"green", rgb(48, 144, 72)}, {"red", rgb(168, 48, 48)}, {"blue", rgb(48, 88, 176)}};
+    for (const auto& [name, colour] : slot_colours) {
+      if (name != "green") save(dir, "chapter_select_" + name, banner(192, 24, colour, "", text));
+      Canvas hi = banner(192, 24, lighter(colour, 0.3), "", text);
+      hi.hline(0, 191, 2, rgb(248, 216, 96));
+      hi.hline(0, 191, 21, rgb(248, 216, 96));
+      save(dir, "chapter_select_" + name + "_highlight", hi);
+      save(dir, "chapter_select_" + name + "_flicker", banner(192, 24, lighter(colour, 0.75), "", text));
+    }
+    // The dragon-head cursor beside title banners, facing right.
+    Canvas dragon(16, 16);
+    dragon.fill_triangle(1, 4, 12, 8, 1, 12, rgb(200, 72, 48));
+    dragon.fill_triangle(3, 2, 7, 6, 2, 6, rgb(232, 184, 72));
+    dragon.fill_triangle(12, 8, 15, 7, 12, 10, rgb(248, 232, 136));
+    dragon.set(7, 7, rgb(16, 16, 16));
+    save(dir, "cursor_dragon", dragon);
+    Canvas mode_hi = framed_panel(104, 32, windows[6]);
+    mode_hi.outline_rect(1, 1, 102, 30, rgb(248, 216, 96));
+    save(dir, "mode_bg_highlight", mode_hi);
+    // The naming keyboard's panel: a name bar at the top, the key field below.
+    Canvas naming = framed_panel(240, 160, windows[0]);
+    naming.paste(framed_panel(228, 24, windows[6]), 6, 12);
+    naming.fill_rect(8, 44, 224, 108, rgb(16, 24, 56, 160));
+    save(dir, "NamingScreen", naming);
+    Canvas underscore(8, 2);
+    underscore.fill_rect(0, 0, 7, 2, rgb(248, 248, 248));
+    save(dir, "Underscore", underscore);
+    // The compact preparation screen: a full panel and its title strip.
+    Canvas prep = framed_panel(240, 160, windows[6]);
+    prep.fill_rect(8, 44, 224, 108, rgb(24, 32, 72, 120));
+    save(dir, "prep_window", prep);
+    Canvas prep_title(112, 40);
+    draw_outlined_text(prep_title, heading, "Preparations", 8, 12, rgb(248, 232, 136), rgb(48, 32, 8));
+    save(dir, "prep_title", prep_title);
+    save(dir, "prep_chapter_bg",
+         window_base({"prep_chapter_bg", rgb(96, 64, 136), rgb(32, 16, 48), rgb(216, 184, 248), 0}));
+    // The records book's name banner.
+    save(dir, "purple_background", banner(224, 24, rgb(104, 56, 144), "", text));
+  }
   std::cout << "engine sprites: " << g_written << " images\n";
 }
 

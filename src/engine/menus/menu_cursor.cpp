@@ -5,18 +5,28 @@
 
 namespace qv::menus {
 
-Cursor::Cursor(std::string image) : sprite(std::move(image)) {}
+Cursor::Cursor(std::string image, bool mirror) : sprite(std::move(image)), mirrored(mirror) {}
+
+const Surface& Cursor::image() {
+  if (!mirrored) {
+    image_ = sprites().get(sprite);
+  } else if (image_.empty()) {
+    const Surface plain = sprites().get(sprite);
+    if (!plain.empty()) image_ = engine::flip_horiz(plain);
+  }
+  return image_;
+}
 
 void Cursor::update_y_offset() { y_offset = glide_toward_zero(y_offset); }
 
 Surface& Cursor::draw(Surface& surf, int x, int y) {
-  engine::blit(surf, sprites().get(sprite), {x - 12 + HAND_BOB[static_cast<std::size_t>(counter)], y + 3 + y_offset});
+  engine::blit(surf, image(), {x - 12 + HAND_BOB[static_cast<std::size_t>(counter)], y + 3 + y_offset});
   update_y_offset();
   return surf;
 }
 
 Surface& Cursor::draw_vert(Surface& surf, int x, int y) {
-  engine::blit(surf, sprites().get(sprite), {x - 12, y + 3 + y_offset + HAND_BOB[static_cast<std::size_t>(counter)]});
+  engine::blit(surf, image(), {x - 12, y + 3 + y_offset + HAND_BOB[static_cast<std::size_t>(counter)]});
   update_y_offset();
   return surf;
 }

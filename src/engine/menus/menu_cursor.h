@@ -2,7 +2,7 @@
 // Cursor: the hand of the classic menus. It bobs sideways through a
 // 32-step table (one step a frame through update()) and, after a move
 // between rows, glides 12 pixels vertically in steps of 4 from the row it
-// left, one step at each draw.
+// left, one step at each draw. A mirrored hand faces the other way.
 
 #include <algorithm>
 #include <array>
@@ -22,7 +22,7 @@ inline int glide_toward_zero(int offset) { return offset > 0 ? std::max(0, offse
 class Cursor {
  public:
   // The engine image "menu_hand" unless another image is given.
-  explicit Cursor(std::string sprite = "menu_hand");
+  explicit Cursor(std::string sprite = "menu_hand", bool mirrored = false);
 
   // The hand starts one row lower (up) or higher (down) and glides.
   void y_offset_up() { y_offset = 12; }
@@ -36,8 +36,14 @@ class Cursor {
   Surface& draw_vert(Surface& surf, int x, int y);
 
   std::string sprite;
+  bool mirrored = false;
   int counter = 0;
   int y_offset = 0;
+
+ private:
+  // The image to draw: the sprite, or its mirror made at the first draw.
+  const Surface& image();
+  Surface image_;
 };
 
 }  // namespace qv::menus

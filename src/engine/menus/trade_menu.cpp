@@ -148,61 +148,45 @@ void Trade::update_options() {
   menu2->update_options(get_items(*partner));
 }
 
-bool Trade::move_down(bool first_push) {
+bool Trade::step_hand(bool down, bool first_push) {
   Choice& menu = side(selecting_hand.side);
   const int old_row = selecting_hand.row;
   menu.current_index = old_row;
-  menu.move_down(first_push);
+  down ? menu.move_down(first_push) : menu.move_up(first_push);
   selecting_hand.row = menu.current_index;
   return selecting_hand.row != old_row;
 }
 
-bool Trade::move_up(bool first_push) {
-  Choice& menu = side(selecting_hand.side);
-  const int old_row = selecting_hand.row;
-  menu.current_index = old_row;
-  menu.move_up(first_push);
-  selecting_hand.row = menu.current_index;
-  return selecting_hand.row != old_row;
-}
+bool Trade::move_down(bool first_push) { return step_hand(true, first_push); }
+bool Trade::move_up(bool first_push) { return step_hand(false, first_push); }
 
-void Trade::cursor_left() {
-  menu1->set_cursor(1);
-  menu1->cursor.y_offset = 0;
-  menu2->set_cursor(0);
-  if (menu2->info_flag) {
-    menu1->toggle_info();
-    menu2->toggle_info();
+void Trade::cursor_to(int side_index) {
+  Choice& shown = side(side_index);
+  Choice& hidden = side(1 - side_index);
+  shown.set_cursor(1);
+  shown.cursor.y_offset = 0;
+  hidden.set_cursor(0);
+  if (hidden.info_flag) {
+    shown.toggle_info();
+    hidden.toggle_info();
   }
 }
 
-void Trade::cursor_right() {
-  menu2->set_cursor(1);
-  menu2->cursor.y_offset = 0;
-  menu1->set_cursor(0);
-  if (menu1->info_flag) {
-    menu1->toggle_info();
-    menu2->toggle_info();
-  }
-}
+void Trade::cursor_left() { cursor_to(0); }
+void Trade::cursor_right() { cursor_to(1); }
 
-bool Trade::move_left() {
-  if (selecting_hand.side != 1) return false;
-  const int target = std::clamp(selecting_hand.row, 0, std::max(0, selectable_rows(*menu1) - 1));
-  menu1->move_to(target);
-  selecting_hand = {0, menu1->current_index};
-  cursor_left();
+bool Trade::cross_to(int side_index) {
+  if (selecting_hand.side == side_index) return false;
+  Choice& target = side(side_index);
+  const int target_row = std::clamp(selecting_hand.row, 0, std::max(0, selectable_rows(target) - 1));
+  target.move_to(target_row);
+  selecting_hand = {side_index, target.current_index};
+  cursor_to(side_index);
   return true;
 }
 
-bool Trade::move_right() {
-  if (selecting_hand.side != 0) return false;
-  const int target = std::clamp(selecting_hand.row, 0, std::max(0, selectable_rows(*menu2) - 1));
-  menu2->move_to(target);
-  selecting_hand = {1, menu2->current_index};
-  cursor_right();
-  return true;
-}
+bool Trade::move_left() { return cross_to(0); }
+bool Trade::move_right() { return cross_to(1); }
 
 void Trade::toggle_info() { side(selecting_hand.side).toggle_info(); }
 
@@ -220,7 +204,7 @@ bool Trade::handle_mouse() {
     for (const RowRect& row : menu.get_rects()) {
       if (!contains(row.rect, *mouse)) continue;
       menu.mouse_move(row.index);
-      if (selecting_hand.side != s) s == 0 ? cursor_left() : cursor_right();
+      if (selecting_hand.side != s) cursor_to(s);
       selecting_hand = {s, row.index};
       over = true;
     }

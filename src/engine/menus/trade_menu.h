@@ -66,6 +66,13 @@ class Trade {
   std::unique_ptr<Choice> make_side(const std::shared_ptr<UnitObject>& unit, int side_index) const;
   // The hand's side shows its hand, the other hides it.
   void show_hand_on(int side_index);
+  // One row along the hand's side; true when the row changed.
+  bool step_hand(bool down, bool first_push);
+  // The hand shown on the side with its glide cancelled, the other side's
+  // hidden; the help box moves with it.
+  void cursor_to(int side_index);
+  // Crossing onto the side, within its selectable rows.
+  bool cross_to(int side_index);
   // The portrait band, cut once: 96x68 from 3 pixels down.
   static Surface face_of(const UnitObject& unit, bool mirrored);
 

@@ -8,6 +8,7 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/text_functions.h"
 #include "engine/graphics/text/text_render.h"
+#include "engine/menus/menu_cursor.h"
 #include "engine/platform/events.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/platform/window.h"
@@ -24,8 +25,6 @@ constexpr int CURSOR_ROOM = 6;
 constexpr int LOGICAL_W = 240;
 constexpr int LOGICAL_H = 160;
 constexpr int MAX_SCALE = 5;
-constexpr std::array<int, 32> SLIDER_BOB = {0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 3, 3,
-                                            4, 4, 4, 4, 4, 4, 4, 3, 3, 2, 2, 2, 1, 1, 1, 1};
 
 // The translation with "_" as spaces, first letter upper case, the rest
 // lower case.
@@ -107,13 +106,13 @@ double SliderOption::fraction() const {
 
 void SliderOption::draw(Surface& surf, int x, int y, bool active, bool awaiting_key) {
   ConfigOption::draw(surf, x, y, active, awaiting_key);
-  counter = (counter + 1) % static_cast<int>(SLIDER_BOB.size());
+  counter = (counter + 1) % static_cast<int>(menus::HAND_BOB.size());
   const Surface bar = sprites().get("health_bar_bg", "");
   if (bar.empty()) return;
   engine::blit(surf, bar, {x + VALUE_X, y + 4});
   const Surface knob = sprites().get("slider_cursor", "");
   if (knob.empty()) return;
-  const int bob = active ? SLIDER_BOB[static_cast<std::size_t>(counter)] / 2 - 1 : 0;
+  const int bob = active ? menus::HAND_BOB[static_cast<std::size_t>(counter)] / 2 - 1 : 0;
   const int along = static_cast<int>(fraction() * (bar.get_width() - CURSOR_ROOM));
   engine::blit(surf, knob, {x + VALUE_X + along, y + 4 + bob});
 }

@@ -74,13 +74,19 @@ class ConfigOption : public SettingsRow {
   void step(int delta, bool wrap);
 };
 
-class SliderOption : public ConfigOption {
+// LEFT and RIGHT stop at the ends of the values; SELECT wraps.
+class SteppedOption : public ConfigOption {
  public:
   using ConfigOption::ConfigOption;
-  void draw(Surface& surf, int x, int y, bool active, bool awaiting_key) override;
   void move_left() override { step(-1, false); }
   void move_right() override { step(1, false); }
   void move_next() override { step(1, true); }
+};
+
+class SliderOption : public SteppedOption {
+ public:
+  using SteppedOption::SteppedOption;
+  void draw(Surface& surf, int x, int y, bool active, bool awaiting_key) override;
 
   // Where the cursor sits along the bar, 0 to 1: a listed value by its
   // place, any other number linearly between the first and last values.
@@ -119,13 +125,10 @@ class ChoiceOption : public ConfigOption {
   bool pulse_right_ = false;
 };
 
-class SimpleOption : public ConfigOption {
+class SimpleOption : public SteppedOption {
  public:
-  using ConfigOption::ConfigOption;
+  using SteppedOption::SteppedOption;
   void draw(Surface& surf, int x, int y, bool active, bool awaiting_key) override;
-  void move_left() override { step(-1, false); }
-  void move_right() override { step(1, false); }
-  void move_next() override { step(1, true); }
 };
 
 // A switch: 0 is off, anything else on.

@@ -1,0 +1,60 @@
+#include "engine/menus/options/record_rows.h"
+
+#include "data/database/database.h"
+#include "engine/graphics/text/text_render.h"
+
+namespace qv::menu_options {
+
+namespace {
+
+constexpr int KILLS_X = 114;
+constexpr int DAMAGE_X = 164;
+constexpr int HEALING_X = 210;
+
+void draw_figures(Surface& surf, int x, int y, const RecordFigures& f) {
+  const std::pair<int, int> columns[] = {{KILLS_X, f.kills}, {DAMAGE_X, f.damage}, {HEALING_X, f.healing}};
+  for (const auto& [column, figure] : columns)
+    render_text(surf, {"text"}, {std::to_string(figure)}, {"blue"}, {x + column, y}, HAlignment::RIGHT);
+}
+
+}  // namespace
+
+std::string level_name(const std::string& level_nid) {
+  const auto* level = db().levels.get(level_nid);
+  return level ? level->name : "???";
+}
+
+std::string unit_name(const std::string& unit_nid) {
+  const auto* unit = db().units.get(unit_nid);
+  return unit ? unit->name.value_or(unit_nid) : "???";
+}
+
+RecordOption::RecordOption(int index, std::string level, int turn_count, std::string mvp)
+    : BasicOption(index, level), level_nid(std::move(level)), turns(turn_count), mvp_nid(std::move(mvp)) {}
+
+void RecordOption::draw(Surface& surf, int x, int y) {
+  const std::string level = level_name(level_nid);
+  render_text(surf, {font_for(level, 96)}, {level}, {""}, {x + 4, y});
+  render_text(surf, {"text"}, {std::to_string(turns)}, {"blue"}, {x + 120, y}, HAlignment::RIGHT);
+  const std::string mvp = unit_name(mvp_nid);
+  render_text(surf, {font_for(mvp, 72)}, {mvp}, {""}, {x + 196, y}, HAlignment::RIGHT);
+}
+
+UnitRecordOption::UnitRecordOption(int index, std::string level, RecordFigures record_figures)
+    : BasicOption(index, level), level_nid(std::move(level)), figures(record_figures) {}
+
+void UnitRecordOption::draw(Surface& surf, int x, int y) {
+  render_text(surf, {"text"}, {level_name(level_nid)}, {""}, {x + 4, y});
+  draw_figures(surf, x, y, figures);
+}
+
+LevelRecordOption::LevelRecordOption(int index, std::string unit, RecordFigures record_figures)
+    : BasicOption(index, unit), unit_nid(std::move(unit)), figures(record_figures) {}
+
+void LevelRecordOption::draw(Surface& surf, int x, int y) {
+  render_text(surf, {"text"}, {std::to_string(idx + 1)}, {"yellow"}, {x + 4, y});
+  render_text(surf, {"text"}, {unit_name(unit_nid)}, {""}, {x + 34, y});
+  draw_figures(surf, x, y, figures);
+}
+
+}  // namespace qv::menu_options

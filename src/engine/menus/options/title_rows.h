@@ -1,0 +1,53 @@
+#pragma once
+// The banner rows of the title screens: a text in the font "chapter"
+// drawn over a background image, centred on the x it is given, with a
+// pulsing outline. ChapterSelectOption tints its banner by a colour
+// ("chapter_select_green"); ModeOption sits on "mode_bg" and draws its
+// text plainly.
+
+#include <string>
+
+#include "engine/menus/options/menu_row.h"
+
+namespace qv::menu_options {
+
+class TitleOption : public MenuRow {
+ public:
+  TitleOption(int index, std::string text, std::string option_bg_name);
+
+  MenuValue get() const override { return text; }
+  void set_text(const std::string& new_text) override;
+  int width() const override;
+  int height() const override;
+  // The banner with its left edge at x - width / 2 and its top at y.
+  void draw(Surface& surf, int x, int y) override;
+  void draw_highlight(Surface& surf, int x, int y, int menu_width) override;
+  // The text centred on (cx, cy).
+  virtual void draw_text(Surface& surf, int cx, int cy);
+
+  std::string text;
+  std::string display_text;
+  std::string option_bg_name;
+
+ protected:
+  void draw_on(Surface& surf, int x, int y, const std::string& image_name);
+};
+
+class ChapterSelectOption : public TitleOption {
+ public:
+  ChapterSelectOption(int index, std::string text, std::string option_bg_prefix, std::string bg_color);
+
+  void set_bg_color(const std::string& colour);
+  void draw_flicker(Surface& surf, int x, int y);
+
+  std::string option_bg_prefix;
+  std::string bg_color;
+};
+
+class ModeOption : public TitleOption {
+ public:
+  ModeOption(int index, std::string text);
+  void draw_text(Surface& surf, int cx, int cy) override;
+};
+
+}  // namespace qv::menu_options

@@ -38,6 +38,7 @@
 #include "engine/objects/tilemap_object.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/rules/equations.h"
+#include "engine/screens/battle/battle_registration.h"
 #include "engine/screens/info/info_screen_registration.h"
 #include "engine/screens/level/level_stand_in_states.h"
 #include "engine/screens/menus/menu_screen_registration.h"
@@ -94,6 +95,7 @@ class SpriteImages final : public EngineImages {
 void wire_engine() {
   register_transition_states(game().state_registry());
   register_level_states(game().state_registry(), game());
+  register_battle_states(game().state_registry(), game());
   register_turnwheel_states(game().state_registry(), game());
   register_minimap_states(game().state_registry(), game());
   register_menu_states(game().state_registry(), game());

@@ -23,6 +23,7 @@ import time
 import zlib
 
 XK_F12 = 0xFFC9
+XK_X = 0x78  # SELECT
 # How long the window and a good picture may take in all, how long one F12
 # may take to leave a file, and how long the program may take to end.
 TIMEOUT_S = 180
@@ -30,14 +31,14 @@ SHOT_WAIT_S = 10
 END_TIMEOUT_S = 60
 
 
-def press_f12(x11, xtst, display, pointer=(320, 240)):
+def press_key(x11, xtst, display, pointer=(320, 240), keysym=XK_F12):
     # The server gives the keyboard to the window under the pointer; the
     # pointer moves in from one pixel off, so the window sees it move.
     xtst.XTestFakeMotionEvent(display, -1, pointer[0] + 1, pointer[1] + 1, 0)
     x11.XFlush(display)
     time.sleep(0.05)
     xtst.XTestFakeMotionEvent(display, -1, pointer[0], pointer[1], 0)
-    keycode = x11.XKeysymToKeycode(display, XK_F12)
+    keycode = x11.XKeysymToKeycode(display, keysym)
     xtst.XTestFakeKeyEvent(display, keycode, 1, 0)
     x11.XFlush(display)
     time.sleep(0.1)
@@ -257,6 +258,8 @@ def main():
     parser.add_argument("--setting", action="append", default=[])
     parser.add_argument("--close-window", action="store_true")
     parser.add_argument("--unit-box")
+    # Pressed before each screenshot: reads the level's opening event on.
+    parser.add_argument("--select-between-shots", action="store_true")
     args = parser.parse_args()
 
     x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
@@ -297,7 +300,9 @@ def main():
         if centre is None:
             window = wait_until(lambda: find_window(x11, display, program.pid), deadline, running) or window
             continue
-        press_f12(x11, xtst, display, centre)
+        if args.select_between_shots:
+            press_key(x11, xtst, display, centre, XK_X)
+        press_key(x11, xtst, display, centre)
         new = wait_until(lambda: sorted(set(glob.glob("screenshots/QV_*.png")) - seen),
                          min(deadline, time.time() + SHOT_WAIT_S), running)
         for path in new:

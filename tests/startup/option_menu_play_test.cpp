@@ -6,6 +6,7 @@
 
 #include <SDL_keycode.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -40,6 +41,20 @@ class StackWatcher final : public engine::EventSource {
   void poll(std::vector<RawEvent>& out) override {
     const std::vector<std::string> names = game().state().state_names();
     if (stacks.empty() || stacks.back() != names) stacks.push_back(names);
+    if (!free_reached && names == std::vector<std::string>{"free"}) {
+      free_reached = true;
+      first_free_stack = stacks.size() - 1;
+    }
+    // Until the level is played, the scripted frames wait: the opening
+    // event is read with a SELECT every few frames.
+    if (!free_reached) {
+      if (!names.empty() && names.back() == "event") {
+        ++event_frames;
+        if (event_frames % 8 == 0) out.push_back(RawEvent::key_down(SDLK_x));
+        if (event_frames % 8 == 1) out.push_back(RawEvent::key_up(SDLK_x));
+      }
+      return;
+    }
     if (!names.empty() && names.back() == "option_menu") {
       // The top of a stack named "option_menu" is the stand-in start-up registered.
       const auto* menu = static_cast<const OptionMenuStandIn*>(game().state().current_state())->menu();
@@ -57,6 +72,9 @@ class StackWatcher final : public engine::EventSource {
   std::unique_ptr<engine::Joystick> open_joystick(int) override { return nullptr; }
 
   std::vector<std::vector<std::string>> stacks;
+  bool free_reached = false;
+  std::size_t first_free_stack = 0;
+  int event_frames = 0;
   engine::Point menu_topleft{-1, -1};
   int menu_width = 0;
 
@@ -122,8 +140,14 @@ TEST_F(OptionMenuPlayTest, SelectOnAnEmptyTileOpensTheOptionMenuAndItsObjectiveS
   ASSERT_EQ(status, 0) << out;
 
   using Stack = std::vector<std::string>;
+  ASSERT_TRUE(watcher->free_reached);
+  // The level opens on the loading screen and its opening event.
+  EXPECT_EQ(watcher->stacks.front(), (Stack{"start_level_asset_loading"}));
+  EXPECT_NE(std::ranges::find(watcher->stacks, Stack{"free", "status_upkeep", "phase_change", "event"}),
+            watcher->stacks.end());
+  const std::vector<Stack> played(watcher->stacks.begin() + static_cast<std::ptrdiff_t>(watcher->first_free_stack),
+                                  watcher->stacks.end());
   const std::vector<Stack> expected{
-      {"start_level_asset_loading"},
       {"free"},
       {"free", "option_menu"},
       {"free", "option_menu", "transition_to"},
@@ -134,7 +158,7 @@ TEST_F(OptionMenuPlayTest, SelectOnAnEmptyTileOpensTheOptionMenuAndItsObjectiveS
       {"free", "option_menu"},
       {"free"},
   };
-  EXPECT_EQ(watcher->stacks, expected);
+  EXPECT_EQ(played, expected);
   EXPECT_EQ(plays(), (std::vector<std::string>{"Select 2", "Select 6", "Select 1", "Select 4", "Select 4"}));
   // The cursor stands near the map's left edge: the menu sits at the top
   // of the right half.

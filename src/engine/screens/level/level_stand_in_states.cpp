@@ -1,33 +1,39 @@
 #include "engine/screens/level/level_stand_in_states.h"
 
+#include <memory>
 #include <utility>
 
 #include "data/database/database.h"
+#include "engine/actions/action_runner.h"
+#include "engine/actions/markers.h"
 #include "engine/core/input_manager.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/game_state.h"
 #include "engine/map/level_view.h"
+#include "engine/rules/phase_controller.h"
 #include "engine/screens/screen_registration.h"
 #include "engine/sound/sound_thread.h"
 #include "utilities/logging.h"
 
 namespace qv {
 
-LevelLoadingStandIn::LevelLoadingStandIn(std::string name, GameContext& context) : State(std::move(name), context) {}
+StatusUpkeepStandIn::StatusUpkeepStandIn(std::string name, GameContext& context)
+    : MapState(std::move(name), context), game_context_(context) {}
 
-HookResult LevelLoadingStandIn::start() {
-  QV_INFO("\"{}\" is a stand-in: it hands over to \"free\"", name());
+HookResult StatusUpkeepStandIn::start() {
+  QV_INFO("\"{}\" is a stand-in: it passes at once", name());
   return HookResult::None;
 }
 
-HookResult LevelLoadingStandIn::update() {
-  // The queue applies after this frame, so it is filled once.
-  if (!handed_over_) {
-    handed_over_ = true;
-    context().state().back();
-    context().state().change("free");
-  }
-  return HookResult::None;
+// The pop is queued and the stack runs `end` within this update.
+HookResult StatusUpkeepStandIn::begin() {
+  context().state().back();
+  return HookResult::Repeat;
+}
+
+void StatusUpkeepStandIn::end() {
+  GameState& g = game_context_.game_state();
+  if (name() == "status_upkeep" && g.phase) action::apply(std::make_shared<MarkPhase>(g.phase->get_current()));
 }
 
 FreeStandIn::FreeStandIn(std::string name, GameContext& context)
@@ -75,7 +81,7 @@ HookResult FreeStandIn::take_input(std::string_view event) {
 }
 
 void register_level_states(StateRegistry& registry, GameContext& context) {
-  register_screen<LevelLoadingStandIn>(registry, "LoadingState", context);
+  register_screen<StatusUpkeepStandIn>(registry, "StatusUpkeepState", context);
   register_screen<FreeStandIn>(registry, "FreeState", context);
 }
 

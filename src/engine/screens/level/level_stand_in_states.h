@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins for the two screens a level starts on, until the turn flow
-// supplies them:
-//   - "start_level_asset_loading" hands over to "free" on its first update;
+// Stand-ins for screens of the turn cycle, until the turn flow supplies
+// them:
+//   - "status_upkeep" and "status_endstep" pass at once; the upkeep marks
+//     the phase in the action log;
 //   - "free" is the free-cursor map screen: the level cursor jumps to the
 //     player's lord at its first begin and shows at every begin; each frame
 //     the cursor runs fast while BACK is held, takes input and the
@@ -22,14 +23,15 @@ namespace qv {
 class GameContext;
 class StateRegistry;
 
-class LevelLoadingStandIn final : public State {
+class StatusUpkeepStandIn final : public MapState {
  public:
-  LevelLoadingStandIn(std::string name, GameContext& context);
+  StatusUpkeepStandIn(std::string name, GameContext& context);
   HookResult start() override;
-  HookResult update() override;
+  HookResult begin() override;
+  void end() override;
 
  private:
-  bool handed_over_ = false;
+  GameContext& game_context_;
 };
 
 class FreeStandIn final : public MapState {
@@ -44,7 +46,7 @@ class FreeStandIn final : public MapState {
   bool begun_ = false;
 };
 
-// Registers both under the class names of their rows.
+// Registers them under the class names of their rows.
 void register_level_states(StateRegistry& registry, GameContext& context);
 
 }  // namespace qv

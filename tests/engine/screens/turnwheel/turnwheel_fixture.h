@@ -25,20 +25,9 @@
 #include "engine/platform/scripted_event_source.h"
 #include "engine/screens/turnwheel/turnwheel_state.h"
 #include "engine/sound/sound_thread.h"
+#include "harness/recording_events.h"
 
 namespace qv::test {
-
-class RecordingEvents final : public EventQueue {
- public:
-  Value save() const override { return Value::list(); }
-  bool trigger(const EventTrigger& t) override {
-    fired.push_back(t.nid);
-    return false;
-  }
-  void clear() override { ++clears; }
-  std::vector<std::string> fired;
-  int clears = 0;
-};
 
 class CountingBoundary final : public ThreatBoundary {
  public:

@@ -1,0 +1,17 @@
+#pragma once
+// The battle-map screens of the turn cycle, registered under their class
+// names: "LoadingState", "TurnChangeState", "InitiativeUpkeep",
+// "PhaseChangeState".
+
+#include "engine/screens/battle/loading_state.h"
+
+namespace qv {
+
+class GameContext;
+class StateRegistry;
+
+// `event_songs` names the songs of a level's music commands for the
+// loading screen's preload; without it only the level's music table loads.
+void register_battle_states(StateRegistry& registry, GameContext& context, LevelEventSongs event_songs = {});
+
+}  // namespace qv

@@ -1,0 +1,80 @@
+#include "engine/screens/battle/loading_state.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/settings.h"
+#include "engine/core/state_machine.h"
+#include "engine/game/game_context.h"
+#include "engine/game/game_state.h"
+#include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/objects/level_object.h"
+#include "engine/platform/surface_ops.h"
+#include "engine/sound/sound_thread.h"
+
+namespace qv {
+
+LoadingState::LoadingState(std::string name, GameContext& context, LevelEventSongs event_songs)
+    : State(std::move(name), context), game_context_(context), event_songs_(std::move(event_songs)) {
+  in_level = false;
+  show_map = false;
+}
+
+// The worker only reads the file list it was given; joining here (the
+// jthread's own destructor) is what keeps the stack cut safe.
+LoadingState::~LoadingState() = default;
+
+std::vector<std::string> LoadingState::songs_to_load(GameContext& context, const LevelEventSongs& event_songs) {
+  std::vector<std::string> nids;
+  auto add = [&nids](const std::string& nid) {
+    if (!nid.empty() && std::ranges::find(nids, nid) == nids.end()) nids.push_back(nid);
+  };
+  const LevelObject* level = context.game_state().level();
+  if (!level) return nids;
+  for (const auto& [key, song] : level->music.entries)
+    if (song) add(*song);
+  if (event_songs)
+    for (const std::string& nid : event_songs(level->nid)) add(nid);
+  return nids;
+}
+
+HookResult LoadingState::start() {
+  finished_at_.reset();
+  handed_over_ = false;
+
+  SoundController& sound = get_sound_thread();
+  sound.clear();
+  sound.flush();
+  sound.set_music_volume(settings().get(setting::music_volume));
+  sound.set_sfx_volume(settings().get(setting::sound_volume));
+
+  const LevelObject* level = game_context_.game_state().level();
+  level_nid_ = level ? std::optional<NID>(level->nid) : std::nullopt;
+  if (!level) return HookResult::None;
+
+  // The files are looked up here, on the main thread; the worker only loads.
+  std::vector<SongSource> sources = sound.song_sources(songs_to_load(game_context_, event_songs_));
+  work_done_ = false;
+  worker_ = std::jthread([this, &sound, sources = std::move(sources)] {
+    sound.load_songs(sources);
+    work_done_ = true;
+  });
+  return HookResult::None;
+}
+
+HookResult LoadingState::update() {
+  const std::int64_t now = context().get_time();
+  if (!finished_at_ && work_done_) finished_at_ = now;
+  if (finished_at_ && !handed_over_ && now - *finished_at_ > WAIT_AFTER_LOADING_MS) {
+    handed_over_ = true;
+    context().state().change("turn_change");
+  }
+  return HookResult::None;
+}
+
+Surface LoadingState::draw(Surface surface) {
+  engine::blit(surface, sprites().get("bg_black"), {0, 0});
+  return surface;
+}
+
+}  // namespace qv

@@ -1,0 +1,56 @@
+#pragma once
+// LoadingState ("start_level_asset_loading"): the black screen a level
+// opens on. Its start stops the music, empties the sound caches and sets
+// the volumes from the settings, then preloads the level's songs on a
+// worker thread it owns. Each update polls that thread's done flag; once
+// the work is over and more than 1000 ms have passed it pushes
+// "turn_change", which removes it without its end or finish. The worker is
+// joined when the state is destroyed, so the cut never leaves a running
+// thread behind.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/state.h"
+#include "utilities/types.h"
+
+namespace qv {
+
+class GameContext;
+class StateRegistry;
+
+// The songs that the stored events of a level name in their music
+// commands, in order; start-up installs the event inspector's answer.
+using LevelEventSongs = std::function<std::vector<std::string>(const NID& level_nid)>;
+
+class LoadingState final : public State {
+ public:
+  static constexpr std::int64_t WAIT_AFTER_LOADING_MS = 1000;
+
+  LoadingState(std::string name, GameContext& context, LevelEventSongs event_songs);
+  ~LoadingState() override;
+
+  HookResult start() override;
+  HookResult update() override;
+  Surface draw(Surface surface) override;
+
+  // The song nids this level preloads: its music table, then the events'
+  // music commands; each once, in first-met order.
+  static std::vector<std::string> songs_to_load(GameContext& context, const LevelEventSongs& event_songs);
+
+ private:
+  GameContext& game_context_;
+  LevelEventSongs event_songs_;
+  std::optional<NID> level_nid_;
+  std::optional<std::int64_t> finished_at_;
+  bool handed_over_ = false;
+  std::atomic<bool> work_done_{true};
+  std::jthread worker_;
+};
+
+}  // namespace qv

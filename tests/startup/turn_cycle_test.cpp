@@ -1,0 +1,239 @@
+// The turn cycle as start-up wires it on the demo's Prologue: the black
+// loading screen, the turn change with the triggers it fires and the states
+// it stacks, the opening event, the player banner with its automatic save,
+// and the free cursor after it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/actions/action_log.h"
+#include "engine/actions/markers.h"
+#include "engine/core/state_machine.h"
+#include "engine/game/controllers/dialog_backlog.h"
+#include "engine/game/controllers/map_cursor.h"
+#include "engine/game/save_writer.h"
+#include "engine/objects/level_object.h"
+#include "engine/objects/region_object.h"
+#include "engine/objects/unit_object.h"
+#include "engine/platform/surface_ops.h"
+#include "engine/rules/phase_controller.h"
+#include "events/event_fixture.h"
+#include "harness/log_capture.h"
+#include "harness/recording_events.h"
+#include "harness/test_support.h"
+#include "startup/wiring.h"
+
+namespace qv {
+namespace {
+
+using Stack = std::vector<std::string>;
+
+class TurnCycleTest : public test::EventFixture {
+ protected:
+  void SetUp() override {
+    EventFixture::SetUp();
+    startup::wire_engine();
+  }
+
+  // One 16 ms frame: the stack updated with the button, and again at once
+  // while a state asks; each stack seen after an update is noted once.
+  void frame(const std::string& button = {}, std::int64_t ms = 16) {
+    EventFixture::frame(ms);
+    StateMachine::UpdateResult result = g.state().update(button, surface);
+    note_stack();
+    for (int i = 0; result.repeat && i < 50; ++i) {
+      result = g.state().update({}, surface);
+      note_stack();
+    }
+  }
+  void note_stack() {
+    Stack names = g.state().state_names();
+    if (stacks.empty() || stacks.back() != names) stacks.push_back(std::move(names));
+  }
+  // The demo's Prologue with its team phases, stacked as `names`, the
+  // game's events recording what is fired.
+  test::RecordingEvents& prologue_recording(const Stack& names) {
+    g.clear();
+    g.build_new();
+    g.start_level("0");
+    auto owned = std::make_unique<test::RecordingEvents>();
+    test::RecordingEvents& recording = *owned;
+    g.events = std::move(owned);
+    g.load_states(names);
+    return recording;
+  }
+  static int team_index(const std::string& team) {
+    static const std::vector<std::string> order{"player", "enemy", "enemy2", "other"};
+    return static_cast<int>(std::find(order.begin(), order.end(), team) - order.begin());
+  }
+
+  test::ScenarioFolder folder;
+  Surface surface = engine::create_surface({240, 160});
+  std::vector<Stack> stacks;
+};
+
+TEST_F(TurnCycleTest, LoadingHandsOverOnlyAfterMoreThanASecond) {
+  // No level: nothing to load, so the wait starts at the first update.
+  g.clear();
+  g.load_states({"start_level_asset_loading"});
+  frame();
+  frame({}, 1000);
+  EXPECT_EQ(g.state().state_names(), (Stack{"start_level_asset_loading"})) << "exactly 1000 ms is not enough";
+  frame({}, 1);
+  EXPECT_EQ(g.state().state_names(), (Stack{"start_level_asset_loading", "turn_change"}));
+  frame();
+  const Stack after = g.state().state_names();
+  EXPECT_EQ(std::ranges::find(after, "start_level_asset_loading"), after.end())
+      << "the turn change cut the loading screen away";
+}
+
+TEST_F(TurnCycleTest, ALevelsSongsLoadOnTheWorkerBeforeTheWait) {
+  start_level("0");
+  const Stack loading{"start_level_asset_loading"};
+  frame();
+  // The worker's songs of the music table take real time; the wait after
+  // them is engine time.
+  int frames = 0;
+  while (g.state().state_names() == loading && frames < 100000) {
+    frame();
+    ++frames;
+  }
+  EXPECT_GT(frames * 16, 1000);
+  EXPECT_EQ(g.state().state_names(), (Stack{"start_level_asset_loading", "turn_change"}));
+  frame();
+  EXPECT_EQ(g.state().state_names().front(), "free") << "the turn change cut the loading screen away";
+}
+
+struct TurnChangeCase {
+  std::string ended;  // the team whose phase ends
+  int turn_before;
+  Stack pushed;
+  std::vector<std::string> fired;
+  std::string team_fired;  // the team of the phase_change record
+  int turn_after;
+  bool cursor_kept;  // previous_cursor_position written
+};
+
+TEST_F(TurnCycleTest, ATurnChangeStacksTheNextPhaseAndFiresItsTriggers) {
+  const std::vector<TurnChangeCase> cases{
+      {"other", 0, {"free", "status_upkeep", "phase_change"}, {"phase_change", "turn_change", "level_start"}, "player", 1,
+       false},
+      {"other", 1, {"free", "status_upkeep", "phase_change"}, {"phase_change", "turn_change"}, "player", 2, false},
+      {"player", 1, {"ai", "status_upkeep", "phase_change"}, {"phase_change", "enemy_turn_change"}, "enemy", 1, true},
+      // No unit of "enemy2" is on the map: its phase is skipped.
+      {"enemy", 1, {"ai", "status_upkeep", "phase_change"}, {"phase_change", "other_turn_change"}, "other", 1, false},
+  };
+  for (const TurnChangeCase& c : cases) {
+    SCOPED_TRACE(c.ended + " ends on turn " + std::to_string(c.turn_before));
+    // States left below the turn change go without their hooks.
+    test::RecordingEvents& recording = prologue_recording({"free", "turn_change"});
+    g.phase->current = team_index(c.ended);
+    g.turncount = c.turn_before;
+    g.memory().set_item("previous_cursor_position", Value());
+    frame();
+    EXPECT_EQ(g.state().state_names(), c.pushed);
+    EXPECT_EQ(recording.fired, c.fired);
+    ASSERT_FALSE(recording.records.empty());
+    EXPECT_EQ(recording.records.front().to_args().get(Value("team")), Value(c.team_fired));
+    EXPECT_EQ(g.turncount, c.turn_after);
+    EXPECT_EQ(!g.memory().get(Value("previous_cursor_position")).is_none(), c.cursor_kept);
+  }
+}
+
+TEST_F(TurnCycleTest, TimedRegionsAgeFromTheSecondTurnAndGoWhenTheyRunOut) {
+  for (const int turn_before : {0, 1}) {
+    SCOPED_TRACE("turn " + std::to_string(turn_before + 1));
+    test::RecordingEvents& recording = prologue_recording({"turn_change"});
+    auto ford = g.get_region("Ford");
+    ASSERT_TRUE(ford);
+    ford->time_left = 1;
+    g.phase->current = team_index("other");
+    g.turncount = turn_before;
+    frame();
+    const bool kept = std::ranges::find(g.level()->regions, ford) != g.level()->regions.end();
+    const bool completed = std::ranges::find(recording.fired, "time_region_complete") != recording.fired.end();
+    EXPECT_EQ(kept, turn_before == 0);
+    EXPECT_EQ(completed, turn_before == 1);
+    EXPECT_EQ(*ford->time_left, turn_before == 0 ? 1 : 0);
+  }
+}
+
+TEST_F(TurnCycleTest, TheProloguesTestPlayOpensOnItsEventThenTheBannerThenTheFreeCursor) {
+  test::LogCapture log;
+  start_level("0");
+  const std::filesystem::path save = std::filesystem::path("saves") / "quorvane_demo-turn_change-0-1.p";
+  bool saved_during_event = false;
+  for (int i = 0; i < 3000 && g.state().current() != "free"; ++i) {
+    frame(g.state().current() == "event" && i % 20 == 0 ? "SELECT" : "");
+    if (g.state().current() == "event" && std::filesystem::exists(save)) saved_during_event = true;
+  }
+  const std::vector<Stack> expected{
+      {"start_level_asset_loading"},
+      {"start_level_asset_loading", "turn_change"},
+      {"free", "status_upkeep", "phase_change", "event"},
+      {"free", "status_upkeep", "phase_change"},
+      {"free", "status_upkeep"},
+      {"free"},
+  };
+  EXPECT_EQ(stacks, expected);
+  EXPECT_EQ(g.turncount, 1);
+  EXPECT_EQ(g.phase->get_current(), "player");
+  // The opening was read to its end before the banner's save.
+  ASSERT_TRUE(g.dialog_log);
+  EXPECT_FALSE(g.dialog_log->save().items().empty());
+  EXPECT_FALSE(saved_during_event);
+  wait_for_saves();
+  EXPECT_TRUE(std::filesystem::exists(save));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path("saves") / "quorvane_demo-turn_change-0-1.pmeta"));
+  EXPECT_TRUE(log.contains("Saving as we enter player phase!"));
+  // The banner shows for its full time before the phase is played.
+  ASSERT_TRUE(g.cursor);
+  EXPECT_EQ(g.cursor->get_position(), g.get_unit("Alden")->position) << "the cursor starts on the lord";
+}
+
+TEST_F(TurnCycleTest, APhaseChangeSavesLocksAndResetsByTeam) {
+  struct Case {
+    std::string team;
+    std::optional<std::string> save;
+    bool locked;
+  };
+  const std::vector<Case> cases{
+      {"player", "quorvane_demo-turn_change-0-3", false},
+      {"enemy", "quorvane_demo-enemy_turn_change-0-3", true},
+      {"other", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.team);
+    std::filesystem::remove_all("saves");
+    prologue_recording({"free", "phase_change"});
+    g.turncount = 3;
+    g.phase->current = team_index(c.team);
+    auto alden = g.get_unit("Alden");
+    alden->set_finished(true);
+    const std::size_t logged = g.action_log().actions.size();
+    frame();
+    EXPECT_FALSE(alden->finished()) << "turn flags reset";
+    std::optional<bool> lock;
+    for (std::size_t i = logged; i < g.action_log().actions.size(); ++i)
+      if (auto* marker = dynamic_cast<LockTurnwheel*>(g.action_log().actions[i].get())) lock = marker->lock;
+    EXPECT_EQ(lock, std::optional<bool>(c.locked));
+    wait_for_saves();
+    const bool any_save = std::filesystem::exists("saves") && !std::filesystem::is_empty("saves");
+    EXPECT_EQ(any_save, c.save.has_value());
+    if (c.save) {
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::path("saves") / (*c.save + ".p")));
+    }
+    // The banner's 1368 ms, then the pop.
+    for (int i = 0; i < 100 && g.state().current() == "phase_change"; ++i) frame();
+    EXPECT_EQ(g.state().state_names(), (Stack{"free"}));
+  }
+}
+
+}  // namespace
+}  // namespace qv

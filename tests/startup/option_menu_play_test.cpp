@@ -21,6 +21,7 @@
 #include "engine/screens/menus/option_menu_stand_in.h"
 #include "engine/sound/sound_rig.h"
 #include "engine/sound/sound_thread.h"
+#include "harness/level_opening_source.h"
 #include "harness/platform_fixture.h"
 #include "harness/singletons.h"
 #include "harness/test_support.h"
@@ -32,29 +33,21 @@ namespace {
 
 using engine::RawEvent;
 
-// Hands the scripted frames on and notes, at each frame's poll, the stack
-// and where the option menu sits when it is on top.
-class StackWatcher final : public engine::EventSource {
+// Notes, at each frame's poll, the stack and where the option menu sits
+// when it is on top.
+class StackWatcher final : public test::LevelOpeningSource {
  public:
-  explicit StackWatcher(std::shared_ptr<engine::ScriptedEventSource> frames) : frames_(std::move(frames)) {}
+  using LevelOpeningSource::LevelOpeningSource;
 
-  void poll(std::vector<RawEvent>& out) override {
-    const std::vector<std::string> names = game().state().state_names();
+  std::vector<std::vector<std::string>> stacks;
+  std::size_t first_free_stack = 0;
+  engine::Point menu_topleft{-1, -1};
+  int menu_width = 0;
+
+ private:
+  void watch(const std::vector<std::string>& names) override {
     if (stacks.empty() || stacks.back() != names) stacks.push_back(names);
-    if (!free_reached && names == std::vector<std::string>{"free"}) {
-      free_reached = true;
-      first_free_stack = stacks.size() - 1;
-    }
-    // Until the level is played, the scripted frames wait: the opening
-    // event is read with a SELECT every few frames.
-    if (!free_reached) {
-      if (!names.empty() && names.back() == "event") {
-        ++event_frames;
-        if (event_frames % 8 == 0) out.push_back(RawEvent::key_down(SDLK_x));
-        if (event_frames % 8 == 1) out.push_back(RawEvent::key_up(SDLK_x));
-      }
-      return;
-    }
+    if (!level_opened) first_free_stack = stacks.size() - 1;
     if (!names.empty() && names.back() == "option_menu") {
       // The top of a stack named "option_menu" is the stand-in start-up registered.
       const auto* menu = static_cast<const OptionMenuStandIn*>(game().state().current_state())->menu();
@@ -63,23 +56,7 @@ class StackWatcher final : public engine::EventSource {
         menu_width = menu->get_menu_width();
       }
     }
-    frames_->poll(out);
   }
-  engine::Point mouse_position() override { return frames_->mouse_position(); }
-  bool mouse_focus() override { return frames_->mouse_focus(); }
-  bool key_held(std::int32_t key) override { return frames_->key_held(key); }
-  int joystick_count() override { return 0; }
-  std::unique_ptr<engine::Joystick> open_joystick(int) override { return nullptr; }
-
-  std::vector<std::vector<std::string>> stacks;
-  bool free_reached = false;
-  std::size_t first_free_stack = 0;
-  int event_frames = 0;
-  engine::Point menu_topleft{-1, -1};
-  int menu_width = 0;
-
- private:
-  std::shared_ptr<engine::ScriptedEventSource> frames_;
 };
 
 class OptionMenuPlayTest : public test::PlatformFixture {
@@ -140,7 +117,7 @@ TEST_F(OptionMenuPlayTest, SelectOnAnEmptyTileOpensTheOptionMenuAndItsObjectiveS
   ASSERT_EQ(status, 0) << out;
 
   using Stack = std::vector<std::string>;
-  ASSERT_TRUE(watcher->free_reached);
+  ASSERT_TRUE(watcher->level_opened);
   // The level opens on the loading screen and its opening event.
   EXPECT_EQ(watcher->stacks.front(), (Stack{"start_level_asset_loading"}));
   EXPECT_NE(std::ranges::find(watcher->stacks, Stack{"free", "status_upkeep", "phase_change", "event"}),

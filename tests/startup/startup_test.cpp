@@ -31,6 +31,7 @@
 #include "engine/platform/surface_ops.h"
 #include "engine/platform/window.h"
 #include "harness/golden_image.h"
+#include "harness/level_opening_source.h"
 #include "harness/platform_fixture.h"
 #include "harness/singletons.h"
 #include "harness/test_support.h"
@@ -162,6 +163,9 @@ TEST_F(StartupTest, DemoStartsOnTheTitleAndQuitsOnAWindowClose) {
 
 TEST_F(StartupTest, TestPlayStartsTheFirstLevelOnTheFreeScreenAndReturnsOnAWindowClose) {
   folder->link_demo();
+  // The level's loading screen, opening event and banner come first.
+  auto opening = std::make_shared<test::LevelOpeningSource>(events);
+  engine::set_event_source(opening);
   for (int k = 0; k < 4; ++k) events->queue_frame({});
   // F12 writes the frame the window shows.
   events->queue_frame({engine::RawEvent::key_down(engine::key_code("f12"))});

@@ -169,6 +169,8 @@ TEST_F(TurnCycleTest, TheProloguesTestPlayOpensOnItsEventThenTheBannerThenTheFre
   start_level("0");
   const std::filesystem::path save = std::filesystem::path("saves") / "quorvane_demo-turn_change-0-1.p";
   bool saved_during_event = false;
+  // The songs load in real time; the frames are engine time.
+  for (int i = 0; i < 1000000 && g.state().current() == "start_level_asset_loading"; ++i) frame();
   for (int i = 0; i < 3000 && g.state().current() != "free"; ++i) {
     frame(g.state().current() == "event" && i % 20 == 0 ? "SELECT" : "");
     if (g.state().current() == "event" && std::filesystem::exists(save)) saved_during_event = true;

@@ -3,13 +3,17 @@
 // level. Until the stack is the free cursor alone it holds the scripted
 // frames back and reads the level's opening event on, a SELECT press every
 // few frames while an "event" is on top; from then on it hands the
-// scripted frames on. Subclasses watch each frame's stack in `watch`.
+// scripted frames on. While the loading screen is on top it waits (real
+// time) for its songs, so the level opens at the same engine time in every
+// run. Subclasses watch each frame's stack in `watch`.
 
 #include <SDL_keycode.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
 
 #include "engine/core/state_machine.h"
@@ -17,6 +21,7 @@
 #include "engine/platform/events.h"
 #include "engine/platform/raw_event.h"
 #include "engine/platform/scripted_event_source.h"
+#include "engine/screens/battle/loading_state.h"
 
 namespace qv::test {
 
@@ -27,6 +32,7 @@ class LevelOpeningSource : public engine::EventSource {
   void poll(std::vector<engine::RawEvent>& out) override {
     const std::vector<std::string> names = game().state().state_names();
     watch(names);
+    wait_for_songs(names);
     if (!level_opened) {
       level_opened = names == std::vector<std::string>{"free"};
       if (!level_opened) {
@@ -53,6 +59,15 @@ class LevelOpeningSource : public engine::EventSource {
 
  protected:
   virtual void watch(const std::vector<std::string>& /*names*/) {}
+
+ private:
+  static void wait_for_songs(const std::vector<std::string>& names) {
+    if (names != std::vector<std::string>{"start_level_asset_loading"}) return;
+    // The top of a stack named so is the loading screen start-up registered.
+    const auto* loading = static_cast<const LoadingState*>(game().state().current_state());
+    for (int waited = 0; !loading->songs_loaded() && waited < 60000; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 
  private:
   std::shared_ptr<engine::ScriptedEventSource> frames_;

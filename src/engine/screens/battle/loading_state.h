@@ -39,6 +39,9 @@ class LoadingState final : public State {
   HookResult update() override;
   Surface draw(Surface surface) override;
 
+  // Whether the songs are in (true before `start` and without a level).
+  bool songs_loaded() const { return work_done_; }
+
   // The song nids this level preloads: its music table, then the events'
   // music commands; each once, in first-met order.
   static std::vector<std::string> songs_to_load(GameContext& context, const LevelEventSongs& event_songs);

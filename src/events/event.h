@@ -50,7 +50,7 @@ class Event {
   // Shared with the event's evaluator, so commands may add to them.
   Value& local_args() { return local_args_; }
   const Value& local_args() const { return local_args_; }
-  GameState& game() const { return game_; }
+  GameState& game_state() const { return game_; }
   TextEvaluator& text_evaluator() { return *text_evaluator_; }
   ScriptProcessor& processor() { return *processor_; }
 

@@ -11,14 +11,14 @@
 namespace qv {
 
 std::shared_ptr<UnitObject> _get_unit(const Event& event, const Value& unit) {
-  if (unit.is_object() && unit.as_object().key->is_string()) return event.game().get_unit(unit.as_object().key->as_string());
-  if (unit.is_string() && !unit.as_string().empty()) return event.game().get_unit(unit.as_string());
+  if (unit.is_object() && unit.as_object().key->is_string()) return event.game_state().get_unit(unit.as_object().key->as_string());
+  if (unit.is_string() && !unit.as_string().empty()) return event.game_state().get_unit(unit.as_string());
   return nullptr;
 }
 
 std::pair<const PortraitPrefab*, std::string> _get_portrait(const Event& event, std::string_view name) {
   std::string nid(name);
-  if (auto unit = event.game().get_unit(nid); unit && unit->portrait_nid)
+  if (auto unit = event.game_state().get_unit(nid); unit && unit->portrait_nid)
     return {resources().portraits.get(*unit->portrait_nid), nid};
   if (const UnitPrefab* prefab = db().units.get(nid); prefab && prefab->portrait_nid)
     return {resources().portraits.get(*prefab->portrait_nid), nid};
@@ -35,7 +35,7 @@ void _saturate_portrait(Event& event, const EventPortrait& portrait) {
 }
 
 std::optional<SpeakStyle> find_speak_style(const Event& event, std::string_view nid) {
-  const auto& table = event.game().speak_styles;
+  const auto& table = event.game_state().speak_styles;
   if (!table || nid.empty()) return std::nullopt;
   const Value saved = table->saved_style(std::string(nid));
   if (!saved.is_dict()) return std::nullopt;

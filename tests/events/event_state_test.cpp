@@ -52,7 +52,7 @@ class EventStateTest : public test::EventFixture {
     // Stand-ins of the level commands, as their implementations would set
     // the level's variables and the event's requests.
     get_catalog().add("win_game", [](Event& event, const CommandArguments&, const FlagSet&) {
-      event.game().level_vars.set("_win_game", Value(true));
+      event.game_state().level_vars.set("_win_game", Value(true));
     });
     get_catalog().add("end_turn", [](Event& event, const CommandArguments&, const FlagSet&) {
       event.end_turn_flag = true;
@@ -60,7 +60,7 @@ class EventStateTest : public test::EventFixture {
     });
     get_catalog().add("music", [](Event& event, const CommandArguments&, const FlagSet&) {
       // A command that opens a screen of its own.
-      event.game().state().change("dialog_log");
+      event.game_state().state().change("dialog_log");
       event.state = EventRunState::paused;
     });
     get_catalog().add("sound", [](Event&, const CommandArguments&, const FlagSet&) {
@@ -193,10 +193,10 @@ TEST_F(EventStateTest, PastTheLastLevelOrOnAForcedQuitTheTitleShowsWithoutASave)
 
 TEST_F(EventStateTest, TheOtherEndsHandOverToTheirScreens) {
   get_catalog().add("lose_game", [](Event& event, const CommandArguments&, const FlagSet&) {
-    event.game().level_vars.set("_lose_game", Value(true));
+    event.game_state().level_vars.set("_lose_game", Value(true));
   });
   get_catalog().add("main_menu", [](Event& event, const CommandArguments&, const FlagSet&) {
-    event.game().level_vars.set("_main_menu", Value(true));
+    event.game_state().level_vars.set("_main_menu", Value(true));
   });
   get_catalog().add("battle_save", [](Event& event, const CommandArguments&, const FlagSet&) {
     event.battle_save_flag = true;

@@ -118,7 +118,7 @@ void speak_style(Event& event, const CommandArguments& args, const FlagSet& flag
                                     {"name_tag_bg", "name_tag_bg"},
                                     {"boop_sound", "boop_sound"}});
   style.nid = args.text("style");
-  if (event.game().speak_styles) event.game().speak_styles->define_saved(style.nid, style.save());
+  if (event.game_state().speak_styles) event.game_state().speak_styles->define_saved(style.nid, style.save());
 }
 
 void unhold(Event& event, const CommandArguments& args, const FlagSet&) {

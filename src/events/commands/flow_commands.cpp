@@ -8,7 +8,7 @@ namespace qv {
 void register_flow_commands(EventCommandCatalog& catalog) {
   catalog.add("finish", [](Event& event, const CommandArguments&, const FlagSet&) { event.end(); });
   catalog.add("wait", [](Event& event, const CommandArguments& args, const FlagSet&) {
-    event.wait_time = event.game().get_time() + args.number("time");
+    event.wait_time = event.game_state().get_time() + args.number("time");
     event.state = EventRunState::waiting;
   });
   // A START skip runs to the end of the event; only a BACK skip stops here.

@@ -37,14 +37,14 @@ std::shared_ptr<ItemObject> new_or_existing_item(GameState& g, const std::string
 
 // Queues the banner and shows it before the script goes on.
 void announce(Event& event, std::string kind, Value fields) {
-  GameState& g = event.game();
+  GameState& g = event.game_state();
   g.alerts.push_back(Value::make_record(std::move(kind), std::move(fields)));
   g.state().change("alert");
   event.state = EventRunState::paused;
 }
 
 void give_item(Event& event, const CommandArguments& args, const FlagSet& flags) {
-  GameState& g = event.game();
+  GameState& g = event.game_state();
   const Value holder = args.value("global_unit_or_convoy");
   const bool to_convoy = holder.is_string() && holder.as_string() == "convoy";
   std::shared_ptr<UnitObject> unit;

@@ -21,7 +21,7 @@ constexpr int kFadeMargin = 33;
 constexpr int kMoveMargin = 66;
 
 void wait_for(Event& event, std::int64_t ms) {
-  event.wait_time = event.game().get_time() + ms;
+  event.wait_time = event.game_state().get_time() + ms;
   event.state = EventRunState::waiting;
 }
 

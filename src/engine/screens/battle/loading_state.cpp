@@ -10,6 +10,7 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/objects/level_object.h"
 #include "engine/platform/surface_ops.h"
+#include "engine/platform/worker_thread.h"
 #include "engine/sound/sound_thread.h"
 
 namespace qv {
@@ -57,6 +58,7 @@ HookResult LoadingState::start() {
   work_done_ = false;
   worker_ = std::jthread([this, &sound, sources = std::move(sources)] {
     sound.load_songs(sources);
+    engine::end_worker_thread();
     work_done_ = true;
   });
   return HookResult::None;

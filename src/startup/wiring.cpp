@@ -93,6 +93,10 @@ class SpriteImages final : public EngineImages {
 }  // namespace
 
 void wire_engine() {
+  // The interpreter starts before anything wired here is made, so it ends
+  // after them: the equations and script components it holds objects of
+  // are let go while it still runs.
+  program_interpreter();
   register_transition_states(game().state_registry());
   register_level_states(game().state_registry(), game());
   register_battle_states(game().state_registry(), game());
@@ -135,7 +139,6 @@ void wire_engine() {
     sprites().reset();
     sprites().load_sprites(custom_sprites);
   };
-  program_interpreter();
   install_component_module_runner(seams);
   install_script_bridge();
   // Equations compile at every database load, and once now from whatever

@@ -1,6 +1,7 @@
 // Per-frame cost of the menus over the demo's Prologue: Alden's inventory
 // with its help box shown, a ten-row choice that moves every frame, a frame
-// of the chapter's objective screen, a grid of ten unit choices whose map
+// of the chapter's objective screen, the unit overview over twelve units
+// whose cursor walks up and down the rows, a grid of ten unit choices whose map
 // sprites are redrawn each frame while the cursor moves, the options screen
 // on its Config list, and Alden's convoy of seven weapon-type pages. Each
 // frame updates the menu (or screen) and draws it onto a 240 x 160 picture.
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/database/database.h"
 #include "engine/game/game_state.h"
 #include "engine/map/menu_row_sprites.h"
 #include "engine/menus/choice_menu.h"
@@ -18,9 +20,11 @@
 #include "engine/menus/convoy_menus.h"
 #include "engine/menus/inventory_menus.h"
 #include "engine/menus/menu_seams.h"
+#include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/menus/settings_menu_state.h"
 #include "engine/screens/info/objective_menu_state.h"
+#include "engine/screens/info/unit_menu_ui.h"
 #include "support/demo_presentation.h"
 #include "support/frame_clock.h"
 #include "utilities/logging.h"
@@ -112,6 +116,25 @@ void BM_ObjectiveScreenFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ObjectiveScreenFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_TwelveUnitOverviewFrame(benchmark::State& state) {
+  FrameClock clock;
+  GameState& g = prologue();
+  std::vector<std::shared_ptr<UnitObject>> units = g.get_player_units_and_travelers();
+  const UnitPrefab& brisa = *db().units.get("Brisa");
+  for (int k = static_cast<int>(units.size()); k < 12; ++k)
+    units.push_back(UnitObject::from_prefab(brisa, nullptr, "Copy" + std::to_string(k)));
+  UnitMenuUI ui(units);
+  Surface frame = engine::create_surface({240, 160}, false);
+  bool down = true;
+  for (auto _ : state) {
+    clock.step();
+    // Up and down the list: the rows scroll while the cursor moves.
+    if (!ui.move_cursor(down ? "DOWN" : "UP") && !ui.table().name_list().is_scrolling()) down = !down;
+    frame = ui.draw(frame);
+  }
+}
+BENCHMARK(BM_TwelveUnitOverviewFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_OptionsScreenConfigList(benchmark::State& state) {
   FrameClock clock;

@@ -49,6 +49,7 @@ class TableCombatCalcs final : public CombatCalcs {
 
   std::map<NID, ItemFigures> items;
   std::map<NID, StrikeFigures> strikes;
+  int unarmed_avoid = 0;  // a unit's avoid without a weapon
   mutable std::vector<Query> queries;
 
   std::optional<int> damage(const UnitObject&, const ItemObject* item) const override {
@@ -61,7 +62,7 @@ class TableCombatCalcs final : public CombatCalcs {
     return item ? item_row(*item).crit_accuracy : std::nullopt;
   }
   int avoid(const UnitObject&, const ItemObject* item, const ItemObject*) const override {
-    return item ? item_row(*item).avoid : 0;
+    return item ? item_row(*item).avoid : unarmed_avoid;
   }
   std::optional<int> attack_speed(const UnitObject&, const ItemObject* item) const override {
     return item ? item_row(*item).attack_speed : std::nullopt;

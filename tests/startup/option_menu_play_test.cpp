@@ -15,6 +15,7 @@
 
 #include "engine/core/logger.h"
 #include "engine/core/state_machine.h"
+#include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/menus/choice_menu.h"
 #include "engine/platform/raw_event.h"
@@ -88,6 +89,23 @@ class OptionMenuPlayTest : public test::PlatformFixture {
     for (int k = 0; k < frames; ++k) events->queue_frame({});
   }
 
+  using Stack = std::vector<std::string>;
+
+  // Plays the queued frames, then quits, through the real start-up; the
+  // level must have opened.
+  void play() {
+    events->queue_frame({RawEvent::quit()});
+    testing::internal::CaptureStdout();
+    const int status = startup::test_play_start();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0) << out;
+    ASSERT_TRUE(watcher->level_opened);
+  }
+  // The stacks from the free cursor's first on.
+  std::vector<Stack> played() const {
+    return {watcher->stacks.begin() + static_cast<std::ptrdiff_t>(watcher->first_free_stack), watcher->stacks.end()};
+  }
+
   std::vector<std::string> plays() const {
     std::vector<std::string> names;
     for (const auto& play : rig.mixer->plays) names.push_back(play.sample);
@@ -109,21 +127,11 @@ TEST_F(OptionMenuPlayTest, SelectOnAnEmptyTileOpensTheOptionMenuAndItsObjectiveS
   press(SDLK_x, 30);
   press(SDLK_z, 30);  // BACK
   press(SDLK_z);
-  events->queue_frame({RawEvent::quit()});
-
-  testing::internal::CaptureStdout();
-  const int status = startup::test_play_start();
-  const std::string out = testing::internal::GetCapturedStdout();
-  ASSERT_EQ(status, 0) << out;
-
-  using Stack = std::vector<std::string>;
-  ASSERT_TRUE(watcher->level_opened);
+  ASSERT_NO_FATAL_FAILURE(play());
   // The level opens on the loading screen and its opening event.
   EXPECT_EQ(watcher->stacks.front(), (Stack{"start_level_asset_loading"}));
   EXPECT_NE(std::ranges::find(watcher->stacks, Stack{"free", "status_upkeep", "phase_change", "event"}),
             watcher->stacks.end());
-  const std::vector<Stack> played(watcher->stacks.begin() + static_cast<std::ptrdiff_t>(watcher->first_free_stack),
-                                  watcher->stacks.end());
   const std::vector<Stack> expected{
       {"free"},
       {"free", "option_menu"},
@@ -135,7 +143,7 @@ TEST_F(OptionMenuPlayTest, SelectOnAnEmptyTileOpensTheOptionMenuAndItsObjectiveS
       {"free", "option_menu"},
       {"free"},
   };
-  EXPECT_EQ(played, expected);
+  EXPECT_EQ(played(), expected);
   EXPECT_EQ(plays(), (std::vector<std::string>{"Select 2", "Select 6", "Select 1", "Select 4", "Select 4"}));
   // The cursor stands near the map's left edge: the menu sits at the top
   // of the right half.
@@ -143,6 +151,30 @@ TEST_F(OptionMenuPlayTest, SelectOnAnEmptyTileOpensTheOptionMenuAndItsObjectiveS
   const std::optional<std::filesystem::path> log = get_log_fname();
   ASSERT_TRUE(log.has_value());
   EXPECT_NE(test::read_file(*log).find("\"option_menu\" is a stand-in"), std::string::npos);
+}
+
+
+TEST_F(OptionMenuPlayTest, UnitOpensTheOverviewAndSelectOnAldenPutsTheMapCursorOnHimAndClosesBoth) {
+  folder->link_demo();
+  wait(4);
+  press(SDLK_UP);  // off Alden onto the empty tile above him
+  press(SDLK_x);  // SELECT: the option menu
+  press(SDLK_x, 30);  // "Unit"
+  press(SDLK_DOWN, 10);  // from the "Name" header onto Alden
+  press(SDLK_x, 4);  // SELECT on Alden
+  ASSERT_NO_FATAL_FAILURE(play());
+  const std::vector<Stack> expected{
+      {"free"},
+      {"free", "option_menu"},
+      {"free", "option_menu", "transition_to"},
+      {"free", "option_menu", "unit_menu", "transition_in"},
+      {"free", "option_menu", "unit_menu"},
+      {"free"},
+  };
+  EXPECT_EQ(played(), expected);
+  EXPECT_EQ(plays(), (std::vector<std::string>{"Select 2", "Select 1", "Select 6", "Select 2"}));
+  ASSERT_TRUE(game().cursor);
+  EXPECT_EQ(game().cursor->get_position(), (Point{2, 12})) << "the map cursor went back onto Alden";
 }
 
 }  // namespace

@@ -253,6 +253,10 @@ void generate_engine_hud_sprites(const fs::path& assets_dir) {
     Canvas sort(8, 8);
     sort.fill_triangle(4, 1, 0, 6, 7, 6, rgb(248, 232, 136));
     save("sort_arrow", sort);
+    // The soft shadow under a table's header row; screens stretch it.
+    Canvas shadow(32, 6);
+    for (int y = 0; y < 6; ++y) shadow.fill_rect(0, y, 32, 1, rgb(40, 40, 64, 112 - y * 18));
+    save("header_shadow", shadow);
     Canvas star(12, 12);
     star.fill_triangle(6, 0, 2, 11, 10, 11, rgb(248, 216, 72));
     star.fill_triangle(0, 4, 11, 4, 6, 9, rgb(248, 216, 72));

@@ -79,15 +79,25 @@ Surface EventState::draw(Surface surface) {
   return surface;
 }
 
+void EventState::release() {
+  if (released_ || !took_event_) return;
+  released_ = true;
+  GameState& g = game_context_.game_state();
+  if (event_ && event_->trigger().nid == "on_turnwheel") g.action_log().start_recording();
+  if (!remembered_lock_) action::apply(std::make_shared<LockTurnwheel>(false));
+  EventManager* manager = events_ ? events_() : nullptr;
+  if (manager && event_) manager->end(*event_);
+}
+
+void EventState::finish() { release(); }
+
 HookResult EventState::end_event() {
   QV_DEBUG("Ending Event");
   GameState& g = game_context_.game_state();
   StateMachine& states = context().state();
   Value& memory = context().memory();
   EventManager* manager = events_ ? events_() : nullptr;
-  if (event_->trigger().nid == "on_turnwheel") g.action_log().start_recording();
-  if (!remembered_lock_) action::apply(std::make_shared<LockTurnwheel>(false));
-  if (manager) manager->end(*event_);
+  release();
 
   if (g.level_vars.get("_win_game").truthy() || is_handling_end_event_) {
     QV_INFO("Player Wins!");

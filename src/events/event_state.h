@@ -33,6 +33,10 @@ class EventState final : public State {
   HookResult take_input(std::string_view button) override;
   HookResult update() override;
   Surface draw(Surface surface) override;
+  // Taken off the stack before its event completed (a cleared stack): gives
+  // back what `begin` took and lets the manager forget the event, so no
+  // lock outlives it and no save resumes it.
+  void finish() override;
 
   // The event is complete: carries out its end and pops or hands over.
   HookResult end_event();
@@ -43,12 +47,17 @@ class EventState final : public State {
   Event* event() const { return event_.get(); }
 
  private:
+  // Once: the recording restarted, the lock given back, the event ended.
+  void release();
+
   GameContext& game_context_;
   EventManagerSource events_;
   std::shared_ptr<Event> event_;
   bool took_event_ = false;
   bool is_handling_end_event_ = false;
   bool game_over_ = false;
+  // The lock, the recording and the manager's entry have been given back.
+  bool released_ = false;
   // Whether the log was locked when this state took its event.
   bool remembered_lock_ = false;
 };

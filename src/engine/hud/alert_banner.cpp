@@ -4,6 +4,7 @@
 
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
+#include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
 #include "utilities/logging.h"
 #include "utilities/value.h"
@@ -45,6 +46,19 @@ std::optional<Banner> banner_from_alert(GameState& game, const Value& alert) {
     }
     return record.type == "SentToConvoy" ? banner::SentToConvoy(*item) : banner::AcquiredItem(*unit, *item);
   }
+  if (record.type == "GiveSkill" || record.type == "TakeSkill") {
+    const Value uid = fields.get("skill");
+    const std::shared_ptr<SkillObject> skill = uid.is_int() ? game.get_skill(uid.as_int()) : nullptr;
+    const std::optional<std::string> unit_nid = optional_text(fields.get("unit"));
+    const std::shared_ptr<UnitObject> unit = unit_nid ? game.get_unit(*unit_nid) : nullptr;
+    if (!skill || !unit) {
+      QV_ERROR("{} banner: no skill {} or unit {} in the game", record.type, uid.repr(), fields.get("unit").repr());
+      return std::nullopt;
+    }
+    return record.type == "GiveSkill" ? banner::GiveSkill(*unit, *skill) : banner::TakeSkill(*unit, *skill);
+  }
+  if (record.type == "Advanced")
+    return banner::Advanced(optional_text(fields.get("text")).value_or(""), optional_text(fields.get("sound")));
   if (record.type == "Custom")
     return banner::Custom(optional_text(fields.get("text")).value_or(""), optional_text(fields.get("sound")));
   QV_ERROR("Unknown banner kind {} in the alerts", record.type);

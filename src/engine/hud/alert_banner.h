@@ -5,7 +5,8 @@
 // such a record into its banner.
 //
 //   "GainWexp": {"unit": unit nid, "rank": rank name, "weapon_type": nid}
-//   "Custom":   {"text": text, "sound": sound name or nothing}
+//   "GiveSkill", "TakeSkill": {"unit": unit nid, "skill": skill uid}
+//   "Custom", "Advanced": {"text": text, "sound": sound name or nothing}
 
 #include <optional>
 

@@ -104,6 +104,11 @@ void register_event_commands(EventCommandCatalog& catalog) {
   register_portrait_commands(catalog);
   register_dialogue_commands(catalog);
   register_item_commands(catalog);
+  register_unit_field_commands(catalog);
+  register_progress_commands(catalog);
+  register_allegiance_commands(catalog);
+  register_class_level_commands(catalog);
+  register_relation_commands(catalog);
 }
 
 }  // namespace qv

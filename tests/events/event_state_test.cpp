@@ -93,6 +93,7 @@ class EventStateTest : public test::EventFixture {
   }
 
   EventManager* events() const { return factory->made; }
+  bool unit_finished(const std::string& nid) const { return g.get_unit(nid)->finished(); }
   ManagerFactory* factory = nullptr;
   Surface surface = engine::create_surface({240, 160});
 };
@@ -251,6 +252,36 @@ TEST_F(EventStateTest, AnEndOfTurnDropsTheWaitingEventsAndStacksTheTurnChange) {
     EXPECT_EQ(stack(), Names{"free"});
   }
   EXPECT_TRUE(ran.empty());
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// A visit that ends the unit's action clears the whole stack, this state
+// with it: what the state took is given back and the event is forgotten.
+TEST_F(EventStateTest, AVisitWithoutCantoLeavesFreeWithTheWaitsEventsAboveIt) {
+  add_stored("Waited", "unit_wait", "level_var;waited;1\nmusic;Theme");
+  events()->_add_event_from_script("Visit", "has_visited;Alden\nlevel_var;later;1", generic_trigger());
+  frames(2);
+  EXPECT_EQ(stack(), (Names{"free", "event", "dialog_log"})) << "the wait's event runs above free";
+  EXPECT_TRUE(unit_finished("Alden"));
+  g.state().back();
+  frames(3);
+  EXPECT_EQ(stack(), Names{"free"});
+  EXPECT_EQ(ran, Names{"waited"}) << "the visit's later lines never run";
+  EXPECT_FALSE(locked()) << "the turnwheel is free again";
+  EXPECT_TRUE(events()->all_events().empty()) << "no save resumes the visit";
+}
+
+TEST_F(EventStateTest, AVisitWithCantoMovesOn) {
+  events()->_add_event_from_script("Visit", "has_visited;Brisa\nlevel_var;later;1", generic_trigger());
+  frames(2);
+  EXPECT_EQ(stack().back(), "move");
+  EXPECT_FALSE(unit_finished("Brisa"));
+  EXPECT_TRUE(g.get_unit("Brisa")->has_traded());
 }
 
 }  // namespace

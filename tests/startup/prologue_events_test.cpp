@@ -1,7 +1,9 @@
 // The demo's Prologue events as start-up wires them, conditions and all
 // through the interpreter: the opening played headless to its end with
-// SELECT, the village visit that gives a Vulnerary once, the talk between
-// Alden and Brisa from either side, and an item drop run as a script.
+// SELECT (the talk it opens and the lore it unlocks), the village visit
+// that gives a Vulnerary and money once, the talk between Alden and Brisa
+// from either side (and the support points it brings), and an item drop
+// run as a script.
 
 #include <gtest/gtest.h>
 
@@ -15,11 +17,14 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/font_registry.h"
 #include "engine/objects/item_object.h"
+#include "engine/objects/party_object.h"
 #include "engine/objects/region_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/platform/time_source.h"
+#include "engine/rules/support_controller.h"
+#include "engine/rules/support_pair.h"
 #include "events/event.h"
 #include "events/event_manager.h"
 #include "events/event_fixture.h"
@@ -96,7 +101,10 @@ TEST_F(PrologueEventsTest, TheOpeningPlaysHeadlessToItsEnd) {
   EXPECT_NE(saved.find("Corvin takes the east flank"), std::string::npos);
   EXPECT_NE(saved.find("Dara takes the east flank"), std::string::npos);
   EXPECT_NE(saved.find("Scouts lost since dawn: ??."), std::string::npos) << saved;
-  EXPECT_TRUE(log.contains("add_talk: event command not implemented yet"));
+  // Alden may now talk to Brisa, and the library knows of Brisen.
+  EXPECT_EQ(g.talk_options, (std::vector<std::pair<NID, NID>>{{"Alden", "Brisa"}}));
+  EXPECT_EQ(g.unlocked_lore, std::vector<NID>{"Brisen"});
+  EXPECT_FALSE(log.contains("not implemented yet"));
   EXPECT_EQ(log.count(LogLevel::Error), 1u) << "only the unset variable";
 }
 
@@ -106,13 +114,17 @@ TEST_F(PrologueEventsTest, TheVillageGivesAVulneraryOnce) {
   auto village = g.get_region("Village");
   ASSERT_TRUE(village);
   const int before = items_named(*alden, "Vulnerary");
+  const int funds = g.party().money;
   const EventTrigger visit{.nid = "Visit", .unit1 = alden, .position = village->position, .region = village};
   ASSERT_TRUE(events().trigger(visit));
   frame();
   play_out(10);
   // The banner shows above the event; once it is gone the event ends.
-  for (int i = 0; i < 400 && g.state().current() != "free"; ++i) frame(i % 10 == 0 ? "SELECT" : "");
+  // (Until the banner screen is built, its stand-in leaves on BACK.)
+  for (int i = 0; i < 400 && g.state().current() != "free"; ++i)
+    frame(i % 10 == 0 ? (g.state().current() == "alert" ? "BACK" : "SELECT") : "");
   EXPECT_EQ(items_named(*alden, "Vulnerary"), before + 1);
+  EXPECT_EQ(g.party().money, funds + 300);
   EXPECT_FALSE(events().trigger(visit)) << "only once";
 }
 
@@ -130,6 +142,10 @@ TEST_F(PrologueEventsTest, AldenAndBrisaTalkFromEitherSide) {
   frame();
   play_out(20);
   EXPECT_EQ(backlog_speakers(), (std::vector<std::string>{"Brisa", "Alden"}));
+  const SupportPair* pair = g.supports->get_pair("Alden | Brisa");
+  ASSERT_NE(pair, nullptr);
+  EXPECT_EQ(pair->points, 20);
+  EXPECT_EQ(pair->locked_ranks, std::vector<std::string>{"C"}) << "their first conversation waits";
 }
 
 TEST_F(PrologueEventsTest, ADroppedItemReachesItsReceiverThroughAScript) {

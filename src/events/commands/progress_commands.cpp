@@ -198,16 +198,25 @@ std::shared_ptr<SkillObject> find_skill(const UnitObject& unit, const std::strin
   return by_uid ? unit.get_skill(uid) : unit.get_skill(std::string_view(text));
 }
 
-void remove_skill(Event& event, const CommandArguments& args, const FlagSet& flags) {
-  auto unit = unit_or_error(event, args, "global_unit", "remove_skill", kNoUnit);
-  if (!unit) return;
-  const std::string text = skill_text(args);
+// The unit and its skill the command names, or nulls after an error.
+struct NamedSkill {
+  std::shared_ptr<UnitObject> unit;
+  std::shared_ptr<SkillObject> skill;
   bool by_uid = false;
-  auto skill = find_skill(*unit, text, by_uid);
-  if (!skill) {
-    QV_ERROR("remove_skill: Couldn't find skill {} on unit {}", text, unit->nid);
-    return;
-  }
+};
+NamedSkill skill_or_error(Event& event, const CommandArguments& args, std::string_view command) {
+  NamedSkill found;
+  found.unit = unit_or_error(event, args, "global_unit", command, kNoUnit);
+  if (!found.unit) return found;
+  const std::string text = skill_text(args);
+  found.skill = find_skill(*found.unit, text, found.by_uid);
+  if (!found.skill) QV_ERROR("{}: Couldn't find skill {} on unit {}", command, text, found.unit->nid);
+  return found;
+}
+
+void remove_skill(Event& event, const CommandArguments& args, const FlagSet& flags) {
+  const auto [unit, skill, by_uid] = skill_or_error(event, args, "remove_skill");
+  if (!skill) return;
   const int count = static_cast<int>(args.number("count", -1));
   if (count == 1 || by_uid)
     action::apply(std::make_shared<RemoveSkill>(unit, skill));
@@ -217,15 +226,8 @@ void remove_skill(Event& event, const CommandArguments& args, const FlagSet& fla
 }
 
 void set_skill_data(Event& event, const CommandArguments& args, const FlagSet&) {
-  auto unit = unit_or_error(event, args, "global_unit", "set_skill_data", kNoUnit);
-  if (!unit) return;
-  const std::string text = skill_text(args);
-  bool by_uid = false;
-  auto skill = find_skill(*unit, text, by_uid);
-  if (!skill) {
-    QV_ERROR("set_skill_data: Couldn't find skill {} on unit {}", text, unit->nid);
-    return;
-  }
+  const auto skill = skill_or_error(event, args, "set_skill_data").skill;
+  if (!skill) return;
   // A failing expression is not caught: it ends the event's frame.
   Value value = event.text_evaluator().direct_eval(args.text("expression"));
   action::apply(std::make_shared<SetObjData>(skill, args.text("nid"), std::move(value)));

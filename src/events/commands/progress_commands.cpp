@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,7 +52,9 @@ void give_money(Event& event, const CommandArguments& args, const FlagSet& flags
   action::apply(std::make_shared<UpdateRecords>("money", Value::tuple({Value(party_nid), Value(money)})));
   if (flags.contains("no_banner")) return;
   const bool gain = money >= 0;
-  const std::string text = (gain ? "Got <blue>" : "Lost <blue>") + std::to_string(gain ? money : -money) + "</> gold.";
+  // Widened, so the smallest int loses its sign without overflowing.
+  const std::int64_t shown = gain ? std::int64_t{money} : -std::int64_t{money};
+  const std::string text = (gain ? "Got <blue>" : "Lost <blue>") + std::to_string(shown) + "</> gold.";
   announce(event, "Advanced", Value::dict({{"text", Value(text)}, {"sound", Value(gain ? "Item" : "ItemBreak")}}));
 }
 

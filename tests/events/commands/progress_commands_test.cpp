@@ -46,6 +46,7 @@ TEST_F(ProgressCommandsTest, MoneyIsFlooredAtZeroButRecordedAndAnnouncedAsAsked)
       {300, "give_money;-500", 0, "Lost <blue>500</> gold."},
       {300, "give_money;200", 500, "Got <blue>200</> gold."},
       {300, "give_money;0;no_banner", 300, ""},
+      {300, "give_money;-2147483648", 0, "Lost <blue>2147483648</> gold."},
   };
   for (const Case& c : cases) {
     g.party().money = c.funds;

@@ -147,6 +147,16 @@ TEST_F(UnitFieldCommandsTest, FatigueAddsUpAndHasTradedMarksTheUnit) {
   EXPECT_FALSE(alden->has_attacked());
   run("reset;Alden");
   EXPECT_FALSE(alden->has_traded());
+
+  // With fatigue rules of the second kind the unit tires and rests.
+  g.game_vars.set("_fatigue", Value(2));
+  const int most = alden->get_max_fatigue();
+  run("add_fatigue;Alden;" + std::to_string(most));
+  EXPECT_TRUE(alden->get_skill(std::string_view("Fatigued")));
+  EXPECT_FALSE(alden->get_skill(std::string_view("Rested")));
+  run("add_fatigue;Alden;-" + std::to_string(most));
+  EXPECT_FALSE(alden->get_skill(std::string_view("Fatigued")));
+  EXPECT_TRUE(alden->get_skill(std::string_view("Rested")));
 }
 
 }  // namespace

@@ -29,9 +29,6 @@ Surface cut_region(const Surface& sheet, engine::Rect rect) {
 
 int draw_between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(decoration_random()); }
 
-// The eyes-open time of the blink: 7000 ms plus -2000 .. 1875 in steps of 125.
-double blink_open_time() { return 7000.0 - 2000.0 + 125.0 * draw_between(0, 31); }
-
 double fade_time(double speed_mult) { return EventPortrait::base_transition_speed * std::max(speed_mult, 0.001); }
 
 }  // namespace
@@ -55,7 +52,7 @@ EventPortrait::EventPortrait(const PortraitPrefab& portrait, Point position, Opt
       transition_progress_(options.transition ? 0.0 : 1.0),
       slide_(std::move(options.slide)),
       expressions_(std::move(options.expressions)),
-      blink_counter_(blink_open_time(), 50, 50) {
+      blink_counter_(portrait_blink_open_time(), 50, 50) {
   Surface sheet = record_image(portrait.image, portrait.full_path, "Portrait", portrait.nid);
   if (sheet) {
     sheet = engine::copy_surface(sheet);

@@ -14,4 +14,8 @@ std::size_t random_decoration_index(std::size_t count) {
   return std::uniform_int_distribution<std::size_t>(0, count - 1)(decoration_random());
 }
 
+double portrait_blink_open_time() {
+  return 7000.0 - 2000.0 + 125.0 * std::uniform_int_distribution<int>(0, 31)(decoration_random());
+}
+
 }  // namespace qv

@@ -20,4 +20,8 @@ void seed_decoration_random(std::uint32_t seed);
 // A uniform index below `count`; 0 (without a draw) when count is 0.
 std::size_t random_decoration_index(std::size_t count);
 
+// A portrait's time with open eyes between blinks, in milliseconds: 7000
+// plus one of -2000 .. 1875 in steps of 125, drawn once per face.
+double portrait_blink_open_time();
+
 }  // namespace qv

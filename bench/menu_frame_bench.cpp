@@ -3,7 +3,9 @@
 // of the chapter's objective screen, the unit overview over twelve units
 // whose cursor walks up and down the rows, a grid of ten unit choices whose map
 // sprites are redrawn each frame while the cursor moves, the options screen
-// on its Config list, and Alden's convoy of seven weapon-type pages. Each
+// on its Config list, Alden's convoy of seven weapon-type pages, and
+// Alden's info screen with a help box open (and, apart, the frame after a
+// unit change, which rebuilds every panel and help region). Each
 // frame updates the menu (or screen) and draws it onto a 240 x 160 picture.
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,9 @@
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/menus/settings_menu_state.h"
+#include "engine/screens/info/info_graph.h"
+#include "engine/screens/info/kestrane_info_menu_state.h"
+#include "engine/screens/info/kestrane_info_panels.h"
 #include "engine/screens/info/objective_menu_state.h"
 #include "engine/screens/info/unit_menu_ui.h"
 #include "support/demo_presentation.h"
@@ -166,6 +171,42 @@ void BM_SevenPageConvoy(benchmark::State& state) {
   state.counters["pages"] = static_cast<double>(convoy.menus.size());
 }
 BENCHMARK(BM_SevenPageConvoy)->Unit(benchmark::kMicrosecond);
+
+// Alden's info screen in help mode, the hand on his name.
+void BM_InfoScreenWithHelpBox(benchmark::State& state) {
+  FrameClock clock;
+  GameState& g = prologue();
+  g.memory().set_item("current_unit", g.get_unit("Alden")->memo_key());
+  KestraneInfoMenuState screen("info_menu", g);
+  screen.start();
+  screen.begin();
+  Surface frame = engine::create_surface({240, 160}, false);
+  frame = screen.draw(frame);
+  screen.take_input("INFO");
+  for (auto _ : state) {
+    clock.step();
+    screen.take_input("");
+    screen.update();
+    frame = screen.draw(frame);
+  }
+}
+BENCHMARK(BM_InfoScreenWithHelpBox)->Unit(benchmark::kMicrosecond);
+
+// What a unit change adds to its frame: every panel drawn and every help
+// region registered anew.
+void BM_InfoScreenPanelRebuild(benchmark::State& state) {
+  FrameClock clock;
+  GameState& g = prologue();
+  UnitObject& alden = *g.get_unit("Alden");
+  InfoGraph graph;
+  for (auto _ : state) {
+    clock.step();
+    graph.clear(true);
+    KestranePanels panels = build_kestrane_panels(g, alden, graph);
+    benchmark::DoNotOptimize(panels.right);
+  }
+}
+BENCHMARK(BM_InfoScreenPanelRebuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

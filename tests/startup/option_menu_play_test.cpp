@@ -20,12 +20,9 @@
 #include "engine/menus/choice_menu.h"
 #include "engine/platform/raw_event.h"
 #include "engine/screens/menus/option_menu_stand_in.h"
-#include "engine/sound/sound_rig.h"
-#include "engine/sound/sound_thread.h"
 #include "harness/level_opening_source.h"
-#include "harness/platform_fixture.h"
-#include "harness/singletons.h"
 #include "harness/test_support.h"
+#include "startup/play_fixture.h"
 #include "startup/startup.h"
 #include "utilities/constants.h"
 
@@ -60,62 +57,9 @@ class StackWatcher final : public test::LevelOpeningSource {
   }
 };
 
-class OptionMenuPlayTest : public test::PlatformFixture {
+class OptionMenuPlayTest : public test::PlayTest<StackWatcher> {
  protected:
-  void SetUp() override {
-    PlatformFixture::SetUp();
-    folder = std::make_unique<test::ScenarioFolder>();
-    test::reset_singletons();
-    watcher = std::make_shared<StackWatcher>(events);
-    engine::set_event_source(watcher);
-    for (const char* sfx : {"Select 1", "Select 2", "Select 4", "Select 6"}) rig.resources->add_sfx(sfx);
-    saved_sound = replace_sound_thread(std::move(rig.controller));
-  }
-  void TearDown() override {
-    shutdown_logging();
-    replace_sound_thread(std::move(saved_sound));
-    test::reset_singletons();
-    folder.reset();
-    PlatformFixture::TearDown();
-  }
-
-  // A press and release of a button, then `frames` quiet frames.
-  void press(SDL_Keycode key, int frames = 2) {
-    events->queue_frame({RawEvent::key_down(key)});
-    events->queue_frame({RawEvent::key_up(key)});
-    wait(frames);
-  }
-  void wait(int frames) {
-    for (int k = 0; k < frames; ++k) events->queue_frame({});
-  }
-
-  using Stack = std::vector<std::string>;
-
-  // Plays the queued frames, then quits, through the real start-up; the
-  // level must have opened.
-  void play() {
-    events->queue_frame({RawEvent::quit()});
-    testing::internal::CaptureStdout();
-    const int status = startup::test_play_start();
-    const std::string out = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(status, 0) << out;
-    ASSERT_TRUE(watcher->level_opened);
-  }
-  // The stacks from the free cursor's first on.
-  std::vector<Stack> played() const {
-    return {watcher->stacks.begin() + static_cast<std::ptrdiff_t>(watcher->first_free_stack), watcher->stacks.end()};
-  }
-
-  std::vector<std::string> plays() const {
-    std::vector<std::string> names;
-    for (const auto& play : rig.mixer->plays) names.push_back(play.sample);
-    return names;
-  }
-
-  std::unique_ptr<test::ScenarioFolder> folder;
-  std::shared_ptr<StackWatcher> watcher;
-  test::SoundRig rig;
-  std::unique_ptr<SoundController> saved_sound;
+  OptionMenuPlayTest() : PlayTest({"Select 1", "Select 2", "Select 4", "Select 6"}) {}
 };
 
 TEST_F(OptionMenuPlayTest, SelectOnAnEmptyTileOpensTheOptionMenuAndItsObjectiveScreenAndBackReturns) {

@@ -10,6 +10,7 @@
 #include "engine/core/state_machine.h"
 #include "engine/game/game_state.h"
 #include "engine/map/level_view.h"
+#include "engine/objects/unit_object.h"
 #include "engine/rules/phase_controller.h"
 #include "engine/screens/screen_registration.h"
 #include "engine/sound/sound_thread.h"
@@ -69,6 +70,14 @@ HookResult FreeStandIn::take_input(std::string_view event) {
     cursor->take_input();
   }
   if (HighlightController* highlight = level ? level->highlight() : nullptr) highlight->handle_hover();
+  // INFO on a unit the player sees opens its info screen after a fade.
+  if (event == "INFO" && cursor)
+    if (UnitObject* unit = cursor->get_hover()) {
+      get_sound_thread().play_sfx("Select 1");
+      g.memory().set_item("next_state", Value("info_menu"));
+      g.memory().set_item("current_unit", unit->memo_key());
+      g.state().change("transition_to");
+    }
   if (event == "SELECT" && cursor && !cursor->get_hover()) {
     get_sound_thread().play_sfx("Select 2");
     g.state().change("option_menu");

@@ -6,7 +6,8 @@
 //   - "free" is the free-cursor map screen: the level cursor jumps to the
 //     player's lord at its first begin and shows at every begin; each frame
 //     the cursor runs fast while BACK is held, takes input and the
-//     highlights follow the hovered unit; SELECT where no unit is hovered
+//     highlights follow the hovered unit; INFO on a hovered unit opens
+//     its info screen through a fade; SELECT where no unit is hovered
 //     plays "Select 2" and opens the option menu; START opens the minimap
 //     unless the project plays in initiative order, the `minimap` constant
 //     is off or the game variable "_minimap" is false.

@@ -1,0 +1,46 @@
+#pragma once
+// The pictures of one unit on the unit info screen, drawn once when the
+// unit is shown and kept until it changes: the left column (name, four
+// stats, weapon ranks; the portrait is pasted on each frame) and the
+// right-hand panels (class line, skills, equipment, fatigue) laid on one
+// 240x160 surface. Building them registers every piece's help region with
+// the screen's graph, under "all".
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/surface.h"
+
+namespace qv {
+
+class GameState;
+class InfoGraph;
+class UnitObject;
+
+namespace menus {
+class BasicItemOption;
+}
+
+struct KestranePanels {
+  Surface left_column;  // 106 x 160
+  Surface right;        // 240 x 160, screen positions
+  // The equipment rows, kept for the help boxes they own.
+  std::vector<std::shared_ptr<menus::BasicItemOption>> item_rows;
+};
+
+KestranePanels build_kestrane_panels(GameState& game, UnitObject& unit, InfoGraph& graph);
+
+// The four stats of the left column, left pair then right pair; an empty
+// text for a slot left empty (MOV is never shown there).
+std::vector<std::string> left_column_stats();
+
+// A weapon rank as the left column shows it: the fill of its bar and its
+// label (empty below the lowest rank).
+struct RankShown {
+  double fill = 0;
+  std::string label;
+};
+RankShown rank_shown(int wexp);
+
+}  // namespace qv

@@ -2,6 +2,7 @@
 
 #include "engine/graphics/text/text_functions.h"
 #include "engine/objects/item_object.h"
+#include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
 
 namespace qv::menu_options {
@@ -17,6 +18,18 @@ HelpSubject help_subject_of(const ItemObject& item) {
   if (const ItemComponent* weight = item.component("weight"); weight && weight->value().is_int())
     subject.weight = weight->value().as_int();
   subject.prf = item.has_component("prf_unit") || item.has_component("prf_class") || item.has_component("prf_tag");
+  return subject;
+}
+
+HelpSubject help_subject_of(const SkillObject& skill) {
+  HelpSubject subject;
+  subject.uid = skill.uid;
+  subject.nid = skill.nid;
+  subject.name = skill.name;
+  subject.desc = skill.desc;
+  subject.owner_nid = skill.owner_nid;
+  subject.self = skill.memo_key();
+  if (skill.data.is_dict()) subject.data = skill.data.as_dict();
   return subject;
 }
 

@@ -9,6 +9,7 @@
 
 namespace qv {
 class ItemObject;
+class SkillObject;
 class UnitObject;
 }  // namespace qv
 
@@ -17,6 +18,9 @@ namespace qv::menu_options {
 // The item's uid, nid, name, description, owner, weight and whether it is
 // limited to some units, with the item itself as "self".
 HelpSubject help_subject_of(const ItemObject& item);
+// The skill's uid, nid, name, description, owner and data (its charge),
+// with the skill itself as "self".
+HelpSubject help_subject_of(const SkillObject& skill);
 
 // The description with the owner as "unit" (when there is one) and the
 // object as "self", translated and evaluated.

@@ -289,6 +289,45 @@ void generate_engine_hud_sprites(const fs::path& assets_dir) {
     draw_outlined_text(equipment, small, "Equipment", 2, 2, rgb(248, 232, 136), rgb(72, 48, 16));
     save("equipment_logo", equipment);
   }
+  // The unit info screens: a slash between two figures, the frame behind a
+  // class skill, the panel under the portrait and the stand for the map
+  // sprite, the page title's banner with one title per page, the flash
+  // laid additively over the pages, and the battle figures' panel.
+  {
+    Canvas slash(6, 8);
+    slash.line(5, 0, 0, 7, rgb(248, 248, 248));
+    slash.line(5, 1, 1, 7, rgb(96, 104, 160));
+    save("info_slash", slash);
+    Canvas skill_frame(16, 16);
+    skill_frame.fill_rect(1, 1, 14, 14, rgb(40, 48, 88, 160));
+    skill_frame.outline_rect(0, 0, 16, 16, rgb(168, 176, 216));
+    skill_frame.set(0, 0, kTransparent);
+    skill_frame.set(15, 0, kTransparent);
+    skill_frame.set(0, 15, kTransparent);
+    skill_frame.set(15, 15, kTransparent);
+    save("skill_bg", skill_frame);
+    save("info_unit", panel(80, 32, rgb(64, 88, 168), rgb(24, 32, 72)));
+    Canvas platform(26, 10);
+    platform.fill_ellipse(13, 5, 12, 4, rgb(72, 64, 56));
+    platform.fill_ellipse(13, 4, 11, 3, rgb(136, 120, 96));
+    save("status_platform", platform);
+    save("info_title_background", panel(104, 24, rgb(88, 72, 152), rgb(32, 24, 72)));
+    const std::vector<std::pair<std::string, std::string>> titles = {
+        {"personal_data", "Personal Data"}, {"items", "Items"}, {"weapon", "Weapon Ranks"}, {"notes", "Notes"}};
+    for (const auto& [nid, words] : titles) {
+      Canvas title(96, 16);
+      draw_outlined_text(title, small, words, 4, 2, rgb(248, 232, 136), rgb(72, 48, 16));
+      save("info_title_" + nid, title);
+    }
+    Canvas flash(142, 160);
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 142; ++x) {
+        const int glow = std::max(0, 48 - std::abs(x - 71) / 3 - std::abs(y - 80) / 4);
+        flash.set(x, y, rgb(glow / 2, glow / 2, glow));
+      }
+    save("info_menu_flash", flash);
+    save("battle_info", panel(124, 48, rgb(48, 64, 128), rgb(16, 24, 56)));
+  }
   std::cout << "engine HUD sprites: " << written << " images\n";
 }
 

@@ -291,8 +291,20 @@ void generate_panoramas(const fs::path& resources_dir) {
     c.save_png(dir / "settings_background.png");
     manifest.push_back({"settings_background", 1});
   }
+  // Info menu background: soft violet bands drifting sideways behind the
+  // unit info screen; 320 pixels wide, repeating within itself.
+  {
+    constexpr int kWidth = 320;
+    Canvas c(kWidth, 160);
+    c.vertical_gradient(0, 0, kWidth, 160, rgb(56, 48, 104), rgb(32, 28, 72));
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if ((x + 2 * y) % 40 < 6) c.set(x, y, rgb(72, 64, 128));
+    c.save_png(dir / "info_menu_background.png");
+    manifest.push_back({"info_menu_background", 1});
+  }
   write_project_json(dir / "panoramas.json", manifest);
-  std::cout << "panoramas: 4\n";
+  std::cout << "panoramas: 5\n";
 }
 
 void generate_map_icons(const fs::path& resources_dir) {

@@ -98,6 +98,13 @@ void EventManager::_add_event(const EventPrefab& prefab, const EventTrigger& tri
   game_.state().change("event");
 }
 
+bool EventManager::queue_event(std::string_view event_nid) {
+  const EventPrefab* prefab = db().events.get_from_nid(event_nid);
+  if (!prefab) return false;
+  append(std::make_shared<Event>(*prefab, generic_trigger(), game_));
+  return true;
+}
+
 void EventManager::append(std::shared_ptr<Event> event) {
   all_events_.push_back(event);
   event_stack_.push_back(std::move(event));

@@ -41,6 +41,7 @@ class EventManager final : public EventQueue {
   void _add_event(const EventPrefab& prefab, const EventTrigger& trigger);
   // Adds a built event to both lists without queueing a state.
   void append(std::shared_ptr<Event> event);
+  bool queue_event(std::string_view event_nid) override;
 
   // The event waiting last for a state, taken off the waiting list.
   std::shared_ptr<Event> get();

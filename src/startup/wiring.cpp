@@ -12,6 +12,7 @@
 #include "engine/combat/combat_figures.h"
 #include "engine/component_system/native_components.h"
 #include "engine/core/engine_images.h"
+#include "engine/core/memory_objects.h"
 #include "engine/core/settings.h"
 #include "engine/core/transitions.h"
 #include "engine/game/achievements.h"
@@ -43,6 +44,7 @@
 #include "engine/screens/level/level_stand_in_states.h"
 #include "engine/screens/menus/menu_screen_registration.h"
 #include "engine/screens/minimap/minimap_state.h"
+#include "engine/screens/title/title_registration.h"
 #include "engine/screens/turnwheel/turnwheel_state.h"
 #include "events/commands/event_command_catalog.h"
 #include "events/commands/stored_event_parsing.h"
@@ -104,6 +106,10 @@ void wire_engine() {
   register_minimap_states(game().state_registry(), game());
   register_menu_states(game().state_registry(), game());
   register_info_states(game().state_registry(), game());
+  // The title screens hand their background and menus on through one
+  // shared hand-over.
+  auto title_objects = std::make_shared<MemoryObjects>();
+  register_title_states(game().state_registry(), game(), title_objects);
   register_dialog_log_states(game().state_registry(), []() -> BacklogView* {
     return game().dialog_log ? game().dialog_log->view() : nullptr;
   });

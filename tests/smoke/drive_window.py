@@ -218,6 +218,29 @@ def frame_mismatches(shot_rows, shot_channels, image_path):
     return wrong
 
 
+def logo_mismatches(shot_rows, shot_channels, image_path):
+    """The opaque pixels of the title logo that the screenshot does not show
+    where the title draws it: centred at x 120 and at y 40 (half its height
+    when that is more, at most 80), left of, right of, above and below the
+    "press start" strip drawn over it (128 x 16 centred at (120, 32))."""
+    width, height, channels, rows = png_pixels(image_path)
+    centre_y = min(max(40, height // 2), 80)
+    left, top = 120 - width // 2, centre_y - height // 2
+    wrong = []
+    for y in range(height):
+        for x in range(width):
+            sx, sy = left + x, top + y
+            if 56 <= sx < 184 and 24 <= sy < 40:
+                continue
+            pixel = rows[y][x * channels:x * channels + channels]
+            if channels == 4 and pixel[3] != 255:
+                continue
+            shown = shot_rows[sy][sx * shot_channels:sx * shot_channels + 3]
+            if shown != pixel[:3]:
+                wrong.append((sx, sy, tuple(pixel[:3]), tuple(shown)))
+    return wrong
+
+
 def wait_until(found, deadline, still_running):
     """Polls found() every tenth of a second until it answers something,
     the deadline passes or still_running() turns false; its last answer."""
@@ -237,7 +260,7 @@ def read_shot(path):
         return None
 
 
-def shot_problem(shot, unit_box):
+def shot_problem(shot, unit_box, logo=None):
     """What is wrong with the picture, or None."""
     width, height, channels, rows = shot
     if (width, height) != (240, 160):
@@ -249,6 +272,10 @@ def shot_problem(shot, unit_box):
         wrong = frame_mismatches(rows, channels, unit_box)
         if wrong:
             return f"{len(wrong)} unit-box frame pixels differ, first (x, y, image, shown): {wrong[0]}"
+    if logo:
+        wrong = logo_mismatches(rows, channels, logo)
+        if wrong:
+            return f"{len(wrong)} title logo pixels differ, first (x, y, image, shown): {wrong[0]}"
     return None
 
 
@@ -258,6 +285,8 @@ def main():
     parser.add_argument("--setting", action="append", default=[])
     parser.add_argument("--close-window", action="store_true")
     parser.add_argument("--unit-box")
+    # The title's logo image: its pixels must show where the title draws it.
+    parser.add_argument("--logo")
     # Pressed before each screenshot: reads the level's opening event on.
     parser.add_argument("--select-between-shots", action="store_true")
     args = parser.parse_args()
@@ -311,7 +340,7 @@ def main():
             if shot is None:
                 problem = f"{path} is no readable PNG"
                 continue
-            problem = shot_problem(shot, args.unit_box)
+            problem = shot_problem(shot, args.unit_box, args.logo)
             if problem is None:
                 accepted = (path, shot)
                 break

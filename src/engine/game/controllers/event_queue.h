@@ -20,6 +20,10 @@ class EventQueue {
   // Starts the stored events of the trigger whose conditions hold; answers
   // whether any event started.
   virtual bool trigger(const EventTrigger&) { return false; }
+  // Adds the stored event of that nid with an empty generic trigger, its
+  // trigger and condition unchecked, without pushing the event state (the
+  // caller opens it); false when no stored event has the nid.
+  virtual bool queue_event(std::string_view /*event_nid*/) { return false; }
   // Drops the pending events and the list of running ones.
   virtual void clear() {}
 };

@@ -1,0 +1,38 @@
+#include "engine/screens/title/title_restart_state.h"
+
+#include "engine/core/state_machine.h"
+#include "engine/game/game_context.h"
+#include "engine/sound/sound_thread.h"
+#include "utilities/logging.h"
+
+namespace qv {
+
+std::vector<SaveSlot> TitleRestartState::get_slots() { return RESTART_SLOTS(); }
+
+void TitleRestartState::select(int index) {
+  if (index < 0 || index >= static_cast<int>(slots_.size()) || !slots_[static_cast<std::size_t>(index)].loadable()) {
+    get_sound_thread().play_sfx("Error");
+    return;
+  }
+  get_sound_thread().play_sfx("Save");
+  QV_INFO("Loading game...");
+  const auto i = static_cast<std::size_t>(index);
+  std::vector<SaveSlot>& numbered = SAVE_SLOTS();
+  const bool overworld = i < numbered.size() && numbered[i].kind == "overworld" && numbered[i].loadable();
+  if (overworld) {
+    if (!load_game(context_.game_state(), numbered[i])) {
+      get_sound_thread().play_sfx("Error");
+      return;
+    }
+    context_.state().change("overworld");
+  } else {
+    if (!load_game(context_.game_state(), slots_[i])) {
+      get_sound_thread().play_sfx("Error");
+      return;
+    }
+    start_saved_level(context_);
+  }
+  open_wait_screen();
+}
+
+}  // namespace qv

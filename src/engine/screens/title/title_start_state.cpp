@@ -1,0 +1,115 @@
+#include "engine/screens/title/title_start_state.h"
+
+#include <algorithm>
+
+#include "data/database/database.h"
+#include "engine/core/memory_objects.h"
+#include "engine/core/state_machine.h"
+#include "engine/game/controllers/event_queue.h"
+#include "engine/game/controllers/triggers.h"
+#include "engine/game/game_context.h"
+#include "engine/game/game_state.h"
+#include "engine/game/persistent_records.h"
+#include "engine/game/save_writer.h"
+#include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/graphics/text/text_functions.h"
+#include "engine/graphics/text/text_render.h"
+#include "engine/platform/surface_ops.h"
+#include "engine/sound/sound_thread.h"
+
+namespace qv {
+
+namespace {
+
+constexpr Point PRESS_START_AT{120, 32};
+constexpr Point ATTRIBUTION_AT{4, 144};
+constexpr int TITLE_FADE_MS = 50;
+
+Surface attribution_line() {
+  const std::string text = translate("_attribution");
+  Surface line = engine::create_surface({std::max(1, text_width("text", text)), std::max(1, font_height("text"))}, true);
+  render_text(line, {"text"}, {text}, {}, {0, 0});
+  return line;
+}
+
+}  // namespace
+
+TitleStartState::TitleStartState(std::string name, GameContext& context, MemoryObjects& objects)
+    : State(std::move(name), context), context_(context), objects_(objects) {}
+
+TitleStartState::~TitleStartState() = default;
+
+HookResult TitleStartState::start() {
+  scenery_ = TitleScenery::make(objects_);
+  if (Surface strip = sprites().get("press_start", "")) press_start_.emplace(std::move(strip), PRESS_START_AT);
+  if (Surface logo = sprites().get("logo", "")) {
+    const int y = std::min(std::max(40, logo.get_height() / 2), 80);
+    logo_.emplace(std::move(logo), Point{120, y}, 1);
+  }
+  attribution_ = attribution_line();
+  Value& memory = context_.memory();
+  memory.set_item("transition_speed", Value(0.5));
+  // A save still being written finishes before any slot is read.
+  wait_for_saves();
+  context_.state().refresh();
+  if (memory.get(Value("title_intro_already_played")).truthy()) {
+    context_.state().change("transition_in");
+  } else {
+    GameState& game = context_.game_state();
+    game.sweep();
+    bool started = false;
+    if (game.events) {
+      started = game.events->trigger(EventTrigger{"on_title_screen"});
+      started = game.events->trigger(EventTrigger{"on_startup"}) || started;
+    }
+    started_event_ = started;
+    memory.set_item("title_intro_already_played", Value(true));
+  }
+  if (!started_event_) _start_title_music();
+  return HookResult::Repeat;
+}
+
+HookResult TitleStartState::begin() {
+  if (context_.state().from_transition()) {
+    context_.state().change("transition_in");
+    return HookResult::Repeat;
+  }
+  if (started_event_) {
+    started_event_ = false;
+    _start_title_music();
+  }
+  return HookResult::None;
+}
+
+HookResult TitleStartState::take_input(std::string_view event) {
+  if (event.empty()) return HookResult::None;
+  get_sound_thread().play_sfx("Start");
+  context_.memory().set_item("next_state", Value("title_main"));
+  context_.memory().set_item("transition_speed", Value(std::int64_t{4}));
+  context_.state().change("transition_to");
+  return HookResult::None;
+}
+
+Surface TitleStartState::draw(Surface surface) {
+  scenery_.draw(surface);
+  if (logo_) {
+    logo_->update();
+    logo_->draw(surface);
+  }
+  if (press_start_) {
+    press_start_->update();
+    press_start_->draw(surface);
+  }
+  engine::blit(surface, attribution_, ATTRIBUTION_AT);
+  return surface;
+}
+
+void TitleStartState::_start_title_music() {
+  SoundController& sound = get_sound_thread();
+  sound.clear();
+  Value song = RECORDS().get("_music_title_screen");
+  if (song.is_none()) song = db().constants.value("music_main");
+  if (song.is_string() && !song.as_string().empty()) sound.fade_in(song.as_string(), {.fade_in = TITLE_FADE_MS});
+}
+
+}  // namespace qv

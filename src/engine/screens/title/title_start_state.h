@@ -1,0 +1,50 @@
+#pragma once
+// TitleStartState ("title_start"): the title picture that waits for any
+// button. It is the bottom of every title stack: when it starts it drops
+// whatever lies below it. It makes the title picture the later title
+// screens keep drawing (title_scenery.h), fires the title and start-up
+// triggers once per run, and plays the title song once their events end.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/state.h"
+#include "engine/graphics/widgets/logo.h"
+#include "engine/screens/title/title_scenery.h"
+
+namespace qv {
+
+class GameContext;
+class MemoryObjects;
+
+class TitleStartState final : public State {
+ public:
+  TitleStartState(std::string name, GameContext& context, MemoryObjects& objects);
+  ~TitleStartState() override;
+
+  HookResult start() override;
+  HookResult begin() override;
+  HookResult take_input(std::string_view event) override;
+  Surface draw(Surface surface) override;
+
+  // Stops the music and fades in the record "_music_title_screen", else
+  // the constant `music_main`, over 50 ms; nothing when neither is set.
+  static void _start_title_music();
+
+  const std::optional<widgets::Logo>& logo() const { return logo_; }
+  const std::optional<widgets::Logo>& press_start() const { return press_start_; }
+
+ private:
+  GameContext& context_;
+  MemoryObjects& objects_;
+  TitleScenery scenery_;
+  std::optional<widgets::Logo> logo_;
+  std::optional<widgets::Logo> press_start_;
+  Surface attribution_;
+  // The title triggers started events: the music waits for their end.
+  bool started_event_ = false;
+};
+
+}  // namespace qv

@@ -40,6 +40,7 @@
 #include "engine/platform/platform_settings.h"
 #include "engine/rules/equations.h"
 #include "engine/screens/battle/battle_registration.h"
+#include "engine/screens/credits/credit_registration.h"
 #include "engine/screens/info/info_screen_registration.h"
 #include "engine/screens/level/level_stand_in_states.h"
 #include "engine/screens/menus/menu_screen_registration.h"
@@ -106,10 +107,11 @@ void wire_engine() {
   register_minimap_states(game().state_registry(), game());
   register_menu_states(game().state_registry(), game());
   register_info_states(game().state_registry(), game());
-  // The title screens hand their background and menus on through one
-  // shared hand-over.
+  // The title screens and the credits hand their backgrounds and menus on
+  // through one shared hand-over.
   auto title_objects = std::make_shared<MemoryObjects>();
   register_title_states(game().state_registry(), game(), title_objects);
+  register_credit_states(game().state_registry(), game(), title_objects);
   register_dialog_log_states(game().state_registry(), []() -> BacklogView* {
     return game().dialog_log ? game().dialog_log->view() : nullptr;
   });

@@ -1,7 +1,10 @@
-// Cost of an idle frame: the game on its title screen, no input, through
-// the real frame loop with the dummy video driver (the software present
-// included) and a hand-stepped clock, so no frame waits. Also counts the
-// heap allocations a frame makes.
+// Cost of an idle frame: the game on the demo's title screen (panorama,
+// smoke, logo, press-start strip), no input, through the real frame loop
+// with the dummy video driver (the software present included) and a
+// hand-stepped clock, so no frame waits. Also counts the heap allocations
+// a frame makes. Beside it, a new game: SELECT on an empty slot of the
+// slot list to the Prologue's first free frame, the save writer excluded.
+#include <SDL_keycode.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,7 +12,12 @@
 #include <memory>
 #include <new>
 
+#include <filesystem>
+#include <string>
+
 #include "engine/core/driver.h"
+#include "engine/core/state_machine.h"
+#include "engine/game/save_writer.h"
 #include "engine/core/settings.h"
 #include "engine/game/game_state.h"
 #include "engine/platform/events.h"
@@ -19,6 +27,8 @@
 #include "engine/platform/window.h"
 #include "utilities/constants.h"
 #include "utilities/logging.h"
+#include "startup/wiring.h"
+#include "support/demo_presentation.h"
 
 namespace {
 std::atomic<long long> g_allocations{0};
@@ -44,6 +54,8 @@ void run_idle_frames(benchmark::State& state, bool show_fps) {
   qv::engine::init();
   qv::engine::build_display({qv::WINWIDTH * 2, qv::WINHEIGHT * 2});
   qv::settings().set(qv::setting::display_fps, show_fps ? 1 : 0);
+  qv::startup::wire_engine();
+  qv::bench::load_demo_presentation();
   qv::game().start_game();
   {
     qv::driver::FrameLoop loop(qv::game());
@@ -63,6 +75,58 @@ BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_IdleFrameWithFps(benchmark::State& state) { run_idle_frames(state, true); }
 BENCHMARK(BM_IdleFrameWithFps)->Unit(benchmark::kMicrosecond);
+
+// From SELECT on an empty slot of the new game's slot list to the first
+// frame of the Prologue's free cursor. The start save's writer is waited
+// for outside the timing; the loading screen's own wait is engine time.
+void BM_NewGameToFirstFreeFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
+  auto clock = std::make_shared<qv::engine::ManualTimeSource>(10000);
+  qv::engine::set_time_source(clock);
+  auto events = std::make_shared<qv::engine::ScriptedEventSource>();
+  qv::engine::set_event_source(events);
+  qv::engine::set_standalone(false);
+  qv::engine::init();
+  qv::engine::build_display({qv::WINWIDTH * 2, qv::WINHEIGHT * 2});
+  qv::startup::wire_engine();
+  qv::bench::load_demo_presentation();
+  const std::filesystem::path saves = std::filesystem::temp_directory_path() / "qv_new_game_bench";
+  std::filesystem::create_directories(saves);
+  const std::filesystem::path old_cwd = std::filesystem::current_path();
+  std::filesystem::current_path(saves);
+  std::filesystem::create_directories("saves");
+  qv::driver::FrameLoop loop(qv::game());
+  const auto frame = [&](bool select) {
+    clock->advance(16);
+    if (select) events->queue_frame({qv::engine::RawEvent::key_down(SDLK_x)});
+    else events->queue_frame({});
+    loop.run_frame();
+    if (select) events->queue_frame({qv::engine::RawEvent::key_up(SDLK_x)});
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all("saves");
+    std::filesystem::create_directories("saves");
+    qv::game().clear();
+    qv::game().load_states({"title_start", "title_main", "title_new"});
+    for (int i = 0; i < 60; ++i) frame(false);  // the slot list slides in
+    state.ResumeTiming();
+    frame(true);
+    state.PauseTiming();
+    qv::wait_for_saves();
+    state.ResumeTiming();
+    for (int i = 0; i < 100000 && qv::game().state().current() != "free"; ++i) frame(false);
+    frame(false);
+  }
+  std::filesystem::current_path(old_cwd);
+  std::filesystem::remove_all(saves);
+  qv::game().clear();
+  qv::engine::remove_display();
+  qv::set_log_sink(std::move(previous));
+}
+BENCHMARK(BM_NewGameToFirstFreeFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "engine/menus/menu_test_parts.h"
 #include "engine/menus/option_name_layout.h"
 #include "engine/platform/surface_ops.h"
+#include "harness/golden_image.h"
 #include "harness/text_recorder.h"
 #include "utilities/errors.h"
 
@@ -294,6 +295,30 @@ TEST_F(BasicOptionsTest, IconAndSkillOptionsShowTheirNamesAndChangeWithSet) {
   skill->set(skill->get());
   EXPECT_EQ(skill->display_text(), skill->get()->name) << "set without a text takes the skill's name";
   ASSERT_NE(skill->get_help_box(), nullptr);
+}
+
+TEST_F(BasicOptionsTest, GoldenFullUsesCustomAndRightAlignedRows) {
+  const auto alden = add_unit("Alden", "player", Point{1, 1});
+  const auto sword = make_item("Iron Sword", {{"uses", Value(40)}}, alden.get());
+  sword->data.set_item("uses", Value(3));
+  sword->data.set_item("starting_uses", Value(40));
+  const auto gauged = make_item("Gauged", {{"test_gauge", Value(true)}}, alden.get());
+  for (const auto& item : {sword, gauged}) item->icon_nid = "Items";
+  gauged->icon_index = {2, 0};
+  ItemOptionArgs right;
+  right.align = HAlignment::RIGHT;
+  right.width = 120;
+  ItemOptionArgs right_narrow = right;
+  right_narrow.display_text = "An Extremely Long Blade Name";
+  std::vector<std::unique_ptr<BasicItemOption>> rows;
+  rows.push_back(BasicItemOption::from_item(g, 0, sword, with(ItemOptionModes::FULL_USES, 120)));
+  rows.push_back(BasicItemOption::from_item(g, 1, gauged, with(ItemOptionModes::NO_USES, 120)));
+  rows.push_back(BasicItemOption::from_item(g, 2, sword, right));
+  rows.push_back(BasicItemOption::from_item(g, 3, sword, right_narrow));
+  Surface picture = engine::create_surface({240, 160}, false);
+  engine::fill(picture, {40, 56, 96, 255});
+  for (std::size_t k = 0; k < rows.size(); ++k) rows[k]->draw(picture, 60, 30 + 20 * static_cast<int>(k));
+  EXPECT_GOLDEN(picture, "basic_item_rows");
 }
 
 }  // namespace

@@ -10,11 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/map/map_unit_sprite.h"
+#include "engine/map/menu_row_sprites.h"
 #include "engine/menus/components/cursor_hand.h"
 #include "engine/menus/components/grid_choice_menu.h"
 #include "engine/menus/components/layout_manager.h"
 #include "engine/menus/menu_fixture.h"
+#include "engine/menus/menu_seams.h"
 #include "engine/platform/surface_ops.h"
+#include "harness/golden_image.h"
 #include "harness/text_recorder.h"
 #include "utilities/errors.h"
 
@@ -31,6 +36,10 @@ class GridChoiceMenuTest : public MenuTest {
   void SetUp() override {
     MenuTest::SetUp();
     load_demo_fonts();
+  }
+  void TearDown() override {
+    menu_seams() = MenuSeams();
+    MenuTest::TearDown();
   }
 
   static std::vector<ChoiceValue> words(int count) {
@@ -272,6 +281,31 @@ TEST_F(GridChoiceMenuTest, AnEmptyMenuDrawsItsWindowAndRefusesMovesAndSelection)
   menu.set_data(words(3));
   EXPECT_EQ(menu.num_rows(), 1);
   EXPECT_EQ(menu.get_selected_idx(), 0);
+}
+
+TEST_F(GridChoiceMenuTest, GoldenTwoByThreeUnitGridMidGlide) {
+  sprites().load_sprites(source_dir() / "assets" / "sprites");
+  sprites().load_images();
+  install_map_unit_sprites();
+  menu_seams().unit_row_sprites = std::make_shared<MapRowSprites>();
+  std::vector<ChoiceValue> units;
+  for (int i = 0; i < 10; ++i) {
+    const auto unit = add_unit("U" + std::to_string(i), "player", std::nullopt, 5, i % 2 ? "Lord" : "Pegasus Knight");
+    unit->name = std::string(i % 2 ? "Lord " : "Flier ") + std::to_string(i);
+    units.emplace_back(unit->nid);
+  }
+  GridChoiceConfig config;
+  config.data_type = "type_unit";
+  config.size = std::pair{2, 3};
+  config.title = "Send whom?";
+  GridChoiceMenu menu(g, units, {}, config);
+  for (int row = 1; row <= 3; ++row) menu.move_down(true);
+  run_frame(menu);
+  run_frame(menu);
+  ASSERT_TRUE(menu.is_scrolling()) << "halfway through the glide";
+  engine::fill(surf, {40, 72, 56, 255});
+  menu.draw(surf);
+  EXPECT_GOLDEN(surf, "grid_units_mid_glide");
 }
 
 }  // namespace

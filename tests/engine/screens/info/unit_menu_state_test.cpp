@@ -387,6 +387,21 @@ TEST_F(UnitMenuTest, TenUnitsScrollSoTheLastRowsShowAndTheCursorEndsOnTheSixthRo
   EXPECT_EQ(table.cursor_pos().y, 6);
 }
 
+TEST_F(UnitMenuTest, WithoutUnitsOnlyTheHeaderRowRemainsYetPagingAndSortingWork) {
+  UnitMenuUI ui(Units{});
+  UnitInformationTable& table = ui.table();
+  EXPECT_EQ(table.table_size(), (Point{table.statistics().num_cols_total(), 0}));
+  EXPECT_FALSE(move(ui, "DOWN")) << "clamped to the header";
+  EXPECT_EQ(table.cursor_pos(), (Point{0, 0}));
+  for (int x = 1; x <= 6; ++x) EXPECT_TRUE(move(ui, "RIGHT"));
+  EXPECT_EQ(ui.get_page_num(), 1);
+  ui.sort_data(table.cursor_hover());
+  EXPECT_EQ(ui.sort_by(), "Name");
+  EXPECT_EQ(ui.sort_direction(), SORT_TYPE::ASCENDING);
+  Surface surf = engine::create_surface({240, 160}, false);
+  ui.draw(surf);
+}
+
 TEST_F(UnitMenuTest, ChoosingAUnitPutsTheMapCursorOnItOrItsCarrierAndBackRespectsFreeRoam) {
   // Alden carries Brisa: she is listed after the units on the field.
   std::shared_ptr<UnitObject> alden = g.get_unit("Alden");

@@ -117,7 +117,9 @@ void BM_NewGameToFirstFreeFrame(benchmark::State& state) {
     state.PauseTiming();
     qv::wait_for_saves();
     state.ResumeTiming();
-    for (int i = 0; i < 100000 && qv::game().state().current() != "free"; ++i) frame(false);
+    // The Prologue's opening event is read on with SELECT, as a player would.
+    for (int i = 0; i < 100000 && qv::game().state().current() != "free"; ++i)
+      frame(qv::game().state().current() == "event" && i % 20 == 0);
     frame(false);
   }
   std::filesystem::current_path(old_cwd);

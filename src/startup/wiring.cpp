@@ -6,6 +6,8 @@
 
 #include "data/database/database.h"
 #include "data/resources/resource_seams.h"
+#include "engine/ai/ai_controller.h"
+#include "engine/ai/combat_hand_over.h"
 #include "engine/actions/action_runner.h"
 #include "engine/actions/engine_actions.h"
 #include "engine/actions/rescue_pairup_actions.h"
@@ -73,6 +75,9 @@ class EngineControllers final : public ControllerFactory {
     return std::make_unique<LevelView>(game);
   }
   std::unique_ptr<SpeakStyleTable> make_speak_styles() override { return std::make_unique<SpeakStyleLibrary>(); }
+  std::unique_ptr<AIDriver> make_ai() override {
+    return std::make_unique<AIController>(game(), std::make_unique<StandInCombatHandOver>());
+  }
   std::unique_ptr<DialogBacklog> make_dialog_log() override { return std::make_unique<DialogLog>(&game()); }
   std::unique_ptr<EventQueue> make_events() override {
     auto manager = std::make_unique<EventManager>(game());

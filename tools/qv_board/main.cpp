@@ -4,6 +4,7 @@
 //   qv_board [project folder] <level nid> [--unit NID] [--to X,Y] [--item NID] [--radius N]
 //   qv_board [project folder] <level nid> --threat
 //   qv_board [project folder] <level nid> --fight A B [--mode M] [--state S] [--script T]
+//   qv_board [project folder] <level nid> --ai NID
 //
 // Without a folder, the first "*.qvproj" folder of the working directory is
 // used. Every unit's sight is recorded. The report shows the terrain with a
@@ -23,6 +24,10 @@
 // put on a free tile beside B (fight_report.h): --mode sets the hit-roll
 // mode, --state the combat stream's state, --script the combat script
 // (tokens separated by commas).
+//
+// With --ai the report is instead the battle AI's decision for unit NID as
+// the level starts: every "Choice" line its search weighed, then the
+// behaviour it settled on, its goal tile, target tile and item.
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,6 +50,9 @@
 #include "data/database/database.h"
 #include "data/resources/resources.h"
 #include "data/serialization/metadata.h"
+#include "data/database/ai_prefab.h"
+#include "engine/ai/ai_controller.h"
+#include "engine/ai/combat_hand_over.h"
 #include "engine/board/game_board.h"
 #include "engine/board/line_of_sight.h"
 #include "engine/board/target_system.h"
@@ -77,6 +85,7 @@ struct Options {
   int radius = 3;
   bool threat = false;
   std::optional<qv::tools::FightOptions> fight;
+  std::optional<std::string> ai;
 };
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -95,6 +104,8 @@ std::optional<Options> parse(int argc, char** argv) {
       options.item = argv[++i];
     } else if (arg == "--radius" && has_value) {
       options.radius = std::atoi(argv[++i]);
+    } else if (arg == "--ai" && has_value) {
+      options.ai = argv[++i];
     } else if (arg == "--threat") {
       options.threat = true;
     } else if (arg == "--fight" && i + 2 < argc) {
@@ -130,6 +141,7 @@ std::optional<Options> parse(int argc, char** argv) {
   if (options.threat && (options.unit || options.item || options.to)) return std::nullopt;
   if (options.fight && (options.fight->attacker.empty() || options.threat || options.unit || options.to))
     return std::nullopt;
+  if (options.ai && (options.fight || options.threat || options.unit || options.to)) return std::nullopt;
   return options;
 }
 
@@ -359,6 +371,39 @@ class Report {
 
 }  // namespace
 
+// The AI's decision for one unit, with every candidate its search weighed.
+static bool report_ai(std::ostream& out, qv::GameState& g, const std::string& nid) {
+  const std::shared_ptr<qv::UnitObject> unit = g.get_unit(nid);
+  if (!unit || !unit->position) {
+    std::fprintf(stderr, "qv_board: unit %s is not on the map\n", nid.c_str());
+    return false;
+  }
+  std::vector<std::string> lines;
+  qv::LogSink previous = qv::set_log_sink([&](const qv::LogRecord& record) {
+    const std::string_view message = record.message;
+    if (message.starts_with("Choice ") || message.starts_with("AI group") || message == "Widening search!")
+      lines.emplace_back(message);
+  });
+  qv::AIController ai(g, std::make_unique<qv::StandInCombatHandOver>());
+  ai.load_unit(unit);
+  while (!ai.think()) {
+  }
+  qv::set_log_sink(std::move(previous));
+  out << fmt::format("AI of {} ({}) at ({}, {})\n", unit->nid, unit->get_ai().value_or("no AI"), unit->position->x,
+                     unit->position->y);
+  for (const std::string& line : lines) out << line << '\n';
+  const auto tile = [](std::optional<qv::Point> p) {
+    return p ? fmt::format("({}, {})", p->x, p->y) : std::string("--");
+  };
+  const qv::AIBehaviour* behaviour = ai.get_behaviour();
+  out << fmt::format("Decision: {}; behaviour {} {}; goal {}; target {}; item {}\n",
+                     ai.did_something ? "acts" : "does nothing",
+                     behaviour ? behaviour->action : std::string("--"), behaviour ? behaviour->target : std::string(""),
+                     tile(ai.goal_position), tile(ai.goal_target),
+                     ai.goal_item ? ai.goal_item->name : std::string("--"));
+  return true;
+}
+
 int main(int argc, char** argv) {
   const std::optional<Options> options = parse(argc, argv);
   if (!options) {
@@ -366,8 +411,9 @@ int main(int argc, char** argv) {
                  "usage: %s [project folder] <level nid> [--unit NID] [--to X,Y] [--item NID] [--radius N]\n"
                  "       %s [project folder] <level nid> --threat\n"
                  "       %s [project folder] <level nid> --fight A B [--mode M] [--state S] [--script T]\n"
+                 "       %s [project folder] <level nid> --ai NID\n"
                  "       (--item needs --unit)\n",
-                 argv[0], argv[0], argv[0]);
+                 argv[0], argv[0], argv[0], argv[0]);
     return 2;
   }
   ConsoleToErrors console;
@@ -415,6 +461,15 @@ int main(int argc, char** argv) {
     if (options->fight) {
       out << fmt::format("Level {} \"{}\"\n", g.level()->nid, g.level()->name);
       if (!qv::tools::report_fight(out, *options->fight)) return 1;
+      if (!console.write_report(out.str())) {
+        std::fprintf(stderr, "qv_board: could not write the standard output\n");
+        return 1;
+      }
+      return 0;
+    }
+    if (options->ai) {
+      out << fmt::format("Level {} \"{}\"\n", g.level()->nid, g.level()->name);
+      if (!report_ai(out, g, *options->ai)) return 1;
       if (!console.write_report(out.str())) {
         std::fprintf(stderr, "qv_board: could not write the standard output\n");
         return 1;

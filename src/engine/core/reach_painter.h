@@ -16,6 +16,8 @@ class ReachPainter {
   // `light`: the paler colours of a unit only hovered over.
   virtual void display_possible_attacks(const std::set<Point>& valid_attacks, bool light = false) = 0;
   virtual void display_possible_spell_attacks(const std::set<Point>& valid_attacks, bool light = false) = 0;
+  // Clears every highlight, before a strike is shown alone.
+  virtual void remove_all_highlights() = 0;
 
  protected:
   ~ReachPainter() = default;

@@ -70,6 +70,7 @@ class HighlightController final : public MapHighlights, public ReachPainter {
   bool check_in_move(Point position) const override;
   bool check_in_xcom_move(Point position) const override;
   ReachPainter* reach_painter() override { return this; }
+  void remove_all_highlights() override { remove_highlights(); }
   bool check_in_all_move(Point position) const { return check_in_move(position) || check_in_xcom_move(position); }
 
   void display_moves(const Tiles& valid_moves, bool light = false);

@@ -264,6 +264,7 @@ class RecordingHighlights final : public MapHighlights, public ReachPainter {
   void display_possible_spell_attacks(const std::set<Point>& tiles, bool light) override {
     painted.push_back({"spell", tiles, light});
   }
+  void remove_all_highlights() override { painted.push_back({"clear", {}, false}); }
   struct Painted {
     std::string kind;
     std::set<Point> tiles;

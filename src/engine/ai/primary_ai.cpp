@@ -210,12 +210,16 @@ double PrimaryAI::compute_priority(std::optional<Point> main, const std::vector<
 double PrimaryAI::default_priority(UnitObject& target, ItemObject& item, Point move) const {
   ItemObject* def_item = resolve_weapon(&target);
   const int hp = target.get_hp();
-  // A target already at 0 HP falls to any blow.
-  const auto share_of_hp = [hp](int amount) {
+  // A target already at 0 HP counts as falling for certain.
+  const auto lethal_share = [hp](int amount) {
     return hp <= 0 ? 1.0 : std::clamp(static_cast<double>(amount) / hp, 0.0, 1.0);
   };
-  const double lethality = share_of_hp(ai_estimate::damage(*unit_, target, &item, def_item, "attack"));
-  const double crit_lethality = share_of_hp(ai_estimate::damage(*unit_, target, &item, def_item, "attack", true));
+  const auto share_of_hp = [hp](int amount) {
+    if (amount <= 0) return 0.0;
+    return hp <= 0 ? 1.0 : std::clamp(static_cast<double>(amount) / hp, 0.0, 1.0);
+  };
+  const double lethality = lethal_share(ai_estimate::damage(*unit_, target, &item, def_item, "attack"));
+  const double crit_lethality = lethal_share(ai_estimate::damage(*unit_, target, &item, def_item, "attack", true));
   const double accuracy = ai_estimate::accuracy(*unit_, target, &item, def_item, "attack");
   const double crit_accuracy = ai_estimate::crit_accuracy(*unit_, target, &item, def_item, "attack");
   // The counter's damage is measured against the target's own HP.

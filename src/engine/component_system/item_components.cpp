@@ -100,6 +100,12 @@ void Damage::on_crit(ActionList& actions, PlaybackList& playback, UnitObject* un
   deal_damage(actions, playback, unit, item, target, item2, mode, attack_info, true);
 }
 
+Value Heal::ai_priority(UnitObject*, ItemObject*, UnitObject* target, Point) const {
+  if (!target) return Value(0.0);
+  const int hp_max = target->get_max_hp();
+  return Value(hp_max <= 0 ? 0.0 : std::clamp(static_cast<double>(hp_max - target->get_hp()) / hp_max, 0.0, 1.0));
+}
+
 void Heal::on_hit(ActionList& actions, PlaybackList& playback, UnitObject* unit, ItemObject* item, UnitObject* target,
                   ItemObject*, Point, std::string_view, const AttackInfo&) const {
   if (!unit || !target) return;

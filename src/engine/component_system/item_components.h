@@ -92,6 +92,8 @@ class Weight final : public ItemComponent { public: QV_ITEM_SPEC("Weight", "weig
 class Heal final : public ItemComponent {
  public:
   QV_ITEM_SPEC("Heal", "heal", G::WEAPON, T::Int, 10, "Restores this much HP to the target")
+  // The AI's interest in healing the target: the share of its HP it lacks.
+  Value ai_priority(UnitObject* unit, ItemObject* item, UnitObject* target, Point move) const;
   void on_hit(ActionList& actions, PlaybackList& playback, UnitObject* unit, ItemObject* item, UnitObject* target,
               ItemObject* item2, Point target_pos, std::string_view mode, const AttackInfo& attack_info) const;
 };

@@ -11,6 +11,7 @@
 #include "engine/objects/ai_group_object.h"
 #include "engine/objects/level_object.h"
 #include "engine/objects/unit_object.h"
+#include "engine/rules/conditions.h"
 #include "../board/movement_skills.h"
 #include "engine/pathfinding/path_system.h"
 #include "engine/board/target_system.h"
@@ -242,6 +243,32 @@ TEST_F(AIControllerTest, CantoRetreatsFarthestFromTheEnemiesAverage) {
   // tiles within 3 that lie farthest from it (5 away) are all 3 from the
   // unit: the first by x, then y.
   EXPECT_EQ(striker->position, (Point{3, 0}));
+}
+
+// Every text is false but "True"; "broken" raises.
+class TextConditions final : public ConditionEvaluator {
+ public:
+  Value evaluate(std::string_view text, const ConditionArgs&) override {
+    if (text == "broken") throw ScriptError("broken", "SyntaxError");
+    return Value(text == "True");
+  }
+};
+
+TEST_F(AIControllerTest, ABrokenConditionCountsAsFalseAndIsReportedOnce) {
+  conditions::install_evaluator(std::make_unique<TextConditions>());
+  AIBehaviour broken = behaviour("Move_to", "Position", -4, Value::list({Value(0), Value(3)}));
+  broken.condition = "broken";
+  AIBehaviour closed = broken;
+  closed.condition = "False";
+  AIBehaviour open = behaviour("Move_to", "Position", -4, Value::list({Value(5), Value(3)}));
+  open.condition = "True";
+  preset("Picky", {broken, closed, open});
+  auto picky = enemy("E", {3, 3}, "Picky");
+  LogCapture log;
+  decide(picky);
+  decide(picky);
+  EXPECT_EQ(controller().goal_position, (Point{5, 3})) << "the first behaviour whose condition holds";
+  EXPECT_EQ(log.count(LogLevel::Warning), 1u) << "one warning for the text, however often it fails";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "data/database/ai_prefab.h"
 #include "engine/ai/ai_controller.h"
 #include "engine/ai/combat_hand_over.h"
+#include "engine/component_system/native_component.h"
 #include "engine/movement/movement_system.h"
 #include "engine/platform/frame_time.h"
 #include "engine/rules/combat_calcs.h"
@@ -41,6 +42,13 @@ class RecordingCombat final : public CombatHandOver {
  private:
   std::vector<RecordedCombat>& log_;
 };
+
+// A component of class C holding `value`.
+template <typename C>
+std::shared_ptr<C> make_component(Value value = {}) {
+  static const auto klass = std::make_shared<NativeComponentClass<C>>();
+  return std::static_pointer_cast<C>(klass->make(std::move(value)));
+}
 
 // The "Choice" lines of the primary search, in order.
 inline std::vector<std::string> choices(const LogCapture& log) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/actions/action_log.h"
 #include "engine/ai/primary_ai.h"
 #include "engine/pathfinding/path_system.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
+#include "../board/movement_skills.h"
 #include "ai_fixture.h"
 
 namespace qv::test {
@@ -183,6 +185,89 @@ TEST_F(PrimaryAITest, MoreThanTenTargetsScoreOneTileEach) {
     else
       EXPECT_GT(choices(log).size(), 10u) << "every tile of every target";
   }
+}
+
+// Splash: the main tile (the aimed one) and the four tiles around it.
+struct Burst : ItemComponent {
+  static ComponentSpec spec() { return {"Burst", "burst", {}, {}, {}, ""}; }
+  SplashAnswer splash(UnitObject*, ItemObject*, Point pos) const {
+    return {pos, {{pos.x, pos.y - 1}, {pos.x - 1, pos.y}, {pos.x + 1, pos.y}, {pos.x, pos.y + 1}}};
+  }
+};
+// Multiplies the AI's interest in its holder by the value.
+struct Dear : SkillComponent {
+  static ComponentSpec spec() { return {"Dear", "dear", {}, {}, {}, ""}; }
+  double ai_priority_multiplier(UnitObject&) const { return value().as_number(); }
+};
+
+// The score the only candidate logged.
+double logged_score(const LogCapture& log) {
+  const std::vector<std::string> lines = choices(log);
+  EXPECT_EQ(lines.size(), 1u);
+  return lines.empty() ? -99.0 : std::stod(lines.front().substr(7));
+}
+
+TEST_F(PrimaryAITest, SplashOnAnAllyCostsWhatItWouldDoToIt) {
+  make_level(kPlainsB);
+  e1 = unit("E1", "enemy", {3, 0});
+  auto bomb = carry(*e1, {{"weapon", Value()}, {"target_enemy", Value()}, {"min_range", Value(2)},
+                          {"max_range", Value(2)}, {"damage", Value(8)}},
+                    "Bomb", "Bomb");
+  bomb->components.append(make_component<Burst>());
+  bomb->point_components_at(bomb.get());
+  e1->equip(bomb);
+  unit("P", "player", {3, 2});
+  strikes("E1", 8);
+  const auto score = [&](const AIBehaviour& b) {
+    LogCapture log;
+    PrimaryAI search(g, e1, {{3, 0}}, b);
+    run_to_end(search);
+    return logged_score(log);
+  };
+  const AIBehaviour anyone = behaviour("Attack", "Unit");
+  const AIBehaviour enemies = behaviour("Attack", "Enemy");
+  const double alone = score(anyone);
+  auto ally = unit("A", "enemy", {3, 3}, 8);
+  EXPECT_NEAR(score(anyone), alone - 3.0, 1e-5) << "a certain kill of the ally";
+  ally->set_hp(16);
+  EXPECT_NEAR(score(anyone), alone - 0.5, 1e-5) << "half its HP at hit 100";
+  EXPECT_NEAR(score(enemies), alone, 1e-5) << "not a target tile: the ally changes nothing";
+}
+
+TEST_F(PrimaryAITest, AHealerIsScoredByItsPriorityTimesTheTargetsMultiplier) {
+  make_level(kPlainsB);
+  auto medic = unit("M", "enemy", {3, 0});
+  auto heal = carry(*medic, {{"spell", Value()}, {"target_ally", Value()}, {"min_range", Value(1)},
+                             {"max_range", Value(1)}, {"heal", Value(10)}},
+                    "Heal", "Heal");
+  auto hurt = unit("H", "enemy", {3, 1}, 5);
+  const AIBehaviour support = behaviour("Support", "Ally");
+  const auto score = [&] {
+    LogCapture log;
+    PrimaryAI search(g, medic, {{3, 0}}, support);
+    run_to_end(search);
+    return logged_score(log);
+  };
+  EXPECT_NEAR(score(), 0.75, 1e-5) << "its missing HP fraction, and no attack score for an ally";
+  give_skill<Dear>(*hurt, Value(2.0));
+  EXPECT_NEAR(score(), 1.5, 1e-5) << "asked of the target's skills";
+  (void)heal;
+}
+
+TEST_F(PrimaryAITest, OddFiguresScoreSafely) {
+  board_b();
+  PrimaryAI search(g, e1, {{6, 2}}, db().ai.get("Pursue")->behaviours[0]);
+  const double certain = search.default_priority(*p1, *axe, {6, 2});
+  p1->set_hp(0);
+  EXPECT_NEAR(search.default_priority(*p1, *axe, {6, 2}), certain, 1e-9) << "a target at 0 HP falls for certain";
+
+  LogCapture log;
+  preset("Reckless", {behaviour("Attack", "Enemy")}, -1.0);
+  e1->ai = "Reckless";
+  g.on_alter_game_state();
+  // Bias 0: only the defense (1, no counter) and the distance count.
+  EXPECT_NEAR(search.default_priority(*p2, *axe, {6, 2}), (0.75 + 0.0001) / 1.0001, 1e-9);
+  EXPECT_TRUE(log.contains("offense bias of -1 is read as 0"));
 }
 
 }  // namespace

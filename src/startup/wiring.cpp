@@ -44,7 +44,6 @@
 #include "engine/screens/battle/battle_registration.h"
 #include "engine/screens/credits/credit_registration.h"
 #include "engine/screens/info/info_screen_registration.h"
-#include "engine/screens/level/level_stand_in_states.h"
 #include "engine/screens/menus/menu_screen_registration.h"
 #include "engine/screens/minimap/minimap_state.h"
 #include "engine/screens/title/title_registration.h"
@@ -106,7 +105,6 @@ void wire_engine() {
   // are let go while it still runs.
   program_interpreter();
   register_transition_states(game().state_registry());
-  register_level_states(game().state_registry(), game());
   register_battle_states(game().state_registry(), game());
   register_turnwheel_states(game().state_registry(), game());
   register_minimap_states(game().state_registry(), game());

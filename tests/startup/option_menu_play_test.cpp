@@ -19,7 +19,7 @@
 #include "engine/game/game_state.h"
 #include "engine/menus/choice_menu.h"
 #include "engine/platform/raw_event.h"
-#include "engine/screens/menus/option_menu_stand_in.h"
+#include "engine/screens/battle/option_menu_state.h"
 #include "harness/level_opening_source.h"
 #include "harness/test_support.h"
 #include "startup/play_fixture.h"
@@ -41,14 +41,18 @@ class StackWatcher final : public test::LevelOpeningSource {
   std::size_t first_free_stack = 0;
   engine::Point menu_topleft{-1, -1};
   int menu_width = 0;
+  std::vector<std::string> rows;
 
  private:
   void watch(const std::vector<std::string>& names) override {
     if (stacks.empty() || stacks.back() != names) stacks.push_back(names);
     if (!level_opened) first_free_stack = stacks.size() - 1;
     if (!names.empty() && names.back() == "option_menu") {
-      // The top of a stack named "option_menu" is the stand-in start-up registered.
-      const auto* menu = static_cast<const OptionMenuStandIn*>(game().state().current_state())->menu();
+      // The top of a stack named "option_menu" is the option menu start-up registered.
+      const auto& state = static_cast<const OptionMenuState&>(*game().state().current_state());
+      rows.clear();
+      for (const auto& option : state.options()) rows.push_back(option.name);
+      const auto* menu = state.menu();
       if (menu) {
         menu_topleft = menu->get_topleft();
         menu_width = menu->get_menu_width();
@@ -67,6 +71,7 @@ TEST_F(OptionMenuPlayTest, SelectOnAnEmptyTileOpensTheOptionMenuAndItsObjectiveS
   wait(4);
   press(SDLK_UP);  // off Alden onto the empty tile above him
   press(SDLK_x);  // SELECT
+  press(SDLK_DOWN);  // "Unit", below "Debug" (the setting is on by default)
   press(SDLK_DOWN);  // "Objective"
   press(SDLK_x, 30);
   press(SDLK_z, 30);  // BACK
@@ -88,13 +93,12 @@ TEST_F(OptionMenuPlayTest, SelectOnAnEmptyTileOpensTheOptionMenuAndItsObjectiveS
       {"free"},
   };
   EXPECT_EQ(played(), expected);
-  EXPECT_EQ(plays(), (std::vector<std::string>{"Select 2", "Select 6", "Select 1", "Select 4", "Select 4"}));
+  EXPECT_EQ(plays(),
+            (std::vector<std::string>{"Select 2", "Select 6", "Select 6", "Select 1", "Select 4", "Select 4"}));
   // The cursor stands near the map's left edge: the menu sits at the top
   // of the right half.
   EXPECT_EQ(watcher->menu_topleft, (engine::Point{WINWIDTH - watcher->menu_width - 14, 8}));
-  const std::optional<std::filesystem::path> log = get_log_fname();
-  ASSERT_TRUE(log.has_value());
-  EXPECT_NE(test::read_file(*log).find("\"option_menu\" is a stand-in"), std::string::npos);
+  EXPECT_EQ(watcher->rows, (std::vector<std::string>{"Debug", "Unit", "Objective", "Options", "Save", "End"}));
 }
 
 
@@ -103,6 +107,7 @@ TEST_F(OptionMenuPlayTest, UnitOpensTheOverviewAndSelectOnAldenPutsTheMapCursorO
   wait(4);
   press(SDLK_UP);  // off Alden onto the empty tile above him
   press(SDLK_x);  // SELECT: the option menu
+  press(SDLK_DOWN);  // "Unit", below "Debug"
   press(SDLK_x, 30);  // "Unit"
   press(SDLK_DOWN, 10);  // from the "Name" header onto Alden
   press(SDLK_x, 4);  // SELECT on Alden
@@ -116,7 +121,7 @@ TEST_F(OptionMenuPlayTest, UnitOpensTheOverviewAndSelectOnAldenPutsTheMapCursorO
       {"free"},
   };
   EXPECT_EQ(played(), expected);
-  EXPECT_EQ(plays(), (std::vector<std::string>{"Select 2", "Select 1", "Select 6", "Select 2"}));
+  EXPECT_EQ(plays(), (std::vector<std::string>{"Select 2", "Select 6", "Select 1", "Select 6", "Select 2"}));
   ASSERT_TRUE(game().cursor);
   EXPECT_EQ(game().cursor->get_position(), (Point{2, 12})) << "the map cursor went back onto Alden";
 }

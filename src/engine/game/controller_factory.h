@@ -34,6 +34,8 @@ class PhaseController;
 class InitiativeTracker;
 class SupportController;
 class Recordkeeper;
+class MapCombatInfo;
+class UnitObject;
 
 class ControllerFactory {
  public:
@@ -73,6 +75,8 @@ class ControllerFactory {
   virtual std::unique_ptr<InitiativeTracker> make_initiative(GameState& game);
   virtual std::unique_ptr<SupportController> make_supports();
   virtual std::unique_ptr<Recordkeeper> make_records();
+  // The small map health box of one unit (the status upkeep's).
+  virtual std::unique_ptr<MapCombatInfo> make_health_box(std::shared_ptr<UnitObject> unit);
 };
 
 // Installs the factory the game uses from now on; null puts back the one

@@ -5,6 +5,8 @@
 // factory makes it. The stand-in below answers the neutral value until the
 // subsystem supplies its own.
 
+#include <string_view>
+
 #include "engine/game/controllers/triggers.h"
 #include "utilities/value.h"
 
@@ -24,6 +26,9 @@ class EventQueue {
   // trigger and condition unchecked, without pushing the event state (the
   // caller opens it); false when no stored event has the nid.
   virtual bool queue_event(std::string_view /*event_nid*/) { return false; }
+  // Starts one stored event by nid, with no condition; an only-once event
+  // that already ran is refused. Answers whether it started.
+  virtual bool start_event(std::string_view /*event_nid*/) { return false; }
   // Drops the pending events and the list of running ones.
   virtual void clear() {}
 };

@@ -3,8 +3,17 @@
 #include <memory>
 #include <utility>
 
+#include "engine/game/memory_objects.h"
+#include "engine/screens/battle/ai_state.h"
+#include "engine/screens/battle/alert_state.h"
+#include "engine/screens/battle/free_state.h"
+#include "engine/screens/battle/move_camera_state.h"
+#include "engine/screens/battle/option_child_state.h"
+#include "engine/screens/battle/option_menu_state.h"
 #include "engine/screens/battle/phase_change_state.h"
+#include "engine/screens/battle/status_upkeep_state.h"
 #include "engine/screens/battle/turn_change_state.h"
+#include "engine/screens/combat/dying_state.h"
 #include "engine/screens/screen_registration.h"
 
 namespace qv {
@@ -17,6 +26,21 @@ void register_battle_states(StateRegistry& registry, GameContext& context, Level
   register_screen<TurnChangeState>(registry, "TurnChangeState", context);
   register_screen<InitiativeUpkeep>(registry, "InitiativeUpkeep", context);
   register_screen<PhaseChangeState>(registry, "PhaseChangeState", context);
+  register_screen<StatusUpkeepState>(registry, "StatusUpkeepState", context);
+  register_screen<FreeState>(registry, "FreeState", context);
+  // The live objects the screens hand each other (the menu a confirmation
+  // sits beside), under the memory's keys.
+  auto objects = std::make_shared<MemoryObjects>();
+  registry.register_class("OptionMenuState", [&context, objects](std::string name, StateContext&) -> std::unique_ptr<State> {
+    return std::make_unique<OptionMenuState>(std::move(name), context, objects);
+  });
+  registry.register_class("OptionChildState", [&context, objects](std::string name, StateContext&) -> std::unique_ptr<State> {
+    return std::make_unique<OptionChildState>(std::move(name), context, objects);
+  });
+  register_screen<MoveCameraState>(registry, "MoveCameraState", context);
+  register_screen<AlertState>(registry, "AlertState", context);
+  register_screen<DyingState>(registry, "DyingState", context);
+  register_screen<AIState>(registry, "AIState", context);
 }
 
 }  // namespace qv

@@ -1,7 +1,9 @@
 #pragma once
 // The battle-map screens of the turn cycle, registered under their class
 // names: "LoadingState", "TurnChangeState", "InitiativeUpkeep",
-// "PhaseChangeState".
+// "PhaseChangeState", "StatusUpkeepState", "FreeState", "OptionMenuState",
+// "OptionChildState", "MoveCameraState", "AlertState", "AIState", and the
+// dying units' runner "DyingState".
 
 #include "engine/screens/battle/loading_state.h"
 

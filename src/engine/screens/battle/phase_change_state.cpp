@@ -11,10 +11,12 @@
 #include "engine/actions/markers.h"
 #include "engine/actions/turn_actions.h"
 #include "engine/actions/unit_vital_actions.h"
+#include "engine/core/settings.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/game/save_slots.h"
+#include "engine/map/level_view.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/phase_controller.h"
@@ -55,6 +57,24 @@ void reset_benched_fatigue(GameState& g) {
     if (!unit->position) action::apply(std::make_shared<ChangeFatigue>(unit, -unit->get_fatigue()));
 }
 
+// The player's phase opens with the cursor on the lord (else the first
+// player unit) when the `autocursor` setting is on, else where the last
+// player phase left it.
+void place_player_cursor(GameContext& context) {
+  LevelView* level = context.level_view();
+  LevelCursor* cursor = level ? level->cursor() : nullptr;
+  if (!cursor) return;
+  if (settings().is_on(setting::autocursor)) {
+    cursor->autocursor(true);
+    return;
+  }
+  const Value* stored = context.memory().find("previous_cursor_position");
+  if (!stored || !stored->is_sequence() || stored->items().size() != 2) return;
+  const std::vector<Value>& xy = stored->items();
+  if (xy[0].is_int() && xy[1].is_int())
+    cursor->set_pos({static_cast<int>(xy[0].as_int()), static_cast<int>(xy[1].as_int())});
+}
+
 }  // namespace
 
 PhaseChangeState::PhaseChangeState(std::string name, GameContext& context)
@@ -80,6 +100,7 @@ HookResult PhaseChangeState::begin() {
     if (g.phase) g.phase->slide_in();
   }
   if (g.cursor) g.cursor->hide();
+  if (team == "player" && !roaming()) place_player_cursor(game_context_);
   action::apply(std::make_shared<LockTurnwheel>(team != "player"));
   if (db().constants.is_on("fatigue") && db().constants.is_on("reset_fatigue") && g.turncount == 1 &&
       team == "player")

@@ -57,7 +57,9 @@ TEST_F(AIPhaseTest, EndingThePlayersPhasePlaysItsUnitsThenEachTeamByPriorityAndD
   EXPECT_EQ(ai.finalized, static_cast<int>(expected.size()));
   for (const auto& unit : g.units()) {
     EXPECT_FALSE(unit->has_run_ai) << unit->nid << ": cleared at the end of each phase";
-    if (unit->team == "player") EXPECT_FALSE(unit->finished()) << unit->nid << " never waited";
+    if (unit->team == "player") {
+      EXPECT_FALSE(unit->finished()) << unit->nid << " never waited";
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // The unit info screen over the demo's Prologue: the scroll list and the
 // unit slide, a carried unit, leaving with the last unit shown, help mode,
-// the growth switch, and what the panels show of Alden.
+// the growth switch, what the panels show of Alden, and goldens of his
+// screen at rest, in help mode and halfway through a slide.
 
 #include "engine/screens/info/kestrane_info_menu_state.h"
 
@@ -27,6 +28,7 @@
 #include "engine/screens/info/info_scroll_list.h"
 #include "engine/screens/info/kestrane_info_panels.h"
 #include "engine/screens/screen_fixture.h"
+#include "harness/golden_image.h"
 #include "harness/text_recorder.h"
 
 namespace qv::test {
@@ -350,6 +352,26 @@ TEST_F(KestraneInfoMenuTest, AldensPanelsShowHisStatsHisOneRankAndFatigueOnlyWit
   ASSERT_EQ(full.size(), 1u);
   ASSERT_EQ(red.size(), 1u);
   EXPECT_EQ(red[0].topleft, full[0].topleft);
+}
+
+TEST_F(KestraneInfoMenuTest, GoldenAldenAtRestInHelpModeAndHalfwayOut) {
+  open("Alden");
+  const auto picture = [&] {
+    Surface surf = engine::create_surface({240, 160}, false);
+    return screen->draw(surf);
+  };
+  EXPECT_GOLDEN(picture(), "info_menu_alden");
+  step("INFO");
+  for (int i = 0; i < 20; ++i) {  // the box grows in and types while drawn
+    step();
+    picture();
+  }
+  EXPECT_GOLDEN(picture(), "info_menu_alden_help");
+  step("INFO");
+  step("DOWN");
+  for (int i = 0; i < 3; ++i) step();
+  EXPECT_EQ(screen->scroll_offset_y(), -16) << "the outgoing phase's 4th frame";
+  EXPECT_GOLDEN(picture(), "info_menu_slide_out_4");
 }
 
 }  // namespace

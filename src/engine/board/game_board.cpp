@@ -336,15 +336,29 @@ void GameBoard::remove_vision_region(const Region& region) {
 bool GameBoard::in_vision(Point pos, std::string_view team) const {
   if (!on_map(pos)) return false;
   if (!vision_regions_.get(pos).empty()) return true;
-  const FogOfWarLevelConfig fog = game().get_current_fog_info();
-  if (!fog.is_active && fog_regions_.get(pos).empty()) return true;
-  if (db().constants.is_on("fog_los") && !simple_check(pos, team, get_fog_of_war_radius(team), fow_vantage_point_))
+  return in_vision(pos, vision_settings(), team);
+}
+
+bool GameBoard::terrain_known(Point pos, bool is_in_vision) const {
+  return terrain_known(pos, is_in_vision, vision_settings());
+}
+
+GameBoard::VisionSettings GameBoard::vision_settings() const {
+  return VisionSettings{game().get_current_fog_info(), db().constants.is_on("fog_los")};
+}
+
+bool GameBoard::in_vision(Point pos, const VisionSettings& settings, std::string_view team) const {
+  if (!on_map(pos)) return false;
+  if (!vision_regions_.get(pos).empty()) return true;
+  if (!settings.fog.is_active && fog_regions_.get(pos).empty()) return true;
+  if (settings.line_of_sight &&
+      !simple_check(pos, team, fog_radius(settings.fog, team), fow_vantage_point_))
     return false;
   return !sight_at(team, pos).empty();
 }
 
-bool GameBoard::terrain_known(Point pos, bool is_in_vision) const {
-  switch (game().get_current_fog_info().mode) {
+bool GameBoard::terrain_known(Point pos, bool is_in_vision, const VisionSettings& settings) const {
+  switch (settings.fog.mode) {
     case FogOfWarType::HYBRID:
       return is_in_vision || previously_visited_tiles_.contains(pos);
     case FogOfWarType::STRICT:
@@ -357,7 +371,10 @@ bool GameBoard::terrain_known(Point pos, bool is_in_vision) const {
 }
 
 int GameBoard::get_fog_of_war_radius(std::string_view team) const {
-  const FogOfWarLevelConfig fog = game().get_current_fog_info();
+  return fog_radius(game().get_current_fog_info(), team);
+}
+
+int GameBoard::fog_radius(const FogOfWarLevelConfig& fog, std::string_view team) const {
   if (team == "player") return bounded_range(fog.default_radius, width_, height_);
   if (db().teams.is_allied("player", team)) return bounded_range(fog.other_radius, width_, height_);
   return bounded_range(fog.ai_radius, width_, height_);

@@ -109,6 +109,15 @@ class GameBoard {
   bool in_vision(Point pos, std::string_view team = "player") const;
   // Whether the player knows the tile's terrain under the level's fog mode.
   bool terrain_known(Point pos, bool is_in_vision) const;
+  // What a pass over many tiles reads once instead of per tile: the level's
+  // fog settings and the line-of-sight rule, as they stand now.
+  struct VisionSettings {
+    FogOfWarLevelConfig fog;
+    bool line_of_sight = false;
+  };
+  VisionSettings vision_settings() const;
+  bool in_vision(Point pos, const VisionSettings& settings, std::string_view team = "player") const;
+  bool terrain_known(Point pos, bool is_in_vision, const VisionSettings& settings) const;
   int get_fog_of_war_radius(std::string_view team) const;
   // The unit may aim at the tile: its own, seen by its team, or a "Tile".
   bool check_fog_of_war(const UnitObject& unit, Point pos) const;
@@ -128,6 +137,7 @@ class GameBoard {
   std::set<Point> get_aura_positions(const SkillObject& child_skill) const;
 
  private:
+  int fog_radius(const FogOfWarLevelConfig& fog, std::string_view team) const;
   using UnitNids = std::set<NID>;
 
   // One movement group's nodes and their compact costs, always in step.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "data/database/database.h"
@@ -215,12 +216,15 @@ void BoundaryInterface::update_fog_surf() {
   should_reset_fog_ = false;
   const Surface known = game_.board ? sprites().get("bg_fow_tile", "") : Surface();
   const Surface unknown = game_.board ? sprites().get("bg_black_tile", "") : Surface();
+  // The level's fog settings are read once for the whole pass.
+  const std::optional<GameBoard::VisionSettings> vision =
+      game_.board ? std::optional(game_.board->vision_settings()) : std::nullopt;
   for (int x = 0; x < width_; ++x) {
     for (int y = 0; y < height_; ++y) {
       const Point pos{x, y};
       std::uint8_t cover = kFogNone;
-      if (game_.board && !game_.board->in_vision(pos)) {
-        cover = game_.board->terrain_known(pos, false) ? kFogKnown : kFogUnknown;
+      if (vision && !game_.board->in_vision(pos, *vision)) {
+        cover = game_.board->terrain_known(pos, false, *vision) ? kFogKnown : kFogUnknown;
         if ((cover == kFogKnown ? known : unknown).empty()) cover = kFogNone;
       }
       std::uint8_t& drawn = fog_cells_[tile_index(pos)];

@@ -170,6 +170,8 @@ void MapView::draw_units(Surface& surf, engine::Rect cull_rect, std::optional<en
 
   const Drawn selected = selected_unit();
   shown_.clear();
+  // Read once for the frame's units, and only when a unit asks.
+  std::optional<GameBoard::VisionSettings> vision;
   for (const Drawn& drawn : updated_) {
     if (drawn.unit == selected.unit) continue;
     const Vec2 pos = *drawn.sprite->position();
@@ -180,7 +182,10 @@ void MapView::draw_units(Surface& surf, engine::Rect cull_rect, std::optional<en
     if (game_.board) {
       std::optional<Point> seen_at = drawn.sprite->get_round_fake_pos();
       if (!seen_at) seen_at = drawn.unit->position;
-      if (seen_at && !game_.board->in_vision(*seen_at)) continue;
+      if (seen_at) {
+        if (!vision) vision = game_.board->vision_settings();
+        if (!game_.board->in_vision(*seen_at, *vision)) continue;
+      }
     }
     shown_.push_back(drawn);
   }

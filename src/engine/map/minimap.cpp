@@ -81,11 +81,12 @@ void MiniMap::build_fog() {
   const GameState& g = game();
   if (!g.board) return;
   if (!g.get_current_fog_info().is_active && g.board->fog_region_set().empty()) return;
+  const GameBoard::VisionSettings vision = g.board->vision_settings();
   for (int x = 0; x < width; ++x)
     for (int y = 0; y < height; ++y) {
-      if (g.board->in_vision({x, y})) continue;
+      if (g.board->in_vision({x, y}, vision)) continue;
       const engine::Rect square{x * S, y * S, S, S};
-      if (g.board->terrain_known({x, y}, false))
+      if (g.board->terrain_known({x, y}, false, vision))
         engine::fill(surf, {128, 128, 128, 255}, square, engine::BLEND_RGB_MULT);
       else
         engine::fill(surf, {12, 12, 12, 255}, square);

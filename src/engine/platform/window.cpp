@@ -16,6 +16,7 @@
 #include "engine/platform/sdl_surface.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/platform/system_font.h"
+#include "engine/platform/worker_thread.h"
 #include "utilities/constants.h"
 #include "utilities/logging.h"
 
@@ -80,6 +81,7 @@ bool is_standalone() { return state().standalone; }
 
 void terminate(bool crash) {
   PlatformState& s = state();
+  join_worker_threads();
   if (s.on_end) s.on_end();
   int frequency = 0, channels = 0;
   Uint16 format = 0;

@@ -22,7 +22,7 @@ LoadingState::LoadingState(std::string name, GameContext& context, LevelEventSon
 }
 
 // The worker only reads the file list it was given; joining here (the
-// jthread's own destructor) is what keeps the stack cut safe.
+// worker's own destructor) is what keeps the stack cut safe.
 LoadingState::~LoadingState() = default;
 
 std::vector<std::string> LoadingState::songs_to_load(GameContext& context, const LevelEventSongs& event_songs) {
@@ -56,9 +56,8 @@ HookResult LoadingState::start() {
   // The files are looked up here, on the main thread; the worker only loads.
   std::vector<SongSource> sources = sound.song_sources(songs_to_load(game_context_, event_songs_));
   work_done_ = false;
-  worker_ = std::jthread([this, &sound, sources = std::move(sources)] {
+  worker_.start([this, &sound, sources = std::move(sources)] {
     sound.load_songs(sources);
-    engine::end_worker_thread();
     work_done_ = true;
   });
   return HookResult::None;

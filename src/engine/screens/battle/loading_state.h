@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/state.h"
+#include "engine/platform/worker_thread.h"
 #include "utilities/types.h"
 
 namespace qv {
@@ -53,7 +54,7 @@ class LoadingState final : public State {
   std::optional<std::int64_t> finished_at_;
   bool handed_over_ = false;
   std::atomic<bool> work_done_{true};
-  std::jthread worker_;
+  engine::WorkerThread worker_;
 };
 
 }  // namespace qv

@@ -35,8 +35,7 @@ class EventManager final : public EventQueue {
   // with a warning.
   bool trigger_specific_event(std::string_view event_nid, Value local_args = Value::dict(),
                               std::shared_ptr<UnitObject> unit = nullptr, std::shared_ptr<UnitObject> unit2 = nullptr,
-                              std::optional<Point> position = {}, bool force = false);
-  bool start_event(std::string_view event_nid) override { return trigger_specific_event(event_nid); }
+                              std::optional<Point> position = {}, bool force = false) override;
   // Starts a script that is not stored, as a global event of that name.
   void _add_event_from_script(std::string_view name, std::string_view script, const EventTrigger& trigger);
   void _add_event(const EventPrefab& prefab, const EventTrigger& trigger);

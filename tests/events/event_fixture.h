@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game/controller_factory.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/platform/time_source.h"
 #include "engine/graphics/text/font_registry.h"
@@ -18,6 +19,7 @@
 #include "engine/rules/conditions.h"
 #include "events/commands/event_command_catalog.h"
 #include "events/event.h"
+#include "events/event_manager.h"
 #include "harness/demo_game.h"
 
 namespace qv::test {
@@ -29,6 +31,18 @@ class TableConditions final : public ConditionEvaluator {
     throw ScriptError("NameError: name '" + std::string(text) + "' is not defined", "");
   }
   std::map<std::string, Value> values{{"True", Value(true)}, {"False", Value(false)}};
+};
+
+// Each game and level gets a new event manager; the "event" state runs the
+// newest.
+class ManagerFactory final : public ControllerFactory {
+ public:
+  std::unique_ptr<EventQueue> make_events() override {
+    auto manager = std::make_unique<EventManager>(game());
+    made = manager.get();
+    return manager;
+  }
+  EventManager* made = nullptr;
 };
 
 class EventFixture : public DemoGame {

@@ -25,23 +25,12 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// Each game and level gets a new manager; the state runs the newest.
-class ManagerFactory final : public ControllerFactory {
- public:
-  std::unique_ptr<EventQueue> make_events() override {
-    auto manager = std::make_unique<EventManager>(game());
-    made = manager.get();
-    return manager;
-  }
-  EventManager* made = nullptr;
-};
-
 class EventStateTest : public test::EventFixture {
  protected:
   void SetUp() override {
     EventFixture::SetUp();
     db().events.restore(Value::list());
-    auto owned = std::make_unique<ManagerFactory>();
+    auto owned = std::make_unique<test::ManagerFactory>();
     factory = owned.get();
     install_controller_factory(std::move(owned));
     register_event_states(g.state_registry(), g, [this] { return factory->made; });
@@ -94,7 +83,7 @@ class EventStateTest : public test::EventFixture {
 
   EventManager* events() const { return factory->made; }
   bool unit_finished(const std::string& nid) const { return g.get_unit(nid)->finished(); }
-  ManagerFactory* factory = nullptr;
+  test::ManagerFactory* factory = nullptr;
   Surface surface = engine::create_surface({240, 160});
 };
 

@@ -91,17 +91,18 @@ struct ComponentActions {
   }
 
   // The value a change reads at construction: the dictionary entry under
-  // the property name, or the whole value. Nothing when the component is
-  // missing or its dictionary has no such entry.
+  // the property name, or the whole value (also a whole dictionary when no
+  // name is given). Nothing when the component is missing or its
+  // dictionary has no entry of the name given.
   static std::optional<Value> current(const Object& object, const std::string& nid,
                                       const std::optional<std::string>& property_name, std::string_view action) {
     const C* component = object.components.get(nid);
     if (!component) return std::nullopt;
     const Value& value = component->value();
-    if (!value.is_dict()) return value;
-    if (!property_name || !value.find_text(*property_name)) {
+    if (!value.is_dict() || !property_name) return value;
+    if (!value.find_text(*property_name)) {
       QV_ERROR("{}: the value of component {} of {} is a dictionary without an entry {}; nothing changes", action,
-               nid, object.str(), property_name.value_or("(no property name given)"));
+               nid, object.str(), *property_name);
       return std::nullopt;
     }
     return *value.find_text(*property_name);
@@ -113,8 +114,8 @@ struct ComponentActions {
     C* component = object.components.get(nid);
     if (!component) return;
     Value whole = component->value();
-    if (whole.is_dict()) {
-      if (!property_name || !whole.find_text(*property_name)) return;
+    if (whole.is_dict() && property_name) {
+      if (!whole.find_text(*property_name)) return;
       whole.set_item(Value(*property_name), value);
       component->set_value(std::move(whole));
     } else {

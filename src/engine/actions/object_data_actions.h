@@ -95,8 +95,9 @@ class AddSkillComponent final : public ActionClass<AddSkillComponent> {
 // Sets a component's value, or one entry of a dictionary value, to a value
 // fixed at construction (with `additive`, the old value plus the given one:
 // numbers add, texts and lists join). A dictionary value without a
-// property name, or without an entry of that name, is logged and left
-// alone; so is an object without the component.
+// property name is replaced whole; one without an entry of the name given
+// is logged and left alone. An object without the component is left alone,
+// silently.
 class ModifyItemComponent final : public ActionClass<ModifyItemComponent> {
  public:
   static constexpr std::string_view name = "ModifyItemComponent";

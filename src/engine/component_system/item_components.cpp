@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/database/database.h"
+#include "engine/actions/object_data_actions.h"
 #include "engine/actions/unit_vital_actions.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
@@ -129,6 +130,28 @@ void Uses::init(ItemObject* item) const {
   if (!item || item->data.contains("uses")) return;
   item->data.set_item("uses", value());
   item->data.set_item("starting_uses", value());
+}
+
+void Uses::on_hit(ActionList& actions, PlaybackList&, UnitObject*, ItemObject* asked, UnitObject*, ItemObject*, Point,
+                  std::string_view, const AttackInfo&) const {
+  // The uses belong to the component's item: a sub-item's parent spends.
+  ItemObject* owner = item ? item : asked;
+  if (!owner) return;
+  Value left = owner->data.get("uses", 0);
+  for (const auto& earlier : actions) {
+    if (earlier->class_name() != SetObjData::name) continue;
+    const auto& set = static_cast<const SetObjData&>(*earlier);
+    if (set.obj.item.get() == owner && set.keyword == "uses") left = set.value;
+  }
+  const std::int64_t now = left.is_number() ? static_cast<std::int64_t>(left.as_number()) : 0;
+  actions.push_back(std::make_shared<SetObjData>(held_item(owner), "uses", Value(now - 1)));
+}
+
+bool Uses::is_broken(UnitObject*, ItemObject* asked) const {
+  const ItemObject* owner = item ? item : asked;
+  if (!owner) return false;
+  const Value& left = owner->data.get("uses", 0);
+  return left.is_number() && left.as_number() <= 0;
 }
 
 double ItemValue::scaled_price(const ItemObject* asked) const {

@@ -134,6 +134,12 @@ class Uses final : public ItemComponent {
   QV_ITEM_SPEC("Uses", "uses", G::USES, T::Int, 1, "Number of uses before the item breaks")
   // A new item starts with all its uses; a restored one keeps what it had.
   void init(ItemObject* item) const;
+  // A landed use spends one: a `SetObjData` of "uses" one below the count
+  // the list already leaves it at.
+  void on_hit(ActionList& actions, PlaybackList& playback, UnitObject* unit, ItemObject* item, UnitObject* target,
+              ItemObject* item2, Point target_pos, std::string_view mode, const AttackInfo& attack_info) const;
+  // No uses left.
+  bool is_broken(UnitObject* unit, ItemObject* item) const;
 };
 // Prices from the value: a full item's price, the buy price scaled by the
 // uses left, and half that to sell; each cut toward zero.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/database/database.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
@@ -59,6 +60,31 @@ std::optional<Banner> banner_from_alert(GameState& game, const Value& alert) {
   }
   if (record.type == "Advanced")
     return banner::Advanced(optional_text(fields.get("text")).value_or(""), optional_text(fields.get("sound")));
+  if (record.type == "BrokenItem") {
+    const Value uid = fields.get("item");
+    const std::shared_ptr<ItemObject> item = uid.is_int() ? game.get_item(uid.as_int()) : nullptr;
+    const std::optional<std::string> unit_nid = optional_text(fields.get("unit"));
+    const std::shared_ptr<UnitObject> unit = unit_nid ? game.get_unit(*unit_nid) : nullptr;
+    if (!item || !unit) {
+      QV_ERROR("BrokenItem banner: no item {} or unit {} in the game", uid.repr(), fields.get("unit").repr());
+      return std::nullopt;
+    }
+    return banner::BrokenItem(*unit, *item);
+  }
+  if (record.type == "TakeItem") {
+    // Shows the database record of the nid, whatever the taken item was
+    // renamed to.
+    const std::optional<std::string> item_nid = optional_text(fields.get("item_nid"));
+    const ItemPrefab* prefab = item_nid ? db().items.get(*item_nid) : nullptr;
+    const std::optional<std::string> unit_nid = optional_text(fields.get("unit"));
+    const std::shared_ptr<UnitObject> unit = unit_nid ? game.get_unit(*unit_nid) : nullptr;
+    if (!prefab || !unit) {
+      QV_ERROR("TakeItem banner: no item record {} or unit {}", fields.get("item_nid").repr(), fields.get("unit").repr());
+      return std::nullopt;
+    }
+    const std::shared_ptr<ItemObject> record_item = ItemObject::from_prefab(*prefab);
+    return banner::TakeItem(*unit, *record_item);
+  }
   if (record.type == "Custom")
     return banner::Custom(optional_text(fields.get("text")).value_or(""), optional_text(fields.get("sound")));
   QV_ERROR("Unknown banner kind {} in the alerts", record.type);

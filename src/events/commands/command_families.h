@@ -13,7 +13,8 @@ void register_flow_commands(EventCommandCatalog& catalog);
 void register_portrait_commands(EventCommandCatalog& catalog);
 // speak, speak_style, unhold, unpause
 void register_dialogue_commands(EventCommandCatalog& catalog);
-// give_item
+// give_item, equip_item, remove_item, move_item,
+// move_item_between_convoys, open_convoy
 void register_item_commands(EventCommandCatalog& catalog);
 // A unit's name, variant, HP, mana, fatigue, fields, notes, revival and
 // turn flags
@@ -26,5 +27,16 @@ void register_allegiance_commands(EventCommandCatalog& catalog);
 void register_class_level_commands(EventCommandCatalog& catalog);
 // tags, talks, lore, base conversations, supports and the market
 void register_relation_commands(EventCommandCatalog& catalog);
+// set_item_uses, set_item_data, set_item_droppable, break_item,
+// change_item_name, change_item_desc
+void register_item_property_commands(EventCommandCatalog& catalog);
+// add_item_to_multiitem, remove_item_from_multiitem
+void register_multi_item_commands(EventCommandCatalog& catalog);
+// add, modify and remove item and skill components
+void register_component_commands(EventCommandCatalog& catalog);
+// unlock, find_unlock, spend_unlock
+void register_unlock_commands(EventCommandCatalog& catalog);
+// trigger_script, trigger_script_with_args, loop_units
+void register_script_commands(EventCommandCatalog& catalog);
 
 }  // namespace qv

@@ -109,6 +109,11 @@ void register_event_commands(EventCommandCatalog& catalog) {
   register_allegiance_commands(catalog);
   register_class_level_commands(catalog);
   register_relation_commands(catalog);
+  register_item_property_commands(catalog);
+  register_multi_item_commands(catalog);
+  register_component_commands(catalog);
+  register_unlock_commands(catalog);
+  register_script_commands(catalog);
 }
 
 }  // namespace qv

@@ -5,6 +5,8 @@
 // factory makes it. The stand-in below answers the neutral value until the
 // subsystem supplies its own.
 
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/game/controllers/triggers.h"
@@ -26,9 +28,17 @@ class EventQueue {
   // trigger and condition unchecked, without pushing the event state (the
   // caller opens it); false when no stored event has the nid.
   virtual bool queue_event(std::string_view /*event_nid*/) { return false; }
-  // Starts one stored event by nid, with no condition; an only-once event
-  // that already ran is refused. Answers whether it started.
-  virtual bool start_event(std::string_view /*event_nid*/) { return false; }
+  // Starts one stored event by nid with no condition, with those units,
+  // position and local arguments; an only-once event that already ran is
+  // refused unless forced. The stand-in starts none.
+  virtual bool trigger_specific_event(std::string_view /*event_nid*/, Value /*local_args*/ = Value::dict(),
+                                      std::shared_ptr<UnitObject> /*unit*/ = nullptr,
+                                      std::shared_ptr<UnitObject> /*unit2*/ = nullptr,
+                                      std::optional<Point> /*position*/ = {}, bool /*force*/ = false) {
+    return false;
+  }
+  // Starts one stored event by nid alone: no units, no arguments, not forced.
+  bool start_event(std::string_view event_nid) { return trigger_specific_event(event_nid); }
   // Drops the pending events and the list of running ones.
   virtual void clear() {}
 };

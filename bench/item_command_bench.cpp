@@ -4,21 +4,15 @@
 // they make).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 
-#include "data/database/database.h"
-#include "data/resources/resource_seams.h"
-#include "data/resources/resources.h"
-#include "data/serialization/serialization_version.h"
-#include "engine/component_system/native_components.h"
 #include "engine/game/game_state.h"
-#include "engine/graphics/sprites/resource_image.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "events/commands/event_command_catalog.h"
 #include "events/commands/event_parser.h"
 #include "events/event.h"
+#include "support/demo_project.h"
 #include "utilities/logging.h"
 
 namespace {
@@ -26,11 +20,7 @@ namespace {
 struct Prologue {
   Prologue() {
     qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
-    const std::filesystem::path project = std::filesystem::path(QV_SOURCE_DIR) / "demo.qvproj";
-    qv::register_native_components();
-    qv::resource_seams().image_loader = &qv::load_slot_image;
-    qv::resources().load(project, qv::CURRENT_SERIALIZATION_VERSION);
-    qv::db().load(project, qv::CURRENT_SERIALIZATION_VERSION);
+    qv::bench::load_demo_project();
     qv::register_event_commands(qv::get_catalog());
     qv::GameState& g = qv::game();
     g.build_new();

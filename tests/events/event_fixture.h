@@ -20,6 +20,7 @@
 #include "events/commands/event_command_catalog.h"
 #include "events/event.h"
 #include "events/event_manager.h"
+#include "events/event_state.h"
 #include "harness/demo_game.h"
 
 namespace qv::test {
@@ -73,6 +74,20 @@ class EventFixture : public DemoGame {
     DemoGame::TearDown();
   }
 
+  // The game's stack runs events: a new event manager for each level,
+  // the "event" state registered, and the Prologue begun under "free".
+  void start_prologue_with_events() {
+    db().events.restore(Value::list());
+    auto owned = std::make_unique<ManagerFactory>();
+    factory = owned.get();
+    install_controller_factory(std::move(owned));
+    register_event_states(g.state_registry(), g, [this] { return factory->made; });
+    g.clear();
+    g.build_new();
+    g.start_level("0");
+    g.load_states({"free"});
+  }
+
   std::shared_ptr<Event> make(const std::string& script, const EventTrigger& trigger = generic_trigger(),
                               const std::string& name = "Test") {
     EventPrefab prefab(name);
@@ -86,6 +101,7 @@ class EventFixture : public DemoGame {
   }
 
   std::shared_ptr<engine::ManualTimeSource> clock;
+  ManagerFactory* factory = nullptr;
   TableConditions* conditions_table = nullptr;
   std::vector<std::string> ran;
 };

@@ -29,15 +29,7 @@ class EventStateTest : public test::EventFixture {
  protected:
   void SetUp() override {
     EventFixture::SetUp();
-    db().events.restore(Value::list());
-    auto owned = std::make_unique<test::ManagerFactory>();
-    factory = owned.get();
-    install_controller_factory(std::move(owned));
-    register_event_states(g.state_registry(), g, [this] { return factory->made; });
-    g.clear();
-    g.build_new();
-    g.start_level("0");
-    g.load_states({"free"});
+    start_prologue_with_events();
     // Stand-ins of the level commands, as their implementations would set
     // the level's variables and the event's requests.
     get_catalog().add("win_game", [](Event& event, const CommandArguments&, const FlagSet&) {
@@ -83,7 +75,6 @@ class EventStateTest : public test::EventFixture {
 
   EventManager* events() const { return factory->made; }
   bool unit_finished(const std::string& nid) const { return g.get_unit(nid)->finished(); }
-  test::ManagerFactory* factory = nullptr;
   Surface surface = engine::create_surface({240, 160});
 };
 

@@ -130,7 +130,7 @@ TEST_F(ObjectDataTest, ComponentChangesFixTheirValueAtConstruction) {
   }
 }
 
-TEST_F(ObjectDataTest, ADictionaryEntryChangesAloneOrNotAtAll) {
+TEST_F(ObjectDataTest, ADictionaryEntryChangesAloneTheWholeValueWithoutANameOrNothingForAMissingEntry) {
   const ItemRef rock = item("Rock");
   apply<AddItemComponent>(rock, "settings", dict_ab());
   const auto entry = apply<ModifyItemComponent>(rock, "settings", Value(9), std::optional<std::string>("a"));
@@ -138,15 +138,18 @@ TEST_F(ObjectDataTest, ADictionaryEntryChangesAloneOrNotAtAll) {
   entry->reverse();
   EXPECT_EQ(rock->component("settings")->value(), dict_ab());
 
+  // Without a property name the whole dictionary is replaced.
+  const auto whole = apply<ModifyItemComponent>(rock, "settings", Value::dict({{Value("c"), Value(3)}}));
+  EXPECT_EQ(rock->component("settings")->value(), Value::dict({{Value("c"), Value(3)}}));
+  whole->reverse();
+  EXPECT_EQ(rock->component("settings")->value(), dict_ab());
+
   LogCapture log;
-  for (const std::optional<std::string>& property : {std::optional<std::string>(), std::optional<std::string>("z")}) {
-    SCOPED_TRACE(property.value_or("(none)"));
-    const auto refused = apply<ModifyItemComponent>(rock, "settings", Value(9), property);
-    EXPECT_EQ(rock->component("settings")->value(), dict_ab());
-    refused->reverse();
-    EXPECT_EQ(rock->component("settings")->value(), dict_ab());
-  }
-  EXPECT_GE(log.count(LogLevel::Error), 2u);
+  const auto refused = apply<ModifyItemComponent>(rock, "settings", Value(9), std::optional<std::string>("z"));
+  EXPECT_EQ(rock->component("settings")->value(), dict_ab());
+  refused->reverse();
+  EXPECT_EQ(rock->component("settings")->value(), dict_ab());
+  EXPECT_GE(log.count(LogLevel::Error), 1u);
 
   const SkillPtr skill = create_skill(nullptr, "Haggler");
   apply<AddSkillComponent>(skill, "skill_settings", dict_ab());

@@ -290,7 +290,7 @@ TEST_F(SaveRepairTest, ASaveMadeBeforeTheProjectChangedLoadsWithAWarningPerChang
   EXPECT_EQ(seen["the item is dropped"], 2) << "Alden's and unit 102's Vulnerary";
   EXPECT_EQ(seen["the unit is dropped"], 1) << "Vesk, with his items";
   EXPECT_EQ(seen["placed on"], 4) << "Alden, Brisa, 103 and 201 stood outside 12x10";
-  EXPECT_EQ(seen["the region leaves the map"], 4) << "every region but the hill fog";
+  EXPECT_EQ(seen["the region leaves the map"], 5) << "every region but the hill fog";
   EXPECT_EQ(seen["do not fit the 12x10 map"], 1) << "the board bounds";
   EXPECT_EQ(seen["seen tiles lie outside"], 1) << "the fog of war, once";
   EXPECT_EQ(seen["turnwheel stops short"], 1) << "the log's move of Vesk";

@@ -22,15 +22,7 @@ class ScriptCommandsTest : public test::EventFixture {
  protected:
   void SetUp() override {
     EventFixture::SetUp();
-    db().events.restore(Value::list());
-    auto owned = std::make_unique<test::ManagerFactory>();
-    factory = owned.get();
-    install_controller_factory(std::move(owned));
-    register_event_states(g.state_registry(), g, [this] { return factory->made; });
-    g.clear();
-    g.build_new();
-    g.start_level("0");
-    g.load_states({"free"});
+    start_prologue_with_events();
     // The fired event tells what it was given.
     get_catalog().add("game_var", [this](Event& event, const CommandArguments&, const FlagSet&) {
       seen.push_back(event.local_args());
@@ -56,7 +48,6 @@ class ScriptCommandsTest : public test::EventFixture {
   }
   Names stack() const { return g.state().state_names(); }
 
-  test::ManagerFactory* factory = nullptr;
   Surface surface = engine::create_surface({240, 160});
   std::vector<Value> seen;
   Names seen_units;

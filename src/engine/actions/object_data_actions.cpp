@@ -143,10 +143,8 @@ void prepare_change(const typename Family::Object& object, const std::string& ni
                     std::optional<std::string>& property_name, Value& prev_value, Value& component_value,
                     bool additive, std::string_view action) {
   const std::optional<Value> current = ComponentActions<Family>::current(object, nid, property_name, action);
-  if (!current) {
-    property_name.reset();
-    return;
-  }
+  // Refused: the entry name stays, so the write finds no entry either.
+  if (!current) return;
   if (!object.components.get(nid)->value().is_dict()) property_name.reset();
   prev_value = *current;
   if (!additive) {

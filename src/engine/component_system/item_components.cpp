@@ -133,7 +133,10 @@ void Uses::init(ItemObject* item) const {
 }
 
 void Uses::on_hit(ActionList& actions, PlaybackList&, UnitObject*, ItemObject* asked, UnitObject*, ItemObject*, Point,
-                  std::string_view, const AttackInfo&) const {
+                  std::string_view mode, const AttackInfo&) const {
+  // Only a use outside a combat (no mode: a key on a lock) spends here; a
+  // combat counts its weapons' uses itself.
+  if (!mode.empty()) return;
   // The uses belong to the component's item: a sub-item's parent spends.
   ItemObject* owner = item ? item : asked;
   if (!owner) return;

@@ -134,8 +134,8 @@ class Uses final : public ItemComponent {
   QV_ITEM_SPEC("Uses", "uses", G::USES, T::Int, 1, "Number of uses before the item breaks")
   // A new item starts with all its uses; a restored one keeps what it had.
   void init(ItemObject* item) const;
-  // A landed use spends one: a `SetObjData` of "uses" one below the count
-  // the list already leaves it at.
+  // A landed use outside a combat (no mode) spends one: a `SetObjData` of
+  // "uses" one below the count the list already leaves it at.
   void on_hit(ActionList& actions, PlaybackList& playback, UnitObject* unit, ItemObject* item, UnitObject* target,
               ItemObject* item2, Point target_pos, std::string_view mode, const AttackInfo& attack_info) const;
   // No uses left.

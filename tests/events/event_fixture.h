@@ -70,7 +70,6 @@ class EventFixture : public DemoGame {
   }
   void TearDown() override {
     reset_catalog();
-    engine::set_time_source(nullptr);
     DemoGame::TearDown();
   }
 

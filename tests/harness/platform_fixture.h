@@ -1,6 +1,7 @@
 #pragma once
 // Installs a hand-stepped clock, scripted events and fixed settings for the
-// platform layer and the input manager, and takes them away again.
+// platform layer and the input manager until the harness's next seam reset;
+// a fixture that also calls reset_singletons does so before this SetUp.
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,6 @@ class PlatformFixture : public ::testing::Test {
     engine::set_event_source(events);
     engine::set_platform_settings(settings);
     engine::set_standalone(false);
-  }
-  void TearDown() override {
-    engine::set_on_end(nullptr);
-    engine::set_platform_settings(nullptr);
-    engine::set_event_source(nullptr);
-    engine::set_time_source(nullptr);
   }
 
   // Moves the clock and starts a new frame.

@@ -20,6 +20,8 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/map/map_seams.h"
 #include "engine/menus/menu_seams.h"
+#include "engine/platform/frame_time.h"
+#include "engine/platform/platform_seams.h"
 #include "utilities/utility_seams.h"
 
 namespace qv::test {
@@ -28,6 +30,10 @@ void reset_seams() {
   utility_seams() = UtilitySeams();
   resource_seams() = ResourceSeams();
   event_script_seams() = EventScriptSeams();
+  engine::platform_seams() = engine::PlatformSeams();
+  // The frame times (current, last, delta) start at 0 again, as they do
+  // whenever a clock is installed, so no test reads an earlier test's frame.
+  engine::set_time_source(nullptr);
   core_seams() = CoreSeams();
   graphics_seams() = GraphicsSeams();
   model_seams() = ModelSeams();

@@ -8,8 +8,7 @@
 // the item and skill uid counters, every installed seam (reset_seams), the
 // two component registries, the engine image registry (SPRITES), the
 // game-state epoch and the held input buttons. The epoch starts afresh, as
-// the game object made it. The platform layer's clock, events and settings
-// view are the platform fixture's to install and take away.
+// the game object made it.
 
 #include <memory>
 #include <utility>
@@ -18,10 +17,11 @@ namespace qv::test {
 
 void reset_singletons();
 
-// Puts every installed seam back to its stand-in: the data layer's
-// resource seams and the engine core's, model's and map presentation's
-// replaceable parts. Runs before every test of a program that links this
-// harness, so no test depends on what an earlier one installed.
+// Puts every installed seam back to its stand-in (utilities, resources, event
+// scripts, the platform's clock, events, settings, end hook and run mode with
+// the frame times at 0, engine core, graphics, model, menus, map). Runs before
+// every test of a program linking this harness; a fixture that resets sets up
+// its own parts after the reset (reset_singletons, then PlatformFixture).
 void reset_seams();
 
 // Keeps an object a test points a game slot at (`g.cursor =

@@ -33,9 +33,9 @@ class PlayTest : public PlatformFixture {
   explicit PlayTest(std::vector<std::string> sfx) : sfx_(std::move(sfx)) {}
 
   void SetUp() override {
-    PlatformFixture::SetUp();
     folder = std::make_unique<ScenarioFolder>();
     reset_singletons();
+    PlatformFixture::SetUp();
     watcher = std::make_shared<Watcher>(events);
     engine::set_event_source(watcher);
     for (const std::string& sfx : sfx_) rig.resources->add_sfx(sfx);

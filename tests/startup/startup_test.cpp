@@ -44,9 +44,9 @@ namespace fs = std::filesystem;
 class StartupTest : public test::PlatformFixture {
  protected:
   void SetUp() override {
-    PlatformFixture::SetUp();
     folder = std::make_unique<test::ScenarioFolder>();
     test::reset_singletons();
+    PlatformFixture::SetUp();
   }
   void TearDown() override {
     shutdown_logging();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/platform/platform_seams.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/platform/platform_state.h"
 #include "engine/platform/sdl_event_source.h"
@@ -17,12 +18,12 @@ PlatformState& state() { return platform_state(); }
 
 }  // namespace
 
-void set_event_source(std::shared_ptr<EventSource> source) { state().event_source = std::move(source); }
+void set_event_source(std::shared_ptr<EventSource> source) { platform_seams().event_source = std::move(source); }
 
 EventSource& event_source() {
-  PlatformState& s = state();
-  if (!s.event_source) s.event_source = std::make_shared<SdlEventSource>();
-  return *s.event_source;
+  std::shared_ptr<EventSource>& source = platform_seams().event_source;
+  if (!source) source = std::make_shared<SdlEventSource>();
+  return *source;
 }
 
 void request_fast_quit() { state().fast_quit = true; }

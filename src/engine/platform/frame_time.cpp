@@ -1,5 +1,6 @@
 #include "engine/platform/frame_time.h"
 
+#include "engine/platform/platform_seams.h"
 #include "engine/platform/platform_state.h"
 #include "utilities/constants.h"
 
@@ -11,15 +12,15 @@ PlatformState& frame_time() { return platform_state(); }
 }  // namespace
 
 void set_time_source(std::shared_ptr<TimeSource> source) {
+  platform_seams().time_source = std::move(source);
   PlatformState& t = frame_time();
-  t.time_source = std::move(source);
   t.current_time = t.last_time = t.delta_t = 0;
 }
 
 TimeSource& time_source() {
-  PlatformState& t = frame_time();
-  if (!t.time_source) t.time_source = std::make_shared<SdlTimeSource>();
-  return *t.time_source;
+  std::shared_ptr<TimeSource>& source = platform_seams().time_source;
+  if (!source) source = std::make_shared<SdlTimeSource>();
+  return *source;
 }
 
 void update_time() {

@@ -5,7 +5,7 @@
 
 #include "engine/platform/buttons.h"
 #include "engine/platform/key_names.h"
-#include "engine/platform/platform_state.h"
+#include "engine/platform/platform_seams.h"
 
 namespace qv::engine {
 
@@ -24,11 +24,11 @@ std::optional<std::int32_t> FixedPlatformSettings::key_binding(std::string_view 
 }
 
 void set_platform_settings(std::shared_ptr<const PlatformSettings> settings) {
-  platform_state().settings = std::move(settings);
+  platform_seams().settings = std::move(settings);
 }
 
 const PlatformSettings& platform_settings() {
-  auto& current = platform_state().settings;
+  auto& current = platform_seams().settings;
   if (!current) current = std::make_shared<FixedPlatformSettings>();
   return *current;
 }

@@ -2,8 +2,9 @@
 // The platform layer's state, inside the layer only: one object for the
 // process, as SDL itself is one video, audio and event system a process.
 // Every function of the platform layer keeps its state here (the window
-// and its display, the clock, this frame's events, the system font, the
-// installed settings); nothing else in the layer keeps any.
+// and its display, the frame times, this frame's events, the system font);
+// nothing else in the layer keeps any. The parts start-up installs live in
+// PlatformSeams (platform_seams.h).
 
 #include <cstdint>
 #include <functional>
@@ -34,8 +35,6 @@ struct PlatformState {
 
   // The window and the platform's life (window.cpp).
   MixerParams mixer;
-  std::function<void()> on_end;
-  bool standalone = true;
   std::optional<Display> display;
   std::string title;
   std::optional<Surface> icon;
@@ -43,12 +42,10 @@ struct PlatformState {
   std::uint64_t sdl_session = 0;
 
   // The frame's raw events (events.cpp).
-  std::shared_ptr<EventSource> event_source;
   std::vector<RawEvent> events;
   bool fast_quit = false;
 
   // The engine clock (frame_time.cpp).
-  std::shared_ptr<TimeSource> time_source;
   std::int64_t current_time = 0;
   std::int64_t last_time = 0;
   std::int64_t delta_t = 0;
@@ -58,9 +55,6 @@ struct PlatformState {
   TtfFontPtr system_font;
   bool system_font_failed = false;
   RenderedMessages system_messages;
-
-  // The settings the layer reads (platform_settings.cpp).
-  std::shared_ptr<const PlatformSettings> settings;
 };
 
 PlatformState& platform_state();

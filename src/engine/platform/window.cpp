@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine/platform/platform_seams.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/platform/platform_state.h"
 #include "engine/platform/sdl_event_source.h"
@@ -74,15 +75,16 @@ void init() {
   QV_INFO("Engine Init Completed");
 }
 
-void set_on_end(std::function<void()> on_end) { state().on_end = std::move(on_end); }
+void set_on_end(std::function<void()> on_end) { platform_seams().on_end = std::move(on_end); }
 
-void set_standalone(bool standalone) { state().standalone = standalone; }
-bool is_standalone() { return state().standalone; }
+void set_standalone(bool standalone) { platform_seams().standalone = standalone; }
+bool is_standalone() { return platform_seams().standalone; }
 
 void terminate(bool crash) {
   PlatformState& s = state();
   join_worker_threads();
-  if (s.on_end) s.on_end();
+  const PlatformSeams& installed = platform_seams();
+  if (installed.on_end) installed.on_end();
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   if (Mix_QuerySpec(&frequency, &format, &channels) != 0) {
@@ -96,7 +98,7 @@ void terminate(bool crash) {
   IMG_Quit();
   SDL_Quit();
   end_sdl_session();
-  if (s.standalone) std::exit(crash ? EXIT_FAILURE : EXIT_SUCCESS);
+  if (installed.standalone) std::exit(crash ? EXIT_FAILURE : EXIT_SUCCESS);
 }
 
 void set_icon(const Surface& image) {

@@ -58,8 +58,8 @@ class TestImages final : public EngineImages {
 class PhaseDisplayTest : public PlatformFixture {
  protected:
   void SetUp() override {
-    PlatformFixture::SetUp();
     reset_singletons();
+    PlatformFixture::SetUp();
     install_engine_images(std::make_shared<TestImages>());
     engine::update_time();
   }

@@ -60,9 +60,6 @@ class MapOverlayTest : public BoardTest {
     g.highlight = nullptr;
     sprites().reset();
     get_input_manager().reset_keys_pressed();
-    engine::set_platform_settings(nullptr);
-    engine::set_event_source(nullptr);
-    engine::set_time_source(nullptr);
     BoardTest::TearDown();
   }
 

@@ -53,7 +53,6 @@ class MinimapTest : public BoardTest {
   void TearDown() override {
     sprites().reset();
     cwd.reset();
-    engine::set_time_source(std::make_shared<engine::ManualTimeSource>());
     BoardTest::TearDown();
   }
 

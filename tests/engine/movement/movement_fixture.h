@@ -137,7 +137,6 @@ class MovementTest : public BoardTest {
   }
   void TearDown() override {
     replace_sound_thread(std::move(saved_sound_));
-    engine::set_time_source(std::make_shared<engine::ManualTimeSource>());
     BoardTest::TearDown();
   }
 

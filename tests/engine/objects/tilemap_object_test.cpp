@@ -31,8 +31,8 @@ namespace {
 class TilemapObjectTest : public PlatformFixture {
  protected:
   void SetUp() override {
-    PlatformFixture::SetUp();
     reset_singletons();
+    PlatformFixture::SetUp();
     TileSet tiles;
     tiles.nid = "tiles";
     tiles.full_path = "tiles.png";

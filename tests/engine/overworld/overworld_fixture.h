@@ -51,9 +51,9 @@ class RecordingAvatar final : public OverworldEntityAvatar {
 class OverworldFixture : public PlatformFixture {
  protected:
   void SetUp() override {
+    reset_singletons();
     PlatformFixture::SetUp();
     engine::update_time();
-    reset_singletons();
     register_native_components();
     resource_seams().image_loader = &load_slot_image;
     resources().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);

@@ -69,11 +69,6 @@ class TurnwheelTest : public MovementTest {
     boundary = owned_boundary.get();
     g.boundary = keep(std::move(owned_boundary));
   }
-  void TearDown() override {
-    engine::set_platform_settings(nullptr);
-    engine::set_event_source(nullptr);
-    MovementTest::TearDown();
-  }
 
   // [MarkPhase("player"), MarkActionGroupStart(U, "free"), move (1, 1) -> (3, 1),
   //  Message("U attacked V"), MarkActionGroupEnd("free"), set "x" = 1]

@@ -1,0 +1,10 @@
+#include "engine/platform/platform_seams.h"
+
+namespace qv::engine {
+
+PlatformSeams& platform_seams() {
+  static PlatformSeams seams;
+  return seams;
+}
+
+}  // namespace qv::engine

@@ -23,7 +23,7 @@ import time
 import zlib
 
 XK_F12 = 0xFFC9
-XK_X = 0x78  # SELECT
+XK_Z = 0x7A  # BACK
 # How long the window and a good picture may take in all, how long one F12
 # may take to leave a file, and how long the program may take to end.
 TIMEOUT_S = 180
@@ -287,8 +287,9 @@ def main():
     parser.add_argument("--unit-box")
     # The title's logo image: its pixels must show where the title draws it.
     parser.add_argument("--logo")
-    # Pressed before each screenshot: reads the level's opening event on.
-    parser.add_argument("--select-between-shots", action="store_true")
+    # BACK pressed before each screenshot: skips the level's opening event,
+    # and on the free cursor that follows it does nothing.
+    parser.add_argument("--skip-event-between-shots", action="store_true")
     args = parser.parse_args()
 
     x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
@@ -329,8 +330,8 @@ def main():
         if centre is None:
             window = wait_until(lambda: find_window(x11, display, program.pid), deadline, running) or window
             continue
-        if args.select_between_shots:
-            press_key(x11, xtst, display, centre, XK_X)
+        if args.skip_event_between_shots:
+            press_key(x11, xtst, display, centre, XK_Z)
         press_key(x11, xtst, display, centre)
         new = wait_until(lambda: sorted(set(glob.glob("screenshots/QV_*.png")) - seen),
                          min(deadline, time.time() + SHOT_WAIT_S), running)

@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "data/database/ai_prefab.h"
 #include "utilities/types.h"
 
 namespace qv {
@@ -21,7 +22,6 @@ namespace qv {
 class GameState;
 class ItemObject;
 class UnitObject;
-struct AIBehaviour;
 
 class PrimaryAI {
  public:
@@ -59,7 +59,8 @@ class PrimaryAI {
 
   GameState& game_;
   std::shared_ptr<UnitObject> unit_;
-  const AIBehaviour& behaviour_;
+  // A copy: callers may hand a behaviour that does not outlive the search.
+  const AIBehaviour behaviour_;
   Point orig_pos_{};
   std::shared_ptr<ItemObject> orig_item_;
   std::vector<std::shared_ptr<ItemObject>> items_;

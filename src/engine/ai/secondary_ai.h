@@ -13,13 +13,13 @@
 
 #include "engine/ai/ai_targets.h"
 #include "engine/pathfinding/search_queue.h"
+#include "data/database/ai_prefab.h"
 #include "utilities/types.h"
 
 namespace qv {
 
 class GameState;
 class UnitObject;
-struct AIBehaviour;
 
 class SecondaryAI {
  public:
@@ -54,7 +54,8 @@ class SecondaryAI {
 
   GameState& game_;
   std::shared_ptr<UnitObject> unit_;
-  const AIBehaviour& behaviour_;
+  // A copy: callers may hand a behaviour that does not outlive the search.
+  const AIBehaviour behaviour_;
   int view_range_ = 0;
   std::vector<Point> all_targets_;
   std::vector<Point> available_targets_;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/game/memory_objects.h"
+#include "engine/core/memory_objects.h"
 #include "engine/screens/battle/ai_state.h"
 #include "engine/screens/battle/alert_state.h"
 #include "engine/screens/battle/free_state.h"

@@ -5,9 +5,9 @@
 
 #include "engine/actions/action_runner.h"
 #include "engine/actions/item_actions.h"
+#include "engine/core/memory_objects.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/game_state.h"
-#include "engine/game/memory_objects.h"
 #include "engine/menus/choice_menu.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"

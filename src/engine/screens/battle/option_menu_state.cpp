@@ -5,11 +5,11 @@
 #include <variant>
 
 #include "data/database/database.h"
+#include "engine/core/memory_objects.h"
 #include "engine/core/settings.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/controllers/event_queue.h"
 #include "engine/game/game_state.h"
-#include "engine/game/memory_objects.h"
 #include "engine/map/level_view.h"
 #include "engine/menus/choice_menu.h"
 #include "engine/screens/battle/battle_saves.h"

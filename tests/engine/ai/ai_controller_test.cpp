@@ -245,6 +245,53 @@ TEST_F(AIControllerTest, CantoRetreatsFarthestFromTheEnemiesAverage) {
   EXPECT_EQ(striker->position, (Point{3, 0}));
 }
 
+// A weapon that takes an item of the defender's, any but one named
+// "Bound".
+struct Snatch : ItemComponent {
+  static ComponentSpec spec() { return {"Snatch", "snatch", {}, {}, {}, ""}; }
+  bool targets_items(UnitObject*, ItemObject*) const { return true; }
+  bool item_restrict(UnitObject*, ItemObject*, UnitObject*, ItemObject* def_item) const {
+    return def_item->name != "Bound";
+  }
+};
+
+TEST_F(AIControllerTest, AStrikeThatTakesItemsMarksTheDearestLegalOne) {
+  struct Case {
+    std::vector<std::pair<std::string, int>> held;  // name, price
+    std::optional<std::string> marked;
+  };
+  const std::vector<Case> cases{
+      {{{"Cheap", 100}, {"Bound", 900}, {"Dear", 500}, {"Mid", 300}}, "Dear"},
+      {{{"Bound", 900}}, std::nullopt},  // no legal item: none marked
+  };
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(k);
+    make_level(kPlains);
+    const std::string e = "E" + std::to_string(k);
+    auto striker = enemy(e, {3, 3}, "Pursue");
+    auto hook = weapon(*striker, "Hook");
+    hook->components.append(make_component<Snatch>());
+    hook->point_components_at(hook.get());
+    auto holder = unit("P" + std::to_string(k), "player", {3, 4}, 8);
+    for (const auto& [name, price] : c.held) carry(*holder, {{"value", Value(price)}}, name, name);
+    strikes(e, 8);
+    play(striker);
+    ASSERT_EQ(combats.size(), 1u);
+    const Value* mark = hook->data.find(Value("target_item"));
+    if (!c.marked) {
+      EXPECT_EQ(mark, nullptr);
+    } else {
+      ASSERT_NE(mark, nullptr);
+      const auto held = std::find_if(holder->items.begin(), holder->items.end(),
+                                     [&](const auto& item) { return item->name == *c.marked; });
+      ASSERT_NE(held, holder->items.end());
+      EXPECT_EQ(mark->as_int(), static_cast<std::int64_t>((*held)->uid));
+    }
+    combats.clear();
+  }
+}
+
 // Every text is false but "True"; "broken" raises.
 class TextConditions final : public ConditionEvaluator {
  public:

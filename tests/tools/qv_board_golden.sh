@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # qv_board on the demo's Prologue prints exactly the checked-in reports:
 # the board with Alden's moves, Brisa's reach with her javelin, the
-# threat grids, and Alden's attack on Vesk under "Classic" from combat
-# stream state 42.
+# threat grids, Alden's attack on Vesk under "Classic" from combat
+# stream state 42, and the AI decisions of raider 101 (its group not
+# ready) and of the guard Vesk (nothing in range).
 #   qv_board_golden.sh <qv_board program> <source tree>
 set -euo pipefail
 tool="$1"
@@ -17,3 +18,5 @@ diff -u "$root/tests/golden/qv_board_prologue_item.txt" "$actual"
 diff -u "$root/tests/golden/qv_board_prologue_threat.txt" "$actual"
 "$tool" "$root/demo.qvproj" 0 --fight Alden Vesk --mode Classic --state 42 >"$actual"
 diff -u "$root/tests/golden/qv_board_prologue_fight.txt" "$actual"
+{ "$tool" "$root/demo.qvproj" 0 --ai 101 && "$tool" "$root/demo.qvproj" 0 --ai Vesk; } >"$actual"
+diff -u "$root/tests/golden/qv_board_prologue_ai.txt" "$actual"

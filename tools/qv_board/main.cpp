@@ -396,9 +396,9 @@ static bool report_ai(std::ostream& out, qv::GameState& g, const std::string& ni
     return p ? fmt::format("({}, {})", p->x, p->y) : std::string("--");
   };
   const qv::AIBehaviour* behaviour = ai.get_behaviour();
-  out << fmt::format("Decision: {}; behaviour {} {}; goal {}; target {}; item {}\n",
+  out << fmt::format("Decision: {}; behaviour {}; goal {}; target {}; item {}\n",
                      ai.did_something ? "acts" : "does nothing",
-                     behaviour ? behaviour->action : std::string("--"), behaviour ? behaviour->target : std::string(""),
+                     behaviour ? behaviour->action + " " + behaviour->target : std::string("--"),
                      tile(ai.goal_position), tile(ai.goal_target),
                      ai.goal_item ? ai.goal_item->name : std::string("--"));
   return true;

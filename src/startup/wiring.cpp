@@ -14,7 +14,6 @@
 #include "engine/combat/combat_figures.h"
 #include "engine/component_system/native_components.h"
 #include "engine/core/engine_images.h"
-#include "engine/core/memory_objects.h"
 #include "engine/core/settings.h"
 #include "engine/core/transitions.h"
 #include "engine/game/achievements.h"
@@ -110,11 +109,8 @@ void wire_engine() {
   register_minimap_states(game().state_registry(), game());
   register_menu_states(game().state_registry(), game());
   register_info_states(game().state_registry(), game());
-  // The title screens and the credits hand their backgrounds and menus on
-  // through one shared hand-over.
-  auto title_objects = std::make_shared<MemoryObjects>();
-  register_title_states(game().state_registry(), game(), title_objects);
-  register_credit_states(game().state_registry(), game(), title_objects);
+  register_title_states(game().state_registry(), game());
+  register_credit_states(game().state_registry(), game());
   register_dialog_log_states(game().state_registry(), []() -> BacklogView* {
     return game().dialog_log ? game().dialog_log->view() : nullptr;
   });

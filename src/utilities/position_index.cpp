@@ -23,7 +23,7 @@ void PositionIndex::reserve(std::size_t count) {
 
 void PositionIndex::insert(std::size_t hash, std::size_t position) {
   if ((count_ + 1) * 2 > slots_.size()) grow_to(slots_.empty() ? 32 : slots_.size() * 2);
-  place(Slot{hash, static_cast<std::uint32_t>(position + 1)});
+  place(Slot{short_hash(hash), static_cast<std::uint32_t>(position + 1)});
   ++count_;
   ++covered_;
 }

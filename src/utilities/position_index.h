@@ -6,7 +6,9 @@
 //
 // Open addressing with linear probing over a power-of-two table, kept at
 // most half full, so a lookup or an insert costs O(1) on average and a
-// probe touches one small slot array.
+// probe touches one small slot array. A slot keeps the low 32 bits of the
+// hash and the position in 8 bytes: an index over millions of keys (the
+// variables of a large save) stays a fraction of the run it indexes.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +25,9 @@ class PositionIndex {
   template <typename Matches>
   std::size_t find(std::size_t hash, Matches&& matches) const {
     if (slots_.empty()) return npos;
-    for (std::size_t i = hash & mask(); slots_[i].position_plus_one != 0; i = (i + 1) & mask())
-      if (slots_[i].hash == hash && matches(slots_[i].position_plus_one - 1)) return slots_[i].position_plus_one - 1;
+    const std::uint32_t kept = short_hash(hash);
+    for (std::size_t i = kept & mask(); slots_[i].position_plus_one != 0; i = (i + 1) & mask())
+      if (slots_[i].hash == kept && matches(slots_[i].position_plus_one - 1)) return slots_[i].position_plus_one - 1;
     return npos;
   }
 
@@ -42,9 +45,11 @@ class PositionIndex {
 
  private:
   struct Slot {
-    std::size_t hash = 0;                 // the key's whole hash: skips most key comparisons
+    std::uint32_t hash = 0;               // the key's hash, low bits: skips most key comparisons
     std::uint32_t position_plus_one = 0;  // 0: empty slot
   };
+
+  static std::uint32_t short_hash(std::size_t hash) { return static_cast<std::uint32_t>(hash); }
 
   std::size_t mask() const { return slots_.size() - 1; }
   void place(const Slot& slot);

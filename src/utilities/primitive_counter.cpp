@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "utilities/errors.h"
 #include "utilities/logging.h"
@@ -40,14 +42,9 @@ bool is_primitive_or_primitive_collection(const Value& value) {
   return false;
 }
 
-namespace {
-std::size_t key_hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
-}  // namespace
-
 PrimitiveCounter PrimitiveCounter::from_stored(const ValueDict& stored) {
   PrimitiveCounter counter;
   counter.entries_.reserve(stored.entries.size());
-  counter.index_.reserve(stored.entries.size());
   for (const auto& [key, value] : stored.entries) {
     if (!key.is_string()) {
       QV_WARNING("Skipping stored variable with a key that is not text: {}", key.repr());
@@ -58,19 +55,11 @@ PrimitiveCounter PrimitiveCounter::from_stored(const ValueDict& stored) {
   return counter;
 }
 
-std::size_t PrimitiveCounter::position_of(std::string_view key) const {
-  return index_.find(key_hash(key), [&](std::size_t at) { return entries_[at].first == key; });
-}
+std::size_t PrimitiveCounter::position_of(std::string_view key) const { return entries_.position_of(key); }
 
 const Value* PrimitiveCounter::find(std::string_view key) const {
   const std::size_t at = position_of(key);
   return at == PositionIndex::npos ? nullptr : &entries_[at].second;
-}
-
-void PrimitiveCounter::reindex() {
-  index_.clear();
-  index_.reserve(entries_.size());
-  for (std::size_t i = 0; i < entries_.size(); ++i) index_.insert(key_hash(entries_[i].first), i);
 }
 
 Value PrimitiveCounter::operator[](std::string_view key) const {
@@ -89,18 +78,15 @@ void PrimitiveCounter::set(std::string_view key, Value value) {
   if (!is_primitive_or_primitive_collection(value))
     throw ValueError(fmt::format("Cannot put object of type {} in game or level vars: {}",
                                  value.type_name(), value.repr()));
-  put(std::string(key), std::move(value));
+  put(key, std::move(value));
 }
 
-void PrimitiveCounter::put(std::string key, Value value) {
-  const std::size_t hash = key_hash(key);
-  const std::size_t at = index_.find(hash, [&](std::size_t i) { return entries_[i].first == key; });
-  if (at != PositionIndex::npos) {
+void PrimitiveCounter::put(std::string_view key, Value value) {
+  const std::size_t at = position_of(key);
+  if (at != PositionIndex::npos)
     entries_[at].second = std::move(value);
-    return;
-  }
-  index_.insert(hash, entries_.size());
-  entries_.emplace_back(std::move(key), std::move(value));
+  else
+    entries_.emplace_back(Value(key), std::move(value));
 }
 
 Value PrimitiveCounter::pop(std::string_view key) {
@@ -108,7 +94,6 @@ Value PrimitiveCounter::pop(std::string_view key) {
   if (position == PositionIndex::npos) throw std::out_of_range(fmt::format("No variable {}", key));
   Value value = std::move(entries_[position].second);
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
-  reindex();
   return value;
 }
 
@@ -116,36 +101,62 @@ Value PrimitiveCounter::pop(std::string_view key, const Value& fallback) {
   return contains(key) ? pop(key) : fallback;
 }
 
-void PrimitiveCounter::clear() {
-  entries_.clear();
-  index_.clear();
-}
+void PrimitiveCounter::clear() { entries_.clear(); }
 
 std::vector<std::string> PrimitiveCounter::keys() const {
   std::vector<std::string> out;
   out.reserve(entries_.size());
-  for (const auto& entry : entries_) out.push_back(entry.first);
+  for (const auto& entry : entries_) out.push_back(entry.first.as_string());
   return out;
 }
 
 Value PrimitiveCounter::to_value() const {
+  // Entry by entry rather than a copy of entries_, which would copy the
+  // lookup index too.
   ValueDict dict;
   dict.entries.reserve(entries_.size());
-  for (const auto& [key, value] : entries_) dict.entries.emplace_back(Value(key), value);
+  for (const Entry& entry : entries_) dict.entries.emplace_back(entry);
   return Value::make_record(std::string(kRecordType), Value(std::move(dict)));
 }
 
+namespace {
+bool is_counter_record(const Value& value) {
+  return value.is_record() && value.as_record().type == PrimitiveCounter::kRecordType &&
+         value.as_record().payload->is_dict();
+}
+
+[[noreturn]] void refuse(const Value& value) {
+  throw ValueError(fmt::format("Cannot read a {} from {}", PrimitiveCounter::kRecordType, value.repr()));
+}
+}  // namespace
+
 PrimitiveCounter PrimitiveCounter::from_value(const Value& value) {
   if (value.is_dict()) return from_stored(value.as_dict());
-  if (value.is_record() && value.as_record().type == kRecordType && value.as_record().payload->is_dict())
-    return from_stored(value.as_record().payload->as_dict());
-  throw ValueError(fmt::format("Cannot read a {} from {}", kRecordType, value.repr()));
+  if (is_counter_record(value)) return from_stored(value.as_record().payload->as_dict());
+  refuse(value);
+}
+
+PrimitiveCounter PrimitiveCounter::from_value(Value&& value) {
+  Value stored;
+  if (value.is_dict())
+    stored = std::exchange(value, Value());
+  else if (is_counter_record(value))
+    stored = std::exchange(value, Value()).take_payload();
+  else
+    refuse(value);
+  DictEntries& entries = stored.as_dict().entries;
+  const bool all_text = std::all_of(entries.begin(), entries.end(), [](const Entry& e) { return e.first.is_string(); });
+  // A key that is not text is rare enough to be dropped through a copy.
+  if (!all_text) return from_stored(stored.as_dict());
+  PrimitiveCounter counter;
+  counter.entries_ = std::move(entries);
+  return counter;
 }
 
 bool operator==(const PrimitiveCounter& a, const PrimitiveCounter& b) {
   if (a.size() != b.size()) return false;
   for (const auto& [key, value] : a.entries_) {
-    const Value* other = b.find(key);
+    const Value* other = b.find(key.as_string());
     if (!other || !(*other == value)) return false;
   }
   return true;

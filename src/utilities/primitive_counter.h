@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "utilities/position_index.h"
 #include "utilities/value.h"
 
 namespace qv {
@@ -28,8 +27,10 @@ class PrimitiveCounter {
   // The record type of the saved form.
   static constexpr std::string_view kRecordType = "PrimitiveCounter";
 
-  using Entry = std::pair<std::string, Value>;
-  using const_iterator = std::vector<Entry>::const_iterator;
+  // The entries are those of a dict with text keys: a saved dict becomes
+  // the store as it is, without a copy.
+  using Entry = DictEntries::value_type;
+  using const_iterator = DictEntries::const_iterator;
 
   PrimitiveCounter() = default;
 
@@ -67,6 +68,10 @@ class PrimitiveCounter {
   // From the saved form, or from a plain dict; other values throw
   // ValueError.
   static PrimitiveCounter from_value(const Value& value);
+  // The same, taking the saved form over: its dict becomes the store
+  // without a copy (a counter record shared with another Value is copied).
+  // `value` is nothing afterwards, unless it throws.
+  static PrimitiveCounter from_value(Value&& value);
 
   // Same keys with equal values, in any order.
   friend bool operator==(const PrimitiveCounter& a, const PrimitiveCounter& b);
@@ -75,12 +80,10 @@ class PrimitiveCounter {
   // The position of `key` in entries_, or PositionIndex::npos.
   std::size_t position_of(std::string_view key) const;
   const Value* find(std::string_view key) const;
-  void put(std::string key, Value value);
-  void reindex();
+  void put(std::string_view key, Value value);
 
-  std::vector<Entry> entries_;
-  // Each key's position in entries_; the keys themselves live only there.
-  PositionIndex index_;
+  // Text keys only; each key once.
+  DictEntries entries_;
 };
 
 }  // namespace qv

@@ -96,6 +96,9 @@ void DictEntries::compact() { index_.reset(); }
 void DictEntries::index_appended() const {
   // Entries past the indexed ones were appended: record each new key (a
   // repeated key keeps the first position, as a search in order would).
+  // Room for all of them is made at once, so a large dict indexed at its
+  // first lookup never holds two tables while the index grows.
+  index_->reserve(entries_.size());
   for (std::size_t i = index_->covered(); i < entries_.size(); ++i) {
     const Value& key = entries_[i].first;
     const std::size_t hash = key.hash();
@@ -201,11 +204,23 @@ Value Value::enum_member(std::string type, std::string name) {
 }
 
 Value Value::make_record(std::string type, Value payload) {
-  return Value(Record{std::move(type), std::make_shared<const Value>(std::move(payload))});
+  // Made as a changeable Value and only handed out as const, so that
+  // take_payload may move it out once nothing else holds it.
+  return Value(Record{std::move(type), std::make_shared<Value>(std::move(payload))});
 }
 
 Value Value::make_object(std::string type, Value key) {
   return Value(ObjectRef{std::move(type), std::make_shared<const Value>(std::move(key))});
+}
+
+Value Value::take_payload() {
+  const auto& box = std::get<std::shared_ptr<const Record>>(v_);
+  if (box.use_count() > 1 || box->payload.use_count() > 1) return *box->payload;
+  // No one else can see the payload: it was made changeable (make_record)
+  // and goes with the record, which this Value drops.
+  Value payload = std::move(*std::const_pointer_cast<Value>(box->payload));
+  v_ = std::monostate{};
+  return payload;
 }
 
 double Value::as_number() const {

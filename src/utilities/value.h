@@ -245,6 +245,11 @@ class Value {
   const DateTime& as_datetime() const { return std::get<DateTime>(v_); }
   const Record& as_record() const { return *std::get<std::shared_ptr<const Record>>(v_); }
   const ObjectRef& as_object() const { return *std::get<std::shared_ptr<const ObjectRef>>(v_); }
+  // A record's payload for a reader that is done with the record: moved
+  // out when this Value is the record's only holder (this Value is nothing
+  // afterwards), copied when the record is shared. Not a record: throws
+  // std::bad_variant_access.
+  Value take_payload();
   // The elements of a list, tuple or set. A set's members must stay
   // distinct when changed through the second form.
   const std::vector<Value>& items() const;

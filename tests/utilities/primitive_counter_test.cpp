@@ -106,6 +106,45 @@ TEST(PrimitiveCounter, SavedFormRoundTripsAndLoadsWithoutTheTest) {
   EXPECT_THROW(PrimitiveCounter::from_value(Value(3)), ValueError);
 }
 
+// Loading takes the saved dict over as the store: the entries stay where
+// the reader put them, and the saved form is gone. A record another Value
+// still shares is copied and left as it was.
+TEST(PrimitiveCounter, AMovedSavedFormBecomesTheStoreWithoutACopy) {
+  PrimitiveCounter vars;
+  for (int i = 0; i < 20; ++i) vars.set("v" + std::to_string(i), i);
+  struct Case {
+    const char* name;
+    bool record;
+    bool shared;
+  };
+  for (const Case& c : {Case{"a counter record", true, false}, Case{"a plain dict", false, false},
+                        Case{"a shared record", true, true}}) {
+    SCOPED_TRACE(c.name);
+    Value saved = c.record ? vars.to_value() : *vars.to_value().as_record().payload;
+    const Value keep = c.shared ? saved : Value();
+    const Value& stored = c.record ? *saved.as_record().payload : saved;
+    const Value* first_value = &stored.as_dict().entries[0].second;
+
+    const PrimitiveCounter taken = PrimitiveCounter::from_value(std::move(saved));
+    EXPECT_EQ(taken, vars);
+    EXPECT_EQ(taken.keys(), vars.keys());
+    EXPECT_EQ(taken["v19"], Value(19)) << "looked up through an index built over the taken entries";
+    EXPECT_TRUE(saved.is_none());
+    if (c.shared) {
+      EXPECT_NE(&taken.begin()->second, first_value);
+      EXPECT_EQ(PrimitiveCounter::from_value(keep), vars) << "the other holder still sees every variable";
+    } else {
+      EXPECT_EQ(&taken.begin()->second, first_value);
+    }
+  }
+
+  // Keys that are not text are dropped as when copying; other forms are refused.
+  Value odd = Value::dict({{"a", 1}, {2, "two"}, {"b", 3}});
+  EXPECT_EQ(PrimitiveCounter::from_value(std::move(odd)).keys(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_THROW(PrimitiveCounter::from_value(Value::list({1})), ValueError);
+  EXPECT_THROW(PrimitiveCounter::from_value(Value::make_record("FreeRoam", Value::dict())), ValueError);
+}
+
 TEST(Multiset, MembersAreKeysCountedAboveZero) {
   Multiset<std::string> set;
   set.add("a");

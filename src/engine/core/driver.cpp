@@ -16,6 +16,7 @@
 #include "engine/core/exception_text.h"
 #include "engine/core/input_manager.h"
 #include "engine/core/logger.h"
+#include "engine/core/memory_objects.h"
 #include "engine/core/settings.h"
 #include "engine/core/state.h"
 #include "engine/core/state_context.h"
@@ -303,6 +304,7 @@ void FrameLoop::fire_soft_reset() {
   const bool from_crash = crash_mode_;
   crash_mode_ = false;
   game_.memory() = Value::dict();
+  game_.memory_objects().clear();
   if (from_crash) {
     // The screens on the stack have failed: none of their hooks runs again.
     // The stack is replaced by a fresh title screen at once.

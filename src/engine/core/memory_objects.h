@@ -3,9 +3,9 @@
 // Value entries of the game's memory and under the same keys: the title
 // background and particle system that every title screen keeps drawing,
 // the slot menu the confirmation and the wait screen redraw. Never saved.
-// Start-up makes one and hands it to the screen families that share it;
-// a screen that makes an object always stores it anew, so nothing stale
-// is read after a soft reset.
+// The game object holds the one the screens share (its memory's object
+// slot), and a soft reset empties it with the memory; a screen that makes
+// an object always stores it anew.
 //
 // Each entry holds a shared pointer of one type; `get` answers it only to
 // a reader asking for that same type.

@@ -3,7 +3,8 @@
 // all the frame loop knows of the game.
 //
 // States never call each other; they reach the rest of the engine through
-// a few typed services: the hand-over memory between screens, the state
+// a few typed services: the hand-over memory between screens (values and
+// live objects), the state
 // stack itself (to queue pushes and pops), the frame time, the play time,
 // and the map presentation that map screens draw through. The controllers
 // of the game model are reached through the game object by the screens
@@ -14,6 +15,7 @@
 
 namespace qv {
 
+class MemoryObjects;
 class Value;
 class StateMachine;
 struct MapPresentation;
@@ -26,6 +28,11 @@ class StateContext {
   // "transition_speed", ...). Always a dict Value; a missing key reads as
   // nothing.
   virtual Value& memory() = 0;
+
+  // The live objects handed over beside the memory's values, under the same
+  // keys (a menu, a combat, a title background). Never saved; emptied with
+  // the memory by a soft reset.
+  virtual MemoryObjects& memory_objects() = 0;
 
   // The stack of named states that built the state.
   virtual StateMachine& state() = 0;

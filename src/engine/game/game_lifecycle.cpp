@@ -16,6 +16,8 @@
 #include "engine/actions/region_actions.h"
 #include "engine/board/game_board.h"
 #include "engine/board/target_system.h"
+#include "engine/combat/combat_controller.h"
+#include "engine/combat/combat_interaction.h"
 #include "engine/core/epoch.h"
 #include "engine/core/map_view_interfaces.h"
 #include "engine/core/settings.h"
@@ -167,7 +169,7 @@ void GameState::generic() {
   phase = make.make_phase();
   movement = make.make_movement(*this);
   death = make.make_death();
-  combat_instance = Value::list();
+  combat_instance.clear();
   exp_instance = Value::list();
   mana_instance = Value::list();
   ai = make.make_ai();

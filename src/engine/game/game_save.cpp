@@ -179,14 +179,18 @@ std::pair<Value, Value> GameState::save() const {
   return {std::move(state), std::move(summary)};
 }
 
-void GameState::load(const Value& s) {
+void GameState::load(Value s) {
   QV_INFO("Loading Game...");
-  const Value* vars = s.find("game_vars");
-  game_vars = vars ? PrimitiveCounter::from_value(*vars) : PrimitiveCounter();
+  // Millions of variables are taken over, never copied, and the old ones
+  // go before the saved ones come in.
+  game_vars.clear();
+  Value* vars = s.find("game_vars");
+  game_vars = vars ? PrimitiveCounter::from_value(std::move(*vars)) : PrimitiveCounter();
   const Value seed = game_vars.get("_random_seed", Value(0));
   static_random::set_seed(seed.is_int() ? seed.as_int() : 0);
-  const Value* lvars = s.find("level_vars");
-  level_vars = lvars ? PrimitiveCounter::from_value(*lvars) : PrimitiveCounter();
+  level_vars.clear();
+  Value* lvars = s.find("level_vars");
+  level_vars = lvars ? PrimitiveCounter::from_value(std::move(*lvars)) : PrimitiveCounter();
   if (const Value* mode = present(s, "current_mode"))
     current_mode = DifficultyModeObject::restore(*mode);
   else
@@ -336,7 +340,7 @@ GameState& load_level(const NID& level_nid, const std::filesystem::path& save_lo
   g.load_states({"start_level_asset_loading"});
   g.build_new();
   try {
-    g.load(checked.state);
+    g.load(std::move(checked.state));
   } catch (const std::exception& error) {
     QV_ERROR("Cannot load level {} from {}: {}", level_nid, save_loc.string(), error.what());
     g.build_new();

@@ -5,6 +5,8 @@
 #include "engine/actions/random_state_actions.h"
 #include "engine/board/game_board.h"
 #include "engine/board/target_system.h"
+#include "engine/combat/combat_controller.h"
+#include "engine/combat/combat_interaction.h"
 #include "engine/core/epoch.h"
 #include "engine/game/controller_factory.h"
 #include "engine/game/controllers/ai_driver.h"

@@ -17,6 +17,7 @@
 // game_lifecycle.cpp; the unit and party queries in unit_queries.cpp.
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@
 #include "engine/actions/action_registry.h"
 #include "engine/board/fog_of_war.h"
 #include "engine/core/map_view_interfaces.h"
+#include "engine/core/memory_objects.h"
 #include "engine/core/state_machine.h"
 #include "engine/core/state_registry.h"
 #include "engine/game/game_context.h"
@@ -57,6 +59,8 @@ class MapCursor;
 class ThreatBoundary;
 class UIView;
 class AIDriver;
+class CombatController;
+class CombatInteraction;
 class DeathSequencer;
 class EventQueue;
 class DialogBacklog;
@@ -133,8 +137,10 @@ class GameState final : public GameContext {
   std::pair<Value, Value> save() const;
   // Rebuilds the game from a state dictionary, right after build_new(),
   // with an empty state stack. The dictionary must have passed
-  // check_state_dict (save_check.h).
-  void load(const Value& state_dict);
+  // check_state_dict (save_check.h). The game and level variables are
+  // taken out of it without a copy: a caller done with the dictionary
+  // moves it in.
+  void load(Value state_dict);
 
   // Every lasting change calls this: a new game-state epoch.
   void on_alter_game_state();
@@ -285,6 +291,7 @@ class GameState final : public GameContext {
   GameState& game_state() override { return *this; }
   LevelView* level_view() override;
   Value& memory() override { return memory_; }
+  MemoryObjects& memory_objects() override { return memory_objects_; }
   StateMachine& state() override { return *state_; }
   std::int64_t get_time() const override;
   void add_playtime(std::int64_t ms) override { playtime += ms; }
@@ -371,9 +378,12 @@ class GameState final : public GameContext {
   std::unique_ptr<MovementSystem> movement;
   std::unique_ptr<DeathSequencer> death;
   UIView* ui_view = nullptr;
-  // Prepared combats (first in, first out), experience grants (last in,
-  // first out) and mana grants, for the screens that take them.
-  Value combat_instance = Value::list();
+  // How combats start (null until the combat subsystem installs one), and
+  // the prepared combats the "combat" screen runs, first in, first out.
+  std::unique_ptr<CombatInteraction> interaction;
+  std::deque<std::unique_ptr<CombatController>> combat_instance;
+  // Experience grants (last in, first out) and mana grants, for the screens
+  // that take them.
   Value exp_instance = Value::list();
   Value mana_instance = Value::list();
   std::unique_ptr<AIDriver> ai;
@@ -399,6 +409,7 @@ class GameState final : public GameContext {
   RecordedRandom random_;
   NullMapPresentation no_level_view_;
   Value memory_ = Value::dict();
+  MemoryObjects memory_objects_;
   std::unique_ptr<StateMachine> state_;
   // The stack that the last clear() replaced, kept until the next one: a
   // screen may restart the game from inside one of its own hooks.

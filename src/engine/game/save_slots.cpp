@@ -377,7 +377,7 @@ bool load_game(GameState& game, SaveSlot& save_slot) {
   game.state().restore(Value::tuple({Value::list(), Value::list()}));
   game.build_new();
   try {
-    game.load(checked.state);
+    game.load(std::move(checked.state));
   } catch (const std::exception& error) {
     // The check passes only what the load reads; should the load fail all
     // the same, the game is left new and the asking screens come back.

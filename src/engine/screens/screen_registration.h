@@ -22,13 +22,13 @@ void register_screen(StateRegistry& registry, std::string_view class_name, GameC
   });
 }
 
-// Rows naming `class_name` build a T from (name, context, *shared): the
-// screens of families that hand live objects to one another.
-template <typename T, typename Shared>
-void register_screen(StateRegistry& registry, std::string_view class_name, GameContext& context,
-                     std::shared_ptr<Shared> shared) {
-  registry.register_class(class_name, [&context, shared](std::string name, StateContext&) -> std::unique_ptr<State> {
-    return std::make_unique<T>(std::move(name), context, *shared);
+// Rows naming `class_name` build a T from (name, context, the game's
+// memory objects): the screens of families that hand live objects to one
+// another.
+template <typename T>
+void register_object_screen(StateRegistry& registry, std::string_view class_name, GameContext& context) {
+  registry.register_class(class_name, [&context](std::string name, StateContext&) -> std::unique_ptr<State> {
+    return std::make_unique<T>(std::move(name), context, context.memory_objects());
   });
 }
 

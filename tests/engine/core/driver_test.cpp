@@ -14,6 +14,7 @@
 
 #include "engine/core/input_manager.h"
 #include "engine/core/logger.h"
+#include "engine/core/memory_objects.h"
 #include "engine/core/overlay_text.h"
 #include "engine/core/settings.h"
 #include "engine/core/state.h"
@@ -175,6 +176,7 @@ std::vector<std::string> lines_starting(const std::string& out, const std::strin
 TEST_F(FrameLoopTest, SoftResetNeedsTheChordHeldThreeSecondsOutsideTheTitle) {
   enter("free");
   game().memory().set_item("next_state", "free");
+  game().memory_objects().set("option_menu", std::make_shared<int>(7));
 
   // Held 2.9 s, then BACK released: the reset is called off.
   frame(press_chord());
@@ -206,6 +208,7 @@ TEST_F(FrameLoopTest, SoftResetNeedsTheChordHeldThreeSecondsOutsideTheTitle) {
 
   EXPECT_EQ(game().state().state_names(), (std::vector<std::string>{"title_start", "free", "title_start"}));
   EXPECT_EQ(game().memory(), Value::dict());
+  EXPECT_TRUE(game().memory_objects().empty()) << "the live objects go with the values";
   EXPECT_EQ(game().playtime, playtime) << "the frame of the reset adds no play time";
   EXPECT_EQ(screen_log.updates, updates + 1) << "the old top runs one last time";
   EXPECT_EQ(screen_log.ends, 1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/map_view_interfaces.h"
+#include "engine/core/memory_objects.h"
 #include "engine/core/state.h"
 #include "engine/core/state_context.h"
 #include "engine/core/state_machine.h"
@@ -22,12 +23,14 @@ namespace qv::test {
 class TestContext : public StateContext {
  public:
   Value& memory() override { return memory_; }
+  MemoryObjects& memory_objects() override { return memory_objects_; }
   StateMachine& state() override { return *machine; }
   std::int64_t get_time() const override { return time; }
   void add_playtime(std::int64_t ms) override { playtime += ms; }
   MapPresentation map_presentation() override { return no_level.view(); }
 
   Value memory_ = Value::dict();
+  MemoryObjects memory_objects_;
   std::int64_t time = 0;
   std::int64_t playtime = 0;
   StateMachine* machine = nullptr;

@@ -28,15 +28,8 @@ void register_battle_states(StateRegistry& registry, GameContext& context, Level
   register_screen<PhaseChangeState>(registry, "PhaseChangeState", context);
   register_screen<StatusUpkeepState>(registry, "StatusUpkeepState", context);
   register_screen<FreeState>(registry, "FreeState", context);
-  // The live objects the screens hand each other (the menu a confirmation
-  // sits beside), under the memory's keys.
-  auto objects = std::make_shared<MemoryObjects>();
-  registry.register_class("OptionMenuState", [&context, objects](std::string name, StateContext&) -> std::unique_ptr<State> {
-    return std::make_unique<OptionMenuState>(std::move(name), context, objects);
-  });
-  registry.register_class("OptionChildState", [&context, objects](std::string name, StateContext&) -> std::unique_ptr<State> {
-    return std::make_unique<OptionChildState>(std::move(name), context, objects);
-  });
+  register_object_screen<OptionMenuState>(registry, "OptionMenuState", context);
+  register_object_screen<OptionChildState>(registry, "OptionChildState", context);
   register_screen<MoveCameraState>(registry, "MoveCameraState", context);
   register_screen<AlertState>(registry, "AlertState", context);
   register_screen<DyingState>(registry, "DyingState", context);

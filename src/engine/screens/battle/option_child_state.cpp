@@ -32,8 +32,8 @@ const Value* object_key(const Value& memory, std::string_view entry, std::string
 
 }  // namespace
 
-OptionChildState::OptionChildState(std::string name, GameContext& context, std::shared_ptr<MemoryObjects> objects)
-    : State(std::move(name), context), game_context_(context), objects_(std::move(objects)) {
+OptionChildState::OptionChildState(std::string name, GameContext& context, MemoryObjects& objects)
+    : State(std::move(name), context), game_context_(context), objects_(objects) {
   transparent = true;
 }
 
@@ -46,7 +46,7 @@ HookResult OptionChildState::begin() {
   owner_.reset();
   if (owner && owner->is_string()) {
     owner_ = owner->as_string();
-    if (objects_) parent = objects_->get<menus::Simple>("option_menu");
+    parent = objects_.get<menus::Simple>("option_menu");
   }
   const menus::MenuPlacement placement = parent ? menus::MenuPlacement::beside(*parent) : menus::MenuPlacement{};
   menu_ = std::make_unique<menus::Choice>(g, nullptr, MenuValues{std::string("Yes"), std::string("No")}, placement);

@@ -26,7 +26,7 @@ class Choice;
 
 class OptionChildState final : public State {
  public:
-  OptionChildState(std::string name, GameContext& context, std::shared_ptr<MemoryObjects> objects);
+  OptionChildState(std::string name, GameContext& context, MemoryObjects& objects);
   ~OptionChildState() override;
 
   HookResult begin() override;
@@ -41,7 +41,7 @@ class OptionChildState final : public State {
   void give_up_item(GameState& g);
 
   GameContext& game_context_;
-  std::shared_ptr<MemoryObjects> objects_;
+  MemoryObjects& objects_;
   std::optional<std::string> owner_;
   std::unique_ptr<menus::Choice> menu_;
 };

@@ -80,15 +80,15 @@ std::vector<OptionMenuState::Option> custom_options(const GameState& g) {
 
 }  // namespace
 
-OptionMenuState::OptionMenuState(std::string name, GameContext& context, std::shared_ptr<MemoryObjects> objects,
+OptionMenuState::OptionMenuState(std::string name, GameContext& context, MemoryObjects& objects,
                                  DirectionSequence debug_access)
     : MapState(std::move(name), context),
       game_context_(context),
-      objects_(std::move(objects)),
+      objects_(objects),
       debug_access_(debug_access) {}
 
 OptionMenuState::~OptionMenuState() {
-  if (objects_ && menu_ && objects_->get<menus::Simple>("option_menu") == menu_) objects_->erase("option_menu");
+  if (menu_ && objects_.get<menus::Simple>("option_menu") == menu_) objects_.erase("option_menu");
 }
 
 std::vector<OptionMenuState::Option> OptionMenuState::build_options(const GameState& g) {
@@ -229,7 +229,7 @@ HookResult OptionMenuState::choose(GameState& g, const Option& option) {
 
 void OptionMenuState::confirm(std::string_view owner) {
   context().memory().set_item(Value("option_owner"), Value(std::string(owner)));
-  if (objects_) objects_->set<menus::Simple>("option_menu", menu_);
+  objects_.set<menus::Simple>("option_menu", menu_);
   context().state().change("option_child");
 }
 

@@ -44,7 +44,7 @@ class OptionMenuState final : public MapState {
     std::optional<std::string> event;
   };
 
-  OptionMenuState(std::string name, GameContext& context, std::shared_ptr<MemoryObjects> objects,
+  OptionMenuState(std::string name, GameContext& context, MemoryObjects& objects,
                   DirectionSequence debug_access = kDebugAccess);
   ~OptionMenuState() override;
 
@@ -67,7 +67,7 @@ class OptionMenuState final : public MapState {
   void confirm(std::string_view owner);
 
   GameContext& game_context_;
-  std::shared_ptr<MemoryObjects> objects_;
+  MemoryObjects& objects_;
   DirectionSequence debug_access_;
   std::vector<Option> options_;
   std::shared_ptr<menus::Choice> menu_;

@@ -8,9 +8,8 @@
 namespace qv {
 
 class GameContext;
-class MemoryObjects;
 class StateRegistry;
 
-void register_credit_states(StateRegistry& registry, GameContext& context, std::shared_ptr<MemoryObjects> objects);
+void register_credit_states(StateRegistry& registry, GameContext& context);
 
 }  // namespace qv

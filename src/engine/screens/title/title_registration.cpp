@@ -1,6 +1,5 @@
 #include "engine/screens/title/title_registration.h"
 
-#include "engine/core/memory_objects.h"
 #include "engine/screens/screen_registration.h"
 #include "engine/screens/title/title_all_saves_state.h"
 #include "engine/screens/title/title_extras_state.h"
@@ -15,17 +14,17 @@
 
 namespace qv {
 
-void register_title_states(StateRegistry& registry, GameContext& context, std::shared_ptr<MemoryObjects> objects) {
-  register_screen<TitleStartState>(registry, "TitleStartState", context, objects);
-  register_screen<TitleMainState>(registry, "TitleMainState", context, objects);
-  register_screen<TitleModeState>(registry, "TitleModeState", context, objects);
-  register_screen<TitleNewState>(registry, "TitleNewState", context, objects);
-  register_screen<TitleNewChildState>(registry, "TitleNewChildState", context, objects);
-  register_screen<TitleLoadState>(registry, "TitleLoadState", context, objects);
-  register_screen<TitleRestartState>(registry, "TitleRestartState", context, objects);
-  register_screen<TitleAllSavesState>(registry, "TitleAllSavesState", context, objects);
-  register_screen<TitleExtrasState>(registry, "TitleExtrasState", context, objects);
-  register_screen<TitleWaitState>(registry, "TitleWaitState", context, objects);
+void register_title_states(StateRegistry& registry, GameContext& context) {
+  register_object_screen<TitleStartState>(registry, "TitleStartState", context);
+  register_object_screen<TitleMainState>(registry, "TitleMainState", context);
+  register_object_screen<TitleModeState>(registry, "TitleModeState", context);
+  register_object_screen<TitleNewState>(registry, "TitleNewState", context);
+  register_object_screen<TitleNewChildState>(registry, "TitleNewChildState", context);
+  register_object_screen<TitleLoadState>(registry, "TitleLoadState", context);
+  register_object_screen<TitleRestartState>(registry, "TitleRestartState", context);
+  register_object_screen<TitleAllSavesState>(registry, "TitleAllSavesState", context);
+  register_object_screen<TitleExtrasState>(registry, "TitleExtrasState", context);
+  register_object_screen<TitleWaitState>(registry, "TitleWaitState", context);
 }
 
 }  // namespace qv

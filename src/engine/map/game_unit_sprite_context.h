@@ -1,8 +1,12 @@
 #pragma once
 // GameUnitSpriteContext: the unit sprites' context as the running game
 // answers it: besides the team colours and hooks that every context reads
-// from the game, whether the threat overlay shows a unit by itself (its
-// sprite then takes the red threat mark). Start-up installs it.
+// from the game, the shown level's cursor, the initiative tracker's current
+// unit, the action log's hovered unit, the talk options and whether the
+// threat overlay shows a unit by itself. Start-up installs it.
+
+#include <optional>
+#include <string_view>
 
 #include "engine/map/unit_sprite_context.h"
 
@@ -10,9 +14,19 @@ namespace qv {
 
 class GameUnitSpriteContext : public UnitSpriteContext {
  public:
+  const UnitObject* initiative_current_unit() const override;
+  // The shown level's cursor: drawn (any draw state but hidden), its tile,
+  // the unit it commands and the unit under it.
+  bool cursor_shown() const override;
+  std::optional<Point> cursor_position() const override;
+  const UnitObject* cursor_unit() const override;
+  const UnitObject* unit_under_cursor() const override;
   // True while the game's threat overlay is shown and the unit is one of
   // the enemies displayed individually.
   bool threat_shown_for(const UnitObject& unit) const override;
+  const UnitObject* hovered_unit() const override;
+  // (speaker, listener) is one of the game's talk options and not hidden.
+  bool talk_option(std::string_view speaker, std::string_view listener) const override;
 };
 
 }  // namespace qv

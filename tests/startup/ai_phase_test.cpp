@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/actions/action_log.h"
+#include "engine/actions/markers.h"
 #include "engine/game/controllers/ai_driver.h"
+#include "engine/game/save_writer.h"
+#include "engine/objects/region_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/phase_controller.h"
 #include "engine/screens/battle/ai_state.h"
@@ -47,6 +53,7 @@ TEST_F(AIPhaseTest, EndingThePlayersPhasePlaysItsUnitsThenEachTeamByPriorityAndD
   auto owned = std::make_unique<RecordingAI>(g);
   RecordingAI& ai = *owned;
   g.ai = std::move(owned);
+  const std::size_t logged = g.action_log().actions.size();
   for (int i = 0; i < 3000 && !(g.turncount == 2 && g.state().current() == "free"); ++i) frame();
   ASSERT_EQ(g.turncount, 2);
   // Brisa's closest enemy is 14 tiles off, Alden's 15; the enemies'
@@ -61,6 +68,33 @@ TEST_F(AIPhaseTest, EndingThePlayersPhasePlaysItsUnitsThenEachTeamByPriorityAndD
       EXPECT_FALSE(unit->finished()) << unit->nid << " never waited";
     }
   }
+  // Frame by frame the phases follow in team order, and the turn rises
+  // only when the player's phase comes back.
+  std::vector<std::string> phases;
+  for (const auto& seen : probes) {
+    const std::string phase = seen.phase + "@" + std::to_string(seen.turn);
+    if (phases.empty() || phases.back() != phase) phases.push_back(phase);
+  }
+  EXPECT_EQ(phases, (std::vector<std::string>{"player@1", "enemy@1", "other@1", "player@2"}));
+  // Each banner locked the turnwheel for the computer's phases only.
+  std::vector<bool> locks;
+  for (std::size_t i = logged; i < g.action_log().actions.size(); ++i)
+    if (const auto* marker = dynamic_cast<const LockTurnwheel*>(g.action_log().actions[i].get()))
+      locks.push_back(marker->lock);
+  EXPECT_EQ(locks, (std::vector<bool>{true, true, false})) << "enemy, other, then turn 2's player";
+  // The enemy phase and the second turn saved; the "other" phase did not
+  // (the cross-save records' file aside).
+  wait_for_saves();
+  std::vector<std::string> saves;
+  for (const auto& entry : std::filesystem::directory_iterator("saves"))
+    if (entry.path().extension() == ".p" && entry.path().stem().string().find("turn_change") != std::string::npos)
+      saves.push_back(entry.path().filename().string());
+  std::sort(saves.begin(), saves.end());
+  EXPECT_EQ(saves, (std::vector<std::string>{"quorvane_demo-enemy_turn_change-0-1.p",
+                                             "quorvane_demo-turn_change-0-2.p"}));
+  auto ford = g.get_region("Ford");
+  ASSERT_TRUE(ford);
+  EXPECT_EQ(ford->time_left, 4) << "one turn off the Ford's five";
 }
 
 TEST_F(AIPhaseTest, TheOrderKeysArePriorityThenDistanceWithNoEnemyFirst) {

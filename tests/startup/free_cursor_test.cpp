@@ -10,16 +10,36 @@
 #include <string>
 #include <vector>
 
+#include "data/database/database.h"
 #include "engine/board/game_board.h"
+#include "engine/component_system/native_component.h"
 #include "engine/core/settings.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/map/level_view.h"
+#include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
+#include "engine/rules/initiative_tracker.h"
 #include "engine/screens/battle/free_state.h"
 #include "harness/battle_scenario.h"
 
 namespace qv {
 namespace {
+
+// A skill that keeps the player from selecting its unit.
+struct Unselectable : SkillComponent {
+  static ComponentSpec spec() { return {"Unselectable", "unselectable", {}, {}, {}, ""}; }
+  bool can_select(UnitObject&) const { return false; }
+};
+
+void make_unselectable(UnitObject& unit) {
+  static const auto klass = std::make_shared<NativeComponentClass<Unselectable>>();
+  auto component = std::static_pointer_cast<SkillComponent>(klass->make(Value()));
+  auto skill = std::make_shared<SkillObject>("unselectable", "unselectable", "", std::nullopt, Point{},
+                                             Data<SkillComponent>({component}));
+  skill->point_components_at(skill.get());
+  unit.add_skill(skill);
+  game().on_alter_game_state();
+}
 
 class FreeCursorTest : public test::BattleScenario {
  protected:
@@ -76,6 +96,23 @@ TEST_F(FreeCursorTest, ThePhaseEndsByItselfOnlyWhenNoCommandableUnitIsLeft) {
          for (const auto& unit : g.get_all_units()) unit->position.reset();
        },
        false},
+      {"the one unit left cannot be selected",
+       [](GameState& g) {
+         g.get_unit("Alden")->set_finished(true);
+         make_unselectable(*g.get_unit("Brisa"));
+       },
+       true},
+      // Last: the constant stays on for the rest of the test.
+      {"initiative: the acting unit finished, with the setting off and a unit left",
+       [](GameState& g) {
+         settings().set(setting::autoend_turn, 0);
+         db().constants.get("initiative")->set_value(true);
+         g.initiative = std::make_unique<InitiativeTracker>();
+         g.initiative->start({g.get_unit("Alden"), g.get_unit("Brisa")});
+         g.initiative->next();
+         g.initiative->get_current_unit()->set_finished(true);
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "data/database/database.h"
 #include "engine/actions/action_log.h"
 #include "engine/actions/markers.h"
 #include "engine/actions/record_actions.h"
 #include "engine/actions/unit_vital_actions.h"
 #include "engine/combat/playback.h"
+#include "engine/map/map_unit_sprite.h"
 #include "engine/component_system/native_component.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
@@ -164,6 +166,36 @@ TEST_F(StatusUpkeepTest, AnUpkeepDeathDiesThroughDyingWithARecordThatARewindTake
     ASSERT_EQ(records.size(), 1U);
     g.action_log().hard_remove(*g.action_log().actions[records.front()]);
     EXPECT_TRUE(g.records->list(Recordkeeper::death).empty());
+  }
+}
+
+TEST_F(StatusUpkeepTest, WithPairUpTheCarriedPartnersGoFirst) {
+  db().constants.get("pairup")->set_value(true);
+  prologue({"free", "status_upkeep"});
+  auto alden = g.get_unit("Alden");
+  auto brisa = g.get_unit("Brisa");
+  g.leave(*brisa);
+  alden->traveler = brisa->nid;
+  give_upkeep(*alden, 1, false);
+  give_upkeep(*brisa, 1, false);
+  upkept.clear();
+  frame();
+  EXPECT_EQ(upkept, (std::vector<std::string>{"Brisa", "Alden"}));
+}
+
+TEST_F(StatusUpkeepTest, AShownChangeOfNothingShowsNoNumber) {
+  for (const int hp : {0, -3}) {
+    SCOPED_TRACE(hp);
+    prologue({"free", "status_upkeep"});
+    auto alden = g.get_unit("Alden");
+    auto* sprite = dynamic_cast<MapUnitSprite*>(&alden->sprite());
+    ASSERT_NE(sprite, nullptr);
+    give_upkeep(*alden, hp, true);
+    frame();
+    run_while_top("move_camera");
+    frame({}, 401);
+    ASSERT_EQ(g.state().current(), "status_upkeep");
+    EXPECT_EQ(sprite->damage_numbers.empty(), hp == 0);
   }
 }
 

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "data/database/database.h"
+#include "data/database/level_prefab.h"
+#include "data/database/region.h"
 #include "engine/actions/action_log.h"
 #include "engine/actions/markers.h"
 #include "engine/core/state_machine.h"
@@ -21,61 +24,24 @@
 #include "engine/objects/level_object.h"
 #include "engine/objects/region_object.h"
 #include "engine/objects/unit_object.h"
-#include "engine/platform/surface_ops.h"
 #include "engine/rules/phase_controller.h"
-#include "events/event_fixture.h"
+#include "harness/battle_scenario.h"
 #include "harness/log_capture.h"
-#include "harness/recording_events.h"
-#include "harness/test_support.h"
-#include "startup/wiring.h"
 
 namespace qv {
 namespace {
 
 using Stack = std::vector<std::string>;
 
-class TurnCycleTest : public test::EventFixture {
+// The loading screen's song worker needs the real sound controller.
+class TurnCycleTest : public test::BattleScenario {
  protected:
-  void SetUp() override {
-    EventFixture::SetUp();
-    startup::wire_engine();
-  }
+  TurnCycleTest() { real_sound = true; }
 
-  // One 16 ms frame: the stack updated with the button, and again at once
-  // while a state asks; each stack seen after an update is noted once.
-  void frame(const std::string& button = {}, std::int64_t ms = 16) {
-    EventFixture::frame(ms);
-    StateMachine::UpdateResult result = g.state().update(button, surface);
-    note_stack();
-    for (int i = 0; result.repeat && i < 50; ++i) {
-      result = g.state().update({}, surface);
-      note_stack();
-    }
-  }
-  void note_stack() {
-    Stack names = g.state().state_names();
-    if (stacks.empty() || stacks.back() != names) stacks.push_back(std::move(names));
-  }
-  // The demo's Prologue with its team phases, stacked as `names`, the
-  // game's events recording what is fired.
-  test::RecordingEvents& prologue_recording(const Stack& names) {
-    g.clear();
-    g.build_new();
-    g.start_level("0");
-    auto owned = std::make_unique<test::RecordingEvents>();
-    test::RecordingEvents& recording = *owned;
-    g.events = std::move(owned);
-    g.load_states(names);
-    return recording;
-  }
   static int team_index(const std::string& team) {
     static const std::vector<std::string> order{"player", "enemy", "enemy2", "other"};
     return static_cast<int>(std::find(order.begin(), order.end(), team) - order.begin());
   }
-
-  test::ScenarioFolder folder;
-  Surface surface = engine::create_surface({240, 160});
-  std::vector<Stack> stacks;
 };
 
 TEST_F(TurnCycleTest, LoadingHandsOverOnlyAfterMoreThanASecond) {
@@ -132,7 +98,7 @@ TEST_F(TurnCycleTest, ATurnChangeStacksTheNextPhaseAndFiresItsTriggers) {
   for (const TurnChangeCase& c : cases) {
     SCOPED_TRACE(c.ended + " ends on turn " + std::to_string(c.turn_before));
     // States left below the turn change go without their hooks.
-    test::RecordingEvents& recording = prologue_recording({"free", "turn_change"});
+    test::RecordingEvents& recording = prologue({"free", "turn_change"});
     g.phase->current = team_index(c.ended);
     g.turncount = c.turn_before;
     g.memory().set_item("previous_cursor_position", Value());
@@ -147,21 +113,39 @@ TEST_F(TurnCycleTest, ATurnChangeStacksTheNextPhaseAndFiresItsTriggers) {
 }
 
 TEST_F(TurnCycleTest, TimedRegionsAgeFromTheSecondTurnAndGoWhenTheyRunOut) {
-  for (const int turn_before : {0, 1}) {
-    SCOPED_TRACE("turn " + std::to_string(turn_before + 1));
-    test::RecordingEvents& recording = prologue_recording({"turn_change"});
-    auto ford = g.get_region("Ford");
-    ASSERT_TRUE(ford);
-    ford->time_left = 1;
-    g.phase->current = team_index("other");
-    g.turncount = turn_before;
-    frame();
-    const bool kept = std::ranges::find(g.level()->regions, ford) != g.level()->regions.end();
-    const bool completed = std::ranges::find(recording.fired, "time_region_complete") != recording.fired.end();
-    EXPECT_EQ(kept, turn_before == 0);
-    EXPECT_EQ(completed, turn_before == 1);
-    EXPECT_EQ(*ford->time_left, turn_before == 0 ? 1 : 0);
+  // The level file may hold the turns left as a number or as its text.
+  for (const Value& stored : {Value(1), Value("1")}) {
+    for (const int turn_before : {0, 1}) {
+      SCOPED_TRACE("stored " + stored.repr() + ", turn " + std::to_string(turn_before + 1));
+      Region* record = db().levels.get("0")->regions.get("Ford");
+      ASSERT_TRUE(record);
+      Value saved = record->save();
+      saved.set_item(Value("time_left"), stored);
+      *record = Region::restore(saved);
+      test::RecordingEvents& recording = prologue({"turn_change"});
+      auto ford = g.get_region("Ford");
+      ASSERT_TRUE(ford);
+      g.phase->current = team_index("other");
+      g.turncount = turn_before;
+      frame();
+      const bool kept = std::ranges::find(g.level()->regions, ford) != g.level()->regions.end();
+      const bool completed = std::ranges::find(recording.fired, "time_region_complete") != recording.fired.end();
+      EXPECT_EQ(kept, turn_before == 0);
+      EXPECT_EQ(completed, turn_before == 1);
+      EXPECT_EQ(ford->time_left, turn_before == 0 ? 1 : 0);
+    }
   }
+}
+
+TEST_F(TurnCycleTest, WithNoUnitOnTheMapThePlayersPhaseComesBackAndTheTurnStillRises) {
+  prologue({"free", "turn_change"});
+  for (const auto& unit : g.get_all_units()) unit->position.reset();
+  g.phase->current = team_index("player");
+  g.turncount = 1;
+  frame();
+  EXPECT_EQ(g.phase->get_current(), "player");
+  EXPECT_EQ(g.turncount, 2);
+  EXPECT_EQ(g.state().state_names(), (Stack{"free", "status_upkeep", "phase_change"}));
 }
 
 TEST_F(TurnCycleTest, TheProloguesTestPlayOpensOnItsEventThenTheBannerThenTheFreeCursor) {
@@ -213,7 +197,7 @@ TEST_F(TurnCycleTest, APhaseChangeSavesLocksAndResetsByTeam) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.team);
     std::filesystem::remove_all("saves");
-    prologue_recording({"free", "phase_change"});
+    prologue({"free", "phase_change"});
     g.turncount = 3;
     g.phase->current = team_index(c.team);
     auto alden = g.get_unit("Alden");
@@ -235,6 +219,46 @@ TEST_F(TurnCycleTest, APhaseChangeSavesLocksAndResetsByTeam) {
     for (int i = 0; i < 100 && g.state().current() == "phase_change"; ++i) frame();
     EXPECT_EQ(g.state().state_names(), (Stack{"free"}));
   }
+}
+
+TEST_F(TurnCycleTest, BenchedPartyUnitsRestOnlyAtTheFirstTurnsPlayerPhase) {
+  db().constants.get("fatigue")->set_value(true);
+  db().constants.get("reset_fatigue")->set_value(true);
+  struct Case {
+    std::string team;
+    int turn;
+    bool rests;
+  };
+  const std::vector<Case> cases{{"player", 1, true}, {"player", 2, false}, {"enemy", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.team + " on turn " + std::to_string(c.turn));
+    prologue({"free", "phase_change"});
+    g.turncount = c.turn;
+    g.phase->current = team_index(c.team);
+    auto alden = g.get_unit("Alden");
+    auto brisa = g.get_unit("Brisa");
+    g.leave(*brisa);
+    alden->set_fatigue(5);
+    brisa->set_fatigue(5);
+    frame();
+    EXPECT_EQ(brisa->get_fatigue(), c.rests ? 0 : 5) << "off the map";
+    EXPECT_EQ(alden->get_fatigue(), 5) << "on the map: never";
+  }
+}
+
+TEST_F(TurnCycleTest, ARoamingPhaseChangeShowsNoBannerYetSavesAndResetsTheUnits) {
+  prologue({"free", "phase_change"});
+  g.turncount = 1;
+  g.phase->current = team_index("player");
+  auto alden = g.get_unit("Alden");
+  g.set_roam(true);
+  g.set_roam_unit(*alden);
+  alden->set_finished(true);
+  frame();
+  EXPECT_EQ(g.state().state_names(), (Stack{"free"})) << "gone at its first update, without the banner";
+  EXPECT_FALSE(alden->finished());
+  wait_for_saves();
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path("saves") / "quorvane_demo-turn_change-0-1.p"));
 }
 
 }  // namespace

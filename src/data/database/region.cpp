@@ -4,23 +4,19 @@
 
 namespace qv {
 
-namespace {
-// The turns left of an older "time" region, stored in its sub_nid as a
-// number or a number's text.
-std::optional<int> turns_from_old_sub_nid(const Value* stored) {
-  if (!stored || stored->is_none()) return std::nullopt;
-  if (stored->is_int()) return static_cast<int>(stored->as_int());
-  if (stored->is_string()) {
+std::optional<int> Region::read_turns_left(const Value& stored) {
+  if (stored.is_none()) return std::nullopt;
+  if (stored.is_int()) return FieldCodec<int>::restore(stored);
+  if (stored.is_string()) {
     try {
       std::size_t used = 0;
-      const int turns = std::stoi(stored->as_string(), &used);
-      if (used == stored->as_string().size()) return turns;
+      const int turns = std::stoi(stored.as_string(), &used);
+      if (used == stored.as_string().size()) return turns;
     } catch (const std::exception&) {
     }
   }
-  throw RecordError("field \"sub_nid\": expected the turns left of a timed region");
+  throw RecordError("expected the turns left as a whole number or its text");
 }
-}  // namespace
 
 Region Region::restore(const Value& saved) {
   if (!saved.is_dict()) throw RecordError("expected a dict");
@@ -31,7 +27,12 @@ Region Region::restore(const Value& saved) {
     adjusted.set_item(Value("region_type"), Value("normal"));
     adjusted.erase(Value("sub_nid"));
     Region region = Prefab<Region>::restore(adjusted);
-    region.time_left = turns_from_old_sub_nid(saved.find(Value("sub_nid")));
+    const Value* turns = saved.find(Value("sub_nid"));
+    try {
+      region.time_left = read_turns_left(turns ? *turns : Value());
+    } catch (const RecordError& error) {
+      throw RecordError(std::string("field \"sub_nid\": ") + error.what());
+    }
     region.sub_nid.reset();
     return region;
   }

@@ -47,6 +47,9 @@ struct Region : Prefab<Region> {
   // The stored map must name a kind. The former kind "time" is read as a
   // normal region whose `sub_nid` held the turns left.
   static Region restore(const Value& saved);
+  // Turns left as stored: a whole number or its text; none when absent or
+  // null. Anything else is refused (RecordError).
+  static std::optional<int> read_turns_left(const Value& stored);
 
   int area() const { return size.x * size.y; }
   // Position plus half the size, halves cut off; none without a position.
@@ -65,7 +68,7 @@ struct Region : Prefab<Region> {
                       field("sub_nid", &Region::sub_nid),
                       field("highlight", &Region::highlight),
                       field("condition", &Region::condition),
-                      field("time_left", &Region::time_left),
+                      field("time_left", &Region::time_left).restore_with(&Region::read_turns_left),
                       field("only_once", &Region::only_once),
                       field("interrupt_move", &Region::interrupt_move),
                       field("hide_time", &Region::hide_time)};

@@ -60,6 +60,17 @@ TEST(Region, OlderTimeKindBecomesNormalWithTurnsLeft) {
   }
 }
 
+TEST(Region, TurnsLeftReadFromANumberOrItsText) {
+  for (const char* stored : {R"({"nid": "t", "region_type": "normal", "time_left": 1})",
+                             R"({"nid": "t", "region_type": "normal", "time_left": "1"})"})
+    EXPECT_EQ(Region::restore(from_json(stored)).time_left, 1) << stored;
+  EXPECT_FALSE(Region::restore(from_json(R"({"nid": "t", "region_type": "normal", "time_left": null})")).time_left);
+  for (const char* stored : {R"({"nid": "t", "region_type": "normal", "time_left": "one"})",
+                             R"({"nid": "t", "region_type": "normal", "time_left": "1 turn"})",
+                             R"({"nid": "t", "region_type": "normal", "time_left": [1]})"})
+    EXPECT_THROW(Region::restore(from_json(stored)), RecordError) << stored;
+}
+
 TEST(Region, KindMustBeStoredAndKnown) {
   EXPECT_THROW(Region::restore(from_json(R"({"nid": "r"})")), RecordError);
   EXPECT_THROW(Region::restore(from_json(R"({"nid": "r", "region_type": "lava"})")), RecordError);

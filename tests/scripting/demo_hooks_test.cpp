@@ -174,5 +174,35 @@ TEST_F(DemoHooksTest, SkillsOfferAnExtraAbilityAndASwordOnlyArt) {
   run_python("del alden, evaluate, skill_system\n");
 }
 
+// The demo's Poison and Renewal change HP at the start of the unit's phase
+// through an action, with the number, tint and sound the upkeep plays.
+TEST_F(DemoHooksTest, PoisonAndRenewalChangeHpAtTheUpkeepWithNumberTintAndSound) {
+  struct Case {
+    const char* skill;
+    int change;
+    const char* sound;
+  };
+  for (const Case& c : {Case{"Poison", -3, "Attack Hit 1"}, Case{"Renewal", 3, "HealBoop"}}) {
+    SCOPED_TRACE(c.skill);
+    const auto alden = unit(c.skill, 20, 4);
+    alden->add_skill(create_skill(alden.get(), c.skill));
+    epoch::alter_state();
+    ActionList actions;
+    PlaybackList playback;
+    skill_system::on_upkeep(actions, playback, *alden);
+    ASSERT_EQ(actions.size(), 1u);
+    const auto& change = dynamic_cast<const ChangeHP&>(*actions[0]);
+    EXPECT_EQ(change.unit, alden);
+    EXPECT_EQ(change.num, c.change);
+    std::vector<std::string> nids;
+    for (const PlaybackBrush& record : playback) nids.emplace_back(record.nid());
+    EXPECT_EQ(nids, (std::vector<std::string>{"damage_numbers", "unit_tint_add", "hit_sound"}));
+    ASSERT_EQ(playback.size(), 3u);
+    EXPECT_EQ(playback[0].unit("unit"), alden.get());
+    EXPECT_EQ(playback[0].value("damage"), Value(-c.change)) << "a loss shows as damage";
+    EXPECT_EQ(playback[2], playback::HitSound(c.sound));
+  }
+}
+
 }  // namespace
 }  // namespace qv

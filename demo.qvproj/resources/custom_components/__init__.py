@@ -4,7 +4,8 @@ The engine imports this package at start-up; every class derived from
 ItemComponent or SkillComponent joins the component registries.
 """
 from quorvane import ComponentType, ItemComponent, ItemTags, SkillComponent, SkillTags
-from quorvane import item_funcs, item_system
+from quorvane import action, item_funcs, item_system
+from quorvane import playback as pb
 
 
 class Keen(ItemComponent):
@@ -50,3 +51,21 @@ class ExtraAbility(SkillComponent):
             made = item_funcs.create_item(unit, self.value, assign_ownership=False)
             self.made = made
         return made
+
+
+class HPEachTurn(SkillComponent):
+    nid = 'hp_each_turn'
+    desc = "At the start of each of the unit's phases its HP changes by this value (a loss when negative)."
+    tag = SkillTags.CUSTOM
+    expose = ComponentType.Int
+    value = 0
+
+    def on_upkeep(self, actions, playback, unit):
+        actions.append(action.ChangeHP(unit, self.value))
+        playback.append(pb.DamageNumbers(unit, -self.value))
+        if self.value < 0:
+            playback.append(pb.UnitTintAdd(unit, (144, 0, 160)))
+            playback.append(pb.HitSound('Attack Hit 1'))
+        else:
+            playback.append(pb.UnitTintAdd(unit, (64, 224, 96)))
+            playback.append(pb.HitSound('HealBoop'))

@@ -13,6 +13,7 @@
 #include "engine/screens/battle/phase_change_state.h"
 #include "engine/screens/battle/status_upkeep_state.h"
 #include "engine/screens/battle/turn_change_state.h"
+#include "engine/screens/combat/combat_state.h"
 #include "engine/screens/combat/dying_state.h"
 #include "engine/screens/screen_registration.h"
 
@@ -32,6 +33,7 @@ void register_battle_states(StateRegistry& registry, GameContext& context, Level
   register_object_screen<OptionChildState>(registry, "OptionChildState", context);
   register_screen<MoveCameraState>(registry, "MoveCameraState", context);
   register_screen<AlertState>(registry, "AlertState", context);
+  register_screen<CombatState>(registry, "CombatState", context);
   register_screen<DyingState>(registry, "DyingState", context);
   register_screen<AIState>(registry, "AIState", context);
 }

@@ -3,7 +3,7 @@
 // names: "LoadingState", "TurnChangeState", "InitiativeUpkeep",
 // "PhaseChangeState", "StatusUpkeepState", "FreeState", "OptionMenuState",
 // "OptionChildState", "MoveCameraState", "AlertState", "AIState", and the
-// dying units' runner "DyingState".
+// runners of combats and dying units, "CombatState" and "DyingState".
 
 #include "engine/screens/battle/loading_state.h"
 

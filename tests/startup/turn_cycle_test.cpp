@@ -15,6 +15,7 @@
 #include "data/database/database.h"
 #include "data/database/level_prefab.h"
 #include "data/database/region.h"
+#include "data/database/team.h"
 #include "engine/actions/action_log.h"
 #include "engine/actions/markers.h"
 #include "engine/core/state_machine.h"
@@ -24,6 +25,7 @@
 #include "engine/objects/level_object.h"
 #include "engine/objects/region_object.h"
 #include "engine/objects/unit_object.h"
+#include "engine/rules/initiative_tracker.h"
 #include "engine/rules/phase_controller.h"
 #include "harness/battle_scenario.h"
 #include "harness/log_capture.h"
@@ -39,7 +41,7 @@ class TurnCycleTest : public test::BattleScenario {
   TurnCycleTest() { real_sound = true; }
 
   static int team_index(const std::string& team) {
-    static const std::vector<std::string> order{"player", "enemy", "enemy2", "other"};
+    static const std::vector<std::string> order{"player", "enemy", "enemy2", "other", "pirates"};
     return static_cast<int>(std::find(order.begin(), order.end(), team) - order.begin());
   }
 };
@@ -109,6 +111,38 @@ TEST_F(TurnCycleTest, ATurnChangeStacksTheNextPhaseAndFiresItsTriggers) {
     EXPECT_EQ(recording.records.front().to_args().get(Value("team")), Value(c.team_fired));
     EXPECT_EQ(g.turncount, c.turn_after);
     EXPECT_EQ(!g.memory().get(Value("previous_cursor_position")).is_none(), c.cursor_kept);
+  }
+}
+
+TEST_F(TurnCycleTest, ATeamOfTheProjectsOwnFiresOnlyThePhaseChange) {
+  db().teams.append(Team("pirates"));
+  test::RecordingEvents& recording = prologue({"free", "turn_change"});
+  // 201 turns pirate, so "other" has nobody left and is skipped too.
+  g.get_unit("201")->team = "pirates";
+  g.phase->current = team_index("enemy");
+  g.turncount = 1;
+  frame();
+  EXPECT_EQ(g.phase->get_current(), "pirates");
+  EXPECT_EQ(g.state().state_names(), (Stack{"ai", "status_upkeep", "phase_change"}));
+  EXPECT_EQ(recording.fired, (std::vector<std::string>{"phase_change"}));
+}
+
+TEST_F(TurnCycleTest, InInitiativeOrderTheTurnChangesOnlyWhenTheOrderWraps) {
+  db().constants.get("initiative")->set_value(true);
+  for (const bool last_in_line : {false, true}) {
+    SCOPED_TRACE(last_in_line ? "the last unit's turn ends" : "the first unit's turn ends");
+    test::RecordingEvents& recording = prologue({"free", "turn_change"});
+    g.initiative = std::make_unique<InitiativeTracker>();
+    g.initiative->start({g.get_unit("Alden"), g.get_unit("101")});
+    g.initiative->next();
+    if (last_in_line) g.initiative->next();
+    g.turncount = 1;
+    frame();
+    const bool turned = std::ranges::find(recording.fired, "turn_change") != recording.fired.end();
+    EXPECT_EQ(turned, last_in_line);
+    EXPECT_EQ(g.turncount, last_in_line ? 2 : 1);
+    ASSERT_TRUE(g.initiative->get_current_unit());
+    EXPECT_EQ(g.initiative->get_current_unit()->nid, last_in_line ? "Alden" : "101");
   }
 }
 

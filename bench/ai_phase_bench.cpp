@@ -16,7 +16,7 @@
 #include "data/database/database.h"
 #include "data/serialization/serialization_version.h"
 #include "engine/ai/ai_controller.h"
-#include "engine/ai/combat_hand_over.h"
+#include "engine/combat/stand_in_combat.h"
 #include "engine/board/game_board.h"
 #include "engine/component_system/native_components.h"
 #include "engine/game/game_state.h"
@@ -127,7 +127,8 @@ struct Battlefield {
       if (i < 10) unit->ai_group = "horde";
     }
     for (int i = 0; i < kPlayers; ++i) add_unit("P" + std::to_string(i), "player", {i * 3 + 1, 4 + (i % 3) * 2});
-    ai = std::make_unique<qv::AIController>(g, std::make_unique<qv::StandInCombatHandOver>());
+    g.interaction = std::make_unique<qv::StandInCombatInteraction>(g);
+    ai = std::make_unique<qv::AIController>(g);
     qv::set_log_sink(std::move(previous));
   }
 
@@ -170,6 +171,7 @@ struct Battlefield {
 
   // The phase: each enemy in turn, units a ping woke again played again.
   int play_phase() {
+    qv::GameState& g = qv::game();
     int turns = 0;
     for (bool again = true; again;) {
       again = false;
@@ -180,6 +182,7 @@ struct Battlefield {
         while (!ai->is_done()) {
           ai->act();
           finish_moves();
+          for (; !g.combat_instance.empty(); g.combat_instance.pop_front()) g.combat_instance.front()->update();
         }
         unit.has_run_ai = true;
         ai->reset();

@@ -7,7 +7,7 @@
 #include "data/database/database.h"
 #include "data/resources/resource_seams.h"
 #include "engine/ai/ai_controller.h"
-#include "engine/ai/combat_hand_over.h"
+#include "engine/combat/stand_in_combat.h"
 #include "engine/actions/action_runner.h"
 #include "engine/actions/engine_actions.h"
 #include "engine/actions/rescue_pairup_actions.h"
@@ -74,7 +74,7 @@ class EngineControllers final : public ControllerFactory {
   }
   std::unique_ptr<SpeakStyleTable> make_speak_styles() override { return std::make_unique<SpeakStyleLibrary>(); }
   std::unique_ptr<AIDriver> make_ai() override {
-    return std::make_unique<AIController>(game(), std::make_unique<StandInCombatHandOver>());
+    return std::make_unique<AIController>(game());
   }
   std::unique_ptr<DialogBacklog> make_dialog_log() override { return std::make_unique<DialogLog>(&game()); }
   std::unique_ptr<EventQueue> make_events() override {
@@ -126,6 +126,8 @@ void wire_engine() {
   actions = ActionRegistry();
   register_engine_actions(actions);
   install_controller_factory(std::make_unique<EngineControllers>(events_made));
+  // Combats are handed over without being fought until they are played.
+  game().interaction = std::make_unique<StandInCombatInteraction>(game());
   // A partial chapter clean-up sets carried units down through the logged drop.
   install_chapter_drop([](GameState& g, UnitObject& carrier, UnitObject& carried, Point pos) {
     auto held_carrier = g.get_unit(carrier.nid);

@@ -52,7 +52,6 @@
 #include "data/serialization/metadata.h"
 #include "data/database/ai_prefab.h"
 #include "engine/ai/ai_controller.h"
-#include "engine/ai/combat_hand_over.h"
 #include "engine/board/game_board.h"
 #include "engine/board/line_of_sight.h"
 #include "engine/board/target_system.h"
@@ -384,7 +383,7 @@ static bool report_ai(std::ostream& out, qv::GameState& g, const std::string& ni
     if (message.starts_with("Choice ") || message.starts_with("AI group") || message == "Widening search!")
       lines.emplace_back(message);
   });
-  qv::AIController ai(g, std::make_unique<qv::StandInCombatHandOver>());
+  qv::AIController ai(g);
   ai.load_unit(unit);
   while (!ai.think()) {
   }

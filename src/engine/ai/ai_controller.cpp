@@ -14,9 +14,9 @@
 #include "engine/actions/region_actions.h"
 #include "engine/actions/turn_actions.h"
 #include "engine/ai/ai_targets.h"
-#include "engine/ai/combat_hand_over.h"
 #include "engine/board/game_board.h"
 #include "engine/board/target_system.h"
+#include "engine/combat/combat_interaction.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/resolve_policy.h"
 #include "engine/component_system/skill_system.h"
@@ -68,8 +68,7 @@ std::optional<Point> best_of(const std::set<Point>& candidates, Score&& score) {
 
 }  // namespace
 
-AIController::AIController(GameState& game, std::unique_ptr<CombatHandOver> combat)
-    : game_(game), combat_(std::move(combat)) {}
+AIController::AIController(GameState& game) : game_(game) {}
 
 AIController::~AIController() = default;
 
@@ -306,7 +305,8 @@ bool AIController::attack() {
       if (!legal.empty()) 
         goal_item->data.set_item(Value("target_item"), Value(static_cast<std::int64_t>(legal.back().second->uid)));
     }
-    combat_->start_combat(unit_, target, goal_item, true, do_skip);
+    if (game_.interaction) game_.interaction->start_combat(unit_, target, goal_item, do_skip, true);
+    else QV_WARNING("{} cannot strike: the game has no combat interaction", unit_->nid);
     return true;
   }
   if (goal_position && behaviour_ && behaviour_->action == "Interact") return interact();

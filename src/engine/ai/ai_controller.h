@@ -23,7 +23,6 @@
 namespace qv {
 
 class AIGroupObject;
-class CombatHandOver;
 class GameState;
 class ItemObject;
 class UnitObject;
@@ -33,7 +32,7 @@ class AIController final : public AIDriver {
  public:
   enum class ThinkState { Init, Primary, Secondary, Done };
 
-  AIController(GameState& game, std::unique_ptr<CombatHandOver> combat);
+  explicit AIController(GameState& game);
   ~AIController() override;
 
   // --- AIDriver ---
@@ -63,7 +62,6 @@ class AIController final : public AIDriver {
   bool condition_holds(const AIBehaviour& behaviour);
 
   GameState& game_;
-  std::unique_ptr<CombatHandOver> combat_;
   ThinkState state_ = ThinkState::Init;
   std::size_t behaviour_idx_ = 0;
   const AIBehaviour* behaviour_ = nullptr;

@@ -15,6 +15,7 @@
 #include "../board/movement_skills.h"
 #include "engine/pathfinding/path_system.h"
 #include "engine/board/target_system.h"
+#include "engine/combat/stand_in_combat.h"
 #include "engine/rules/item_funcs.h"
 #include "ai_fixture.h"
 
@@ -226,17 +227,15 @@ TEST_F(AIControllerTest, CantoRetreatsFarthestFromTheEnemiesAverage) {
   unit("P", "player", {3, 4}, 20);
   unit("Q", "player", {1, 4}, 20);
   strikes("E", 8);
-  struct StrikeMarks final : CombatHandOver {
-    void start_combat(const std::shared_ptr<UnitObject>& unit, Point, const std::shared_ptr<ItemObject>&, bool,
-                      bool) override {
-      unit->set_has_attacked(true);
-    }
-  };
-  AIController marked(g, std::make_unique<StrikeMarks>());
+  // The game's stand-in hand-over: a strike marks the striker as having
+  // attacked once its combat is run.
+  g.interaction = std::make_unique<StandInCombatInteraction>(g);
+  AIController marked(g);
   marked.load_unit(striker);
   for (int guard = 0; guard < 1000 && !marked.is_done(); ++guard) {
     marked.act();
     finish_moves();
+    for (; !g.combat_instance.empty(); g.combat_instance.pop_front()) g.combat_instance.front()->update();
   }
   EXPECT_TRUE(striker->has_attacked());
   // It struck P from where it stood. The enemies' average is (2, 4); the

@@ -13,7 +13,8 @@
 
 #include "data/database/ai_prefab.h"
 #include "engine/ai/ai_controller.h"
-#include "engine/ai/combat_hand_over.h"
+#include "engine/combat/combat_controller.h"
+#include "engine/combat/combat_interaction.h"
 #include "engine/component_system/native_component.h"
 #include "engine/movement/movement_system.h"
 #include "engine/platform/frame_time.h"
@@ -31,12 +32,18 @@ struct RecordedCombat {
   bool skip = false;
 };
 
-class RecordingCombat final : public CombatHandOver {
+// The game's combat interaction for the AI tests: each combat started is
+// noted, none is played.
+class RecordingCombat final : public CombatInteraction {
  public:
   explicit RecordingCombat(std::vector<RecordedCombat>& log) : log_(log) {}
   void start_combat(const std::shared_ptr<UnitObject>& unit, Point target, const std::shared_ptr<ItemObject>& item,
-                    bool, bool skip) override {
+                    bool skip, bool) override {
     log_.push_back({unit->nid, target, item ? item->name : "", skip});
+  }
+  std::unique_ptr<CombatController> engage(const std::shared_ptr<UnitObject>&, const std::vector<std::vector<Point>>&,
+                                           const std::shared_ptr<ItemObject>&) override {
+    return nullptr;
   }
 
  private:
@@ -70,6 +77,7 @@ class AITest : public BoardTest {
     install_combat_calcs(std::move(table));
   }
   void TearDown() override {
+    g.interaction.reset();
     engine::set_time_source(nullptr);
     BoardTest::TearDown();
   }
@@ -125,7 +133,10 @@ class AITest : public BoardTest {
   }
 
   AIController& controller() {
-    if (!ai) ai = std::make_unique<AIController>(g, std::make_unique<RecordingCombat>(combats));
+    if (!ai) {
+      g.interaction = std::make_unique<RecordingCombat>(combats);
+      ai = std::make_unique<AIController>(g);
+    }
     return *ai;
   }
   // Thinks without a time limit until the decision is complete.

@@ -184,6 +184,7 @@ class Usable final : public ItemComponent {
 class LevelExp final : public ItemComponent { public: QV_ITEM_SPEC("LevelExp", "level_exp", G::EXP, {}, {}, "Using the item gives experience by the level difference") };
 class ItemTagList final : public ItemComponent { public: QV_ITEM_SPEC("ItemTags", "item_tags", G::ADVANCED, ComponentExpose::pair(T::List, T::String), Value::list(), "Tags the item carries") };
 class MultiItem final : public ItemComponent { public: QV_ITEM_SPEC("MultiItem", "multi_item", G::ADVANCED, ComponentExpose::pair(T::List, T::Item), Value::list(), "Item holds these items; the holder picks one to use") };
+class MultiItemHidesUnavailable final : public ItemComponent { public: QV_ITEM_SPEC("MultiItemHidesUnavailable", "multi_item_hides_unavailable", G::ADVANCED, {}, {}, "Expanding the multi-item lists only the sub-items its holder may use now") };
 class SequenceItem final : public ItemComponent { public: QV_ITEM_SPEC("SequenceItem", "sequence_item", G::ADVANCED, ComponentExpose::pair(T::List, T::Item), Value::list(), "Item uses these items one after another") };
 class BorrowedItem final : public ItemComponent { public: QV_ITEM_SPEC("ItemPrefab", "item_prefab", G::ADVANCED, T::Item, {}, "Item starts with the components of this item; its own replace them") };
 

@@ -34,6 +34,7 @@ void register_item_components(ItemComponentRegistry& registry) {
   register_native<LevelExp>(registry);
   register_native<ItemTagList>(registry);
   register_native<MultiItem>(registry);
+  register_native<MultiItemHidesUnavailable>(registry);
   register_native<SequenceItem>(registry);
   register_native<BorrowedItem>(registry);
 }

@@ -12,6 +12,9 @@
 
 namespace qv::skill_components {
 
+// After acting, the unit walks on with what it has left.
+int Canto::canto_movement(UnitObject& unit, UnitObject*) const { return unit.movement_left(); }
+
 bool Condition::condition(UnitObject& unit, ItemObject* item) const {
   if (!value().is_string()) return false;
   const std::string& text = value().as_string();

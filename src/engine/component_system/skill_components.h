@@ -24,6 +24,7 @@ class Canto final : public SkillComponent {
  public:
   QV_SKILL_SPEC("Canto", "canto", G::MOVEMENT, {}, {}, "Unit can move again with its remaining movement after acting")
   bool has_canto(UnitObject&, UnitObject*) const { return true; }
+  int canto_movement(UnitObject& unit, UnitObject*) const;
 };
 class StatChange final : public SkillComponent {
  public:

@@ -36,7 +36,7 @@ std::optional<Banner> banner_from_alert(GameState& game, const Value& alert) {
     return banner::GainWexp(*unit, optional_text(fields.get("rank")).value_or(""),
                             optional_text(fields.get("weapon_type")).value_or(""));
   }
-  if (record.type == "AcquiredItem" || record.type == "SentToConvoy") {
+  if (record.type == "AcquiredItem" || record.type == "SentToConvoy" || record.type == "LostItem") {
     const Value uid = fields.get("item");
     const std::shared_ptr<ItemObject> item = uid.is_int() ? game.get_item(uid.as_int()) : nullptr;
     const std::optional<std::string> unit_nid = optional_text(fields.get("unit"));
@@ -45,7 +45,9 @@ std::optional<Banner> banner_from_alert(GameState& game, const Value& alert) {
       QV_ERROR("{} banner: no item {} or unit {} in the game", record.type, uid.repr(), fields.get("unit").repr());
       return std::nullopt;
     }
-    return record.type == "SentToConvoy" ? banner::SentToConvoy(*item) : banner::AcquiredItem(*unit, *item);
+    if (record.type == "SentToConvoy") return banner::SentToConvoy(*item);
+    if (record.type == "LostItem") return banner::LostItem(*item);
+    return banner::AcquiredItem(*unit, *item);
   }
   if (record.type == "GiveSkill" || record.type == "TakeSkill") {
     const Value uid = fields.get("skill");

@@ -8,7 +8,8 @@
 // and runs in slices of at most half a frame (8 ms) of real time counted
 // from the frame's start, so the map keeps drawing during long searches;
 // every call does at least one step. Between slices the unit stands on its
-// real tile.
+// real tile. The decision's code (ai_decision.cpp) includes no action: what
+// acts on the game, the group's ping among it, is in ai_controller.cpp.
 
 #include <memory>
 #include <optional>

@@ -8,11 +8,9 @@
 
 #include "data/database/ai_prefab.h"
 #include "data/database/database.h"
-#include "engine/actions/action_runner.h"
-#include "engine/actions/item_actions.h"
-#include "engine/actions/movement_actions.h"
 #include "engine/ai/ai_targets.h"
 #include "engine/ai/combat_estimate.h"
+#include "engine/ai/test_moves.h"
 #include "engine/board/game_board.h"
 #include "engine/board/line_of_sight.h"
 #include "engine/board/target_system.h"
@@ -77,14 +75,9 @@ PrimaryAI::PrimaryAI(GameState& game, std::shared_ptr<UnitObject> unit, std::set
   item_setup();
 }
 
-void PrimaryAI::quick_move(Point tile) {
-  std::make_shared<QuickLeave>(unit_, true)->apply();
-  std::make_shared<QuickArrive>(unit_, tile, true)->apply();
-}
+void PrimaryAI::quick_move(Point tile) { ai_test_moves::place(unit_, tile); }
 
-void PrimaryAI::equip(const std::shared_ptr<ItemObject>& item) {
-  if (item && unit_->can_equip(*item)) action::apply(std::make_shared<EquipItem>(unit_, item));
-}
+void PrimaryAI::equip(const std::shared_ptr<ItemObject>& item) { ai_test_moves::equip(unit_, item); }
 
 void PrimaryAI::item_setup() {
   if (item_index_ >= items_.size()) return;

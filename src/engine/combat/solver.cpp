@@ -5,8 +5,7 @@
 #include <cctype>
 
 #include "data/database/database.h"
-#include "engine/actions/action_runner.h"
-#include "engine/actions/rescue_pairup_actions.h"
+#include "engine/combat/guard_gauges.h"
 #include "engine/combat/hit_rolls.h"
 #include "engine/combat/solver_states.h"
 #include "engine/component_system/item_system.h"
@@ -233,13 +232,7 @@ void CombatPhaseSolver::process(ActionList& actions, PlaybackList& playback, Uni
   }
 
   // The guard gauges change at once, outside the phase's actions.
-  if (guard_rules) {
-    if (target.get_guard_gauge() >= target.get_max_guard_gauge())
-      action::apply(std::make_shared<SetGauge>(target_ref, 0));
-    else if (target.traveler)
-      action::apply(std::make_shared<IncGauge>(target_ref, target.get_gauge_inc()));
-    if (striker.traveler) action::apply(std::make_shared<IncGauge>(striker_ref, striker.get_gauge_inc()));
-  }
+  if (guard_rules) settle_guard_gauges(striker_ref, target_ref);
 }
 
 void CombatPhaseSolver::simple_process(ActionList& actions, PlaybackList& playback, UnitObject& user,

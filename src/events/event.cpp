@@ -22,6 +22,7 @@
 #include "events/event_error.h"
 #include "events/event_processor.h"
 #include "events/text_evaluator.h"
+#include "utilities/log_threshold.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -225,7 +226,7 @@ void Event::process() {
       command = std::move(command_queue.front());
       command_queue.pop_front();
     }
-    QV_DEBUG("Run Event Command: {}", command.to_plain_text());
+    if (log_wanted(LogLevel::Debug)) QV_DEBUG("Run Event Command: {}", command.to_plain_text());
     if (do_skip && skippable(command.nid())) continue;
     try {
       run_command(command);
@@ -241,10 +242,12 @@ void Event::process() {
 }
 
 void Event::run_command(const EventCommand& command) {
-  std::string arguments;
-  for (const auto& [keyword, value] : command.parameters)
-    arguments += fmt::format("{}{}: {}", arguments.empty() ? "" : ", ", keyword, value.text());
-  QV_INFO("{}: {{{}}}, {{{}}}", command.nid(), arguments, fmt::join(command.chosen_flags, ", "));
+  if (log_wanted(LogLevel::Info)) {
+    std::string arguments;
+    for (const auto& [keyword, value] : command.parameters)
+      arguments += fmt::format("{}{}: {}", arguments.empty() ? "" : ", ", keyword, value.text());
+    QV_INFO("{}: {{{}}}, {{{}}}", command.nid(), arguments, fmt::join(command.chosen_flags, ", "));
+  }
   const WarningsMuted muted(command.chosen_flags.contains("no_warn"));
   if (!get_catalog().run(*this, command))
     throw std::runtime_error(fmt::format("No implementation for the event command {}", command.nid()));

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "utilities/log_threshold.h"
+
 namespace qv {
 
 namespace {
@@ -16,10 +18,19 @@ LogSink& current_sink() {
   return sink;
 }
 std::atomic<bool> muted{false};
+// Debug while a sink is installed, Warning for the fallback (see set_log_sink).
+std::atomic<LogLevel> threshold{LogLevel::Warning};
 }  // namespace
 
 void set_log_muted(bool on) { muted.store(on); }
 bool log_muted() { return muted.load(); }
+
+void set_log_threshold(LogLevel lowest_kept) { threshold.store(lowest_kept); }
+
+bool log_wanted(LogLevel level) {
+  if (level <= LogLevel::Warning && muted.load()) return false;
+  return level >= threshold.load();
+}
 
 std::string_view log_level_name(LogLevel level) {
   switch (level) {
@@ -35,6 +46,7 @@ std::string_view log_level_name(LogLevel level) {
 LogSink set_log_sink(LogSink sink) {
   std::lock_guard lock(sink_mutex());
   std::swap(current_sink(), sink);
+  threshold.store(current_sink() ? LogLevel::Debug : LogLevel::Warning);
   return sink;
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "harness/log_capture.h"
+#include "utilities/log_threshold.h"
 
 namespace qv {
 namespace {
@@ -20,6 +23,45 @@ TEST(Logging, FileStemDropsFoldersAndExtensions) {
   static_assert(detail::file_stem("src/engine/core/driver.cpp") == "driver");
   static_assert(detail::file_stem("C:\\x\\game_state.h") == "game_state");
   static_assert(detail::file_stem("plain") == "plain");
+}
+
+// A hot path skips building a line exactly when no sink would keep it.
+TEST(Logging, OnlyLinesTheSinkKeepsAreWanted) {
+  const LogSink before = set_log_sink({});
+  struct Case {
+    const char* what;
+    bool sink;
+    std::optional<LogLevel> narrowed;
+    bool muted;
+    LogLevel level;
+    bool wanted;
+  };
+  const Case cases[] = {
+      {"the fallback drops debug", false, std::nullopt, false, LogLevel::Debug, false},
+      {"the fallback prints warnings", false, std::nullopt, false, LogLevel::Warning, true},
+      {"a sink sees debug", true, std::nullopt, false, LogLevel::Debug, true},
+      {"a narrowed sink drops what is below", true, LogLevel::Info, false, LogLevel::Debug, false},
+      {"a narrowed sink keeps its level", true, LogLevel::Info, false, LogLevel::Info, true},
+      {"muting drops warnings", true, std::nullopt, true, LogLevel::Warning, false},
+      {"muting keeps errors", true, std::nullopt, true, LogLevel::Error, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.sink) set_log_sink([](const LogRecord&) {});
+    if (c.narrowed) set_log_threshold(*c.narrowed);
+    set_log_muted(c.muted);
+    EXPECT_EQ(log_wanted(c.level), c.wanted);
+    set_log_muted(false);
+    set_log_sink({});
+  }
+  // A capture installed over a narrowed sink sees every line again.
+  set_log_sink([](const LogRecord&) {});
+  set_log_threshold(LogLevel::Error);
+  {
+    test::LogCapture capture;
+    EXPECT_TRUE(log_wanted(LogLevel::Debug));
+  }
+  set_log_sink(before);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
 #include "utilities/record_error.h"
+#include "utilities/log_threshold.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -89,7 +90,7 @@ MapCursor& ActionLog::cursor() { return game().cursor ? *game().cursor : no_curs
 // --- Changing the log during play ---------------------------------------------
 
 void ActionLog::append(std::shared_ptr<Action> action) {
-  QV_DEBUG("Add Action {}: {}", action_index + 1, action->text());
+  if (log_wanted(LogLevel::Debug)) QV_DEBUG("Add Action {}: {}", action_index + 1, action->text());
   actions.push_back(std::move(action));
   ++action_index;
 }

@@ -32,7 +32,7 @@ std::optional<NID> text_value(const Component& component) {
 bool WeaponType::available(UnitObject* unit, ItemObject*) const {
   const std::optional<NID> type = text_value(*this);
   if (!unit || !type) return true;
-  return unit_funcs::usable_wtypes(*unit).contains(*type);
+  return unit_funcs::can_use_wtype(*unit, *type);
 }
 
 bool WeaponRank::available(UnitObject* unit, ItemObject* item) const {

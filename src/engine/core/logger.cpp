@@ -19,6 +19,7 @@
 
 #include "utilities/app_dirs.h"
 #include "utilities/constants.h"
+#include "utilities/log_threshold.h"
 
 namespace qv {
 
@@ -340,6 +341,7 @@ bool setup_logging(std::string_view console_output, std::string_view console_lev
   s.log_fname = log_file;
   s.sink_installed = true;
   set_log_sink([outputs](const LogRecord& record) { outputs->write(record, now_ms()); });
+  set_log_threshold(std::min(outputs->console_level, outputs->file_level));
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/game/cross_save_checkpoint.h"
 #include "engine/game/model_seams.h"
+#include "utilities/log_threshold.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -65,10 +66,11 @@ void GameRegistries::unregister_unit(const UnitObject& unit) {
 
 void GameRegistries::register_item(std::shared_ptr<ItemObject> item) {
   const auto register_one = [this](const std::shared_ptr<ItemObject>& each) {
-    QV_DEBUG("Registering item {} as {}", each->str(), each->uid);
+    if (log_wanted(LogLevel::Debug)) QV_DEBUG("Registering item {} as {}", each->str(), each->uid);
     item_registry.put(each->uid, each);
   };
   register_one(item);
+  if (item->subitems.empty() && !item->command_item) return;
   std::unordered_set<UID> seen{item->uid};
   walk_item_children(*item, seen, register_one);
 }

@@ -120,20 +120,40 @@ void UnitObject::unequip(const ItemPtr& item_ref, const ItemPtr& swap_to_ref) {
 
 void UnitObject::autoequip() {
   const ItemList all_items = get_all_items(*this);
+  // Whether an item is an accessory, asked once per item; forgotten after
+  // each equip or unequip, which can change the unit's skills and so the
+  // answer.
+  std::vector<std::pair<const ItemObject*, bool>> known;
+  const auto accessory = [&](const ItemPtr& item) {
+    for (const auto& [held, answer] : known)
+      if (held == item.get()) return answer;
+    const bool answer = is_accessory(*this, item);
+    known.emplace_back(item.get(), answer);
+    return answer;
+  };
   const auto fill_slot = [&](const ItemPtr& (UnitObject::*equipped)() const, bool accessories) {
-    if (const ItemPtr current = (this->*equipped)(); current && !can_equip(*current)) unequip(current);
+    if (const ItemPtr current = (this->*equipped)(); current && !can_equip(*current)) {
+      unequip(current);
+      known.clear();
+    }
     if ((this->*equipped)()) return;
     for (const ItemPtr& item : all_items) {
-      if (is_accessory(*this, item) == accessories && can_equip(*item)) {
+      if (accessory(item) == accessories && can_equip(*item)) {
         equip(item);
+        known.clear();
         return;
       }
     }
   };
   fill_slot(&UnitObject::get_weapon, false);
   fill_slot(&UnitObject::get_accessory, true);
-  std::vector<ItemPtr> ordered = nonaccessories();
-  for (ItemPtr& item : accessories()) ordered.push_back(std::move(item));
+  // The non-accessories first, then the accessories, each in held order.
+  ItemList ordered;
+  ordered.reserve(items.size());
+  for (const ItemPtr& item : items)
+    if (!accessory(item)) ordered.push_back(item);
+  for (const ItemPtr& item : items)
+    if (accessory(item)) ordered.push_back(item);
   if (ordered != items) {
     items = std::move(ordered);
     epoch::alter_state();

@@ -166,6 +166,16 @@ std::set<NID> usable_wtypes(UnitObject& unit) {
   return types;
 }
 
+bool can_use_wtype(UnitObject& unit, std::string_view weapon_type) {
+  for (const NID& forbidden : skill_system::forbidden_wtypes(unit))
+    if (forbidden == weapon_type) return false;
+  const Klass* klass = unit.klass ? db().classes.get(*unit.klass) : nullptr;
+  if (const WexpGain* gain = klass ? klass->wexp_gain.find(weapon_type) : nullptr; gain && gain->usable) return true;
+  for (const NID& added : skill_system::usable_wtypes(unit))
+    if (added == weapon_type) return true;
+  return false;
+}
+
 int get_weapon_cap(const UnitObject& unit, std::string_view weapon_type) {
   const Klass* klass = unit.klass ? db().classes.get(*unit.klass) : nullptr;
   const WexpGain* gain = klass ? klass->wexp_gain.find(weapon_type) : nullptr;

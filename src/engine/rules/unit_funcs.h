@@ -98,6 +98,8 @@ inline bool check_flanking(UnitObject& unit) { return check_flanked(unit); }
 // The class's usable weapon types, plus the skills' additions, minus the
 // skills' forbidden ones.
 std::set<NID> usable_wtypes(UnitObject& unit);
+// Whether `weapon_type` is among usable_wtypes, without building the set.
+bool can_use_wtype(UnitObject& unit, std::string_view weapon_type);
 // The class entry's cap for the type (the weapon catalog's default entry
 // when the class has none); a cap of 0 or none gives the requirement of
 // the highest weapon rank.

@@ -16,6 +16,7 @@
 #include "engine/core/settings.h"
 #include "engine/game/game_state.h"
 #include "engine/game/model_seams.h"
+#include "engine/game/save_writer.h"
 #include "engine/graphics/graphics_seams.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/map/map_seams.h"
@@ -65,6 +66,8 @@ const bool seam_reset_listening = [] {
 void keep_alive(std::shared_ptr<void> object) { kept().push_back(std::move(object)); }
 
 void reset_singletons() {
+  // Nothing an earlier test queued is still being written.
+  wait_for_saves();
   reset_settings();
   reset_seams();
   reset_db();

@@ -9,6 +9,7 @@
 
 #include "data/database/database.h"
 #include "engine/game/game_state.h"
+#include "engine/game/save_writer.h"
 #include "utilities/file_utils.h"
 #include "utilities/logging.h"
 #include "utilities/save_format.h"
@@ -16,12 +17,16 @@
 
 namespace qv::persistent_data {
 
-void serialize(const std::filesystem::path& location, const Value& data) {
-  QV_INFO("Saving persistent data to {}", location.string());
+namespace {
+
+// Makes the file's bytes and writes them; `shown` is the location as the
+// log names it, `location` where the file goes.
+void write_store(const std::filesystem::path& shown, const std::filesystem::path& location, const Value& data,
+                 const SaveTypes& types) {
   std::string bytes;
   try {
     // The check that every value can be written runs inside, once.
-    bytes = write_save_bytes(data, game().save_types());
+    bytes = write_save_bytes(data, types);
   } catch (const SaveFormatError& error) {
     std::fprintf(stderr, "%s\n%s\n", data.repr().c_str(), error.what());
     return;
@@ -30,8 +35,27 @@ void serialize(const std::filesystem::path& location, const Value& data) {
     if (location.has_parent_path()) std::filesystem::create_directories(location.parent_path());
     write_file_atomically(location, bytes);
   } catch (const std::exception& error) {
-    QV_ERROR("Could not write persistent data to {}: {}", location.string(), error.what());
+    QV_ERROR("Could not write persistent data to {}: {}", shown.string(), error.what());
   }
+}
+
+}  // namespace
+
+void serialize(const std::filesystem::path& location, const Value& data) {
+  QV_INFO("Saving persistent data to {}", location.string());
+  write_store(location, location, data, game().save_types());
+}
+
+void serialize_in_background(const std::filesystem::path& location, std::shared_ptr<const Value> data) {
+  QV_INFO("Saving persistent data to {}", location.string());
+  // Taken now: the working folder may change before the writer gets to it.
+  std::error_code error;
+  std::filesystem::path target = std::filesystem::absolute(location, error);
+  if (error) target = location;
+  // The writer keeps its own copy of the (small) table of save types, so
+  // nothing it reads can change or go while it writes.
+  save_writer().submit([shown = location, target = std::move(target), data = std::move(data),
+                        types = game().save_types()] { write_store(shown, target, *data, types); });
 }
 
 namespace {

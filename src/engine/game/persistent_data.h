@@ -8,6 +8,7 @@
 // missing. A failed write or a damaged file is logged and play goes on.
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "utilities/value.h"
@@ -17,6 +18,12 @@ namespace qv::persistent_data {
 // Logs "Saving persistent data to %s" and writes `data` to the file. A
 // value that cannot be written is printed with the error; nothing throws.
 void serialize(const std::filesystem::path& location, const Value& data);
+// The same, but the bytes are made and written on the save writer thread
+// (after every save queued before), so a large store does not hold up
+// play; wait_for_saves() returns once the file is written. The line is
+// logged at once; failures are logged by the writer. `data` must not
+// change while the writer holds it.
+void serialize_in_background(const std::filesystem::path& location, std::shared_ptr<const Value> data);
 // Logs "Loading persistent data from %s" and answers the stored value;
 // nothing, logged, for a missing file ("No persistent data file found at
 // %s") or a file that does not read as a save. A damaged file is first

@@ -1,6 +1,7 @@
 #include "engine/game/persistent_records.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/game/persistent_data.h"
+#include "engine/game/save_writer.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -41,24 +43,38 @@ std::size_t nid_hash(std::string_view nid) { return Value::text_hash(nid); }
 }  // namespace
 
 const Value* PersistentRecordManager::find(std::string_view nid) const {
-  const std::vector<Value>& records = saved_.items();
+  const std::vector<Value>& records = saved_->items();
   const std::size_t at = index_.find(nid_hash(nid), [&](std::size_t i) { return nid_of(records[i]) == nid; });
   return at == PositionIndex::npos ? nullptr : &value_of(records[at]);
 }
 
 Value* PersistentRecordManager::find(std::string_view nid) {
+  if (!std::as_const(*this).find(nid)) return nullptr;
+  // Found: the caller changes it, in the records' own copy.
+  records_to_change();
   return const_cast<Value*>(std::as_const(*this).find(nid));
 }
 
+std::vector<Value>& PersistentRecordManager::records_to_change() {
+  if (saved_.use_count() > 1) {
+    saved_ = std::make_shared<Value>(*saved_);
+  } else {
+    // The writer let go of its share (a release); what it read is done
+    // before anything here changes the list.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
+  return saved_->items();
+}
+
 Value& PersistentRecordManager::append(const std::string& nid, Value value) {
-  std::vector<Value>& records = saved_.items();
+  std::vector<Value>& records = records_to_change();
   index_.insert(nid_hash(nid), records.size());
   return value_of(records.emplace_back(saved_record(nid, std::move(value))));
 }
 
 void PersistentRecordManager::reindex() {
   index_.clear();
-  const std::vector<Value>& records = saved_.items();
+  const std::vector<Value>& records = saved_->items();
   index_.reserve(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) index_.insert(nid_hash(nid_of(records[i])), i);
 }
@@ -66,7 +82,7 @@ void PersistentRecordManager::reindex() {
 std::vector<std::string> PersistentRecordManager::keys() const {
   std::vector<std::string> out;
   out.reserve(size());
-  for (const Value& saved : saved_.items()) out.push_back(nid_of(saved));
+  for (const Value& saved : saved_->items()) out.push_back(nid_of(saved));
   return out;
 }
 
@@ -107,7 +123,7 @@ void PersistentRecordManager::delete_record(const std::string& nid) {
     QV_INFO("Record with nid of {} doesn't exist", nid);
     return;
   }
-  std::vector<Value>& records = saved_.items();
+  std::vector<Value>& records = records_to_change();
   records.erase(std::find_if(records.begin(), records.end(), [&](const Value& saved) { return nid_of(saved) == nid; }));
   reindex();
   write();
@@ -183,12 +199,14 @@ bool PersistentRecordManager::check_unit_loaded(const std::string& unit_nid) con
 
 void PersistentRecordManager::write() {
   unsaved_ = false;
-  persistent_data::serialize(location, saved_);
+  persistent_data::serialize_in_background(location, saved_);
 }
 
 void PersistentRecordManager::load_from(std::filesystem::path new_location) {
+  // A write still queued for a file must land before the file is read.
+  wait_for_saves();
   location = std::move(new_location);
-  saved_ = Value::list();
+  saved_ = std::make_shared<Value>(Value::list());
   index_.clear();
   unsaved_ = false;
   Value stored = persistent_data::deserialize(location);
@@ -223,7 +241,7 @@ void PersistentRecordManager::load_from(std::filesystem::path new_location) {
     ++kept;
   }
   records.erase(records.begin() + static_cast<std::ptrdiff_t>(kept), records.end());
-  saved_ = std::move(stored);
+  saved_ = std::make_shared<Value>(std::move(stored));
   // The next write would drop the unreadable records: their bytes go aside.
   if (skipped > 0) persistent_data::set_aside(location, fmt::format("{} of its records cannot be read", skipped));
 }

@@ -6,11 +6,13 @@
 // scripts keep there. One file per game, "saves/<game_nid>-persistent_records.p",
 // rewritten whole (through a temporary file) after every change, except the
 // units met: those come in registration passes and are written once at the
-// pass's checkpoint (flush). A file that cannot be read is moved aside,
-// never overwritten.
+// pass's checkpoint (flush). Writes run on the save writer thread
+// (wait_for_saves() waits for them); reading a file waits for them first.
+// A file that cannot be read is moved aside, never overwritten.
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,11 +65,11 @@ class PersistentRecordManager {
   // and the records that read are kept. Writes nothing.
   void load_from(std::filesystem::path location);
   // The list of the records' saved forms, as the file holds it.
-  const Value& save_list() const { return saved_; }
+  const Value& save_list() const { return *saved_; }
 
   // The records' nids, in the order they were made.
   std::vector<std::string> keys() const;
-  std::size_t size() const { return saved_.items().size(); }
+  std::size_t size() const { return saved_->items().size(); }
 
   std::filesystem::path location;
 
@@ -85,12 +87,15 @@ class PersistentRecordManager {
   // The list held by record `nid`, appended empty when there is no such record.
   Value& list_record(const std::string& nid);
   void reindex();
+  // The records, to be changed: a copy when a write still holds them.
+  std::vector<Value>& records_to_change();
 
   // The records as the file holds them, in the order they were made: each
   // the saved form of a PersistentRecord ({"nid": ..., "value": ...}).
   // Kept in that form, a file of half a million records is read without
-  // remaking each one and written without building the list again.
-  Value saved_ = Value::list();
+  // remaking each one and written without building the list again. Shared
+  // with the writer thread while it writes them, never changed then.
+  std::shared_ptr<Value> saved_ = std::make_shared<Value>(Value::list());
   // Each record's position in saved_, by the hash of its nid.
   PositionIndex index_;
   bool unsaved_ = false;

@@ -14,6 +14,7 @@
 #include "engine/game/game_state.h"
 #include "engine/game/persistent_data.h"
 #include "engine/game/persistent_records.h"
+#include "engine/game/save_writer.h"
 #include "engine/rules/query_functions.h"
 #include "harness/log_capture.h"
 #include "harness/singletons.h"
@@ -39,10 +40,19 @@ class CrossSaveTest : public ::testing::Test {
     persistent_records::reset();
     achievements::reset();
   }
-  static Value file(const std::string& name) { return read_save_file(fs::path("saves") / name, game().save_types()); }
-  static fs::file_time_type stamp(const std::string& name) { return fs::last_write_time(fs::path("saves") / name); }
+  // The records are written on the save writer thread: each look at a file
+  // first waits for it.
+  static Value file(const std::string& name) {
+    wait_for_saves();
+    return read_save_file(fs::path("saves") / name, game().save_types());
+  }
+  static fs::file_time_type stamp(const std::string& name) {
+    wait_for_saves();
+    return fs::last_write_time(fs::path("saves") / name);
+  }
   // Marks the file as old, so that a rewrite shows in its time stamp.
   static void age(const std::string& name) {
+    wait_for_saves();
     fs::last_write_time(fs::path("saves") / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
   }
 
@@ -54,6 +64,7 @@ TEST_F(CrossSaveTest, RecordOperationsWriteOnlyWhenSomethingChanges) {
   EXPECT_FALSE(fs::exists("saves"));  // nothing written by loading
   records.create("ending", Value(2));
   const std::string name = "Alpha-persistent_records.p";
+  wait_for_saves();
   ASSERT_TRUE(fs::exists(fs::path("saves") / name));  // the folder is made on the first write
 
   age(name);
@@ -100,6 +111,7 @@ TEST_F(CrossSaveTest, UnitsMetAreWrittenOnceEachAndAProjectWithoutAFileEmptiesTh
   const std::string name = "Alpha-persistent_records.p";
   RECORDS().mark_unit_as_loaded("Alden");
   RECORDS().mark_unit_as_loaded("Brisa");
+  wait_for_saves();
   EXPECT_FALSE(fs::exists(fs::path("saves") / name)) << "units met wait for the checkpoint";
   RECORDS().flush();
   EXPECT_EQ(file(name).items().size(), 1u);
@@ -146,6 +158,7 @@ TEST_F(CrossSaveTest, RecordsInAnyReadableFormAreFoundByNidAndWrittenInTheirOwnF
   EXPECT_EQ(RECORDS().get("b"), Value(2));
   EXPECT_EQ(RECORDS().get("d"), Value::list({4}));
   RECORDS().update("d", Value::list({4, 5}));
+  wait_for_saves();
   EXPECT_EQ(read_file(fs::path("saves") / name),
             write_save_bytes(Value::list({record("b", 2), record("c", Value()), record("d", Value::list({4, 5}))}),
                              game().save_types()));
@@ -205,6 +218,7 @@ TEST_F(CrossSaveTest, ADamagedFileReadsAsEmptyAndAFailedWriteIsLogged) {
   fs::create_directories("saves/Alpha-persistent_records.p");
   RECORDS().create("x", Value(1));
   EXPECT_EQ(RECORDS().get("x"), Value(1));
+  wait_for_saves();
   EXPECT_EQ(log.count(LogLevel::Error), 1u);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/game/game_registries.h"
 #include "engine/game/game_state.h"
 #include "engine/game/persistent_records.h"
+#include "engine/game/save_writer.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/rules/equations.h"
 #include "engine/rules/initiative_tracker.h"
@@ -81,6 +82,7 @@ TEST_F(DemoTurnsTest, TheFirstStartRemembersEveryUnitAndASecondWritesNothing) {
     g.start_level("0");
     EXPECT_EQ(records_writes(first), 1u) << "one write for the level's registration pass";
   }
+  wait_for_saves();
   const Value stored = read_save_file(file, g.save_types());
   Value expected = Value::list();
   for (const std::string& nid : kPrologueUnits) expected.push_back(Value(nid));
@@ -92,6 +94,7 @@ TEST_F(DemoTurnsTest, TheFirstStartRemembersEveryUnitAndASecondWritesNothing) {
   LogCapture log;
   g.build_new();
   g.start_level("0");
+  wait_for_saves();
   EXPECT_EQ(fs::last_write_time(file), before);
   EXPECT_TRUE(log.contains("Unit with nid of Vesk already unlocked"));
   EXPECT_EQ(records_writes(log), 0u);
@@ -106,6 +109,7 @@ TEST_F(DemoTurnsTest, ADamagedRecordsFileIsKeptAsideAndTheStartWritesTheUnitsMet
   g.build_new();
   g.start_level("0");
   EXPECT_EQ(read_file(fs::path("saves") / "quorvane_demo-persistent_records.p.damaged"), old_bytes);
+  wait_for_saves();
   const Value stored = read_save_file(file, g.save_types());
   ASSERT_EQ(stored.items().size(), 1u);
   EXPECT_EQ(stored.items()[0].find("value")->items().size(), kPrologueUnits.size());

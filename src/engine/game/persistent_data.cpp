@@ -96,7 +96,9 @@ void set_aside(const std::filesystem::path& location, std::string_view why) {
                location.string(), why, aside.string(), location.string());
 }
 
-Value deserialize(const std::filesystem::path& location) {
+Value deserialize(const std::filesystem::path& location) { return deserialize(location, game().save_types()); }
+
+Value deserialize(const std::filesystem::path& location, const SaveTypes& types) {
   QV_INFO("Loading persistent data from {}", location.string());
   std::error_code missing;
   if (!std::filesystem::exists(location, missing)) {
@@ -104,7 +106,7 @@ Value deserialize(const std::filesystem::path& location) {
     return Value();
   }
   try {
-    return read_save_file(location, game().save_types());
+    return read_save_file(location, types);
   } catch (const std::exception& error) {
     set_aside(location, error.what());
     return Value();

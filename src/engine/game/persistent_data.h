@@ -13,6 +13,10 @@
 
 #include "utilities/value.h"
 
+namespace qv {
+class SaveTypes;
+}
+
 namespace qv::persistent_data {
 
 // Logs "Saving persistent data to %s" and writes `data` to the file. A
@@ -31,6 +35,8 @@ void serialize_in_background(const std::filesystem::path& location, std::shared_
 // damaged copy is there), so no later write can lose its bytes; the
 // warning names both files.
 Value deserialize(const std::filesystem::path& location);
+// The same with the given save types, for a read on the save writer thread.
+Value deserialize(const std::filesystem::path& location, const SaveTypes& types);
 // Moves the file at `location` aside as deserialize does with a damaged
 // one, warning with `why` and both names; for a file that reads but does
 // not hold what its store expects.

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <system_error>
 #include <exception>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "engine/game/game_state.h"
 #include "engine/game/persistent_data.h"
 #include "engine/game/save_writer.h"
 #include "utilities/logging.h"
@@ -16,6 +20,9 @@ namespace qv {
 namespace {
 constexpr std::string_view kLoadedUnits = "_loaded_units";
 constexpr std::string_view kFileSuffix = "-persistent_records.p";
+// A file this large (some 15,000 records) is read on the save writer
+// thread; a smaller one at once.
+constexpr std::uintmax_t kBackgroundReadBytes = 1 << 20;
 
 // A record's saved form is the dict {"nid": <text>, "value": <value>}, in
 // that order, as PersistentRecord::save makes it.
@@ -41,6 +48,18 @@ Value& value_of(Value& saved) { return saved.as_dict().entries[kValueEntry].seco
 const Value& value_of(const Value& saved) { return saved.as_dict().entries[kValueEntry].second; }
 std::size_t nid_hash(std::string_view nid) { return Value::text_hash(nid); }
 }  // namespace
+
+PersistentRecordManager::~PersistentRecordManager() {
+  if (filling_.valid()) filling_.wait();
+}
+
+void PersistentRecordManager::settle() {
+  if (!filling_.valid()) return;
+  filling_.get();
+  // Added in the order met, as they would have been had the records been there.
+  const std::vector<std::string> met = std::exchange(units_met_while_filling_, {});
+  for (const std::string& nid : met) unsaved_ = add_unit_met(nid) || unsaved_;
+}
 
 const Value* PersistentRecordManager::find(std::string_view nid) const {
   const std::vector<Value>& records = saved_->items();
@@ -79,19 +98,22 @@ void PersistentRecordManager::reindex() {
   for (std::size_t i = 0; i < records.size(); ++i) index_.insert(nid_hash(nid_of(records[i])), i);
 }
 
-std::vector<std::string> PersistentRecordManager::keys() const {
+std::vector<std::string> PersistentRecordManager::keys() {
+  settle();
   std::vector<std::string> out;
   out.reserve(size());
   for (const Value& saved : saved_->items()) out.push_back(nid_of(saved));
   return out;
 }
 
-Value PersistentRecordManager::get(const std::string& nid) const {
+Value PersistentRecordManager::get(const std::string& nid) {
+  settle();
   const Value* value = find(nid);
   return value ? *value : Value();
 }
 
 void PersistentRecordManager::create(const std::string& nid, Value value) {
+  settle();
   if (find(nid)) {
     QV_INFO("Record with nid of {} already exists", nid);
     return;
@@ -101,6 +123,7 @@ void PersistentRecordManager::create(const std::string& nid, Value value) {
 }
 
 void PersistentRecordManager::update(const std::string& nid, Value value) {
+  settle();
   Value* held = find(nid);
   if (!held) {
     QV_INFO("Record with nid of {} doesn't exist", nid);
@@ -111,6 +134,7 @@ void PersistentRecordManager::update(const std::string& nid, Value value) {
 }
 
 void PersistentRecordManager::replace(const std::string& nid, Value value) {
+  settle();
   if (Value* held = find(nid))
     *held = std::move(value);
   else
@@ -119,6 +143,7 @@ void PersistentRecordManager::replace(const std::string& nid, Value value) {
 }
 
 void PersistentRecordManager::delete_record(const std::string& nid) {
+  settle();
   if (!find(nid)) {
     QV_INFO("Record with nid of {} doesn't exist", nid);
     return;
@@ -130,6 +155,7 @@ void PersistentRecordManager::delete_record(const std::string& nid) {
 }
 
 void PersistentRecordManager::unlock(const std::string& nid, std::string_view message) {
+  settle();
   if (find(nid)) {
     QV_INFO("{} with nid of {} already unlocked", message, nid);
     return;
@@ -141,10 +167,8 @@ void PersistentRecordManager::unlock(const std::string& nid, std::string_view me
 void PersistentRecordManager::unlock_difficulty(const std::string& nid) { unlock(nid, "Difficulty"); }
 void PersistentRecordManager::unlock_song(const std::string& nid) { unlock(nid, "Music"); }
 
-bool PersistentRecordManager::check_difficulty_unlocked(const std::string& nid) const {
-  return get(nid).truthy();
-}
-bool PersistentRecordManager::check_song_unlocked(const std::string& nid) const { return get(nid).truthy(); }
+bool PersistentRecordManager::check_difficulty_unlocked(const std::string& nid) { return get(nid).truthy(); }
+bool PersistentRecordManager::check_song_unlocked(const std::string& nid) { return get(nid).truthy(); }
 
 Value& PersistentRecordManager::list_record(const std::string& nid) {
   Value* held = find(nid);
@@ -163,6 +187,7 @@ bool PersistentRecordManager::list_holds(const std::string& nid, const Value& it
 }
 
 void PersistentRecordManager::unlock_support_rank(const std::string& pair_nid, const std::string& rank) {
+  settle();
   Value& list = list_record(pair_nid);
   if (list_holds(pair_nid, Value(rank))) {
     QV_INFO("Support Pair with nid of {} already unlocked rank {}", pair_nid, rank);
@@ -172,29 +197,79 @@ void PersistentRecordManager::unlock_support_rank(const std::string& pair_nid, c
   write();
 }
 
-bool PersistentRecordManager::check_support_unlocked(const std::string& pair_nid, const std::string& rank) const {
+bool PersistentRecordManager::check_support_unlocked(const std::string& pair_nid, const std::string& rank) {
+  settle();
   return list_holds(pair_nid, Value(rank));
 }
 
 void PersistentRecordManager::mark_unit_as_loaded(const std::string& unit_nid) {
+  if (filling_.valid() && filling_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    // The records are still being read: the unit is added once they are.
+    units_met_while_filling_.push_back(unit_nid);
+    return;
+  }
+  settle();
+  // Registrations come in passes (a level's units, a load); the pass ends
+  // with a checkpoint that writes once.
+  unsaved_ = add_unit_met(unit_nid) || unsaved_;
+}
+
+bool PersistentRecordManager::add_unit_met(const std::string& unit_nid) {
   const std::string key(kLoadedUnits);
   Value& list = list_record(key);
   if (list_holds(key, Value(unit_nid))) {
     QV_INFO("Unit with nid of {} already unlocked", unit_nid);
-    return;
+    return false;
   }
   list.push_back(Value(unit_nid));
-  // Registrations come in passes (a level's units, a load); the pass ends
-  // with a checkpoint that writes once.
-  unsaved_ = true;
+  return true;
+}
+
+bool PersistentRecordManager::has_unsaved_changes() const {
+  return unsaved_ || !units_met_while_filling_.empty();
 }
 
 void PersistentRecordManager::flush() {
-  if (unsaved_) write();
+  if (filling_.valid() && filling_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) settle();
+  if (!has_unsaved_changes()) return;
+  if (!filling_.valid()) {
+    write();
+    return;
+  }
+  // The file is still being read (so nothing else changed): the units met
+  // are added on the writer thread once it is, and written from there if
+  // any of them is new.
+  auto filled = std::make_shared<std::promise<void>>();
+  // This job runs after the read, so its end stands for both.
+  filling_ = filled->get_future();
+  save_writer().submit([this, filled, file = location, met = std::exchange(units_met_while_filling_, {})] {
+    bool added = false;
+    try {
+      for (const std::string& nid : met) added = add_unit_met(nid) || added;
+    } catch (const std::exception& error) {
+      QV_ERROR("The units met could not be added to the records: {}", error.what());
+    }
+    const std::shared_ptr<const Value> records = saved_;
+    filled->set_value();
+    // From here on the store is the main thread's again; the write reads
+    // its own share of the records.
+    if (added) persistent_data::serialize_in_background(file, records);
+  });
 }
 
-bool PersistentRecordManager::check_unit_loaded(const std::string& unit_nid) const {
+bool PersistentRecordManager::check_unit_loaded(const std::string& unit_nid) {
+  settle();
   return list_holds(std::string(kLoadedUnits), Value(unit_nid));
+}
+
+const Value& PersistentRecordManager::save_list() {
+  settle();
+  return *saved_;
+}
+
+std::size_t PersistentRecordManager::size() {
+  settle();
+  return saved_->items().size();
 }
 
 void PersistentRecordManager::write() {
@@ -203,16 +278,38 @@ void PersistentRecordManager::write() {
 }
 
 void PersistentRecordManager::load_from(std::filesystem::path new_location) {
-  // A write still queued for a file must land before the file is read.
+  // Whatever was queued before (a write of a file, a read still filling the
+  // store) lands first; units met and not yet written are dropped.
   wait_for_saves();
+  if (filling_.valid()) filling_.get();
+  units_met_while_filling_.clear();
   location = std::move(new_location);
   saved_ = std::make_shared<Value>(Value::list());
   index_.clear();
   unsaved_ = false;
-  Value stored = persistent_data::deserialize(location);
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(location, error);
+  if (error || bytes < kBackgroundReadBytes) {
+    read_file(location, game().save_types());
+    return;
+  }
+  auto filled = std::make_shared<std::promise<void>>();
+  filling_ = filled->get_future();
+  save_writer().submit([this, filled, file = location, types = game().save_types()] {
+    try {
+      read_file(file, types);
+    } catch (const std::exception& error) {
+      QV_ERROR("{}: the persistent records could not be read: {}", file.string(), error.what());
+    }
+    filled->set_value();
+  });
+}
+
+void PersistentRecordManager::read_file(const std::filesystem::path& file, const SaveTypes& types) {
+  Value stored = persistent_data::deserialize(file, types);
   if (stored.is_none()) return;
   if (!stored.is_list()) {
-    persistent_data::set_aside(location, "it holds no list of records");
+    persistent_data::set_aside(file, "it holds no list of records");
     return;
   }
   // Records already in their saved form are kept as they were read; any
@@ -227,7 +324,7 @@ void PersistentRecordManager::load_from(std::filesystem::path new_location) {
         saved = record.save();
       } catch (const std::exception& error) {
         ++skipped;
-        QV_WARNING("{}: a persistent record cannot be read and is skipped: {}", location.string(), error.what());
+        QV_WARNING("{}: a persistent record cannot be read and is skipped: {}", file.string(), error.what());
         continue;
       }
     }
@@ -243,7 +340,7 @@ void PersistentRecordManager::load_from(std::filesystem::path new_location) {
   records.erase(records.begin() + static_cast<std::ptrdiff_t>(kept), records.end());
   saved_ = std::make_shared<Value>(std::move(stored));
   // The next write would drop the unreadable records: their bytes go aside.
-  if (skipped > 0) persistent_data::set_aside(location, fmt::format("{} of its records cannot be read", skipped));
+  if (skipped > 0) persistent_data::set_aside(file, fmt::format("{} of its records cannot be read", skipped));
 }
 
 PersistentRecordManager& RECORDS() {

@@ -6,12 +6,19 @@
 // scripts keep there. One file per game, "saves/<game_nid>-persistent_records.p",
 // rewritten whole (through a temporary file) after every change, except the
 // units met: those come in registration passes and are written once at the
-// pass's checkpoint (flush). Writes run on the save writer thread
-// (wait_for_saves() waits for them); reading a file waits for them first.
-// A file that cannot be read is moved aside, never overwritten.
+// pass's checkpoint (flush). A file that cannot be read is moved aside,
+// never overwritten.
+//
+// Reading and writing the file run on the save writer thread, in the order
+// they were asked for (wait_for_saves() waits for them all), so a file of
+// half a million records holds up neither the start nor play: a unit met
+// while the file is still being read is noted and joins the records once
+// they are there (at the checkpoint's write, on the writer thread, or at
+// the first look at the records, which waits for the read).
 
 #include <cstddef>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +29,8 @@
 #include "utilities/value.h"
 
 namespace qv {
+
+class SaveTypes;
 
 struct PersistentRecord : Prefab<PersistentRecord> {
   std::string nid;
@@ -35,9 +44,14 @@ struct PersistentRecord : Prefab<PersistentRecord> {
 class PersistentRecordManager {
  public:
   explicit PersistentRecordManager(std::filesystem::path location = {}) : location(std::move(location)) {}
+  // Waits for a read still filling the store.
+  ~PersistentRecordManager();
+  PersistentRecordManager(const PersistentRecordManager&) = delete;
+  PersistentRecordManager& operator=(const PersistentRecordManager&) = delete;
 
-  // The record's value, or nothing.
-  Value get(const std::string& nid) const;
+  // The record's value, or nothing. Every look at the records waits for a
+  // read of the file still under way.
+  Value get(const std::string& nid);
   // Each change below rewrites the file, except mark_unit_as_loaded, which
   // waits for flush; a refused one logs and writes nothing.
   void create(const std::string& nid, Value value = Value());
@@ -45,36 +59,45 @@ class PersistentRecordManager {
   void replace(const std::string& nid, Value value);
   void delete_record(const std::string& nid);
   void unlock_difficulty(const std::string& nid);
-  bool check_difficulty_unlocked(const std::string& nid) const;
+  bool check_difficulty_unlocked(const std::string& nid);
   void unlock_song(const std::string& nid);
-  bool check_song_unlocked(const std::string& nid) const;
+  bool check_song_unlocked(const std::string& nid);
   void unlock_support_rank(const std::string& pair_nid, const std::string& rank);
-  bool check_support_unlocked(const std::string& pair_nid, const std::string& rank) const;
+  bool check_support_unlocked(const std::string& pair_nid, const std::string& rank);
   void mark_unit_as_loaded(const std::string& unit_nid);
-  bool check_unit_loaded(const std::string& unit_nid) const;
+  bool check_unit_loaded(const std::string& unit_nid);
   // Writes the file when a change waits for it (units met since the last
   // write); otherwise touches nothing.
   void flush();
-  bool has_unsaved_changes() const { return unsaved_; }
+  // A change waits for flush (units met, even while the file is read).
+  bool has_unsaved_changes() const;
   void unlock_support_room() { create("_support_room_unlocked", Value(true)); }
-  Value check_support_room_unlocked() const { return get("_support_room_unlocked"); }
+  Value check_support_room_unlocked() { return get("_support_room_unlocked"); }
 
-  // Reads the file at `location` and holds its records (none when it is
-  // missing or empty). A damaged file, one holding no list, or one with
-  // records that cannot be read is moved aside (persistent_data::set_aside)
-  // and the records that read are kept. Writes nothing.
+  // Reads the file at `location` (after every write queued before) and
+  // holds its records (none when it is missing or empty). A damaged file,
+  // one holding no list, or one with records that cannot be read is moved
+  // aside (persistent_data::set_aside) and the records that read are kept.
+  // Writes nothing.
   void load_from(std::filesystem::path location);
   // The list of the records' saved forms, as the file holds it.
-  const Value& save_list() const { return *saved_; }
+  const Value& save_list();
 
   // The records' nids, in the order they were made.
-  std::vector<std::string> keys() const;
-  std::size_t size() const { return saved_->items().size(); }
+  std::vector<std::string> keys();
+  std::size_t size();
 
   std::filesystem::path location;
 
  private:
   void write();
+  // Waits for a read still under way; the units met meanwhile join the
+  // records.
+  void settle();
+  // Reads the file into the store (at once or on the writer thread).
+  void read_file(const std::filesystem::path& file, const SaveTypes& types);
+  // mark_unit_as_loaded on records that are there; whether it was new.
+  bool add_unit_met(const std::string& unit_nid);
   // The value held by record `nid`, or null.
   Value* find(std::string_view nid);
   const Value* find(std::string_view nid) const;
@@ -99,6 +122,11 @@ class PersistentRecordManager {
   // Each record's position in saved_, by the hash of its nid.
   PositionIndex index_;
   bool unsaved_ = false;
+  // Valid while the writer thread fills (reads, or reads and adds the units
+  // met to) the store: saved_ and index_ are its own until it is ready.
+  std::future<void> filling_;
+  // Units met while the store is being filled, in order.
+  std::vector<std::string> units_met_while_filling_;
 };
 
 // The single store, made on first use from the `game_nid` the database

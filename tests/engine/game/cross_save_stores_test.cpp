@@ -3,6 +3,7 @@
 // nothing or log, a damaged file is moved aside, and a project load
 // re-points both stores at its own files.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -204,6 +205,47 @@ TEST_F(CrossSaveTest, AnUnreadableRecordsFileIsMovedAsideBeforeAnyWrite) {
     EXPECT_EQ(stored.items().size(), c.records_kept + 1);
     EXPECT_EQ(read_file(second), c.bytes) << "the write leaves the damaged copy alone";
   }
+}
+
+// A large file is read while the start goes on: units met meanwhile join
+// the records once they are there, in the order met, and the checkpoint
+// writes them only when one of them is new; a look at the records waits for
+// the read.
+TEST_F(CrossSaveTest, ALargeRecordsFileIsReadWhileUnitsAreMetAndWrittenOnlyForNewOnes) {
+  const std::string name = "Alpha-persistent_records.p";
+  const auto record = [](Value nid, Value value) { return Value::dict({{"nid", nid}, {"value", value}}); };
+  std::vector<Value> records;
+  for (int i = 0; i < 20'000; ++i) records.push_back(record(Value(fmt::format("record_{:05d}", i)), Value(i)));
+  records.push_back(record("_loaded_units", Value::list({Value("Brisa")})));
+  fs::create_directories("saves");
+  write_save_file(fs::path("saves") / name, Value::list(std::move(records)), game().save_types());
+  ASSERT_GT(fs::file_size(fs::path("saves") / name), 1u << 20) << "large enough to be read in the background";
+
+  persistent_records::reset();
+  RECORDS().mark_unit_as_loaded("Alden");
+  RECORDS().mark_unit_as_loaded("Brisa");
+  RECORDS().mark_unit_as_loaded("Alden");
+  RECORDS().flush();
+  Value stored = file(name);
+  ASSERT_EQ(stored.items().size(), 20'001u);
+  EXPECT_EQ(*stored.items().back().find("value"), Value::list({Value("Brisa"), Value("Alden")}));
+  EXPECT_EQ(RECORDS().get("record_19999"), Value(19'999));
+
+  age(name);
+  const auto before = stamp(name);
+  persistent_records::reset();
+  RECORDS().mark_unit_as_loaded("Brisa");
+  RECORDS().flush();
+  EXPECT_EQ(stamp(name), before) << "every unit met was there: nothing is written";
+
+  persistent_records::reset();
+  RECORDS().mark_unit_as_loaded("Wren");
+  EXPECT_TRUE(RECORDS().check_unit_loaded("Wren"));
+  EXPECT_TRUE(RECORDS().has_unsaved_changes());
+  EXPECT_EQ(RECORDS().get("_loaded_units"), Value::list({Value("Brisa"), Value("Alden"), Value("Wren")}));
+  RECORDS().flush();
+  stored = file(name);
+  EXPECT_EQ(*stored.items().back().find("value"), Value::list({Value("Brisa"), Value("Alden"), Value("Wren")}));
 }
 
 TEST_F(CrossSaveTest, ADamagedFileReadsAsEmptyAndAFailedWriteIsLogged) {

@@ -23,7 +23,9 @@
 #include "engine/platform/surface_ops.h"
 #include "engine/rules/item_funcs.h"
 #include "engine/rules/unit_funcs.h"
+#include "engine/screens/info/info_drawing.h"
 #include "engine/screens/info/info_graph.h"
+#include "engine/screens/info/unit_stat_view.h"
 
 namespace qv {
 
@@ -31,6 +33,8 @@ namespace {
 
 using engine::Point;
 using engine::Rect;
+using info_drawing::blit_sprite;
+using info_drawing::write;
 
 // The pieces that explain themselves in help mode.
 enum class Piece {
@@ -88,31 +92,6 @@ constexpr std::size_t PERSONAL_SKILLS = 6;
 constexpr std::size_t ASSIST_SKILLS = 10;
 constexpr const char* FATIGUE_HELP =
     "At maximum, this unit cannot be deployed next map. At double the maximum, immediately retreat.";
-
-// The stat numbers read the stored stat and the unit's bonuses.
-class UnitStats final : public StatView {
- public:
-  explicit UnitStats(const UnitObject& unit) : unit_(unit) {}
-  int get_stat(std::string_view nid) const override { return unit_.stats.get(nid, 0); }
-  int stat_bonus(std::string_view nid) const override { return unit_.stat_bonus(nid); }
-  int subtle_stat_bonus(std::string_view nid) const override { return unit_.subtle_stat_bonus(nid); }
-  int get_stat_cap(std::string_view nid) const override { return unit_.get_stat_cap(nid); }
-  int base_growth_rate(std::string_view nid) const override { return unit_.growths.get(nid, 0); }
-  int growth_rate(std::string_view nid) const override { return unit_.get_growth(nid); }
-
- private:
-  const UnitObject& unit_;
-};
-
-void write(Surface& surf, std::string_view font, const std::string& text, std::string_view color, Point at,
-           HAlignment align = HAlignment::LEFT) {
-  render_text(surf, {std::string(font)}, {text}, {std::string(color)}, at, align);
-}
-
-void blit_sprite(Surface& surf, std::string_view name, Point at) {
-  const Surface image = sprites().get(name, "");
-  if (image) engine::blit(surf, image, at);
-}
 
 // Builds the panels of one unit.
 class PanelBuilder {
@@ -280,50 +259,32 @@ class PanelBuilder {
     }
   }
 
-  // One equipment row: the highlight under an equipped row, then the item
-  // (or the equipped sub-item of a multi-item) as an item option.
   void draw_row(Surface& r, const std::shared_ptr<ItemObject>& item, const std::shared_ptr<ItemObject>& equipped,
-                int y, int highlight_y, Rect help, bool first,
-                std::vector<std::shared_ptr<menus::BasicItemOption>>& rows) {
-    std::shared_ptr<ItemObject> shown = item;
-    if (equipped) {
-      if (std::ranges::find(item->subitems, equipped) != item->subitems.end()) shown = equipped;
-      if (shown == equipped) blit_sprite(r, "equipment_highlight", {94, highlight_y});
-    }
-    auto option = std::make_shared<menus::BasicItemOption>(
-        game_, static_cast<int>(rows.size()), shown, std::nullopt, 120, 0, false, "text",
-        item_system::text_color(&unit_, shown.get()), HAlignment::LEFT, menus::ItemOptionModes::FULL_USES);
-    option->draw(r, 94, y);
-    HelpBox* box = option->get_help_box();
-    add(help, box ? std::shared_ptr<HelpBox>(option, box) : nullptr, first);
-    rows.push_back(std::move(option));
+                int y, Rect help, bool first, std::vector<std::shared_ptr<menus::BasicItemOption>>& rows) {
+    EquipmentRow row = draw_equipment_row(r, game_, unit_, item, equipped, {94, y}, static_cast<int>(rows.size()));
+    HelpBox* box = row.option->get_help_box();
+    add(help, box ? std::shared_ptr<HelpBox>(row.option, box) : nullptr, first);
+    rows.push_back(std::move(row.option));
   }
 
   void draw_equipment(Surface& r, std::vector<std::shared_ptr<menus::BasicItemOption>>& rows) {
     const auto items = unit_.nonaccessories();
     for (std::size_t i = 0; i < items.size(); ++i) {
       const int y = 90 + 16 * static_cast<int>(i);
-      draw_row(r, items[i], unit_.equipped_weapon, y, y + 8, region(Piece::ITEM, static_cast<int>(i)), i == 0, rows);
+      draw_row(r, items[i], unit_.equipped_weapon, y, region(Piece::ITEM, static_cast<int>(i)), i == 0, rows);
     }
     const auto accessories = unit_.accessories();
     const int capacity = get_num_items(unit_);
     for (std::size_t j = 0; j < accessories.size(); ++j) {
       const int slot = capacity + static_cast<int>(j);
       const int y = 102 + 16 * slot;
-      draw_row(r, accessories[j], unit_.equipped_accessory, y, y + 8, region(Piece::ACCESSORY, slot),
+      draw_row(r, accessories[j], unit_.equipped_accessory, y, region(Piece::ACCESSORY, slot),
                items.empty() && j == 0, rows);
     }
   }
 
   void draw_fatigue(Surface& r) {
-    const int maximum = std::max(1, unit_.get_max_fatigue());
-    const int value = unit_.get_fatigue();
-    widgets::build_groove(r, {123, 147}, 88, std::clamp(static_cast<double>(value) / maximum, 0.0, 1.0));
-    const std::string text = fmt::format("{}/{}", value, maximum);
-    const int left = 167 - text_width("text", text) / 2;
-    write(r, "text", text, "blue", {left, 139});
-    if (value >= maximum) write(r, "text", std::to_string(value), "red", {left, 139});
-    write(r, "text", translate("Ftg"), "yellow", {104, 139});
+    draw_fatigue_gauge(r, unit_, 139, 147);
     add(region(Piece::FATIGUE), std::make_shared<HelpDialog>(FATIGUE_HELP, "Fatigue"));
   }
 
@@ -362,6 +323,31 @@ RankShown rank_shown(int wexp) {
   if (!next) return {1.0, current->rank};
   const double span = next->requirement - current->requirement;
   return {span > 0 ? (wexp - current->requirement) / span : 0.0, current->rank};
+}
+
+EquipmentRow draw_equipment_row(Surface& surf, GameState& game, UnitObject& unit, const std::shared_ptr<ItemObject>& item,
+                                const std::shared_ptr<ItemObject>& equipped, engine::Point at, int index) {
+  std::shared_ptr<ItemObject> shown = item;
+  if (equipped) {
+    if (std::ranges::find(item->subitems, equipped) != item->subitems.end()) shown = equipped;
+    if (shown == equipped) blit_sprite(surf, "equipment_highlight", {at.x, at.y + 8});
+  }
+  auto option = std::make_shared<menus::BasicItemOption>(
+      game, index, shown, std::nullopt, 120, 0, false, "text", item_system::text_color(&unit, shown.get()),
+      HAlignment::LEFT, menus::ItemOptionModes::FULL_USES);
+  option->draw(surf, at.x, at.y);
+  return {std::move(option), std::move(shown)};
+}
+
+void draw_fatigue_gauge(Surface& surf, const UnitObject& unit, int text_y, int bar_y) {
+  const int maximum = std::max(1, unit.get_max_fatigue());
+  const int value = unit.get_fatigue();
+  widgets::build_groove(surf, {123, bar_y}, 88, std::clamp(static_cast<double>(value) / maximum, 0.0, 1.0));
+  const std::string text = fmt::format("{}/{}", value, maximum);
+  const int left = 167 - text_width("text", text) / 2;
+  write(surf, "text", text, "blue", {left, text_y});
+  if (value >= maximum) write(surf, "text", std::to_string(value), "red", {left, text_y});
+  write(surf, "text", translate("Ftg"), "yellow", {104, text_y});
 }
 
 KestranePanels build_kestrane_panels(GameState& game, UnitObject& unit, InfoGraph& graph) {

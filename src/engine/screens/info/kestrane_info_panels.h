@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/pixel_types.h"
 #include "engine/platform/surface.h"
 
 namespace qv {
 
 class GameState;
 class InfoGraph;
+class ItemObject;
 class UnitObject;
 
 namespace menus {
@@ -30,6 +32,23 @@ struct KestranePanels {
 };
 
 KestranePanels build_kestrane_panels(GameState& game, UnitObject& unit, InfoGraph& graph);
+
+// An equipment row of the info screens: the highlight under an equipped
+// row (8 px below the row), then the item, or the equipped sub-item of a
+// multi-item, as a 120-pixel item option in its text colour with its full
+// uses, at `at`. Answers the option (which owns the row's help box) and
+// the item shown.
+struct EquipmentRow {
+  std::shared_ptr<menus::BasicItemOption> option;
+  std::shared_ptr<ItemObject> shown;
+};
+EquipmentRow draw_equipment_row(Surface& surf, GameState& game, UnitObject& unit, const std::shared_ptr<ItemObject>& item,
+                                const std::shared_ptr<ItemObject>& equipped, engine::Point at, int index);
+
+// The fatigue gauge: an 88-pixel bar at (123, bar_y), "Ftg" at x 104 and
+// "value/maximum" centred on x 167 at text_y, the value red at the
+// maximum; a maximum of 0 counts as 1.
+void draw_fatigue_gauge(Surface& surf, const UnitObject& unit, int text_y, int bar_y);
 
 // The four stats of the left column, left pair then right pair; an empty
 // text for a slot left empty (MOV is never shown there).

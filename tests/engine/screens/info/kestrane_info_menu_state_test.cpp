@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL_keycode.h>
 
 #include <memory>
 #include <string>
@@ -19,90 +18,22 @@
 #include "engine/core/state_machine.h"
 #include "engine/map/level_cursor.h"
 #include "engine/map/level_view.h"
-#include "engine/map/level_view_factory.h"
-#include "engine/graphics/sprites/decoration_random.h"
 #include "engine/graphics/text/font_registry.h"
 #include "engine/objects/unit_object.h"
-#include "engine/platform/raw_event.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/info/info_scroll_list.h"
 #include "engine/screens/info/kestrane_info_panels.h"
 #include "engine/screens/screen_fixture.h"
 #include "harness/golden_image.h"
 #include "harness/text_recorder.h"
+#include "engine/screens/info/info_screen_fixture.h"
 
 namespace qv::test {
 namespace {
 
-using engine::RawEvent;
 using Names = std::vector<std::string>;
 
-class KestraneInfoMenuTest : public ScreenTest {
- protected:
-  void SetUp() override {
-    for (const char* sfx : {"Status_Character", "Info In", "Info Out", "Select 3", "Select 4", "Select 6"})
-      rig.resources->add_sfx(sfx);
-    ScreenTest::SetUp();
-    load_fonts();
-    seed_decoration_random(56);
-    install_controller_factory(std::make_unique<LevelViewFactory>());
-    g.start_level("0");
-  }
-  void TearDown() override {
-    screen.reset();
-    ScreenTest::TearDown();
-  }
-
-  KestraneInfoMenuState& open(const std::string& nid, Value scroll_units = Value()) {
-    g.memory().set_item("current_unit", g.get_unit(nid)->memo_key());
-    g.memory().set_item("scroll_units", std::move(scroll_units));
-    screen = std::make_unique<KestraneInfoMenuState>("info_menu", g);
-    EXPECT_EQ(screen->start(), HookResult::Repeat) << "the screen fades in first";
-    g.state().process_temp_state();
-    screen->begin();
-    draw();
-    return *screen;
-  }
-  // One frame: the button (a direction is pressed for this frame and let
-  // go the next), then the update.
-  void step(const std::string& button = {}) {
-    const SDL_Keycode key = button == "UP"      ? SDLK_UP
-                            : button == "DOWN"  ? SDLK_DOWN
-                            : button == "LEFT"  ? SDLK_LEFT
-                            : button == "RIGHT" ? SDLK_RIGHT
-                                                : 0;
-    frame(16, key ? std::vector<RawEvent>{RawEvent::key_down(key)} : std::vector<RawEvent>{});
-    screen->take_input(key ? std::string() : button);
-    screen->update();
-    if (key) frame(0, {RawEvent::key_up(key)});
-  }
-  // Steps until the slide ends (at most 20 frames); the frames stepped.
-  int finish_slide() {
-    int frames = 0;
-    while (screen->transition() && frames < 20) {
-      step();
-      ++frames;
-    }
-    return frames;
-  }
-  void draw() {
-    Surface surf = engine::create_surface({240, 160}, false);
-    screen->draw(surf);
-  }
-  std::string shown() const { return screen->unit()->nid; }
-  static Value list_of(const Names& nids) {
-    std::vector<Value> entries;
-    for (const std::string& nid : nids) entries.emplace_back(nid);
-    return Value::list(std::move(entries));
-  }
-  static Names nids(const UnitList& units) {
-    Names out;
-    for (const auto& unit : units) out.push_back(unit->nid);
-    return out;
-  }
-
-  std::unique_ptr<KestraneInfoMenuState> screen;
-};
+class KestraneInfoMenuTest : public InfoScreenTest<KestraneInfoMenuState> {};
 
 TEST_F(KestraneInfoMenuTest, DownWrapsThroughTheListWithAFourteenFrameSlideThatIgnoresButtons) {
   KestraneInfoMenuState& state = open("Brisa");

@@ -4,8 +4,9 @@
 // whose cursor walks up and down the rows, a grid of ten unit choices whose map
 // sprites are redrawn each frame while the cursor moves, the options screen
 // on its Config list, Alden's convoy of seven weapon-type pages, and
-// Alden's info screen with a help box open (and, apart, the frame after a
-// unit change, which rebuilds every panel and help region). Each
+// Alden's info screen with a help box open, on the single-page and the
+// four-page screen (and, apart, the frame after a unit change, which
+// rebuilds every panel and help region). Each
 // frame updates the menu (or screen) and draws it onto a 240 x 160 picture.
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,7 @@
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/menus/settings_menu_state.h"
 #include "engine/screens/info/info_graph.h"
+#include "engine/screens/info/info_menu_state.h"
 #include "engine/screens/info/kestrane_info_menu_state.h"
 #include "engine/screens/info/kestrane_info_panels.h"
 #include "engine/screens/info/objective_menu_state.h"
@@ -172,12 +174,16 @@ void BM_SevenPageConvoy(benchmark::State& state) {
 }
 BENCHMARK(BM_SevenPageConvoy)->Unit(benchmark::kMicrosecond);
 
-// Alden's info screen in help mode, the hand on his name.
+// Alden's info screen in help mode, the hand on his name (on the four-page
+// screen, the first stat of his personal data, whose values are redrawn
+// each frame).
+template <typename Screen>
 void BM_InfoScreenWithHelpBox(benchmark::State& state) {
   FrameClock clock;
   GameState& g = prologue();
   g.memory().set_item("current_unit", g.get_unit("Alden")->memo_key());
-  KestraneInfoMenuState screen("info_menu", g);
+  g.memory().set_item("info_menu_state", Value("personal_data"));
+  Screen screen("info_menu", g);
   screen.start();
   screen.begin();
   Surface frame = engine::create_surface({240, 160}, false);
@@ -190,7 +196,8 @@ void BM_InfoScreenWithHelpBox(benchmark::State& state) {
     frame = screen.draw(frame);
   }
 }
-BENCHMARK(BM_InfoScreenWithHelpBox)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InfoScreenWithHelpBox<KestraneInfoMenuState>)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InfoScreenWithHelpBox<InfoMenuState>)->Unit(benchmark::kMicrosecond);
 
 // What a unit change adds to its frame: every panel drawn and every help
 // region registered anew.

@@ -76,6 +76,9 @@ class InfoGraph {
   // rectangle of the region last shown is remembered for the next opening.
   void clear(bool keep_last_aabb = false);
   void set_current_state(std::string_view name);
+  // Forgets where help mode last closed, so it next opens on the
+  // remembered rectangle or a `first` region.
+  void forget_last_bb() { last_bb_.reset(); }
   const std::string& current_state() const { return current_state_; }
 
   // Opens help mode: where it last closed (same set, no clear since), else

@@ -15,6 +15,7 @@
 #include "engine/movement/movement_system.h"
 #include "engine/sound/sound_controller.h"
 #include "engine/sound/sound_thread.h"
+#include "events/code_scripts/python_event_processor.h"
 #include "events/commands/event_command_catalog.h"
 #include "events/commands/event_parser.h"
 #include "events/dialog/dialog.h"
@@ -35,18 +36,18 @@ bool is_save_command(const EventCommand& command) {
   return command.nid() == "battle_save" || command.nid() == "prep" || command.nid() == "base";
 }
 
-// A script of the code-flavoured form, until that form has its processor:
+// A script of the code-flavoured form when no interpreter is installed:
 // it runs nothing, so the event ends at once.
 class UnsupportedScriptProcessor final : public ScriptProcessor {
  public:
   UnsupportedScriptProcessor(std::string nid, std::string script) : nid_(std::move(nid)), script_(std::move(script)) {
-    QV_ERROR("Event {}: scripts in the code-flavoured form cannot run yet; the event ends", nid_);
+    QV_ERROR("Event {}: scripts in the code-flavoured form cannot run without the interpreter; the event ends", nid_);
   }
   std::optional<EventCommand> fetch_next_command() override { return std::nullopt; }
   bool finished() const override { return true; }
   int get_current_line() const override { return -1; }
   std::string get_source_line(int) const override { return {}; }
-  Value save() const override { return Value::dict({{"nid", Value(nid_)}, {"script", Value(script_)}}); }
+  Value save() const override { return Value::dict({{"nid", Value(nid_)}, {"source", Value(script_)}}); }
 
  private:
   std::string nid_;
@@ -140,10 +141,16 @@ Event::Event(const EventPrefab& prefab, const EventTrigger& trigger, GameState& 
 
 Event::~Event() = default;
 
+CodeScriptContext Event::code_script_context() const {
+  return CodeScriptContext{&game_, unit, unit2, position, &local_args_, nid_};
+}
+
 std::unique_ptr<ScriptProcessor> Event::make_processor() const {
-  if (prefab_.version() != EventVersion::EVENT)
-    return std::make_unique<UnsupportedScriptProcessor>(nid_, prefab_.source());
-  return std::make_unique<EventProcessor>(nid_, prefab_.source(), *text_evaluator_);
+  if (prefab_.version() == EventVersion::EVENT)
+    return std::make_unique<EventProcessor>(nid_, prefab_.source(), *text_evaluator_);
+  if (const CodeScriptEngine* engine = code_script_engine())
+    return std::make_unique<PythonEventProcessor>(*engine, nid_, prefab_.source(), code_script_context());
+  return std::make_unique<UnsupportedScriptProcessor>(nid_, prefab_.source());
 }
 
 bool Event::finished() const { return processor_->finished() && command_queue.empty(); }
@@ -339,7 +346,8 @@ std::shared_ptr<Event> Event::restore(const Value& saved, GameState& game) {
 
   const Value* processor_state = saved.find_text("processor_state");
   const Value state = processor_state && processor_state->is_dict() ? *processor_state : Value::dict();
-  const std::string script = saved_text(state, "script");
+  // A plain processor saves its "script", a code-flavoured one its "source".
+  const std::string script = state.contains("script") ? saved_text(state, "script") : saved_text(state, "source");
 
   auto matches = db().events.get_by_nid_or_name(nid);
   EventPrefab prefab;
@@ -353,13 +361,22 @@ std::shared_ptr<Event> Event::restore(const Value& saved, GameState& game) {
   // event reads today.
   const std::string stored_source = prefab.source();
   prefab.set_source(script);
+  // The new event's own processor starts only for a plain script; a
+  // code-flavoured one is made once, at its saved command.
+  const EventVersion version = get_event_version(script);
+  if (version != EventVersion::EVENT) prefab.set_source("");
   auto event = std::make_shared<Event>(
       prefab, generic_trigger(std::move(args), unit_named("unit1"), unit_named("unit2"), saved_point(saved.find_text("position"))),
       game);
   event->nid_ = nid;
   event->prefab_.set_source(stored_source);
-  if (get_event_version(script) == EventVersion::EVENT)
+  if (version == EventVersion::EVENT) {
     event->processor_ = EventProcessor::restore(state, *event->text_evaluator_);
+  } else if (const CodeScriptEngine* engine = code_script_engine()) {
+    event->processor_ = PythonEventProcessor::restore(state, *engine, event->code_script_context());
+  } else {
+    event->processor_ = std::make_unique<UnsupportedScriptProcessor>(nid, script);
+  }
   return event;
 }
 

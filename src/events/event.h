@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/database/event_prefab.h"
+#include "events/code_scripts/code_script_engine.h"
 #include "engine/game/controllers/triggers.h"
 #include "events/commands/event_command.h"
 #include "utilities/types.h"
@@ -115,6 +116,7 @@ class Event {
   void _update_state(bool dialog_log);
   void process();
   std::unique_ptr<ScriptProcessor> make_processor() const;
+  CodeScriptContext code_script_context() const;
   bool any_grid_movement() const;
 
   EventPrefab prefab_;

@@ -152,7 +152,7 @@ TEST_F(EventTest, TheRecordsUnitsBecomeTheEventsOwnOnlyUnderTheirFieldNames) {
   EXPECT_EQ(talk->local_args().get("unit"), alden->memo_key());
 }
 
-TEST_F(EventTest, ACodeFlavouredScriptSaysItCannotRunAndEnds) {
+TEST_F(EventTest, ACodeFlavouredScriptWithoutTheInterpreterSaysItCannotRunAndEnds) {
   test::LogCapture log;
   auto event = make("#pyev1\n$speak Alden 'Hi'");
   event->update();

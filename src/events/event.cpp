@@ -122,7 +122,8 @@ Event::Event(const EventPrefab& prefab, const EventTrigger& trigger, GameState& 
   if (local_args_.contains("unit1") && !local_args_.contains("unit"))
     local_args_.set_item("unit", local_args_.get("unit1"));
   if (local_args_.contains("unit2")) local_args_.set_item("target", local_args_.get("unit2"));
-  local_args_.set_item("created_unit", Value());
+  // A created unit travels in the save; a new event has none yet.
+  if (!local_args_.contains("created_unit")) local_args_.set_item("created_unit", Value());
   // The event's units and position are the record's `unit1`, `unit2` and
   // `position` fields; a record without such a field gives none.
   auto unit_field = [&](std::string_view key, const std::shared_ptr<UnitObject>& member) -> std::shared_ptr<UnitObject> {

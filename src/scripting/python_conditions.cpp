@@ -8,6 +8,7 @@
 
 #include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
+#include "scripting/conditions_module.h"
 #include "scripting/engine_module.h"
 #include "scripting/interpreter.h"
 #include "scripting/object_views.h"
@@ -98,7 +99,9 @@ _base.update(math=math, random=random, re=re, logging=logging, Any=Any, Dict=Dic
              get_context=get_context, evaluate=evaluate)
 )PY";
 
-py::object conditions_module() {
+}  // namespace
+
+py::object python::conditions_module() {
   const py::dict modules = py::module_::import("sys").attr("modules");
   if (modules.contains(kModuleName)) return modules[kModuleName];
   py::object module = py::module_::import("types").attr("ModuleType")(
@@ -113,12 +116,14 @@ py::object conditions_module() {
   return module;
 }
 
+namespace {
+
 class PythonConditionEvaluator final : public ConditionEvaluator {
  public:
   Value evaluate(std::string_view text, const ConditionArgs& args) override {
     Interpreter::require_main_thread();
     try {
-      const py::object result = conditions_module().attr("evaluate")(
+      const py::object result = python::conditions_module().attr("evaluate")(
           py::str(text.data(), text.size()), python::view_of(args.unit1.get()), python::view_of(args.unit2.get()),
           python::position_to_python(args.position), python::to_python(args.local_args));
       return python::to_value(result);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -19,6 +20,7 @@
 #include "engine/graphics/text/font_overlay.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/window.h"
+#include "events/code_scripts/command_wrappers.h"
 #include "startup/wiring.h"
 #include "utilities/build_info.h"
 #include "utilities/constants.h"
@@ -215,7 +217,15 @@ std::string get_codegen_header() {
   return "\n" + rule + "\n" + line + "\n" + rule + "\n";
 }
 
-void generate_all() {}
+void generate_all() {
+  const fs::path folder = "generated";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  const fs::path file = folder / "event_command_wrappers.py";
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << get_codegen_header() << event_command_python_wrappers();
+  if (!out) QV_WARNING("Could not write {}", file.string());
+}
 
 int program_start() { return start_program(&find_and_run_project); }
 

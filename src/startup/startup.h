@@ -67,9 +67,11 @@ void handle_startup_error(const std::exception_ptr& error);
 // The banner that every generated source file begins with.
 std::string get_codegen_header();
 
-// The hook dispatchers and the event-command wrappers are expanded from
-// their tables when the engine is compiled, so nothing is rewritten at run
-// time: this does nothing.
+// The event-command wrappers that scripts see as `EC` are made in memory
+// at every start from the command table; in a development checkout this
+// also writes their text, under the generator's banner, to
+// "generated/event_command_wrappers.py" for authors to read. (The hook
+// dispatchers are expanded when the engine is compiled.)
 void generate_all();
 
 }  // namespace qv::startup

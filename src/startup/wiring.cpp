@@ -57,6 +57,7 @@
 #include "events/event_state.h"
 #include "events/text_evaluator.h"
 #include "scripting/custom_components.h"
+#include "scripting/event_scripts.h"
 #include "scripting/interpreter.h"
 #include "scripting/script_bridge.h"
 #include "startup/help_answers.h"
@@ -117,9 +118,12 @@ void wire_engine() {
   // The game's events are the manager the factory made last, unless
   // something else has taken their place since.
   auto events_made = std::make_shared<EventManager*>(nullptr);
-  register_event_states(game().state_registry(), game(), [events_made]() -> EventManager* {
+  auto running_events = [events_made]() -> EventManager* {
     return *events_made && game().events.get() == *events_made ? *events_made : nullptr;
-  });
+  };
+  register_event_states(game().state_registry(), game(), running_events);
+  // Code-flavoured event scripts run in the interpreter.
+  install_code_script_engine(make_python_code_script_engine(running_events));
   register_native_components();
   register_game_save_types(game().save_types());
   ActionRegistry& actions = game().action_registry();

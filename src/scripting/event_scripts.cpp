@@ -41,8 +41,6 @@ constexpr const char* kHeader =
 constexpr const char* kModuleSource = R"PY(
 import ast as _ast
 import inspect as _inspect
-import io as _io
-import tokenize as _tokenize
 import types as _types
 
 import quorvane as _quorvane
@@ -97,17 +95,28 @@ def _command_number(node):
 
 def _analyze(text):
     tree = _ast.parse(text)
-    blocks = []
+    statements = []
+    commands = []
+    continued = set()
     for node in _ast.walk(tree):
         if isinstance(node, (_ast.If, _ast.While)):
-            numbers = {number for statement in node.body for sub in _ast.walk(statement)
-                       if (number := _command_number(sub)) is not None}
-            test = node.test
-            blocks.append((test.lineno, test.col_offset, test.end_lineno, test.end_col_offset, sorted(numbers)))
-    continued = set()
-    for token in _tokenize.generate_tokens(_io.StringIO(text).readline):
-        if token.type == _tokenize.STRING and token.end[0] > token.start[0]:
-            continued.update(range(token.start[0] + 1, token.end[0] + 1))
+            statements.append(node)
+        elif isinstance(node, _ast.Yield):
+            number = _command_number(node)
+            if number is not None:
+                commands.append((node.lineno, number))
+        elif isinstance(node, (_ast.Constant, _ast.JoinedStr)) and node.end_lineno > node.lineno:
+            # A literal over several lines: its later lines keep their text.
+            if isinstance(node, _ast.JoinedStr) or isinstance(node.value, (str, bytes)):
+                continued.update(range(node.lineno + 1, node.end_lineno + 1))
+    blocks = []
+    for node in statements:
+        # The body's lines run from its first statement to its last; its
+        # own else part comes after them.
+        first, last = node.body[0].lineno, node.body[-1].end_lineno
+        numbers = sorted(number for line, number in commands if first <= line <= last)
+        test = node.test
+        blocks.append((test.lineno, test.col_offset, test.end_lineno, test.end_col_offset, numbers))
     return blocks, sorted(continued), bool(tree.body)
 
 

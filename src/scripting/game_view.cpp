@@ -21,6 +21,7 @@ void bind_game_view(py::module_& module) {
   // The game object lives as long as the program: Python never deletes it.
   py::class_<GameState, std::unique_ptr<GameState, py::nodelete>>(module, "GameState", "The running game.")
       .def_readonly("playtime", &GameState::playtime)
+      .def_readonly("turncount", &GameState::turncount)
       .def("get_unit", [](const GameState& game, const std::string& nid) { return view_of(game.get_unit(nid).get()); })
       .def("get_item", [](const GameState& game, UID uid) { return view_of(game.get_item(uid).get()); })
       .def("get_skill", [](const GameState& game, UID uid) { return view_of(game.get_skill(uid).get()); })

@@ -18,24 +18,18 @@
 #include "events/commands/argument_types.h"
 #include "events/event.h"
 #include "events/event_error.h"
-#include "events/event_fixture.h"
-#include "events/event_manager.h"
 #include "harness/log_capture.h"
 #include "scripting/python_run.h"
 #include "startup/startup.h"
-#include "startup/wiring.h"
+#include "startup/wired_prologue.h"
 
 namespace qv {
 namespace {
 
-class CodeEventScriptsTest : public test::EventFixture {
+class CodeEventScriptsTest : public test::WiredPrologue {
  protected:
   void SetUp() override {
-    EventFixture::SetUp();
-    startup::wire_engine();
-    g.clear();
-    g.build_new();
-    g.start_level("0");
+    WiredPrologue::SetUp();
     ASSERT_NE(code_script_engine(), nullptr);
   }
 
@@ -56,7 +50,6 @@ class CodeEventScriptsTest : public test::EventFixture {
     if (!found) throw std::runtime_error("no argument " + std::string(keyword));
     return *found;
   }
-  EventManager& events() { return *dynamic_cast<EventManager*>(g.events.get()); }
 
   Value args = Value::dict();
 };

@@ -29,27 +29,21 @@
 #include "events/event_manager.h"
 #include "events/event_fixture.h"
 #include "harness/log_capture.h"
-#include "startup/wiring.h"
+#include "startup/wired_prologue.h"
 
 namespace qv {
 namespace {
 
 // The event fixture's clock, sprites and fonts; start-up's wiring over
 // its catalog and conditions.
-class PrologueEventsTest : public test::EventFixture {
+class PrologueEventsTest : public test::WiredPrologue {
  protected:
   void SetUp() override {
-    EventFixture::SetUp();
-    startup::wire_engine();
-    g.clear();
-    g.build_new();
-    g.start_level("0");
+    WiredPrologue::SetUp();
     g.load_states({"free"});
     frame();
   }
 
-  // The game's events are the engine's manager (a test may look inside).
-  EventManager& events() { return *dynamic_cast<EventManager*>(g.events.get()); }
   void frame(const std::string& button = {}) {
     EventFixture::frame(16);
     StateMachine::UpdateResult result = g.state().update(button, surface);
@@ -155,6 +149,45 @@ TEST_F(PrologueEventsTest, ADroppedItemReachesItsReceiverThroughAScript) {
   frame();
   play_out();
   EXPECT_EQ(items_named(*alden, "Elixir"), before + 1);
+}
+
+// Vesk's boss talk, a code-flavoured script: Alden striking first speaks
+// first, and the talk runs once; anyone else of the player's gets the
+// other talk.
+TEST_F(PrologueEventsTest, VeskAndAldenTalkOnceWhenTheyMeetInCombat) {
+  test::LogCapture log;
+  const EventTrigger alden_strikes{.nid = "combat_start", .unit1 = unit("Alden"), .unit2 = unit("Vesk")};
+  ASSERT_TRUE(events().trigger(alden_strikes));
+  frame();
+  ASSERT_EQ(g.state().current(), "event");
+  EXPECT_EQ(events().all_events().front()->nid(), "0 Vesk and Alden");
+  play_out(10);
+  EXPECT_EQ(g.state().current(), "free");
+  EXPECT_EQ(backlog_speakers(), (std::vector<std::string>{"Alden", "Vesk", "Vesk"}));
+  EXPECT_NE(g.dialog_log->save().repr().find("Your raids end on this road."), std::string::npos);
+  EXPECT_FALSE(events().trigger(alden_strikes)) << "only once";
+  EXPECT_FALSE(events().trigger(EventTrigger{.nid = "combat_start", .unit1 = unit("Vesk"), .unit2 = unit("Alden")}));
+
+  ASSERT_TRUE(events().trigger(EventTrigger{.nid = "combat_start", .unit1 = unit("Vesk"), .unit2 = unit("Brisa")}));
+  frame();
+  play_out(10);
+  EXPECT_EQ(backlog_speakers(), (std::vector<std::string>{"Alden", "Vesk", "Vesk", "Vesk", "Brisa"}));
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+// On the third turn Vesk calls the raiders of the east; adding the group
+// is a stand-in for now.
+TEST_F(PrologueEventsTest, OnTheThirdTurnVeskCallsTheReinforcements) {
+  test::LogCapture log;
+  g.turncount = 2;
+  EXPECT_FALSE(events().should_trigger(EventTrigger{.nid = "turn_change"}));
+  g.turncount = 3;
+  ASSERT_TRUE(events().trigger(EventTrigger{.nid = "turn_change"}));
+  frame();
+  play_out(10);
+  EXPECT_EQ(g.state().current(), "free");
+  EXPECT_EQ(backlog_speakers(), std::vector<std::string>{"Vesk"});
+  EXPECT_TRUE(log.contains("add_group: event command not implemented yet"));
 }
 
 }  // namespace

@@ -158,7 +158,9 @@ void push_display(const Surface& surface, Size size) {
   auto& display = state().display;
   if (!display || surface.empty()) return;
   if (!display->texture || display->texture_size != surface.get_size()) {
-    display->texture.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+    // The frame's pixels as opaque XRGB, the usual window format: the
+    // scaling copy then needs no conversion of each pixel.
+    display->texture.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_RGB888,
                                              SDL_TEXTUREACCESS_STREAMING, surface.get_width(),
                                              surface.get_height()));
     if (!display->texture) throw PlatformError(std::string("cannot make the screen texture: ") + SDL_GetError());
@@ -166,8 +168,8 @@ void push_display(const Surface& surface, Size size) {
     display->texture_size = surface.get_size();
   }
   SDL_UpdateTexture(display->texture.get(), nullptr, surface.row(0), surface.pitch() * 4);
-  SDL_SetRenderDrawColor(display->renderer.get(), 0, 0, 0, 255);
-  SDL_RenderClear(display->renderer.get());
+  // The copy covers the whole window without blending, so nothing needs
+  // clearing first.
   const SDL_Rect target{0, 0, size.w, size.h};
   SDL_RenderCopy(display->renderer.get(), display->texture.get(), nullptr, &target);
 }

@@ -36,10 +36,12 @@ void Logo::take_texture(Surface texture) {
   texture_ = std::move(texture);
   height_ = texture_.get_height() / num_frames_;
   width_ = texture_.get_width();
+  frames_.clear();
+  for (int i = 0; i < num_frames_; ++i) frames_.push_back(engine::subsurface(texture_, {0, i * height_, width_, height_}));
   cut_frame();
 }
 
-void Logo::cut_frame() { image_ = engine::subsurface(texture_, {0, frame() * height_, width_, height_}); }
+void Logo::cut_frame() { image_ = frames_[static_cast<std::size_t>(frame())]; }
 
 void Logo::update() {
   const std::int64_t now = engine::get_time();

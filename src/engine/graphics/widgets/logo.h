@@ -38,6 +38,8 @@ class Logo {
   void cut_frame();
 
   Surface texture_;
+  // The texture's frames, cut once: showing a frame makes no new picture.
+  std::vector<Surface> frames_;
   Point center_;
   int num_frames_;
   int speed_;

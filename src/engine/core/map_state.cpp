@@ -14,7 +14,11 @@ MapState::MapState(std::string name, StateContext& context) : State(std::move(na
 Surface MapState::draw(Surface surface) { return draw(std::move(surface), std::nullopt); }
 
 Surface MapState::draw(Surface surface, std::optional<engine::Rect> culled_rect) {
-  const MapPresentation view = context().map_presentation();
+  return draw_battle_map(context(), std::move(surface), culled_rect);
+}
+
+Surface draw_battle_map(StateContext& context, Surface surface, std::optional<engine::Rect> culled_rect) {
+  const MapPresentation view = context.map_presentation();
   MapCamera& camera = view.camera;
   camera.update();
   view.highlight.update();

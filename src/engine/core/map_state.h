@@ -12,6 +12,12 @@
 
 namespace qv {
 
+// Brings the current level's camera and highlights one frame forward and
+// draws its map through the camera at (0, 0) of the surface, narrowed to
+// `culled_rect` when one is given: what every screen over the battle map
+// shows beneath itself.
+Surface draw_battle_map(StateContext& context, Surface surface, std::optional<engine::Rect> culled_rect = std::nullopt);
+
 class MapState : public State {
  public:
   MapState(std::string name, StateContext& context);

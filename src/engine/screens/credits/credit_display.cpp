@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "data/database/credit.h"
+#include "data/database/database.h"
 #include "data/resources/resources.h"
 #include "engine/graphics/help/dialog_box.h"
 #include "engine/graphics/sprites/image_effects.h"
@@ -17,6 +18,7 @@
 #include "engine/map/map_sprite.h"
 #include "engine/map/map_sprite_registry.h"
 #include "engine/platform/surface_ops.h"
+#include "engine/screens/info/info_menu_portrait.h"
 #include "utilities/constants.h"
 
 namespace qv {
@@ -136,7 +138,7 @@ void CreditDisplay::drop_caches() {
   panorama_tried_ = false;
   clear_window_ = Surface();
   text_box_.reset();
-  portrait_ = Surface();
+  portrait_.reset();
 }
 
 void CreditDisplay::update_entry(int idx) {
@@ -278,11 +280,12 @@ void CreditDisplay::draw_page_contents(Surface& surf, const Page& page) {
   const std::optional<ResourceType> type = type_of(first);
   if (type == ResourceType::PORTRAITS) {
     if (!portrait_)
-      if (const PortraitPrefab* portrait = resources().portraits.get(first.sub_nid)) {
-        const Surface sheet = record_image(portrait->image, portrait->full_path, "portraits", portrait->nid);
-        if (sheet) portrait_ = engine::copy_surface(engine::subsurface(sheet, {0, 0, 96, 80}));
-      }
-    if (portrait_) engine::blit(surf, portrait_, PORTRAIT_AT);
+      if (const PortraitPrefab* portrait = resources().portraits.get(first.sub_nid))
+        portrait_ = std::make_unique<InfoMenuPortrait>(*portrait, db().constants.is_on("info_menu_blink"));
+    if (portrait_) {
+      portrait_->update();
+      engine::blit(surf, portrait_->create_image(), PORTRAIT_AT);
+    }
   } else if (type == ResourceType::MAP_SPRITES) {
     int y = FIRST_Y;
     for (const CreditEntry* credit : page.entries) {

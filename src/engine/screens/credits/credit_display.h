@@ -1,7 +1,8 @@
 #pragma once
 // CreditDisplay: the right panel of the credits screen. It shows the
 // credits of one heading page by page: icons and map sprites with their
-// contributors, a portrait, a panorama behind a clear window, the pairs
+// contributors, a portrait (blinking when the project's info screens
+// blink theirs), a panorama behind a clear window, the pairs
 // of a contribution list, or the parts of a text split at its line
 // breaks. A page's pictures are made once and dropped when the page or
 // the heading changes.
@@ -18,6 +19,7 @@
 namespace qv {
 
 class DialogBox;
+class InfoMenuPortrait;
 class PanoramaBackground;
 struct CreditEntry;
 
@@ -74,7 +76,7 @@ class CreditDisplay {
   bool panorama_tried_ = false;
   Surface clear_window_;
   std::unique_ptr<DialogBox> text_box_;
-  Surface portrait_;
+  std::unique_ptr<InfoMenuPortrait> portrait_;
 };
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "engine/screens/credits/credit_state.h"
 
 #include "data/database/database.h"
+#include "engine/core/map_state.h"
 #include "engine/core/memory_objects.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/game_context.h"
@@ -59,7 +60,11 @@ HookResult CreditState::update() {
 }
 
 Surface CreditState::draw(Surface surface) {
-  if (bg_) bg_->draw(surface);
+  // A base that shows its map keeps it behind the credits.
+  if (context_.game_state().game_vars.get("_base_transparent").truthy())
+    surface = draw_battle_map(context_, std::move(surface));
+  else if (bg_)
+    bg_->draw(surface);
   display_->draw(surface);
   menu_->draw(surface);
   return surface;

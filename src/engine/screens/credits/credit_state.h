@@ -2,7 +2,8 @@
 // CreditState ("credit"): the project's credit catalog, headings on the
 // left and the chosen heading's credits page by page on the right, over
 // the background an event handed in ("credit_bg"), else the title's, else
-// a scrolling default panorama. UP and DOWN choose a heading, LEFT and
+// a scrolling default panorama; over the battle map instead while the game
+// variable "_base_transparent" is set. UP and DOWN choose a heading, LEFT and
 // RIGHT page without wrapping, SELECT pages on with wrapping, BACK fades
 // out.
 

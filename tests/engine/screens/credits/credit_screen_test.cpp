@@ -1,7 +1,8 @@
 // The credits screen over the demo's catalog: headings grouped by category
 // with the category rows passed over, paging of a text credit and of a
-// long contribution list, map sprites in the player's colours, the
-// background an event hands in, and a golden page.
+// long contribution list, icons cut with the colour key, map sprites in the
+// player's colours, panoramas behind a clear window, blinking portraits,
+// the background an event hands in or the battle map, and a golden page.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,10 @@
 
 #include "data/database/credit.h"
 #include "data/database/database.h"
+#include "data/resources/resources.h"
+#include "engine/core/map_state.h"
 #include "engine/core/memory_objects.h"
+#include "engine/game/game_state.h"
 #include "engine/graphics/sprites/panorama_background.h"
 #include "engine/graphics/text/font_registry.h"
 #include "engine/graphics/text/text_functions.h"
@@ -62,6 +66,22 @@ class CreditScreenTest : public ScreenTest {
     EXPECT_NE(at, options.options.end()) << heading;
     display->update_entry(static_cast<int>(at - options.options.begin()));
     return *display;
+  }
+
+  // The display showing the one heading of `catalog`.
+  CreditDisplay& show(const CreditCatalog& catalog) {
+    options = populate_options(catalog);
+    display = std::make_unique<CreditDisplay>(options.credits, options.options);
+    display->update_entry(1);
+    return *display;
+  }
+
+  // The screen drawn over a picture of one colour.
+  static Surface drawn(CreditDisplay& shown, engine::Color under = {255, 0, 255, 255}) {
+    Surface picture = engine::create_surface({240, 160});
+    engine::fill(picture, under);
+    shown.draw(picture);
+    return picture;
   }
 
   CreditOptions options;
@@ -137,6 +157,127 @@ TEST_F(CreditScreenTest, MapSpritesAreDrawnInThePlayersColours) {
   MapSprite* sprite = map_sprite_registry().get("Lord_player");
   ASSERT_TRUE(sprite);
   EXPECT_EQ(sprite->team, "player");
+}
+
+TEST_F(CreditScreenTest, IconsAreCutFromTheirSheetWithTheColourKeyAndDrawnBesideTheirLines) {
+  constexpr engine::Color WRONG{10, 10, 10, 255};
+  constexpr engine::Color ICON{200, 40, 40, 255};
+  constexpr engine::Color KEY{COLORKEY[0], COLORKEY[1], COLORKEY[2], 255};
+  struct Case {
+    ResourceType type;
+    engine::Size size;
+    Point drawn_at;  // the icon's top-left on the screen
+  };
+  const Case cases[] = {{ResourceType::ICONS16, {16, 16}, {92, 24}},
+                        {ResourceType::ICONS32, {32, 32}, {92, 24}},
+                        {ResourceType::ICONS80, {80, 72}, {152, 80}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    // Two columns; the credit names the second, whose corner is keyed.
+    Surface picture = engine::create_surface({c.size.w * 2, c.size.h});
+    engine::fill(picture, WRONG);
+    engine::fill(picture, ICON, engine::Rect{c.size.w, 0, c.size.w, c.size.h});
+    picture.set_at(c.size.w, 0, KEY);
+    IconSheet sheet = IconSheet::restore(Value("Fixture Sheet"));
+    sheet.image.set<Surface>(picture);
+    if (c.type == ResourceType::ICONS16) resources().icons16.append(std::move(sheet));
+    if (c.type == ResourceType::ICONS32) resources().icons32.append(std::move(sheet));
+    if (c.type == ResourceType::ICONS80) resources().icons80.append(std::move(sheet));
+    CreditEntry entry = credit("icon", "Fixture Sheet", c.type, "Graphics", pairs({{"Painter", "Icons"}}));
+    entry.icon_index = {1, 0};
+
+    const Surface icon = CreditDisplay::get_icon_by_credit(entry);
+    ASSERT_EQ(icon.get_size(), c.size);
+    EXPECT_EQ(icon.get_at(1, 1), ICON);
+    EXPECT_EQ(icon.get_at(c.size.w - 1, c.size.h - 1), ICON) << "no pixel of the first column";
+
+    CreditCatalog catalog;
+    catalog.append(std::move(entry));
+    const Surface screen = drawn(show(catalog));
+    const Point at = c.drawn_at;
+    EXPECT_EQ(screen.get_at(at.x + 1, at.y + 1), ICON);
+    EXPECT_EQ(screen.get_at(at.x + c.size.w - 1, at.y + c.size.h - 1), ICON);
+    EXPECT_NE(screen.get_at(at.x, at.y), KEY) << "the colour key is transparent";
+
+    // Without its sheet the entry draws no icon and nothing fails.
+    CreditCatalog missing;
+    missing.append(credit("gone", "No Such Sheet", c.type, "Graphics", pairs({{"Painter", "Icons"}})));
+    EXPECT_FALSE(CreditDisplay::get_icon_by_credit(*missing.get("gone")));
+    EXPECT_NE(drawn(show(missing)).get_at(at.x + 1, at.y + 1), ICON);
+  }
+}
+
+TEST_F(CreditScreenTest, APanoramaPageShowsThePanoramaBehindAClearWindowOfItsLines) {
+  CreditCatalog catalog;
+  catalog.append(credit("rune", "rune_background", ResourceType::PANORAMAS, "Graphics",
+                        pairs({{"Painter", "Runes"}})));
+  catalog.append(credit("gone", "No Such Panorama", ResourceType::PANORAMAS, "Graphics", pairs({{"Painter", "x"}})));
+  CreditDisplay& shown = show(catalog);
+  ASSERT_EQ(shown.pages().size(), 2u) << "one page a panorama";
+  Surface panorama = engine::create_surface({240, 160});
+  create_background("rune_background", false)->draw(panorama);
+  const Surface with = drawn(shown);
+  EXPECT_EQ(with.get_at(1, 1), panorama.get_at(1, 1)) << "the panorama fills the screen";
+  // The clear window is as tall as the heading and the lines, far above
+  // the panel's foot, where the panorama shows.
+  EXPECT_EQ(with.get_at(120, 150), panorama.get_at(120, 150));
+
+  ASSERT_TRUE(shown.page_right());
+  const Surface without = drawn(shown);
+  EXPECT_EQ(without.get_at(1, 1), (engine::Color{255, 0, 255, 255})) << "a missing panorama draws nothing";
+  EXPECT_NE(without.get_at(120, 150), panorama.get_at(120, 150)) << "the brown panel instead";
+}
+
+TEST_F(CreditScreenTest, APortraitBlinksOnlyWhenTheInfoScreensBlinkTheirs) {
+  CreditCatalog catalog;
+  catalog.append(credit("face", "Alden", ResourceType::PORTRAITS, "Graphics", pairs({{"Painter", "Faces"}})));
+  for (const bool blink : {false, true}) {
+    SCOPED_TRACE(blink ? "blinking" : "still");
+    db().constants.get("info_menu_blink")->set_value(blink);
+    CreditDisplay& shown = show(catalog);
+    // The face as first drawn, then every frame of twelve seconds.
+    const Surface first = drawn(shown);
+    int changed = 0;
+    for (int frame = 0; frame < 12000 / 16; ++frame) {
+      clock->advance(16);
+      engine::update_time();
+      const Surface now = drawn(shown);
+      bool same = true;
+      for (int y = 72; y < 72 + 80 && same; ++y)
+        for (int x = 136; x < 136 + 96 && same; ++x) same = now.get_at(x, y) == first.get_at(x, y);
+      if (!same) ++changed;
+    }
+    if (blink) {
+      EXPECT_GT(changed, 0) << "the eyes close";
+      EXPECT_LT(changed, 12000 / 16 / 4) << "and stay open most of the time";
+    } else {
+      EXPECT_EQ(changed, 0);
+    }
+  }
+}
+
+TEST_F(CreditScreenTest, TheBattleMapShowsBehindWhileTheBaseIsTransparent) {
+  open({"....", "...."});
+  MemoryObjects objects;
+  auto title = std::shared_ptr<PanoramaBackground>(create_background("title_background"));
+  objects.set("title_bg", title);
+  const engine::Color under{255, 0, 255, 255};
+  const auto picture = [&] {
+    Surface surface = engine::create_surface({240, 160});
+    engine::fill(surface, under);
+    return surface;
+  };
+  Surface background = picture();
+  title->draw(background);
+  const Surface map = draw_battle_map(g, picture());
+  ASSERT_NE(map.get_at(1, 1), background.get_at(1, 1));
+  for (const bool transparent : {false, true}) {
+    g.game_vars.set("_base_transparent", Value(transparent));
+    CreditState state("credit", g, objects);
+    state.start();
+    EXPECT_EQ(state.draw(picture()).get_at(1, 1), transparent ? map.get_at(1, 1) : background.get_at(1, 1))
+        << transparent;
+  }
 }
 
 TEST_F(CreditScreenTest, ABackgroundHandedInStaysOverTheTitlesAndScreensOpenedAgain) {

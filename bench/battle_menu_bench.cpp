@@ -16,6 +16,7 @@
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/platform/time_source.h"
+#include "engine/rules/phase_controller.h"
 #include "engine/screens/battle/menu_state.h"
 #include "startup/wiring.h"
 #include "support/demo_presentation.h"

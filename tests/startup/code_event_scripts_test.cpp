@@ -214,6 +214,8 @@ TEST_F(CodeEventScriptsTest, WrappersBuildCommandsFromTheScriptsValues) {
 }
 
 TEST_F(CodeEventScriptsTest, TheWrapperFileIsTheBannerAndTheTextScriptsRun) {
+  // The scripts' module (and its EC) is made with the first script run.
+  EXPECT_EQ(numbers("#pyev1\n$wait 10\n", 0), std::vector<int>{1});
   // Every name of the table has its function, and the text compiles.
   EXPECT_EQ(evaluate_python("len([n for n in dir(__import__('quorvane').event_scripts.EC) if not n.startswith('_') "
                             "and n not in ('Any', 'EventCommand')])"),

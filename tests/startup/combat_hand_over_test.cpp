@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,12 +108,12 @@ TEST_F(CombatHandOverTest, AVulneraryOnItsUsersOwnTileIsUsedAtOnceThenTheUnitWai
   choose_row(*list.menu(), 1);  // the Vulnerary
   auto& commands = static_cast<ItemChildState&>(*g.state().current_state());
   ASSERT_EQ(commands.commands().front(), "Use");
+  stacks.clear();
   choose_row(*commands.menu(), 0);
-  EXPECT_EQ(g.state().current(), "combat");
-  ASSERT_EQ(g.combat_instance.size(), 1U);
-  // The combat screen runs the queued controller.
-  g.combat_instance.front()->update();
-  g.combat_instance.pop_front();
+  // The combat screen took the queued controller and ran it.
+  EXPECT_TRUE(std::any_of(stacks.begin(), stacks.end(),
+                          [](const Stack& stack) { return !stack.empty() && stack.back() == "combat"; }));
+  EXPECT_TRUE(g.combat_instance.empty());
   frame();
   frame();
   EXPECT_TRUE(unit("Alden")->finished());

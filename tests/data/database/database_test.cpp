@@ -194,7 +194,8 @@ TEST_F(DatabaseTest, DemoProjectLoadsCleanlyAndSavesBackWhatItRead) {
     get_item_components().set_script_classes({item_class("Keen", "keen", ComponentType::Int, 10)});
     get_skill_components().set_script_classes({skill_class("CombatArt", "combat_art", ComponentType::Skill),
                                                skill_class("ArtWeaponType", "art_weapon_type", ComponentType::WeaponType),
-                                               skill_class("ExtraAbility", "extra_ability", ComponentType::Item)});
+                                               skill_class("ExtraAbility", "extra_ability", ComponentType::Item),
+                                               skill_class("HPEachTurn", "hp_each_turn", ComponentType::Int)});
   };
   test::LogCapture log;
   resources().load(demo, CURRENT_SERIALIZATION_VERSION);

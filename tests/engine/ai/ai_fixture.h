@@ -34,9 +34,9 @@ struct RecordedCombat {
 
 // The game's combat interaction for the AI tests: each combat started is
 // noted, none is played.
-class RecordingCombat final : public CombatInteraction {
+class RecordingInteraction final : public CombatInteraction {
  public:
-  explicit RecordingCombat(std::vector<RecordedCombat>& log) : log_(log) {}
+  explicit RecordingInteraction(std::vector<RecordedCombat>& log) : log_(log) {}
   void start_combat(const std::shared_ptr<UnitObject>& unit, Point target, const std::shared_ptr<ItemObject>& item,
                     bool skip, bool) override {
     log_.push_back({unit->nid, target, item ? item->name : "", skip});
@@ -134,7 +134,7 @@ class AITest : public BoardTest {
 
   AIController& controller() {
     if (!ai) {
-      g.interaction = std::make_unique<RecordingCombat>(combats);
+      g.interaction = std::make_unique<RecordingInteraction>(combats);
       ai = std::make_unique<AIController>(g);
     }
     return *ai;

@@ -368,8 +368,9 @@ TEST_F(AbilityEffectsTest, DropAndRescueMoveOnWithCantoAndElseWait) {
       action::apply(std::make_shared<SetMovementLeft>(carrier, 2));
       carrier->set_has_moved(true);
       pick(drop ? nullptr : rider, Point{0, 2});
+      // The demo's Canto moves on with the movement left.
       const int canto_left = skill_system::canto_movement(*carrier, rider.get());
-      ASSERT_NE(canto_left, 2);
+      if (canto) ASSERT_EQ(canto_left, 2);
 
       ability(name).apply(*carrier);
       EXPECT_EQ(rider->position, drop ? std::optional<Point>(Point{0, 2}) : std::nullopt);

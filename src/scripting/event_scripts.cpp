@@ -8,6 +8,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/graphics/help/speak_style.h"
@@ -274,11 +275,31 @@ void bind_python_proxy(py::module_& module) {
   module.attr("PythonProxy").attr("__hash__") = py::none();
 }
 
+// A style's box place: None when unset, an alignment name, or (x, y).
+py::object speak_style_position(const SpeakStyle& style) {
+  if (!style.position) return py::none();
+  if (const auto* alignment = std::get_if<std::string>(&*style.position)) return py::str(*alignment);
+  return python::position_to_python(std::get<Point>(*style.position));
+}
+
+void set_speak_style_position(SpeakStyle& style, const py::object& value) {
+  if (value.is_none()) {
+    style.position.reset();
+  } else if (py::isinstance<py::str>(value)) {
+    style.position = value.cast<std::string>();
+  } else if (py::isinstance<py::sequence>(value)) {
+    style.position = *python::position_from_python(value);
+  } else {
+    throw py::type_error("SpeakStyle.position takes an alignment name, an (x, y) pair or None");
+  }
+}
+
 void bind_speak_style(py::module_& module) {
   py::class_<SpeakStyle>(module, "SpeakStyle")
       .def(py::init<>())
       .def_readwrite("nid", &SpeakStyle::nid)
       .def_readwrite("speaker", &SpeakStyle::speaker)
+      .def_property("position", &speak_style_position, &set_speak_style_position)
       .def_readwrite("width", &SpeakStyle::width)
       .def_readwrite("speed", &SpeakStyle::speed)
       .def_readwrite("font_color", &SpeakStyle::font_color)

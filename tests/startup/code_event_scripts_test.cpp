@@ -274,5 +274,35 @@ TEST_F(CodeEventScriptsTest, CreatedUnitIsReadFromItsRunningEventAtEveryUse) {
   EXPECT_TRUE(missing.contains("Event with Global T not found in the game registry"));
 }
 
+TEST_F(CodeEventScriptsTest, ScriptsPlaceASpeakStylesBoxByAlignmentOrPoint) {
+  // The style travels through the script into a command's value, so the
+  // test reads what the script itself saw.
+  auto p = processor(
+      "#pyev1\n"
+      "s = SpeakStyle()\n"
+      "$wait (1 if s.position is None else 0)\n"
+      "s.position = (10, 20)\n"
+      "$wait (s.position[0] + s.position[1])\n"
+      "s.position = 'top_left'\n"
+      "merged = SpeakStyle().update(s)\n"
+      "$wait (1 if merged.position == 'top_left' else 0)\n"
+      "s.position = None\n"
+      "$wait (1 if s.position is None and merged.copy().position == 'top_left' else 0)\n"
+      "s.position = 3\n");
+  for (const int expected : {1, 30, 1, 1}) {
+    auto next = p->fetch_next_command();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(argument(*next, "Time").value(), Value(expected));
+  }
+  // A value that is neither a name nor a pair is refused at its line.
+  try {
+    p->fetch_next_command();
+    ADD_FAILURE() << "a number was taken as a place";
+  } catch (const InvalidPythonError& failure) {
+    EXPECT_EQ(failure.frames().front().line_num, 11);
+    EXPECT_NE(std::string(failure.what()).find("alignment name"), std::string::npos) << failure.what();
+  }
+}
+
 }  // namespace
 }  // namespace qv

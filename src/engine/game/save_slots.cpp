@@ -36,11 +36,6 @@ std::string game_nid() {
   return "QV";
 }
 
-int num_save_slots() {
-  const Value& count = db().constants.value("num_save_slots");
-  return count.is_number() ? static_cast<int>(count.as_number()) : 3;
-}
-
 fs::path state_file(const std::string& stem) { return kSaveFolder / (stem + ".p"); }
 fs::path meta_of(const fs::path& state) { return fs::path(state.string() + "meta"); }
 
@@ -294,7 +289,8 @@ std::pair<std::vector<std::string>, std::vector<std::string>> get_save_title(con
 // --- Saving and loading ---
 
 bool suspend_game(GameState& game, const std::string& kind, std::optional<int> slot,
-                  const std::optional<std::string>& name, const std::optional<std::string>& display_name) {
+                  const std::optional<std::string>& name, const std::optional<std::string>& display_name,
+                  const Value* stack_override) {
   QV_DEBUG("Suspending game...");
   cross_save_checkpoint();
   if (name && !is_plain_file_name(*name)) {
@@ -302,7 +298,8 @@ bool suspend_game(GameState& game, const std::string& kind, std::optional<int> s
     return false;
   }
   auto [state, summary] = game.save();
-  const Value stack = game.state().save();
+  if (stack_override) state.set_item(Value("state"), *stack_override);
+  const Value stack = stack_override ? *stack_override : game.state().save();
   QV_DEBUG("Suspend state: {}", stack.items().at(0).repr());
   QV_DEBUG("Suspend temp state: {}", stack.items().at(1).repr());
   summary.set_item(Value("kind"), Value(kind));
@@ -397,6 +394,11 @@ bool load_game(GameState& game, SaveSlot& save_slot) {
 void remove_suspend() {
   if (settings().is_on(setting::debug)) return;
   remove_if_exists(SUSPEND_LOC());
+}
+
+int num_save_slots() {
+  const Value& count = db().constants.value("num_save_slots");
+  return count.is_number() ? static_cast<int>(count.as_number()) : 3;
 }
 
 void delete_suspend() { remove_if_exists(SUSPEND_LOC()); }

@@ -19,6 +19,7 @@
 namespace qv {
 
 class GameState;
+class Value;
 struct CheckedSave;
 
 // One save as the menus show it, read from its summary file when made.
@@ -66,6 +67,9 @@ class SaveSlot {
 // "saves/<game_nid>-suspend.pmeta": a suspend exists exactly when it does.
 std::filesystem::path SUSPEND_LOC();
 
+// The project's count of numbered slots (the constant "num_save_slots").
+int num_save_slots();
+
 // The numbered slots and their restart copies as last read.
 std::vector<SaveSlot>& SAVE_SLOTS();
 std::vector<SaveSlot>& RESTART_SLOTS();
@@ -74,9 +78,11 @@ std::vector<SaveSlot>& RESTART_SLOTS();
 // turn flow's saves), or as the suspend (kind "suspend"). Answers false,
 // writing nothing, when the state cannot be written or a name would leave
 // "saves"; otherwise the write is queued and it answers true at once.
+// `stack` (the state stack's saved form), when given, is recorded in place
+// of the running stack: a screen that saves records where play resumes.
 bool suspend_game(GameState& game, const std::string& kind, std::optional<int> slot = std::nullopt,
                   const std::optional<std::string>& name = std::nullopt,
-                  const std::optional<std::string>& display_name = std::nullopt);
+                  const std::optional<std::string>& display_name = std::nullopt, const Value* stack = nullptr);
 
 // Loads the save the slot describes, from the state the slot read and
 // checked when it was listed (the file is read again only when the slot

@@ -38,5 +38,10 @@ void register_component_commands(EventCommandCatalog& catalog);
 void register_unlock_commands(EventCommandCatalog& catalog);
 // trigger_script, trigger_script_with_args, loop_units
 void register_script_commands(EventCommandCatalog& catalog);
+// game_var, inc_game_var, modify_game_var and their level twins
+void register_variable_commands(EventCommandCatalog& catalog);
+// the next chapter, switches, fog, turn end, win and loss, saves and the
+// turnwheel's reach
+void register_chapter_flow_commands(EventCommandCatalog& catalog);
 
 }  // namespace qv

@@ -114,6 +114,8 @@ void register_event_commands(EventCommandCatalog& catalog) {
   register_component_commands(catalog);
   register_unlock_commands(catalog);
   register_script_commands(catalog);
+  register_variable_commands(catalog);
+  register_chapter_flow_commands(catalog);
 }
 
 }  // namespace qv

@@ -44,6 +44,20 @@ bool scroll_menu(FluidScroll& fluid, Menu& menu) {
   return true;
 }
 
+// BACK on a menu: an open help box closes ("Info Out") and the screen
+// stays; otherwise "Select 4" plays and the answer is true, the screen
+// goes back.
+template <typename Menu>
+bool back_out_of(Menu& menu) {
+  if (menu.info_flag) {
+    menu.toggle_info();
+    play_sfx("Info Out");
+    return false;
+  }
+  play_sfx("Select 4");
+  return true;
+}
+
 // Clears the stack and pushes "free".
 void clear_to_free(GameState& g);
 

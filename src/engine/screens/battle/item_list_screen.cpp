@@ -50,13 +50,7 @@ HookResult ItemListScreen::take_input(std::string_view event) {
   if (moved) panel_->set_item(current_item());
 
   if (event == "BACK") {
-    if (menu_->info_flag) {
-      menu_->toggle_info();
-      play_sfx("Info Out");
-    } else {
-      play_sfx("Select 4");
-      leave();
-    }
+    if (back_out_of(*menu_)) leave();
   } else if (event == "SELECT") {
     if (menu_->info_flag) return HookResult::None;
     if (!current_item()) {

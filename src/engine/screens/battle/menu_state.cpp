@@ -235,13 +235,7 @@ HookResult MenuState::take_input(std::string_view event) {
   const Entry* current =
       index >= 0 && index < static_cast<int>(entries_.size()) ? &entries_[std::size_t(index)] : nullptr;
   if (event == "BACK") {
-    if (menu_->info_flag) {
-      menu_->toggle_info();
-      play_sfx("Info Out");
-    } else {
-      play_sfx("Select 4");
-      back(g);
-    }
+    if (back_out_of(*menu_)) back(g);
   } else if (event == "INFO") {
     if (menu_->info_flag) {
       menu_->toggle_info();

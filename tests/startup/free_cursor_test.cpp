@@ -164,18 +164,25 @@ TEST_F(FreeCursorTest, SelectActsByWhatStandsUnderTheCursor) {
 
 TEST_F(FreeCursorTest, AuxWalksTheAvailableUnitsInListOrderFromTheOneUnderTheCursor) {
   on_free_cursor();
+  // A third player unit: the allied 201 joins the player's team.
+  g.get_unit("201")->team = "player";
   const auto units = available_units(g);
-  ASSERT_GE(units.size(), 2U);
-  put_cursor_on(*units[0]->position);
+  ASSERT_EQ(units.size(), 3U);
+  // From the middle unit: on to the last, round to the first, back.
+  put_cursor_on(*units[1]->position);
   for (std::size_t k = 1; k <= units.size(); ++k) {
     frame("AUX");
-    EXPECT_EQ(g.cursor->get_position(), units[k % units.size()]->position) << "press " << k;
+    EXPECT_EQ(g.cursor->get_position(), units[(1 + k) % units.size()]->position) << "press " << k;
   }
-  // Wandered off: the walk goes on from the unit the last press started
-  // from, so it lands where that press did.
+  // The last press started from the first unit, which the memory keeps.
+  const Value* kept = g.memory().find("aux_unit");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(*kept, Value::make_object("UnitObject", Value(units[0]->nid)));
+  // Wandered off: the walk goes on from the kept unit, so it lands where
+  // the last press did.
   put_cursor_on(empty_tile());
   frame("AUX");
-  EXPECT_EQ(g.cursor->get_position(), units[0]->position);
+  EXPECT_EQ(g.cursor->get_position(), units[1]->position);
   EXPECT_EQ(sound->played, std::vector<std::string>(units.size() + 1, "Select 4"));
 
   // One unit left: the cursor stays on it. None: nothing, no sound.

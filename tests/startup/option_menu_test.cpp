@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_keycode.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "data/database/database.h"
+#include "engine/core/input_manager.h"
 #include "engine/core/settings.h"
 #include "engine/menus/choice_menu.h"
+#include "engine/platform/raw_event.h"
 #include "engine/screens/battle/battle_saves.h"
 #include "engine/screens/battle/option_menu_state.h"
 #include "harness/battle_scenario.h"
@@ -94,6 +98,34 @@ TEST_F(OptionMenuTest, TheRowsFollowTheModeTheSettingsAndTheGameVariables) {
   ASSERT_NE(menu_state().menu(), nullptr);
   EXPECT_EQ(menu_state().menu()->num_options(), 10);
   EXPECT_EQ(menu_state().menu()->limit, 9);
+}
+
+TEST_F(OptionMenuTest, TheDebugAccessSequenceOpensDebugWhateverTheSetting) {
+  settings().set(setting::debug, 0);
+  prologue({"free", "option_menu"});
+  frame();
+  ASSERT_EQ(g.state().current(), "option_menu");
+  // A key goes down for one frame and comes up on the next: the menu's
+  // scroll reads the input manager's held keys, not the frame's button.
+  InputManager& input = get_input_manager();
+  const auto tap = [&](std::string_view direction) {
+    const SDL_Keycode key = direction == "UP"     ? SDLK_UP
+                            : direction == "DOWN" ? SDLK_DOWN
+                            : direction == "LEFT" ? SDLK_LEFT
+                                                  : SDLK_RIGHT;
+    input.process_input({engine::RawEvent::key_down(key)});
+    frame();
+    input.process_input({engine::RawEvent::key_up(key)});
+    frame();
+  };
+  const auto& sequence = OptionMenuState::kDebugAccess;
+  // All but the last, then a wrong one: the menu stays.
+  for (std::size_t i = 0; i + 1 < sequence.size(); ++i) tap(sequence[i]);
+  tap(sequence.back() == "UP" ? "DOWN" : "UP");
+  EXPECT_EQ(g.state().state_names(), (Stack{"free", "option_menu"}));
+  // The whole sequence: "debug" opens, though the setting is off.
+  for (std::string_view direction : sequence) tap(direction);
+  EXPECT_EQ(g.state().state_names(), (Stack{"free", "option_menu", "debug"}));
 }
 
 TEST_F(OptionMenuTest, SuspendSavesTheStackBelowTheMenuThenOnlyTheTitleRemains) {

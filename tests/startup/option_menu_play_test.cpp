@@ -98,7 +98,8 @@ TEST_F(OptionMenuPlayTest, SelectOnAnEmptyTileOpensTheOptionMenuAndItsObjectiveS
   // The cursor stands near the map's left edge: the menu sits at the top
   // of the right half.
   EXPECT_EQ(watcher->menu_topleft, (engine::Point{WINWIDTH - watcher->menu_width - 14, 8}));
-  EXPECT_EQ(watcher->rows, (std::vector<std::string>{"Debug", "Unit", "Objective", "Options", "Save", "End"}));
+  EXPECT_EQ(watcher->rows,
+            (std::vector<std::string>{"Debug", "Unit", "Objective", "Guide", "Options", "Save", "End"}));
 }
 
 

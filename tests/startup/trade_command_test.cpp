@@ -1,18 +1,24 @@
 // Aiming a neighbour ability and trading on the demo's Prologue: the
-// targeting cursor over a carrier of a traveller, the rescue preview's
-// corner, and the trade screens' swaps, refusals and ways out.
+// targeting cursor over a carrier of a traveller and under the mouse, the
+// rescue preview's corner and map images, and the trade screens' swaps,
+// refusals and ways out.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/actions/action_runner.h"
 #include "engine/actions/rescue_pairup_actions.h"
+#include "engine/core/input_manager.h"
 #include "engine/game/game_state.h"
 #include "engine/menus/trade_menu.h"
+#include "engine/map/camera.h"
 #include "engine/objects/item_object.h"
+#include "engine/platform/raw_event.h"
+#include "engine/platform/surface_ops.h"
 #include "engine/screens/battle/targeting_state.h"
 #include "engine/screens/battle/trade_state.h"
 #include "startup/command_fixture.h"
@@ -49,6 +55,54 @@ TEST_F(TradeCommandTest, OnACarrierOfATravellerThePressShowsTheTravellerFirst) {
   EXPECT_FALSE(screen.traveler_mode());
   EXPECT_EQ(cursor().get_position(), at("101")) << "the next press moves on";
   EXPECT_EQ(screen.trade_shown(), unit("101"));
+}
+
+TEST_F(TradeCommandTest, ATargetUnderTheMouseTakesTheCursor) {
+  on_free_cursor();
+  unit("101")->team = "player";
+  place("101", Point{2, 11});
+  aim_trade();
+  cursor().set_pos(at("Brisa"));
+  InputManager& input = get_input_manager();
+  const auto [kx, ky] = input.screen_denominator();
+  const Camera& camera = *g.level_view()->camera();
+  // The window pixel over the middle of a tile.
+  const auto over = [&](Point tile) {
+    return engine::Point{static_cast<int>(((tile.x - camera.get_x()) * 16 + 8) * kx),
+                         static_cast<int>(((tile.y - camera.get_y()) * 16 + 8) * ky)};
+  };
+  input.process_input({engine::RawEvent::mouse_motion(over(at("Alden")))});
+  frame();
+  EXPECT_EQ(cursor().get_position(), at("Brisa")) << "Alden's own tile is no target";
+  input.process_input({engine::RawEvent::mouse_motion(over(at("101")))});
+  frame();
+  EXPECT_EQ(cursor().get_position(), at("101"));
+  input.process_input({});
+}
+
+TEST_F(TradeCommandTest, ThePreviewWindowHangsEachUnitsMapImageBesideItsRow) {
+  on_free_cursor();
+  // A blank window on a clear screen: whatever shows is a map image.
+  Surface screen = engine::create_surface({240, 160}, true);
+  const Point at{100, 40};
+  draw_preview_window(screen, engine::create_surface({80, 88}, true), at, *unit("Alden"), *unit("Brisa"));
+  const std::vector<std::uint8_t> rgba = engine::surf_to_raw(screen, "RGBA");
+  const auto in_cell = [](int x, int y, Point topleft) {
+    return x >= topleft.x && x < topleft.x + 64 && y >= topleft.y && y < topleft.y + 48;
+  };
+  int first = 0;
+  int second = 0;
+  int elsewhere = 0;
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 240; ++x) {
+      if (rgba[std::size_t(4 * (y * 240 + x) + 3)] == 0) continue;
+      if (in_cell(x, y, {at.x - 12, at.y - 16})) ++first;
+      else if (in_cell(x, y, {at.x - 12, at.y + 32})) ++second;
+      else ++elsewhere;
+    }
+  EXPECT_GT(first, 0) << "Alden's image beside the first row";
+  EXPECT_GT(second, 0) << "Brisa's image beside the second row";
+  EXPECT_EQ(elsewhere, 0);
 }
 
 TEST_F(TradeCommandTest, TheRescuePreviewTakesTheCornerAwayFromTheCursor) {

@@ -8,6 +8,7 @@
 
 #include "engine/board/game_board.h"
 #include "engine/board/target_system.h"
+#include "engine/core/input_manager.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/game_context.h"
 #include "engine/game/game_state.h"
@@ -18,6 +19,8 @@
 #include "engine/map/camera.h"
 #include "engine/map/level_cursor.h"
 #include "engine/map/level_view.h"
+#include "engine/map/map_sprite.h"
+#include "engine/map/map_sprite_registry.h"
 #include "engine/objects/tilemap_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
@@ -47,7 +50,18 @@ Surface preview_window(std::string_view image, const UnitObject& first, int firs
   return window;
 }
 
+void draw_standing(Surface& surface, const UnitObject& unit, Point at) {
+  if (MapSprite* sprite = load_map_sprite(unit, unit.team)) engine::blit(surface, sprite->create_image("passive"), at);
+}
+
 }  // namespace
+
+void draw_preview_window(Surface& surface, const Surface& window, Point at, const UnitObject& first,
+                         const UnitObject& second) {
+  engine::blit(surface, window, at);
+  draw_standing(surface, first, {at.x - 12, at.y - 16});
+  draw_standing(surface, second, {at.x - 12, at.y + 32});
+}
 
 Point rescue_preview_position(int cursor_x, double camera_x, int width) {
   if (cursor_x > 15 / 2 + camera_x - 1) return {0, 0};
@@ -133,6 +147,12 @@ HookResult TargetingState::take_input(std::string_view event) {
   else if (due("UP")) step(&SelectionHelper::get_up);
   if (due("LEFT")) step(&SelectionHelper::get_left);
   else if (due("RIGHT")) step(&SelectionHelper::get_right);
+  // A target under the mouse takes the cursor; the traveller mode stays.
+  LevelView* level = game_context_.level_view();
+  LevelCursor* cursor = level_cursor(game_context_);
+  if (level && level->camera() && cursor)
+    if (const auto picked = selection_->handle_mouse(get_input_manager().get_mouse_position(), *level->camera()))
+      cursor->set_pos(*picked);
 
   if (event == "BACK") {
     play_sfx("Select 4");
@@ -154,22 +174,21 @@ void TargetingState::draw_previews(Surface& surface) {
   if (!cursor || !unit_) return;
   const auto under = unit_under_cursor();
   const std::string_view name = ability_->name;
-  const auto place = [&](const Surface& window) {
+  // The window of `image` for the two units, each with its figure.
+  const auto place = [&](std::string_view image, const UnitObject& first, std::string_view first_figure,
+                         const UnitObject& second, std::string_view second_figure) {
+    const Surface window =
+        preview_window(image, first, figure(first_figure, first), second, figure(second_figure, second));
     const double camera_x = g.camera ? g.camera->get_x() : 0.0;
     const Point at = rescue_preview_position(cursor->get_position().value_or(Point{}).x, camera_x, window.get_width());
-    engine::blit(surface, window, {at.x, at.y});
+    draw_preview_window(surface, window, at, first, second);
   };
   if (name == "Rescue" && under) {
-    place(preview_window("rescue_window", *unit_, figure("rescue_aid", *unit_), *under,
-                         figure("rescue_weight", *under)));
+    place("rescue_window", *unit_, "rescue_aid", *under, "rescue_weight");
   } else if (name == "Take" && under) {
-    if (const auto carried = traveler_of(*under))
-      place(preview_window("rescue_window", *unit_, figure("rescue_aid", *unit_), *carried,
-                           figure("rescue_weight", *carried)));
+    if (const auto carried = traveler_of(*under)) place("rescue_window", *unit_, "rescue_aid", *carried, "rescue_weight");
   } else if (name == "Give" && under) {
-    if (const auto carried = traveler_of(*unit_))
-      place(preview_window("give_window", *carried, figure("rescue_weight", *carried), *under,
-                           figure("rescue_aid", *under)));
+    if (const auto carried = traveler_of(*unit_)) place("give_window", *carried, "rescue_weight", *under, "rescue_aid");
   } else if (name == "Trade") {
     const auto shown = trade_shown();
     LevelView* level = game_context_.level_view();

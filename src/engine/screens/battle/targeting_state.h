@@ -4,7 +4,7 @@
 // Separate, Switch, Transfer, Trade) at one of its target tiles and
 // confirms; the ability then acts and decides the stack. While the cursor
 // rests on a target it previews the rescue, the give or the partner's
-// items. For Trade, a direction press on a unit carrying a traveller of
+// items. A target under the mouse takes the cursor. For Trade, a direction press on a unit carrying a traveller of
 // the commander's team first switches to that traveller without moving.
 
 #include <memory>
@@ -28,6 +28,11 @@ class UnitObject;
 // corner when the cursor's column lies more than six columns right of the
 // camera's, else the top-right corner, 4 pixels from the screen's edge.
 Point rescue_preview_position(int cursor_x, double camera_x, int width);
+// Draws a rescue or give preview `window` with its top-left at `at`, and
+// each unit's standing map image beside its row: the first unit's at `at`
+// plus (-12, -16), the second's at `at` plus (-12, 32).
+void draw_preview_window(Surface& surface, const Surface& window, Point at, const UnitObject& first,
+                         const UnitObject& second);
 
 class TargetingState final : public MapState {
  public:

@@ -102,12 +102,13 @@ class CommandTest : public BattleScenario {
     return n;
   }
   // Gives the unit a skill made of one component of class C holding
-  // `value`.
+  // `value`; the skill is named `name`, else after the component.
   template <typename C>
-  static void give_skill(GameState& game, UnitObject& unit, Value value = {}) {
+  static void give_skill(GameState& game, UnitObject& unit, Value value = {}, std::string name = {}) {
     static const auto klass = std::make_shared<NativeComponentClass<C>>();
     auto component = std::static_pointer_cast<SkillComponent>(klass->make(std::move(value)));
-    auto skill = std::make_shared<SkillObject>(C::spec().nid, C::spec().nid, "", std::nullopt, Point{},
+    if (name.empty()) name = C::spec().nid;
+    auto skill = std::make_shared<SkillObject>(name, name, "", std::nullopt, Point{},
                                                Data<SkillComponent>({component}));
     skill->point_components_at(skill.get());
     unit.add_skill(skill);

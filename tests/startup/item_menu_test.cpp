@@ -77,6 +77,13 @@ TEST_F(ItemMenuTest, TheCommandsFollowTheItemTheUnitAndTheConvoy) {
          db().constants.restore(Value::list({Value::list({Value("long_range_storage"), Value(false)})}));
        },
        {"Equip", "Trade", "Discard"}},
+      {"the convoy on, its bearer beside", "Iron Sword",
+       [](ItemMenuTest& t) {
+         t.g.game_vars.set("_convoy", Value(true));
+         db().constants.restore(Value::list({Value::list({Value("long_range_storage"), Value(false)})}));
+         t.unit("Brisa")->_tags.push_back("AdjConvoy");
+       },
+       {"Equip", "Trade", "Storage"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -33,6 +33,8 @@ void BM_ActionMenuRebuildAndFrame(benchmark::State& state) {
   qv::startup::wire_engine();
   qv::bench::load_demo_presentation();
   qv::GameState& g = qv::game();
+  // A new stack over the screens start-up registered.
+  g.clear();
   g.build_new();
   g.start_level("0");
   g.phase->current = 0;

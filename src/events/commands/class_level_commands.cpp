@@ -25,6 +25,7 @@
 #include "events/commands/unit_command_support.h"
 #include "events/commands/unit_leveling.h"
 #include "events/event.h"
+#include "events/event_services.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -43,46 +44,25 @@ StatChangeMap stat_list(const CommandArguments& args, From from) {
 }
 constexpr auto as_is = [](const std::string&) { return 0; };
 
-void apply_stat_changes(Event& event, const std::shared_ptr<UnitObject>& unit, const StatChangeMap& asked,
-                        bool immediate) {
-  StatChangeMap changes;
-  Value shown = Value::dict();
-  for (const auto& [stat, change] : asked) {
-    const int current = unit->stats.get(stat);
-    const int clamped = std::clamp(change, -current, std::max(-current, unit->get_stat_cap(stat) - current));
-    changes.set(stat, clamped);
-    shown.set_item(Value(stat), Value(clamped));
-  }
-  action::apply(std::make_shared<ApplyStatChanges>(unit, changes));
-  if (immediate) return;
-  // Shown the way a stat booster shows its gains.
-  GameState& g = event.game_state();
-  g.memory().set_item("stat_changes", std::move(shown));
-  g.exp_instance.push_back(Value::tuple({unit->memo_key(), Value(0), Value(), Value("stat_booster")}));
-  g.state().change("exp");
-  event.state = EventRunState::paused;
-}
-
 void change_stats(Event& event, const CommandArguments& args, const FlagSet& flags) {
   if (auto unit = unit_or_error(event, args, "global_unit", "change_stats"))
-    apply_stat_changes(event, unit, stat_list(args, as_is), flags.contains("immediate"));
+    _apply_stat_changes(event, unit, stat_list(args, as_is), flags);
 }
 
 void set_stats(Event& event, const CommandArguments& args, const FlagSet& flags) {
   if (auto unit = unit_or_error(event, args, "global_unit", "set_stats"))
-    apply_stat_changes(event, unit, stat_list(args, [&](const std::string& s) { return unit->stats.get(s); }),
-                       flags.contains("immediate"));
+    _apply_stat_changes(event, unit, stat_list(args, [&](const std::string& s) { return unit->stats.get(s); }),
+                        flags);
 }
 
 void change_growths(Event& event, const CommandArguments& args, const FlagSet&) {
   if (auto unit = unit_or_error(event, args, "global_unit", "change_growths"))
-    action::apply(std::make_shared<ApplyGrowthChanges>(unit, stat_list(args, as_is)));
+    _apply_growth_changes(event, unit, stat_list(args, as_is));
 }
 
 void set_growths(Event& event, const CommandArguments& args, const FlagSet&) {
   if (auto unit = unit_or_error(event, args, "global_unit", "set_growths"))
-    action::apply(std::make_shared<ApplyGrowthChanges>(
-        unit, stat_list(args, [&](const std::string& s) { return unit->growths.get(s); })));
+    _apply_growth_changes(event, unit, stat_list(args, [&](const std::string& s) { return unit->growths.get(s); }));
 }
 
 void change_stat_cap_modifiers(Event& event, const CommandArguments& args, const FlagSet&) {

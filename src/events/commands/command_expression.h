@@ -1,8 +1,9 @@
 #pragma once
 // The value of a command's expression argument: evaluated in the event's
 // context (its units, position and local arguments), or taken as it is
-// when the command came from a code-flavoured script ("from_python"). An
-// evaluation error is the caller's: left alone, it ends the event's frame.
+// when the command came from a code-flavoured script ("from_python"). A
+// failure is logged and raised as EvaluateException: left alone, it ends
+// the event's frame.
 
 #include <string_view>
 

@@ -11,6 +11,7 @@
 #include "events/commands/command_families.h"
 #include "events/commands/event_command_catalog.h"
 #include "events/event.h"
+#include "events/event_error.h"
 #include "events/event_services.h"
 #include "utilities/logging.h"
 #include "utilities/script_error.h"
@@ -70,8 +71,8 @@ void loop_units(Event& event, const CommandArguments& args, const FlagSet& flags
   Value units;
   try {
     units = evaluate_expression(event, args, flags);
-  } catch (const ScriptError& failure) {
-    QV_ERROR("loop_units: {}: Could not evalute {{{}}}", failure.what(), expression);
+  } catch (const EvaluateException& failure) {
+    QV_ERROR("loop_units: {}: Could not evalute {{{}}}", failure.message(), expression);
     return;
   }
   const std::vector<Value> elements = units.is_list() || units.is_tuple() ? units.items() : std::vector<Value>{};

@@ -4,14 +4,17 @@
 #include <utility>
 
 #include "engine/core/memory_objects.h"
+#include "engine/screens/battle/ability_submenu_choice_state.h"
 #include "engine/screens/battle/ai_state.h"
 #include "engine/screens/battle/alert_state.h"
 #include "engine/screens/battle/canto_wait_state.h"
+#include "engine/screens/battle/combat_targeting_state.h"
 #include "engine/screens/battle/combat_trade_state.h"
 #include "engine/screens/battle/free_state.h"
 #include "engine/screens/battle/item_child_state.h"
 #include "engine/screens/battle/item_discard_state.h"
 #include "engine/screens/battle/item_state.h"
+#include "engine/screens/battle/item_targeting_state.h"
 #include "engine/screens/battle/menu_state.h"
 #include "engine/screens/battle/move_camera_state.h"
 #include "engine/screens/battle/move_state.h"
@@ -27,6 +30,7 @@
 #include "engine/screens/battle/turn_change_state.h"
 #include "engine/screens/battle/unlock_select_state.h"
 #include "engine/screens/battle/wait_state.h"
+#include "engine/screens/battle/weapon_choice_state.h"
 #include "engine/screens/combat/combat_state.h"
 #include "engine/screens/combat/dying_state.h"
 #include "engine/screens/screen_registration.h"
@@ -65,6 +69,12 @@ void register_battle_states(StateRegistry& registry, GameContext& context, Level
   register_screen<TradeState>(registry, "TradeState", context);
   register_screen<CombatTradeState>(registry, "CombatTradeState", context);
   register_screen<PrepTradeState>(registry, "PrepTradeState", context);
+  register_screen<WeaponChoiceState>(registry, "WeaponChoiceState", context);
+  register_screen<SpellChoiceState>(registry, "SpellChoiceState", context);
+  register_screen<AbilityMultiItemChoiceState>(registry, "AbilityMultiItemChoiceState", context);
+  register_screen<AbilitySubmenuChoiceState>(registry, "AbilitySubmenuChoiceState", context);
+  register_screen<CombatTargetingState>(registry, "CombatTargetingState", context);
+  register_screen<ItemTargetingState>(registry, "ItemTargetingState", context);
 }
 
 }  // namespace qv

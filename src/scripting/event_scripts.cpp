@@ -84,13 +84,9 @@ def create_null_event():
 
 
 def _command_number(node):
-    # A command's yield: (DO_NOT_EXECUTE_SENTINEL if ... else n, EC.name(...))
-    if not isinstance(node, _ast.Yield) or not isinstance(node.value, _ast.Tuple) or len(node.value.elts) != 2:
-        return None
-    control = node.value.elts[0]
-    if (isinstance(control, _ast.IfExp) and isinstance(control.body, _ast.Name)
-            and control.body.id == 'DO_NOT_EXECUTE_SENTINEL' and isinstance(control.orelse, _ast.Constant)):
-        return control.orelse.value
+    # A command stands as "yield n" in the text analysed.
+    if isinstance(node.value, _ast.Constant) and type(node.value.value) is int:
+        return node.value.value
     return None
 
 

@@ -214,6 +214,23 @@ std::string insert_yields(const ScriptWithSentinel& sws) {
   return out;
 }
 
+std::string insert_yield_markers(const ScriptWithSentinel& sws) {
+  check_sentinel_count(sws);
+  std::string out;
+  out.reserve(sws.source.size() + sws.commands.size() * 8);
+  std::size_t start = 0;
+  int number = 0;
+  for (const EventCommandTokens& command : sws.commands) {
+    const std::size_t at = sws.source.find(COMMAND_SENTINEL, start);
+    out.append(sws.source, start, at - start);
+    out.append(to_py_event_command(command).second, ' ');
+    fmt::format_to(std::back_inserter(out), "yield {}", ++number);
+    start = at + COMMAND_SENTINEL.size();
+  }
+  out.append(sws.source, start);
+  return out;
+}
+
 std::string insert_resume_checks(std::string_view text, const std::vector<ConditionalBlock>& blocks) {
   if (blocks.empty()) return std::string(text);
   std::vector<std::size_t> line_starts{0};
@@ -266,7 +283,7 @@ std::string wrap(std::string_view text, int pointer, const ScriptLayout& layout)
 
 std::string PostComp::postcompile(const ScriptWithSentinel& sws, int pointer) const {
   const std::string yields = postcomp_steps::insert_yields(sws);
-  ScriptLayout layout = analyze(yields);
+  ScriptLayout layout = analyze(postcomp_steps::insert_yield_markers(sws));
   std::ranges::sort(layout.string_continuation_lines);
   const std::string checked = postcomp_steps::insert_resume_checks(yields, layout.blocks);
   return header + "\n" + postcomp_steps::wrap(checked, pointer, layout);

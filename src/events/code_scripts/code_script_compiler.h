@@ -80,7 +80,8 @@ struct ConditionalBlock {
   std::vector<int> commands;
 };
 
-// What the interpreter reads from a text in which the commands are yields.
+// What the interpreter reads from a text in which each command is the line
+// "yield <its number>" at the command's indentation.
 struct ScriptLayout {
   std::vector<ConditionalBlock> blocks;
   // 1-based lines that continue a string literal begun on an earlier line.
@@ -90,8 +91,10 @@ struct ScriptLayout {
 };
 
 // Second pass. `analyze` reads a text with the interpreter's parser (and
-// throws its syntax failure); `header` binds the script's names and begins
-// with an empty line.
+// throws its syntax failure); it is given the script with each command as
+// a bare numbered yield (the lines and columns of everything else are those
+// of the yields text, and a bare yield is a small fraction of a full one to
+// parse). `header` binds the script's names and begins with an empty line.
 struct PostComp {
   std::function<ScriptLayout(std::string_view text)> analyze;
   std::string header;
@@ -109,6 +112,8 @@ namespace postcomp_steps {
 // Step 1: every sentinel becomes the yield of its command; throws
 // std::runtime_error when the counts differ.
 std::string insert_yields(const ScriptWithSentinel& sws);
+// The text `analyze` reads: every sentinel becomes "yield <number>".
+std::string insert_yield_markers(const ScriptWithSentinel& sws);
 // Step 2: each block's condition becomes "(<the pointer lies in its body
 // while catching up>) or (<its own condition>)".
 std::string insert_resume_checks(std::string_view text, const std::vector<ConditionalBlock>& blocks);

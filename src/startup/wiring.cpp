@@ -41,6 +41,7 @@
 #include "engine/platform/platform_settings.h"
 #include "engine/rules/equations.h"
 #include "engine/screens/battle/battle_registration.h"
+#include "engine/screens/cards/card_registration.h"
 #include "engine/screens/credits/credit_registration.h"
 #include "engine/screens/info/info_screen_registration.h"
 #include "engine/screens/menus/menu_screen_registration.h"
@@ -112,6 +113,7 @@ void wire_engine() {
   register_info_states(game().state_registry(), game());
   register_title_states(game().state_registry(), game());
   register_credit_states(game().state_registry(), game());
+  register_card_states(game().state_registry(), game());
   register_dialog_log_states(game().state_registry(), []() -> BacklogView* {
     return game().dialog_log ? game().dialog_log->view() : nullptr;
   });

@@ -9,6 +9,7 @@
 #include "engine/screens/title/title_new_child_state.h"
 #include "engine/screens/title/title_new_state.h"
 #include "engine/screens/title/title_restart_state.h"
+#include "engine/screens/title/title_save_state.h"
 #include "engine/screens/title/title_start_state.h"
 #include "engine/screens/title/title_wait_state.h"
 
@@ -25,6 +26,7 @@ void register_title_states(StateRegistry& registry, GameContext& context) {
   register_object_screen<TitleAllSavesState>(registry, "TitleAllSavesState", context);
   register_object_screen<TitleExtrasState>(registry, "TitleExtrasState", context);
   register_object_screen<TitleWaitState>(registry, "TitleWaitState", context);
+  register_object_screen<TitleSaveState>(registry, "TitleSaveState", context);
 }
 
 }  // namespace qv

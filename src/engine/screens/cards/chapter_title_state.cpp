@@ -1,0 +1,158 @@
+#include "engine/screens/cards/chapter_title_state.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/state_machine.h"
+#include "engine/game/game_context.h"
+#include "engine/game/game_state.h"
+#include "engine/graphics/sprites/image_effects.h"
+#include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/graphics/text/text_render.h"
+#include "engine/objects/level_object.h"
+#include "engine/platform/surface_ops.h"
+#include "engine/sound/sound_thread.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::int64_t kBeginMs = 800;
+constexpr double kSigilMs = 1100;
+constexpr std::int64_t kWaitMs = 5000;
+constexpr int kScreenWidth = 240;
+constexpr double kFadeStep = 0.02;
+
+// The memory entry's text, or empty.
+std::string memory_text(const Value& memory, std::string_view key) {
+  const Value found = memory.get(key);
+  return found.is_string() ? found.as_string() : std::string();
+}
+
+// The image at the translucency (0 opaque .. 1 invisible), centred on the
+// screen at the offset.
+void draw_faded_center(Surface& surface, const Surface& image, double translucency, engine::Point centre) {
+  if (!image || translucency >= 1) return;
+  if (translucency <= 0) engine::blit_center(surface, image, centre);
+  else engine::blit_center(surface, image_mods::make_translucent(image, translucency), centre);
+}
+
+}  // namespace
+
+ChapterTitleState::ChapterTitleState(std::string name, GameContext& context, MemoryObjects&)
+    : State(std::move(name), context), context_(context) {}
+
+HookResult ChapterTitleState::start() {
+  phase_ = Phase::begin;
+  phase_start_ = context_.get_time();
+  bg_.emplace(sprites().get("chapter_title_bg"), false);
+  sigil_ = sprites().get("chapter_title_sigil");
+  sigil2_ = sprites().get("chapter_title_sigil2");
+  banner_ = sprites().get("chapter_title_banner");
+
+  const Value& memory = context_.memory();
+  SoundController& sound = get_sound_thread();
+  const std::string song = memory_text(memory, "chapter_title_music");
+  SongPtr started = song.empty() ? nullptr : sound.fade_in(song);
+  if (!started) started = sound.fade_in("Chapter Sound");
+  music_flag_ = started != nullptr;
+
+  title_ = memory_text(memory, "chapter_title_title");
+  if (title_.empty()) {
+    const LevelObject* level = context_.game_state().level();
+    title_ = level ? level->name : std::string();
+  }
+  ribbon_ = engine::copy_surface(sprites().get("chapter_title_ribbon"));
+  if (ribbon_) {
+    const engine::Size size = ribbon_.get_size();
+    render_text(ribbon_, {"chapter-yellow"}, {title_}, {}, {size.w / 2, size.h / 2 - 6}, HAlignment::CENTER);
+  }
+  context_.state().change("transition_in");
+  return HookResult::Repeat;
+}
+
+void ChapterTitleState::go_to(Phase next) {
+  phase_ = next;
+  phase_start_ = context_.get_time();
+}
+
+HookResult ChapterTitleState::take_input(std::string_view event) {
+  if (phase_ == Phase::end || (event != "START" && event != "SELECT" && event != "BACK")) return HookResult::None;
+  if (music_flag_) get_sound_thread().stop();
+  context_.state().change("transition_pop");
+  phase_ = Phase::end;
+  return HookResult::Repeat;
+}
+
+HookResult ChapterTitleState::update() {
+  const std::int64_t elapsed = context_.get_time() - phase_start_;
+  const int ribbon_height = ribbon_ ? ribbon_.get_size().h : 0;
+  switch (phase_) {
+    case Phase::begin:
+      if (elapsed > kBeginMs) go_to(Phase::sigil);
+      break;
+    case Phase::sigil:
+      sigil_fade_ = std::min(1.0, static_cast<double>(elapsed) / kSigilMs);
+      if (sigil_fade_ >= 1) go_to(Phase::banner_grow_x);
+      break;
+    case Phase::banner_grow_x:
+      banner_grow_x_ += 10;
+      if (banner_grow_x_ >= kScreenWidth) {
+        banner_grow_x_ = kScreenWidth;
+        go_to(Phase::banner_grow_y);
+      }
+      break;
+    case Phase::banner_grow_y:
+      banner_grow_y_ = std::min(ribbon_height, banner_grow_y_ + 2);
+      if (banner_grow_y_ >= ribbon_height) go_to(Phase::ribbon_fade_in);
+      break;
+    case Phase::ribbon_fade_in:
+      banner_fade_ = std::min(1.0, banner_fade_ + kFadeStep);
+      if (banner_fade_ >= 1) go_to(Phase::wait);
+      break;
+    case Phase::wait:
+      if (elapsed > kWaitMs) go_to(Phase::sigil_out);
+      break;
+    case Phase::sigil_out:
+      sigil_fade_ = std::max(0.0, sigil_fade_ - kFadeStep);
+      if (sigil_fade_ <= 0) {
+        go_to(Phase::ribbon_close);
+        if (music_flag_) get_sound_thread().fade_to_stop();
+      }
+      break;
+    case Phase::ribbon_close:
+      banner_grow_y_ = std::max(0, banner_grow_y_ - 2);
+      if (banner_grow_y_ <= 0) {
+        go_to(Phase::end);
+        context_.state().change("transition_pop");
+      }
+      break;
+    case Phase::end:
+      break;
+  }
+  return HookResult::None;
+}
+
+Surface ChapterTitleState::draw(Surface surface) {
+  engine::fill(surface, {0, 0, 0, 255});
+  if (bg_) {
+    bg_->update();
+    bg_->draw(surface);
+  }
+  draw_faded_center(surface, sigil_, 1 - sigil_fade_, {121, 81});
+  draw_faded_center(surface, sigil2_, 1 - sigil_fade_, {120, 80});
+  if (ribbon_ && phase_ >= Phase::ribbon_fade_in && banner_grow_y_ > 0) {
+    const engine::Size size = ribbon_.get_size();
+    const int band = std::min(banner_grow_y_, size.h);
+    const Surface cut = engine::subsurface(ribbon_, {0, (size.h - band) / 2, size.w, band});
+    engine::blit_center(surface, cut);
+  }
+  if (banner_ && banner_grow_x_ > 0 && banner_grow_y_ > 0 && banner_fade_ < 1) {
+    const engine::Size size = banner_.get_size();
+    const Surface cut = engine::subsurface(banner_, {0, 0, std::min(banner_grow_x_, size.w), std::min(banner_grow_y_, size.h)});
+    draw_faded_center(surface, cut, banner_fade_, {120, 80});
+  }
+  return surface;
+}
+
+}  // namespace qv

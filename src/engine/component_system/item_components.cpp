@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "data/database/database.h"
+#include "engine/actions/action_runner.h"
+#include "engine/actions/item_actions.h"
 #include "engine/actions/object_data_actions.h"
+#include "engine/combat/playback_marks.h"
 #include "engine/actions/unit_vital_actions.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
@@ -12,6 +15,7 @@
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/combat_calcs.h"
+#include "engine/rules/exp_calculator.h"
 #include "engine/rules/unit_funcs.h"
 
 namespace qv::item_components {
@@ -132,14 +136,11 @@ void Uses::init(ItemObject* item) const {
   item->data.set_item("starting_uses", value());
 }
 
-void Uses::on_hit(ActionList& actions, PlaybackList&, UnitObject*, ItemObject* asked, UnitObject*, ItemObject*, Point,
-                  std::string_view mode, const AttackInfo&) const {
-  // Only a use outside a combat (no mode: a key on a lock) spends here; a
-  // combat counts its weapons' uses itself.
-  if (!mode.empty()) return;
-  // The uses belong to the component's item: a sub-item's parent spends.
-  ItemObject* owner = item ? item : asked;
-  if (!owner) return;
+namespace {
+
+// One use less than the actions so far leave the item at: a `SetObjData`
+// of "uses".
+void spend_use(ActionList& actions, ItemObject* owner) {
   Value left = owner->data.get("uses", 0);
   for (const auto& earlier : actions) {
     if (earlier->class_name() != SetObjData::name) continue;
@@ -148,6 +149,77 @@ void Uses::on_hit(ActionList& actions, PlaybackList&, UnitObject*, ItemObject* a
   }
   const std::int64_t now = left.is_number() ? static_cast<std::int64_t>(left.as_number()) : 0;
   actions.push_back(std::make_shared<SetObjData>(held_item(owner), "uses", Value(now - 1)));
+}
+
+}  // namespace
+
+void Uses::on_hit(ActionList& actions, PlaybackList&, UnitObject*, ItemObject* asked, UnitObject*, ItemObject*, Point,
+                  std::string_view mode, const AttackInfo&) const {
+  // Only a use outside a combat (no mode: a key on a lock) spends here;
+  // strikes in a combat spend after each strike.
+  if (!mode.empty()) return;
+  // The uses belong to the component's item: a sub-item's parent spends.
+  ItemObject* owner = item ? item : asked;
+  if (owner) spend_use(actions, owner);
+}
+
+void Uses::after_strike(ActionList& actions, PlaybackList&, UnitObject*, ItemObject* asked, UnitObject*, ItemObject*,
+                        std::string_view mode, const AttackInfo&, Strike) const {
+  if (mode.empty()) return;
+  ItemObject* owner = item ? item : asked;
+  if (owner) spend_use(actions, owner);
+}
+
+void Uses::on_broken(UnitObject* unit, ItemObject* asked) const {
+  ItemObject* owner = item ? item : asked;
+  if (!unit || !owner) return;
+  GameState& g = game();
+  const std::shared_ptr<ItemObject> held = held_item(owner);
+  if (std::find(unit->items.begin(), unit->items.end(), held) == unit->items.end()) return;
+  action::apply(std::make_shared<RemoveItem>(g.shared_unit(*unit), held));
+}
+
+Value Heal::exp(const PlaybackList& playback, UnitObject* unit, ItemObject*) const {
+  int healed = 0;
+  bool healed_other = false;
+  for (const PlaybackBrush& record : playback) {
+    if (record.kind() != PlaybackKind::HealHit || record.unit("attacker") != unit) continue;
+    if (record.unit("defender") == unit) continue;
+    healed_other = true;
+    const Value& amount = record.value("true_damage");
+    if (amount.is_number()) healed += static_cast<int>(amount.as_number());
+  }
+  if (!healed_other) return 0;
+  const ConstantCatalog& constants = db().constants;
+  const double earned = constants.value("heal_curve").as_number() * healed + constants.value("heal_magnitude").as_number();
+  return std::max(static_cast<int>(earned), static_cast<int>(constants.value("heal_min").as_number()));
+}
+
+Value LevelExp::exp(const PlaybackList& playback, UnitObject* unit, ItemObject* asked) const {
+  if (!unit) return 0;
+  const ConstantCatalog& constants = db().constants;
+  const auto number = [&](std::string_view nid) { return constants.value(nid).as_number(); };
+  const bool gompertz = constants.value("exp_formula") == Value("gompertz");
+  std::vector<const UnitObject*> counted;
+  double total = 0;
+  for (const PlaybackBrush* mark : strike_marks(playback, unit, item ? item : asked)) {
+    const UnitObject* enemy = mark->unit("defender");
+    if (!enemy || std::find(counted.begin(), counted.end(), enemy) != counted.end()) continue;
+    counted.push_back(enemy);
+    if (!truthy(skill_system::check_enemy(*unit, const_cast<UnitObject*>(enemy)))) continue;
+    const double diff = enemy->get_internal_level() - unit->get_internal_level();
+    double earned = gompertz ? ExpCalculator::gompertz_curve_calculator(diff, number("gexp_max"), number("gexp_min"),
+                                                                       number("gexp_slope"), number("gexp_intercept"))
+                             : ExpCalculator::classical_curve_calculator(diff, number("exp_offset"), number("exp_curve"),
+                                                                        number("exp_magnitude"));
+    if (enemy->is_dying) {
+      earned *= number("kill_multiplier");
+      const std::vector<std::string> tags = enemy->tags();
+      if (std::find(tags.begin(), tags.end(), "Boss") != tags.end()) earned += number("boss_bonus");
+    }
+    total += earned;
+  }
+  return std::max(static_cast<int>(total), static_cast<int>(number("min_exp")));
 }
 
 bool Uses::is_broken(UnitObject*, ItemObject* asked) const {

@@ -32,6 +32,7 @@ class Weapon final : public ItemComponent {
   bool can_counter(UnitObject*, ItemObject*) const { return true; }
   bool can_be_countered(UnitObject*, ItemObject*) const { return true; }
   bool can_double(UnitObject*, ItemObject*) const { return true; }
+  Value wexp(const PlaybackList&, UnitObject*, ItemObject*, UnitObject*) const { return 1; }
 };
 class Spell final : public ItemComponent {
  public:
@@ -40,6 +41,7 @@ class Spell final : public ItemComponent {
   bool can_counter(UnitObject*, ItemObject*) const { return false; }
   bool can_be_countered(UnitObject*, ItemObject*) const { return false; }
   bool can_double(UnitObject*, ItemObject*) const { return false; }
+  Value wexp(const PlaybackList&, UnitObject*, ItemObject*, UnitObject*) const { return 1; }
 };
 // A unit may use the item only when the type is among its usable weapon
 // types (its class's, plus what its skills add, less what they forbid).
@@ -96,6 +98,9 @@ class Heal final : public ItemComponent {
   Value ai_priority(UnitObject* unit, ItemObject* item, UnitObject* target, Point move) const;
   void on_hit(ActionList& actions, PlaybackList& playback, UnitObject* unit, ItemObject* item, UnitObject* target,
               ItemObject* item2, Point target_pos, std::string_view mode, const AttackInfo& attack_info) const;
+  // Healing another unit earns `heal_curve` x the HP restored plus
+  // `heal_magnitude`, at least `heal_min`; healing nobody else earns 0.
+  Value exp(const PlaybackList& playback, UnitObject* unit, ItemObject* item) const;
 };
 class MinimumRange final : public ItemComponent {
  public:
@@ -138,8 +143,14 @@ class Uses final : public ItemComponent {
   // "uses" one below the count the list already leaves it at.
   void on_hit(ActionList& actions, PlaybackList& playback, UnitObject* unit, ItemObject* item, UnitObject* target,
               ItemObject* item2, Point target_pos, std::string_view mode, const AttackInfo& attack_info) const;
+  // Every strike in a combat spends one the same way.
+  void after_strike(ActionList& actions, PlaybackList& playback, UnitObject* unit, ItemObject* item,
+                    UnitObject* target, ItemObject* item2, std::string_view mode, const AttackInfo& attack_info,
+                    Strike strike) const;
   // No uses left.
   bool is_broken(UnitObject* unit, ItemObject* item) const;
+  // A spent item leaves its holder.
+  void on_broken(UnitObject* unit, ItemObject* item) const;
 };
 // Prices from the value: a full item's price, the buy price scaled by the
 // uses left, and half that to sell; each cut toward zero.
@@ -181,7 +192,16 @@ class Usable final : public ItemComponent {
   QV_ITEM_SPEC("Usable", "usable", G::BASE, {}, {}, "Item can be used from the item menu")
   bool can_use(UnitObject*, ItemObject*) const { return true; }
 };
-class LevelExp final : public ItemComponent { public: QV_ITEM_SPEC("LevelExp", "level_exp", G::EXP, {}, {}, "Using the item gives experience by the level difference") };
+// Per enemy the user marked (hit, critical or miss): the curve of
+// `exp_formula` at the level difference (the enemy's internal level less
+// the user's), times `kill_multiplier` for a dying enemy, plus
+// `boss_bonus` when it is also a "Boss"; the whole part of the sum, at
+// least `min_exp`.
+class LevelExp final : public ItemComponent {
+ public:
+  QV_ITEM_SPEC("LevelExp", "level_exp", G::EXP, {}, {}, "Using the item gives experience by the level difference")
+  Value exp(const PlaybackList& playback, UnitObject* unit, ItemObject* item) const;
+};
 class ItemTagList final : public ItemComponent { public: QV_ITEM_SPEC("ItemTags", "item_tags", G::ADVANCED, ComponentExpose::pair(T::List, T::String), Value::list(), "Tags the item carries") };
 class MultiItem final : public ItemComponent { public: QV_ITEM_SPEC("MultiItem", "multi_item", G::ADVANCED, ComponentExpose::pair(T::List, T::Item), Value::list(), "Item holds these items; the holder picks one to use") };
 class MultiItemHidesUnavailable final : public ItemComponent { public: QV_ITEM_SPEC("MultiItemHidesUnavailable", "multi_item_hides_unavailable", G::ADVANCED, {}, {}, "Expanding the multi-item lists only the sub-items its holder may use now") };

@@ -16,7 +16,10 @@
 #include "data/database/database.h"
 #include "data/serialization/serialization_version.h"
 #include "engine/ai/ai_controller.h"
-#include "engine/combat/stand_in_combat.h"
+#include "engine/actions/action_runner.h"
+#include "engine/actions/turn_actions.h"
+#include "engine/combat/combat_controller.h"
+#include "engine/combat/combat_interaction.h"
 #include "engine/board/game_board.h"
 #include "engine/component_system/native_components.h"
 #include "engine/game/game_state.h"
@@ -82,6 +85,21 @@ std::shared_ptr<qv::ItemObject> weapon(qv::UnitObject& unit, const std::string& 
   return item;
 }
 
+// The AI's decisions are measured, not the fights: a strike only marks its
+// striker as having attacked, and nobody is hurt.
+class MarkingInteraction final : public qv::CombatInteraction {
+ public:
+  void start_combat(const std::shared_ptr<qv::UnitObject>& unit, qv::Point, const std::shared_ptr<qv::ItemObject>&,
+                    bool, bool) override {
+    qv::action::apply(std::make_shared<qv::HasAttacked>(unit));
+  }
+  std::unique_ptr<qv::CombatController> engage(const std::shared_ptr<qv::UnitObject>&,
+                                               const std::vector<std::vector<qv::Point>>&,
+                                               const std::shared_ptr<qv::ItemObject>&) override {
+    return nullptr;
+  }
+};
+
 struct Battlefield {
   struct Start {
     std::shared_ptr<qv::UnitObject> unit;
@@ -127,7 +145,7 @@ struct Battlefield {
       if (i < 10) unit->ai_group = "horde";
     }
     for (int i = 0; i < kPlayers; ++i) add_unit("P" + std::to_string(i), "player", {i * 3 + 1, 4 + (i % 3) * 2});
-    g.interaction = std::make_unique<qv::StandInCombatInteraction>(g);
+    g.interaction = std::make_unique<MarkingInteraction>();
     ai = std::make_unique<qv::AIController>(g);
     qv::set_log_sink(std::move(previous));
   }
@@ -182,7 +200,6 @@ struct Battlefield {
         while (!ai->is_done()) {
           ai->act();
           finish_moves();
-          for (; !g.combat_instance.empty(); g.combat_instance.pop_front()) g.combat_instance.front()->update();
         }
         unit.has_run_ai = true;
         ai->reset();

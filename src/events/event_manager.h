@@ -27,8 +27,7 @@ class EventManager final : public EventQueue {
   // the current level counts, unless the overworld shows: then only global
   // events qualify.
   std::vector<EventPrefab*> get_triggered_events(const EventTrigger& trigger, std::string_view level_nid = {});
-  bool should_trigger(const EventTrigger& trigger, std::string_view level_nid);
-  bool should_trigger(const EventTrigger& trigger) override { return should_trigger(trigger, {}); }
+  bool should_trigger(const EventTrigger& trigger, std::string_view level_nid = {});
   bool trigger(const EventTrigger& trigger) override;
   bool trigger(const EventTrigger& trigger, std::string_view level_nid);
   // Starts one stored event by nid with no condition; an only-once event
@@ -38,7 +37,7 @@ class EventManager final : public EventQueue {
                               std::shared_ptr<UnitObject> unit = nullptr, std::shared_ptr<UnitObject> unit2 = nullptr,
                               std::optional<Point> position = {}, bool force = false) override;
   // Starts a script that is not stored, as a global event of that name.
-  void _add_event_from_script(std::string_view name, std::string_view script, const EventTrigger& trigger) override;
+  void _add_event_from_script(std::string_view name, std::string_view script, const EventTrigger& trigger);
   void _add_event(const EventPrefab& prefab, const EventTrigger& trigger);
   // Adds a built event to both lists without queueing a state.
   void append(std::shared_ptr<Event> event);

@@ -7,7 +7,6 @@
 #include "data/database/database.h"
 #include "data/resources/resource_seams.h"
 #include "engine/ai/ai_controller.h"
-#include "engine/combat/stand_in_combat.h"
 #include "engine/actions/action_runner.h"
 #include "engine/actions/engine_actions.h"
 #include "engine/actions/rescue_pairup_actions.h"
@@ -31,6 +30,8 @@
 #include "engine/graphics/text/font_registry.h"
 #include "engine/graphics/text/text_evaluator.h"
 #include "engine/map/current_tilemap.h"
+#include "engine/hud/health_bar.h"
+#include "engine/hud/map_combat_info.h"
 #include "engine/map/game_unit_sprite_context.h"
 #include "engine/map/level_view.h"
 #include "engine/map/map_sprite_registry.h"
@@ -42,6 +43,9 @@
 #include "engine/rules/equations.h"
 #include "engine/screens/battle/battle_registration.h"
 #include "engine/screens/cards/card_registration.h"
+#include "engine/game/controllers/script_events.h"
+#include "engine/screens/combat/interaction.h"
+#include "engine/screens/combat/map_combat.h"
 #include "engine/screens/credits/credit_registration.h"
 #include "engine/screens/info/info_screen_registration.h"
 #include "engine/screens/menus/menu_screen_registration.h"
@@ -83,6 +87,11 @@ class EngineControllers final : public ControllerFactory {
     auto manager = std::make_unique<EventManager>(game());
     *events_made_ = manager.get();
     return manager;
+  }
+  // The status upkeep's window of one unit, placed as a splash window.
+  std::unique_ptr<MapCombatInfo> make_health_box(std::shared_ptr<UnitObject> unit) override {
+    return std::make_unique<hud::MapCombatInfo>("splash", std::move(unit), nullptr, nullptr, hud::CombatStats{},
+                                                map_combat_view(game()));
   }
   void reset_map_sprites() override { map_sprite_registry().clear(); }
   void forget_team_map_sprites(std::string_view team_nid) override { map_sprite_registry().forget_team(team_nid); }
@@ -126,14 +135,22 @@ void wire_engine() {
   register_event_states(game().state_registry(), game(), running_events);
   // Code-flavoured event scripts run in the interpreter.
   install_code_script_engine(make_python_code_script_engine(running_events));
+  // One-off events (a dropped item's give_item) run in the event manager;
+  // a game whose events are not the manager's gives the item at once.
+  install_script_event_starter([running_events](std::string_view name, std::string_view script,
+                                                const EventTrigger& trigger) {
+    EventManager* manager = running_events();
+    if (manager) manager->_add_event_from_script(name, script, trigger);
+    return manager != nullptr;
+  });
   register_native_components();
   register_game_save_types(game().save_types());
   ActionRegistry& actions = game().action_registry();
   actions = ActionRegistry();
   register_engine_actions(actions);
   install_controller_factory(std::make_unique<EngineControllers>(events_made));
-  // Combats are handed over without being fought until they are played.
-  game().interaction = std::make_unique<StandInCombatInteraction>(game());
+  // Every combat starts here: fought on the map, at once when skipped.
+  game().interaction = std::make_unique<CombatStart>(game());
   // A partial chapter clean-up sets carried units down through the logged drop.
   install_chapter_drop([](GameState& g, UnitObject& carrier, UnitObject& carried, Point pos) {
     auto held_carrier = g.get_unit(carrier.nid);
@@ -172,6 +189,7 @@ void wire_engine() {
   // an earlier project's resources go with it.
   install_map_unit_sprites();
   install_unit_sprite_context(std::make_shared<GameUnitSpriteContext>());
+  install_health_bar_factory([](const UnitObject& unit) { return std::make_unique<hud::MapHealthBar>(unit); });
   menu_seams().unit_row_sprites = std::make_shared<MapRowSprites>();
   db().add_load_hook([] { map_sprite_registry().clear(); });
   // The cross-save stores follow the loaded game's `game_nid`; every unit

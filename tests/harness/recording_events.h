@@ -1,10 +1,8 @@
 #pragma once
 // RecordingEvents: the game's events as a list of what was fired. Each
-// trigger is kept (nid and record), and each one-off script with its name;
-// none starts an event.
+// trigger is kept (nid and record); none starts an event.
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/game/controllers/event_queue.h"
@@ -21,20 +19,10 @@ class RecordingEvents final : public EventQueue {
     records.push_back(t);
     return false;
   }
-  void _add_event_from_script(std::string_view name, std::string_view script, const EventTrigger& t) override {
-    scripts.push_back({std::string(name), std::string(script), t});
-  }
   void clear() override { ++clears; }
-
-  struct Script {
-    std::string name;
-    std::string script;
-    EventTrigger trigger;
-  };
 
   std::vector<std::string> fired;
   std::vector<EventTrigger> records;
-  std::vector<Script> scripts;
   int clears = 0;
 };
 

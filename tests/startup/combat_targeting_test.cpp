@@ -287,9 +287,9 @@ TEST_F(CombatTargetingTest, ItemTargetingListsWhatTheItemMayActOnAndRecordsTheCh
   ASSERT_EQ(engaged.size(), 1U);
 }
 
-// Attack, the weapon, the target, SELECT: the stand-in combat leaves the
-// attacker finished on "free" and strikes nothing.
-TEST_F(CombatTargetingTest, AnAttackFromTheMenuEndsOnTheFreeCursorWithNothingStruck) {
+// Attack, the weapon, the target, SELECT: the combat is fought on the map
+// and leaves the attacker finished on "free".
+TEST_F(CombatTargetingTest, AnAttackFromTheMenuIsFoughtAndEndsOnTheFreeCursor) {
   // Brisa stays on the map, so the phase goes on after the attack.
   arrange({{"101", {2, 11}}, {"Brisa", {4, 12}}});
   held("Iron Sword");
@@ -301,7 +301,9 @@ TEST_F(CombatTargetingTest, AnAttackFromTheMenuEndsOnTheFreeCursorWithNothingStr
   EXPECT_EQ(cursor_at(), (Point{2, 11}));
   stacks.clear();
   press("SELECT");
-  for (int i = 0; i < 5; ++i) frame();
+  // The experience screen is not built yet: its placeholder leaves on BACK.
+  for (int i = 0; i < 1000 && g.state().state_names() != Stack{"free"}; ++i)
+    frame(g.state().current() == "exp" ? "BACK" : "");
   ASSERT_FALSE(stacks.empty());
   EXPECT_EQ(stacks.front(), (Stack{"free", "move", "menu", "weapon_choice", "combat_targeting", "combat"}));
   EXPECT_NE(std::find(stacks.begin(), stacks.end(), Stack{"free", "wait"}), stacks.end());
@@ -309,7 +311,8 @@ TEST_F(CombatTargetingTest, AnAttackFromTheMenuEndsOnTheFreeCursorWithNothingStr
   ASSERT_EQ(engaged.size(), 1U);
   EXPECT_EQ(engaged[0].positions, (Picks{{{2, 11}}}));
   EXPECT_TRUE(unit("Alden")->finished());
-  EXPECT_EQ(unit("101")->get_hp(), hp);
+  EXPECT_TRUE(unit("Alden")->has_attacked());
+  EXPECT_LE(unit("101")->get_hp(), hp);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/board/target_system.h"
 #include "engine/combat/base_combat.h"
 #include "engine/combat/simple_combat.h"
+#include "engine/game/controllers/script_events.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "startup/command_fixture.h"
@@ -34,6 +35,14 @@ class InstantCombatTest : public test::CommandTest {
     beside("Alden", "Vesk");
     beside("105", "Brisa");
     static_random::set_combat_random_state(42);
+    install_script_event_starter([this](std::string_view name, std::string_view script, const EventTrigger& t) {
+      scripts.push_back({std::string(name), std::string(script), t});
+      return true;
+    });
+  }
+  void TearDown() override {
+    install_script_event_starter({});
+    CommandTest::TearDown();
   }
 
   void beside(const std::string& mover, const std::string& target) {
@@ -72,7 +81,13 @@ class InstantCombatTest : public test::CommandTest {
   }
   static Value nids(std::initializer_list<Value> values) { return Value::list(values); }
 
+  struct Started {
+    std::string name;
+    std::string script;
+    EventTrigger trigger;
+  };
   test::RecordingEvents* events = nullptr;
+  std::vector<Started> scripts;
 };
 
 TEST_F(InstantCombatTest, AldenOnVeskHandsOutTheAftermathAndRewindsToTheSameRolls) {
@@ -173,11 +188,11 @@ TEST_F(InstantCombatTest, BrisaKillsTheFighterTakesItsElixirAndMovesOn) {
   // The Elixir leaves the fighter refilled; an event of its own gives it.
   EXPECT_EQ(std::find(fighter->items.begin(), fighter->items.end(), elixir), fighter->items.end());
   EXPECT_EQ(elixir->data.get("uses"), elixir->data.get("starting_uses"));
-  ASSERT_EQ(events->scripts.size(), 1U);
-  EXPECT_EQ(events->scripts[0].name, "DropItem0");
-  EXPECT_EQ(events->scripts[0].script, "give_item;{unit};" + std::to_string(elixir->uid) + ";;no_banner");
-  EXPECT_EQ(events->scripts[0].trigger.unit1, brisa);
-  EXPECT_EQ(events->scripts[0].trigger.unit2, fighter);
+  ASSERT_EQ(scripts.size(), 1U);
+  EXPECT_EQ(scripts[0].name, "DropItem0");
+  EXPECT_EQ(scripts[0].script, "give_item;{unit};" + std::to_string(elixir->uid) + ";;no_banner");
+  EXPECT_EQ(scripts[0].trigger.unit1, brisa);
+  EXPECT_EQ(scripts[0].trigger.unit2, fighter);
 
   EXPECT_EQ(brisa->wexp.get("Lance", 0), lance_before + 2) << "a kill doubles";
   EXPECT_EQ(brisa->exp, exp_before + 28) << "9.66 x 3";
@@ -187,6 +202,27 @@ TEST_F(InstantCombatTest, BrisaKillsTheFighterTakesItsElixirAndMovesOn) {
   EXPECT_NE(std::find(queued.begin(), queued.end(), "move"), queued.end());
   EXPECT_NE(std::find(queued.begin(), queued.end(), "dying"), queued.end());
   EXPECT_TRUE(fighter->is_dying);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// Until an event manager runs them, the drop's event is carried out at
+// once: the Elixir reaches Brisa.
+TEST_F(InstantCombatTest, WithoutAnEventManagerTheDropStillReachesItsReceiver) {
+  install_script_event_starter({});
+  mode("Lucky");
+  std::shared_ptr<ItemObject> elixir;
+  for (const auto& item : unit("105")->items)
+    if (item->nid == "Elixir") elixir = item;
+  ASSERT_TRUE(elixir);
+  auto combat = fight("Brisa", "105");
+  finish(*combat);
+  const auto& held = unit("Brisa")->items;
+  EXPECT_NE(std::find(held.begin(), held.end(), elixir), held.end());
 }
 
 }  // namespace

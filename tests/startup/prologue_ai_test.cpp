@@ -67,7 +67,9 @@ class PrologueAITest : public test::BattleScenario {
       if (noted.insert(what).second) timeline.push_back(what);
     };
     for (int i = 0; i < 6000 && !(g.turncount == 2 && g.state().current() == "free"); ++i) {
-      frame();
+      // Combats are fought now; the experience screen they push is not
+      // built yet, and its placeholder leaves on BACK.
+      frame(g.state().current() == "exp" ? "BACK" : "");
       for (; lines_seen < log.lines().size(); ++lines_seen) {
         const std::string& line = log.lines()[lines_seen].message;
         if (line.rfind("AI group ", 0) == 0 || line == "Widening search!") timeline.push_back(line);

@@ -15,6 +15,7 @@
 namespace qv {
 
 class Surface;
+class UnitObject;
 
 class CombatController {
  public:
@@ -35,6 +36,9 @@ class CombatController {
   // The plain controller of an item used with no target tile: the screen
   // that used the item stays drawn beneath it.
   virtual bool shows_screen_below() const { return false; }
+  // The fighters a map combat shows facing each other, or null.
+  virtual const UnitObject* shown_attacker() const { return nullptr; }
+  virtual const UnitObject* shown_defender() const { return nullptr; }
   // Paints the combat over the surface.
   virtual void draw(Surface& surface) = 0;
 };

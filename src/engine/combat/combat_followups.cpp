@@ -17,6 +17,7 @@
 #include "engine/game/controllers/death_sequencer.h"
 #include "engine/game/controllers/event_queue.h"
 #include "engine/game/controllers/map_cursor.h"
+#include "engine/game/controllers/script_events.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
@@ -202,7 +203,7 @@ void SimpleCombat::drop_items(const UnitPtr& holder, const UnitPtr& receiver, in
     const EventTrigger trigger =
         generic_trigger(Value::dict({{"item_uid", Value(item->uid)}}), receiver, holder, receiver->position);
     const std::string name = "DropItem" + std::to_string(counter++);
-    if (game_.events) game_.events->_add_event_from_script(name, script, trigger);
+    add_event_from_script(name, script, trigger);
   }
 }
 

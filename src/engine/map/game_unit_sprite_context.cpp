@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "engine/actions/action_log.h"
+#include "engine/combat/combat_controller.h"
+#include "engine/core/memory_objects.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/map/level_cursor.h"
@@ -44,6 +46,16 @@ bool GameUnitSpriteContext::threat_shown_for(const UnitObject& unit) const {
   LevelView* level = game().level_view();
   const BoundaryInterface* boundary = level ? level->boundary() : nullptr;
   return boundary && boundary->draw_flag && boundary->displaying_units.count(unit.nid) > 0;
+}
+
+const UnitObject* GameUnitSpriteContext::combat_attacker() const {
+  const auto combat = game().memory_objects().get<CombatController>("current_combat");
+  return combat ? combat->shown_attacker() : nullptr;
+}
+
+const UnitObject* GameUnitSpriteContext::combat_defender() const {
+  const auto combat = game().memory_objects().get<CombatController>("current_combat");
+  return combat ? combat->shown_defender() : nullptr;
 }
 
 const UnitObject* GameUnitSpriteContext::hovered_unit() const { return game().action_log().hovered_unit.get(); }

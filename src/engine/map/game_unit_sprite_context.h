@@ -25,6 +25,9 @@ class GameUnitSpriteContext : public UnitSpriteContext {
   // the enemies displayed individually.
   bool threat_shown_for(const UnitObject& unit) const override;
   const UnitObject* hovered_unit() const override;
+  // The fighters of the map combat under way ("current_combat").
+  const UnitObject* combat_attacker() const override;
+  const UnitObject* combat_defender() const override;
   // (speaker, listener) is one of the game's talk options and not hidden.
   bool talk_option(std::string_view speaker, std::string_view listener) const override;
 };

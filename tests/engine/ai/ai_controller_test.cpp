@@ -15,7 +15,8 @@
 #include "../board/movement_skills.h"
 #include "engine/pathfinding/path_system.h"
 #include "engine/board/target_system.h"
-#include "engine/combat/stand_in_combat.h"
+#include "engine/combat/combat_controller.h"
+#include "engine/screens/combat/interaction.h"
 #include "engine/rules/item_funcs.h"
 #include "ai_fixture.h"
 
@@ -227,15 +228,20 @@ TEST_F(AIControllerTest, CantoRetreatsFarthestFromTheEnemiesAverage) {
   unit("P", "player", {3, 4}, 20);
   unit("Q", "player", {1, 4}, 20);
   strikes("E", 8);
-  // The game's stand-in hand-over: a strike marks the striker as having
-  // attacked once its combat is run.
-  g.interaction = std::make_unique<StandInCombatInteraction>(g);
+  // The game's combat start: a strike marks the striker as having attacked
+  // once its combat, fast-forwarded here, has been fought.
+  g.interaction = std::make_unique<CombatStart>(g);
   AIController marked(g);
   marked.load_unit(striker);
   for (int guard = 0; guard < 1000 && !marked.is_done(); ++guard) {
     marked.act();
     finish_moves();
-    for (; !g.combat_instance.empty(); g.combat_instance.pop_front()) g.combat_instance.front()->update();
+    for (; !g.combat_instance.empty(); g.combat_instance.pop_front()) {
+      CombatController& combat = *g.combat_instance.front();
+      combat.skip();
+      for (int frame = 0; frame < 200 && !combat.update(); ++frame) {
+      }
+    }
   }
   EXPECT_TRUE(striker->has_attacked());
   // It struck P from where it stood. The enemies' average is (2, 4); the

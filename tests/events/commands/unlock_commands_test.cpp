@@ -89,16 +89,17 @@ TEST_F(UnlockCommandsTest, APlayerChoosesAmongKeysAnEnemyTakesItsFirst) {
   // The screen stores the choice; the second key is spent.
   g.memory().set_item("unlock_item", g.memory().get("all_unlock_items").items()[1]);
   event->update();
+  // A key with no use left leaves its holder.
+  ASSERT_EQ(keys(*alden).size(), 1u);
   EXPECT_EQ(keys(*alden)[0]->data.get("uses"), Value(1));
-  EXPECT_EQ(keys(*alden)[1]->data.get("uses"), Value(0));
 
   auto enemy = g.get_unit("101");
   make("give_item;101;Door Key;no_banner\ngive_item;101;Door Key;no_banner")->update();
   const std::size_t alerts = g.alerts.items().size();
   const std::size_t pushed = g.state().temp_state().size();
   at_chest("unlock;101", enemy)->update();
-  EXPECT_EQ(keys(*enemy)[0]->data.get("uses"), Value(0));
-  EXPECT_EQ(keys(*enemy)[1]->data.get("uses"), Value(1));
+  ASSERT_EQ(keys(*enemy).size(), 1u) << "its first key was spent and is gone";
+  EXPECT_EQ(keys(*enemy)[0]->data.get("uses"), Value(1));
   EXPECT_EQ(g.alerts.items().size(), alerts) << "no banner for an enemy's key";
   EXPECT_EQ(g.state().temp_state().size(), pushed);
 }
@@ -117,7 +118,7 @@ TEST_F(UnlockCommandsTest, ASkillOpensWithoutAKeyAndALockNeverKills) {
   brisa->current_hp = 0;
   at_chest("unlock;Brisa", brisa)->update();
   EXPECT_EQ(brisa->get_hp(), 1);
-  EXPECT_EQ(keys(*brisa).front()->data.get("uses"), Value(0));
+  EXPECT_TRUE(keys(*brisa).empty()) << "the spent key is gone";
 }
 
 TEST_F(UnlockCommandsTest, FailuresAreLoggedUnderTheCommandsName) {

@@ -24,13 +24,6 @@ class EventQueue {
   // Starts the stored events of the trigger whose conditions hold; answers
   // whether any event started.
   virtual bool trigger(const EventTrigger&) { return false; }
-  // Whether a stored event would start for the record; the stand-in: never.
-  virtual bool should_trigger(const EventTrigger&) { return false; }
-  // Starts a one-line script that is not stored, as an event of that name
-  // under the record. The stand-in runs no events, but a dropped item
-  // ("give_item;<receiver>;<uid>...") must reach its receiver: it gives the
-  // item at once and says so in the log.
-  virtual void _add_event_from_script(std::string_view name, std::string_view script, const EventTrigger& trigger);
   // Adds the stored event of that nid with an empty generic trigger, its
   // trigger and condition unchecked, without pushing the event state (the
   // caller opens it); false when no stored event has the nid.

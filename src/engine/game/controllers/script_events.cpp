@@ -1,4 +1,4 @@
-#include "engine/game/controllers/event_queue.h"
+#include "engine/game/controllers/script_events.h"
 
 #include <charconv>
 #include <string>
@@ -26,9 +26,13 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   }
 }
 
-}  // namespace
+ScriptEventStarter& installed() {
+  static ScriptEventStarter starter;
+  return starter;
+}
 
-void EventQueue::_add_event_from_script(std::string_view name, std::string_view script, const EventTrigger& trigger) {
+// What stands in for the event manager: a "give_item" line at once.
+void give_item_at_once(std::string_view name, std::string_view script, const EventTrigger& trigger) {
   const std::vector<std::string_view> fields = split_fields(script);
   if (fields.size() < 3 || fields[0] != "give_item") {
     QV_WARNING("No event manager runs the event {}: its script is dropped", name);
@@ -46,6 +50,15 @@ void EventQueue::_add_event_from_script(std::string_view name, std::string_view 
   }
   QV_INFO("No event manager runs the event {}: {} receives {} at once", name, receiver->nid, item->name);
   action::apply(std::make_shared<GiveItem>(receiver, item));
+}
+
+}  // namespace
+
+void install_script_event_starter(ScriptEventStarter starter) { installed() = std::move(starter); }
+
+void add_event_from_script(std::string_view name, std::string_view script, const EventTrigger& trigger) {
+  const ScriptEventStarter& starter = installed();
+  if (!starter || !starter(name, script, trigger)) give_item_at_once(name, script, trigger);
 }
 
 }  // namespace qv

@@ -1,0 +1,201 @@
+#include "engine/hud/health_bar.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/hud/hud_text.h"
+#include "engine/objects/unit_object.h"
+#include "engine/platform/frame_time.h"
+#include "engine/platform/surface_ops.h"
+#include "engine/sound/sound_thread.h"
+
+namespace qv::hud {
+
+namespace {
+
+double shown_share(int hp, int max_hp) {
+  return std::clamp(static_cast<double>(hp) / std::max(1, max_hp), 0.0, 1.0);
+}
+
+// One shade per 16.67 ms frame of the blips' 32-frame cycle.
+constexpr std::array<int, 32> kColors = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4,
+                                         5, 5, 5, 5, 5, 5, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1};
+constexpr int kBlipWidth = 2;
+
+// The blips of one overflow level: the filled one and the other one, each
+// a 2-pixel shade column of its sheet ("empty_hp_blip" whole at level 0).
+struct Blips {
+  Surface filled;
+  Surface other;
+};
+
+Surface shade_of(const std::string& sheet, int shade) {
+  const Surface blip = sprites().get(sheet, "");
+  if (!blip) return blip;
+  return engine::subsurface(blip, {kBlipWidth * shade, 0, kBlipWidth, blip.get_size().h});
+}
+
+Blips blips_for(int level, int shade) {
+  switch (level) {
+    case 0:
+      return {shade_of("full_hp_blip", shade), sprites().get("empty_hp_blip", "")};
+    case 1:
+      return {shade_of("overflow_hp_blip", shade), shade_of("full_hp_blip", shade)};
+    case 2:
+      return {shade_of("overflowpurple_hp_blip", shade), shade_of("overflow_hp_blip", shade)};
+    default:
+      return {shade_of("overflowpurple_hp_blip", shade), shade_of("overflowpurple_hp_blip", shade)};
+  }
+}
+
+// A row of F blips with A filled: 2F + 1 pixels wide, the end cap cut
+// from the filled blip when the row is full.
+Surface build_row(const CombatHealthBar::Row& row, int shade) {
+  const Blips blips = blips_for(row.level, shade);
+  const int height = blips.filled ? blips.filled.get_size().h : 1;
+  Surface out = engine::create_surface({2 * row.blips + 1, height}, true);
+  for (int i = 0; i < row.blips; ++i) {
+    const Surface& blip = i < row.filled ? blips.filled : blips.other;
+    if (blip) engine::blit(out, blip, {kBlipWidth * i, 0});
+  }
+  const Surface& cap = row.filled == row.blips ? blips.filled : blips.other;
+  if (cap) engine::blit(out, engine::subsurface(cap, {0, 0, 1, cap.get_size().h}), {2 * row.blips, 0});
+  return out;
+}
+
+// Each builder gives back its last picture when asked the same again; the
+// shade is part of the question, so a bar never freezes its shade.
+struct RowMemo {
+  std::vector<CombatHealthBar::Row> rows;
+  int shade = -1;
+  Surface picture;
+};
+
+const Surface& memoised(RowMemo& memo, const std::vector<CombatHealthBar::Row>& rows, int shade,
+                        const std::function<Surface()>& build) {
+  if (!memo.picture || memo.rows != rows || memo.shade != shade) {
+    memo.picture = build();
+    memo.rows = rows;
+    memo.shade = shade;
+  }
+  return memo.picture;
+}
+
+}  // namespace
+
+HealthBar::HealthBar(const UnitObject& unit, int time_for_change_min, int speed)
+    : displayed_hp(unit.get_hp()),
+      old_hp(unit.get_hp()),
+      time_for_change_min(time_for_change_min),
+      speed(speed),
+      unit_(unit) {}
+
+int HealthBar::pending_time() const {
+  const int change = std::abs(displayed_hp - unit_.get_hp());
+  return change == 0 ? 0 : std::max(time_for_change_min, change * speed);
+}
+
+void HealthBar::update() {
+  const int real = unit_.get_hp();
+  const std::int64_t now = engine::get_time();
+  if (displayed_hp != real && !transition_flag) {
+    transition_flag = true;
+    time_for_change = pending_time();
+    last_update = now;
+  }
+  if (!transition_flag) return;
+  const double t =
+      time_for_change > 0 ? std::clamp(static_cast<double>(now - last_update) / time_for_change, 0.0, 1.0) : 1.0;
+  set_hp(static_cast<int>(old_hp + (real - old_hp) * t));
+  if (t >= 1) {
+    set_hp(real);
+    old_hp = real;
+    transition_flag = false;
+  }
+}
+
+int MapHealthBar::bar_width(int hp, int max_hp) {
+  const double share = shown_share(hp, max_hp);
+  return share > 0 ? static_cast<int>(12 * share) + 1 : 0;
+}
+
+void MapHealthBar::draw(Surface& surf, int left, int top) {
+  if (const Surface outline = sprites().get("map_health_outline", "")) engine::blit(surf, outline, {left, top + 13});
+  const int width = bar_width(displayed_hp, unit().get_max_hp());
+  const Surface bar = sprites().get("map_health_bar", "");
+  if (width > 0 && bar) engine::blit(surf, engine::subsurface(bar, {0, 0, width, 1}), {left + 1, top + 14});
+}
+
+Surface& MapCombatHealthBar::draw(Surface& surf) const {
+  const int width = static_cast<int>(50 * shown_share(displayed_hp, unit().get_max_hp()));
+  const Surface bar = sprites().get("health_bar", "");
+  if (width > 0 && bar) engine::blit(surf, engine::subsurface(bar, {0, 0, width, 2}), {25, 22});
+  if (display_numbers)
+    write(surf, transition_flag ? "number_big2" : "number_small2", std::to_string(displayed_hp), {22, 15},
+          HAlignment::RIGHT);
+  return surf;
+}
+
+void CombatHealthBar::update(bool) {
+  speed = displayed_hp < unit().get_hp() ? 66 : 33;
+  HealthBar::update();
+  color_tick = static_cast<int>(engine::get_time() / 16.67) % 32;
+}
+
+void CombatHealthBar::set_hp(int value) {
+  const std::int64_t now = engine::get_time();
+  if (displayed_hp < unit().get_hp() && now - heal_sound_update > speed) {
+    get_sound_thread().stop_sfx("HealBoop");
+    get_sound_thread().play_sfx("HealBoop");
+    heal_sound_update = now;
+  }
+  HealthBar::set_hp(value);
+}
+
+bool CombatHealthBar::big_number() const { return displayed_hp != unit().get_hp(); }
+bool CombatHealthBar::done() const { return displayed_hp == unit().get_hp(); }
+
+std::string CombatHealthBar::figure() const { return displayed_hp > 240 ? "??" : std::to_string(displayed_hp); }
+
+std::vector<CombatHealthBar::Row> CombatHealthBar::rows() const {
+  const int max_hp = unit().get_max_hp();
+  if (max_hp <= MAX_HP_PER_BAR) return {Row{max_hp, std::clamp(displayed_hp, 0, max_hp), 0}};
+  int level = 0;
+  int rest = std::max(0, displayed_hp);
+  while (rest > 80) {
+    rest -= 80;
+    ++level;
+  }
+  const int most = std::min(max_hp, 80);
+  return {Row{std::min(most, MAX_HP_PER_BAR), std::min(rest, MAX_HP_PER_BAR), level},
+          Row{std::max(most - MAX_HP_PER_BAR, 0), std::max(rest - MAX_HP_PER_BAR, 0), level}};
+}
+
+void CombatHealthBar::draw(Surface& surf, int left, int top) {
+  write(surf, big_number() ? "number_big2" : "number_small2", figure(), {left, top - 4}, HAlignment::RIGHT);
+  const std::vector<Row> layout = rows();
+  const int shade = kColors[static_cast<std::size_t>(color_tick)];
+  if (layout.size() == 1) {
+    static RowMemo one_row;
+    engine::blit(surf, memoised(one_row, layout, shade, [&] { return build_row(layout[0], shade); }),
+                 {left + 5, top + 1});
+    return;
+  }
+  static RowMemo two_rows;
+  const Surface& pair = memoised(two_rows, layout, shade, [&] {
+    const Surface bottom = build_row(layout[0], shade);
+    const Surface top_row = build_row(layout[1], shade);
+    const int height = bottom.get_size().h;
+    Surface out = engine::create_surface({2 * MAX_HP_PER_BAR + 1, 2 * height}, true);
+    engine::blit(out, bottom, {0, height});
+    engine::blit(out, top_row, {0, 0});
+    return out;
+  });
+  engine::blit(surf, pair, {left + 5, top - 4});
+}
+
+}  // namespace qv::hud

@@ -1,0 +1,142 @@
+// Health bars: how long a change eases on the map and in the duel, the
+// duel's rows of blips, the map bar's width, and the combat window's
+// figures.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/hud/health_bar.h"
+#include "engine/hud/map_combat_info.h"
+#include "engine/objects/unit_object.h"
+#include "engine/rules/equations.h"
+#include "harness/platform_fixture.h"
+#include "harness/singletons.h"
+
+namespace qv {
+namespace {
+
+// Maximum HP is the HP stat.
+class HpStat final : public Parser {
+ public:
+  bool has_member(std::string_view m) const override { return m == "hitpoints"; }
+  Value call(std::string_view, const UnitObject& unit) const override { return unit.stats.get("HP", 0); }
+  Value get(std::string_view, const UnitObject&) const override { return 0; }
+  Value get_expression(std::string_view, const UnitObject&) const override { return 0; }
+};
+
+class HealthBarTest : public test::PlatformFixture {
+ protected:
+  void SetUp() override {
+    test::reset_singletons();
+    PlatformFixture::SetUp();
+    equations::install_parser(std::make_unique<HpStat>());
+    next_frame(16);
+  }
+  void TearDown() override { test::reset_singletons(); }
+
+  std::shared_ptr<UnitObject> unit_with(int max_hp, int hp) {
+    auto unit = std::make_shared<UnitObject>("U");
+    unit->stats.set("HP", max_hp);
+    unit->set_hp(hp);
+    return unit;
+  }
+};
+
+TEST_F(HealthBarTest, AChangeEasesOverTheTimeItsSizeAsks) {
+  struct Case {
+    const char* what;
+    int max_hp, from, to;
+    bool duel;
+    int time;
+  };
+  const std::vector<Case> cases{
+      {"map, 30 lost", 60, 60, 30, false, 480},
+      {"map, 5 lost: the minimum", 60, 60, 55, false, 200},
+      {"duel, 30 lost", 60, 60, 30, true, 990},
+      {"duel, 30 healed", 60, 30, 60, true, 1980},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto unit = unit_with(c.max_hp, c.from);
+    std::unique_ptr<hud::HealthBar> bar;
+    if (c.duel) bar = std::make_unique<hud::CombatHealthBar>(*unit);
+    else bar = std::make_unique<hud::MapHealthBar>(*unit);
+    unit->set_hp(c.to);
+    const auto step = [&] {
+      if (c.duel) static_cast<hud::CombatHealthBar&>(*bar).update();
+      else bar->update();
+    };
+    step();
+    EXPECT_EQ(bar->time_for_change, c.time);
+    next_frame(c.time / 2);
+    step();
+    EXPECT_EQ(bar->displayed_hp, (c.from + c.to) / 2) << "half way at half time";
+    EXPECT_TRUE(bar->transition_flag);
+    next_frame(c.time / 2 + 1);
+    step();
+    EXPECT_EQ(bar->displayed_hp, c.to);
+    EXPECT_FALSE(bar->transition_flag);
+  }
+}
+
+TEST_F(HealthBarTest, TheDuelBarsRowsAndFigure) {
+  using Row = hud::CombatHealthBar::Row;
+  struct Case {
+    int max_hp, hp;
+    std::vector<Row> rows;  // bottom, then top
+    std::string figure;
+  };
+  const std::vector<Case> cases{
+      {40, 25, {{40, 25, 0}}, "25"},
+      {41, 41, {{40, 40, 0}, {1, 1, 0}}, "41"},
+      // Past 80 the filled blips take the overflow colour over the full
+      // ones: 20 overflow blips, the other 60 places full.
+      {100, 100, {{40, 20, 1}, {40, 0, 1}}, "100"},
+      {250, 241, {{40, 1, 3}, {40, 0, 3}}, "??"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.max_hp);
+    auto unit = unit_with(c.max_hp, c.hp);
+    hud::CombatHealthBar bar(*unit);
+    EXPECT_EQ(bar.rows(), c.rows);
+    EXPECT_EQ(bar.figure(), c.figure);
+  }
+}
+
+TEST_F(HealthBarTest, TheMapBarShowsAPixelForAnyHpLeft) {
+  EXPECT_EQ(hud::MapHealthBar::bar_width(1, 60), 1);
+  EXPECT_EQ(hud::MapHealthBar::bar_width(30, 60), 7);
+  EXPECT_EQ(hud::MapHealthBar::bar_width(60, 60), 13);
+  EXPECT_EQ(hud::MapHealthBar::bar_width(0, 60), 0);
+}
+
+TEST_F(HealthBarTest, TheWindowClampsItsFiguresButNotTheGuard) {
+  auto unit = unit_with(20, 20);
+  hud::MapCombatInfo window("p1", unit, nullptr, nullptr, hud::CombatStats{120, -3, -5, 150}, {});
+  EXPECT_EQ(window.figure_texts(), (std::vector<std::string>{"100", "0", "0", "150"}));
+  window.update_stats({std::nullopt, 7, 3, std::nullopt});
+  EXPECT_EQ(window.figure_texts(), (std::vector<std::string>{"--", "7"})) << "no guard: one row";
+  window.update_stats({50, std::nullopt, std::nullopt, 0});
+  EXPECT_EQ(window.figure_texts(), (std::vector<std::string>{"50", "--", "--", "0"}));
+}
+
+TEST_F(HealthBarTest, FightersInOneColumnTakeOppositeSides) {
+  auto attacker = unit_with(20, 20);
+  auto defender = unit_with(20, 20);
+  attacker->position = Point{4, 3};
+  defender->position = Point{4, 2};
+  hud::MapCombatInfo p1("p1", attacker, nullptr, defender, hud::CombatStats{}, {});
+  hud::MapCombatInfo p2("p2", defender, nullptr, attacker, hud::CombatStats{}, {});
+  p1.determine_position(56, 40);
+  p2.determine_position(56, 40);
+  EXPECT_EQ(p1.ordering, "left");
+  EXPECT_EQ(p2.ordering, "right");
+  EXPECT_EQ(p1.true_position, (Point{64, 76}));
+  EXPECT_EQ(p2.true_position, (Point{120, 76}));
+}
+
+}  // namespace
+}  // namespace qv

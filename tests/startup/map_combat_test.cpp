@@ -1,0 +1,133 @@
+// The map combat on the demo's Prologue, driven a 16 ms frame at a time:
+// Brisa (Javelin) attacks the fighter 105 standing just above her. From
+// combat stream state 42 under "Classic" she misses, 105 hits her for 10
+// and she misses again.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/objects/item_object.h"
+#include "engine/objects/unit_object.h"
+#include "engine/platform/frame_time.h"
+#include "engine/screens/combat/map_combat.h"
+#include "startup/command_fixture.h"
+#include "utilities/static_random.h"
+
+namespace qv {
+namespace {
+
+class MapCombatTest : public test::CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    events = &on_free_cursor();
+    brisa = unit("Brisa");
+    fighter = unit("105");
+    const Point below = at("Brisa");
+    if (fighter->position) g.leave(*fighter);
+    g.arrive(*fighter, Point{below.x, below.y - 1});
+    g.current_mode->rng_mode = "Classic";
+    static_random::set_combat_random_state(42);
+    const Point tile = at("105");
+    const auto javelin = brisa->get_weapon();
+    combat = std::make_unique<MapCombat>(g, brisa, javelin, CombatEntries{{javelin}, {tile}, {tile}, {{}}});
+  }
+
+  // Steps the combat a frame at a time to its end; each step's name with
+  // the time it began, in order.
+  std::vector<std::pair<std::string, std::int64_t>> run(int limit = 2000) {
+    std::vector<std::pair<std::string, std::int64_t>> steps;
+    for (int i = 0; i < limit; ++i) {
+      clock->advance(16);
+      engine::update_time();
+      if (steps.empty() || steps.back().first != combat->step())
+        steps.emplace_back(combat->step(), engine::get_time());
+      if (combat->update()) break;
+      if (combat->step() == "hp_bar_wait" && hp_bar_times.size() < 8) hp_bar_times.push_back(combat->hp_bar_time());
+    }
+    return steps;
+  }
+  // How long each step lasted, in order, until `until`.
+  static std::vector<std::pair<std::string, std::int64_t>> durations(
+      const std::vector<std::pair<std::string, std::int64_t>>& steps) {
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i)
+      out.emplace_back(steps[i].first, steps[i + 1].second - steps[i].second);
+    return out;
+  }
+
+  test::RecordingEvents* events = nullptr;
+  std::shared_ptr<UnitObject> brisa, fighter;
+  std::unique_ptr<MapCombat> combat;
+  std::vector<int> hp_bar_times;
+};
+
+TEST_F(MapCombatTest, EachPhaseWaitsItsStepsAndTheWindowsFollowTheFight) {
+  const std::vector<std::pair<std::string, std::int64_t>> steps = run();
+  const auto lasted = durations(steps);
+  ASSERT_GE(lasted.size(), 9U);
+  // The first frame starts the combat; each wait ends on the first frame
+  // past it. The round's start writes nothing: a frame more in
+  // "begin_phase".
+  using Steps = std::vector<std::pair<std::string, std::int64_t>>;
+  EXPECT_EQ(Steps(lasted.begin(), lasted.begin() + 9),
+            (Steps{{"init", 16},
+                   {"init_pause", 208},
+                   {"begin_phase", 32},
+                   {"proc_animations", 16},
+                   {"start_anim", 208},
+                   {"sound", 256},
+                   {"anim", 96},
+                   {"hp_bar_wait", 16},
+                   {"end_phase_anim", 560}}));
+  // 105's strike of 10 on Brisa: the bars take 200 ms.
+  ASSERT_GE(hp_bar_times.size(), 2U);
+  EXPECT_EQ(hp_bar_times[0], 0) << "a miss moves no bar";
+  EXPECT_EQ(hp_bar_times[1], 200);
+  EXPECT_EQ(std::count(events->fired.begin(), events->fired.end(), "combat_start"), 1);
+  EXPECT_EQ(brisa->get_hp(), 5);
+
+  hud::MapCombatInfo* hers = combat->window_of(*brisa);
+  hud::MapCombatInfo* its = combat->window_of(*fighter);
+  ASSERT_TRUE(hers && its);
+  EXPECT_EQ(hers->draw_method, "p1");
+  EXPECT_EQ(its->draw_method, "p2");
+  EXPECT_EQ(hers->stats.mt, 7);
+  EXPECT_EQ(its->stats.mt, 10);
+  combat->draw(surface);
+  EXPECT_NE(hers->ordering, "");
+  EXPECT_NE(hers->ordering, its->ordering) << "one column: opposite sides";
+
+  // Her experience waits for the experience screen.
+  ASSERT_EQ(g.exp_instance.items().size(), 1U);
+  EXPECT_EQ(g.exp_instance.items()[0], Value::tuple({brisa->memo_key(), Value(9), Value(), Value("init")}));
+  const std::vector<std::string> queued = g.state().temp_state();
+  EXPECT_NE(std::find(queued.begin(), queued.end(), "exp"), queued.end());
+  EXPECT_NE(std::find(queued.begin(), queued.end(), "move_camera"), queued.end());
+}
+
+TEST_F(MapCombatTest, ASkippedCombatTakesAFrameAStepAndMovesNoCamera) {
+  combat->skip();
+  const std::vector<std::pair<std::string, std::int64_t>> steps = run();
+  // Every step a frame; the round's start, which writes nothing, one more.
+  bool first = true;
+  for (const auto& [step, lasted] : durations(steps)) {
+    const bool round_start = step == "begin_phase" && first;
+    if (step == "begin_phase") first = false;
+    EXPECT_EQ(lasted, round_start ? 32 : 16) << step;
+  }
+  const std::vector<std::string> queued = g.state().temp_state();
+  EXPECT_EQ(std::find(queued.begin(), queued.end(), "move_camera"), queued.end());
+  EXPECT_EQ(brisa->get_hp(), 5) << "the same fight";
+  // A START press while skipping changes nothing: skipping stays on.
+  combat->end_skip();
+}
+
+}  // namespace
+}  // namespace qv

@@ -33,22 +33,6 @@ const AIPrefab* preset_of(const UnitObject& unit) {
 
 bool is_primary(const std::string& action) { return action == "Attack" || action == "Support" || action == "Steal"; }
 
-// The first of the candidates with the highest score, candidates visited
-// in their set order (by x, then y).
-template <typename Score>
-std::optional<Point> best_of(const std::set<Point>& candidates, Score&& score) {
-  std::optional<Point> best;
-  double best_score = 0.0;
-  for (const Point pos : candidates) {
-    const double s = score(pos);
-    if (!best || s > best_score) {
-      best = pos;
-      best_score = s;
-    }
-  }
-  return best;
-}
-
 }  // namespace
 
 void AIController::clean_up() {
@@ -199,30 +183,13 @@ bool AIController::smart_retreat() {
   const std::set<Point> candidates = get_true_valid_moves();
   const Point own = unit_->position.value_or(Point{});
   const ReachDistances reach = reach_distances(*unit_);
-  const int view = behaviour_->view_range;
   std::set<Point> seen;
-  double fx = 0.0;
-  double fy = 0.0;
-  int kept = 0;
-  for (const Point target : get_targets(game_, *unit_, *behaviour_)) {
-    if (!seen.insert(target).second) continue;
-    const int distance = manhattan(own, target);
-    const bool in_view = view == -4   ? true
-                         : view == -3 ? distance < reach.double_move
-                         : view == -2 ? distance < reach.single_move
-                         : view == -1 ? distance < reach.zero_move
-                                      : distance < view;
-    if (!in_view) continue;
-    ++kept;
-    // A target on the unit's own tile points nowhere.
-    if (distance == 0) continue;
-    fx += static_cast<double>(own.x - target.x) / distance;
-    fy += static_cast<double>(own.y - target.y) / distance;
-  }
-  if (kept == 0 || candidates.size() <= 1) return false;
-  fx /= kept;
-  fy /= kept;
-  goal_position = best_of(candidates, [&](Point pos) { return (pos.x - own.x) * fx + (pos.y - own.y) * fy; });
+  std::vector<Point> in_sight;
+  for (const Point target : get_targets(game_, *unit_, *behaviour_))
+    if (seen.insert(target).second && in_view(manhattan(own, target), behaviour_->view_range, reach))
+      in_sight.push_back(target);
+  if (in_sight.empty() || candidates.size() <= 1) return false;
+  goal_position = flee_tile(own, in_sight, candidates);
   return true;
 }
 

@@ -172,4 +172,38 @@ ReachDistances reach_distances(UnitObject& unit) {
   return reach;
 }
 
+bool in_view(int distance, int view_range, const ReachDistances& reach) {
+  switch (view_range) {
+    case -4: return true;
+    case -3: return distance < reach.double_move;
+    case -2: return distance < reach.single_move;
+    case -1: return distance < reach.zero_move;
+    default: return distance < view_range;
+  }
+}
+
+std::optional<Point> flee_tile(Point own, const std::vector<Point>& targets, const std::set<Point>& candidates) {
+  if (targets.empty()) return std::nullopt;
+  double fx = 0.0;
+  double fy = 0.0;
+  for (const Point target : targets) {
+    const int distance = std::abs(own.x - target.x) + std::abs(own.y - target.y);
+    if (distance == 0) continue;
+    fx += static_cast<double>(own.x - target.x) / distance;
+    fy += static_cast<double>(own.y - target.y) / distance;
+  }
+  fx /= static_cast<double>(targets.size());
+  fy /= static_cast<double>(targets.size());
+  std::optional<Point> best;
+  double best_score = 0.0;
+  for (const Point pos : candidates) {
+    const double score = (pos.x - own.x) * fx + (pos.y - own.y) * fy;
+    if (!best || score > best_score) {
+      best = pos;
+      best_score = score;
+    }
+  }
+  return best;
+}
+
 }  // namespace qv

@@ -8,6 +8,7 @@
 // twice); tiles of regions and terrain come ordered by x, then y.
 
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -41,5 +42,16 @@ struct ReachDistances {
   int double_move = 0;
 };
 ReachDistances reach_distances(UnitObject& unit);
+
+// Whether a target `distance` tiles away lies within the view range: -4 the
+// whole map, -3, -2 and -1 below the double, single and zero move, 0 or
+// more below the range itself.
+bool in_view(int distance, int view_range, const ReachDistances& reach);
+
+// The candidate farthest along the way away from the targets: the average
+// over the targets of (own - target) / distance (a target on `own` counts
+// but points nowhere), dotted with (candidate - own); the first of the
+// best in set order. Nothing without targets or candidates.
+std::optional<Point> flee_tile(Point own, const std::vector<Point>& targets, const std::set<Point>& candidates);
 
 }  // namespace qv

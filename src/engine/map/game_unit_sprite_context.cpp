@@ -6,14 +6,41 @@
 #include "engine/actions/action_log.h"
 #include "engine/combat/combat_controller.h"
 #include "engine/core/memory_objects.h"
+#include "engine/core/state_machine.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/map/level_cursor.h"
 #include "engine/map/level_view.h"
 #include "engine/objects/unit_object.h"
+#include "engine/roam/roam_unit_driver.h"
 #include "engine/rules/initiative_tracker.h"
 
 namespace qv {
+namespace {
+
+const RoamUnitDriver* top_free_roam() {
+  const std::vector<RoamUnitDriver*> drivers = free_roam_drivers(game().state());
+  return drivers.empty() ? nullptr : drivers.back();
+}
+
+}  // namespace
+
+bool GameUnitSpriteContext::free_roam() const { return game().roam_info.roam; }
+
+const UnitObject* GameUnitSpriteContext::roam_unit() const {
+  const RoamUnitDriver* roam = top_free_roam();
+  return roam ? roam->roaming_unit() : nullptr;
+}
+
+bool GameUnitSpriteContext::roam_talk_found() const {
+  const RoamUnitDriver* roam = top_free_roam();
+  return roam && roam->talk_partner_near();
+}
+
+bool GameUnitSpriteContext::roam_region_found() const {
+  const RoamUnitDriver* roam = top_free_roam();
+  return roam && roam->visit_region_found();
+}
 
 const UnitObject* GameUnitSpriteContext::initiative_current_unit() const {
   const GameState& g = game();

@@ -10,6 +10,8 @@
 #include "engine/screens/battle/canto_wait_state.h"
 #include "engine/screens/battle/combat_targeting_state.h"
 #include "engine/screens/battle/combat_trade_state.h"
+#include "engine/screens/battle/free_roam_rationalize_state.h"
+#include "engine/screens/battle/free_roam_state.h"
 #include "engine/screens/battle/free_state.h"
 #include "engine/screens/battle/item_child_state.h"
 #include "engine/screens/battle/item_discard_state.h"
@@ -75,6 +77,8 @@ void register_battle_states(StateRegistry& registry, GameContext& context, Level
   register_screen<AbilitySubmenuChoiceState>(registry, "AbilitySubmenuChoiceState", context);
   register_screen<CombatTargetingState>(registry, "CombatTargetingState", context);
   register_screen<ItemTargetingState>(registry, "ItemTargetingState", context);
+  register_screen<FreeRoamState>(registry, "FreeRoamState", context);
+  register_screen<FreeRoamRationalizeState>(registry, "FreeRoamRationalizeState", context);
 }
 
 }  // namespace qv

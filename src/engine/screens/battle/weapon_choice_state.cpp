@@ -154,8 +154,6 @@ void WeaponChoiceState::highlight_reach(ItemObject& item) {
   else highlight->display_possible_attacks(reach);
 }
 
-// The unit's equipped weapon follows the menu cursor, and the panel and
-// the reach follow the current row.
 void WeaponChoiceState::trial_step() {
   const auto item = current_item();
   if (!item) return;

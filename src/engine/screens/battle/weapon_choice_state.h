@@ -59,6 +59,9 @@ class WeaponChoiceState : public MapState {
   // The items offered, as the menu shows them.
   std::vector<std::shared_ptr<ItemObject>> shown() const;
   menus::Choice* menu() const { return menu_.get(); }
+  // The unit's equipped weapon, the description panel and the reach
+  // highlight follow the menu's current row.
+  void trial_step();
 
  protected:
   WeaponChoiceState(std::string name, GameContext& context, const ItemChoiceKind& kind);
@@ -69,7 +72,6 @@ class WeaponChoiceState : public MapState {
   bool has_targets(ItemObject& item) const;
   std::shared_ptr<ItemObject> current_item() const;
   void equip(const std::shared_ptr<ItemObject>& item);
-  void trial_step();
   void highlight_reach(ItemObject& item);
   void bring_to_top(const std::shared_ptr<ItemObject>& chosen);
   void select(const std::shared_ptr<ItemObject>& item);

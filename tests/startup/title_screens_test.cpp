@@ -456,15 +456,22 @@ TEST_F(TitleScreensTest, RestartReplaysTheLevelOrOpensTheOverworldOfANumberedOve
     choose(menu, "Restart Level");
     settle<TitleLoadState>("title_restart");
     frame("SELECT");
-    EXPECT_EQ(g.state().state_names(), (Names{"free", "start_level_asset_loading", "title_wait"}));
+    // The title screens stay beneath the restarted level ...
+    EXPECT_EQ(g.state().state_names(), (Names{"title_start", "title_main", "title_restart", "free",
+                                              "start_level_asset_loading", "title_wait"}));
     EXPECT_EQ(g.turncount, 1) << "the level's start, not the battle save";
+    // ... until its first turn change drops them.
+    for (int i = 0; i < 1000000 && g.state().current() != "free"; ++i)
+      frame(g.state().current() == "event" && i % 20 == 0 ? "SELECT" : "");
+    EXPECT_EQ(g.state().state_names(), Names{"free"});
   }
   make_slot_save(0, "overworld");
   TitleMainState& menu = open_main_menu();
   choose(menu, "Restart Level");
   settle<TitleLoadState>("title_restart");
   frame("SELECT");
-  EXPECT_EQ(g.state().state_names(), (Names{"free", "overworld", "title_wait"}));
+  EXPECT_EQ(g.state().state_names(),
+            (Names{"title_start", "title_main", "title_restart", "free", "overworld", "title_wait"}));
 }
 
 TEST_F(TitleScreensTest, ExtrasListTheirEntriesAndAllSavesShowsTurnSavesWithDebug) {

@@ -1,6 +1,7 @@
 #include "engine/core/state_machine.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "engine/core/state.h"
@@ -239,6 +240,21 @@ bool StateMachine::restore(const Value& saved) {
   ++restores_;
   load_states(*names, std::move(*queue));
   return true;
+}
+
+std::vector<std::shared_ptr<State>> StateMachine::take_stack() {
+  Operation operation(*this);
+  std::vector<std::shared_ptr<State>> taken;
+  taken.swap(state_);
+  // A hook of a taken state may be running: it outlives the caller's copy.
+  for (const std::shared_ptr<State>& state : taken) bury(state);
+  temp_state_.clear();
+  prior_state_.reset();
+  return taken;
+}
+
+void StateMachine::put_beneath(std::vector<std::shared_ptr<State>> states) {
+  state_.insert(state_.begin(), std::make_move_iterator(states.begin()), std::make_move_iterator(states.end()));
 }
 
 std::optional<std::string> StateMachine::current() const {

@@ -85,6 +85,15 @@ class StateMachine {
   // logged and refused (false), leaving the stack as it was.
   bool restore(const Value& saved);
 
+  // Takes every stacked state off, bottom first, without running a hook,
+  // and drops the queue: the stack is left empty. A taken state that is
+  // running a hook lives until the stack's outermost operation returns,
+  // whatever the caller does with it.
+  std::vector<std::shared_ptr<State>> take_stack();
+  // Puts states (bottom first) back beneath the current stack, as they
+  // were when taken: no hook runs.
+  void put_beneath(std::vector<std::shared_ptr<State>> states);
+
   // The top state's name, or nothing when the stack is empty.
   std::optional<std::string> current() const;
   // The top state, or null.

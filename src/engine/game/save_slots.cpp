@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <regex>
 #include <set>
 #include <system_error>
@@ -11,6 +12,8 @@
 #include "data/database/database.h"
 #include "data/serialization/file_names.h"
 #include "engine/core/settings.h"
+#include "engine/core/state.h"
+#include "engine/core/state_machine.h"
 #include "engine/game/cross_save_checkpoint.h"
 #include "engine/game/game_save.h"
 #include "engine/game/game_state.h"
@@ -344,7 +347,7 @@ bool suspend_game(GameState& game, const std::string& kind, std::optional<int> s
   return true;
 }
 
-bool load_game(GameState& game, SaveSlot& save_slot) {
+bool load_game(GameState& game, SaveSlot& save_slot, StackOnLoad stack) {
   QV_INFO("Loading from {}", save_slot.save_loc.string());
   std::shared_ptr<CheckedSave> kept = save_slot.take_checked_state();
   // Slots listed earlier hold whole states: they are not kept past a load.
@@ -368,10 +371,9 @@ bool load_game(GameState& game, SaveSlot& save_slot) {
     return false;
   }
   for (const std::string& repair : checked.repairs) QV_WARNING("{}: {}", save_slot.save_loc.string(), repair);
-  // Whatever the title screens stacked goes without running its hooks: the
-  // saved stack replaces it.
-  const Value asking_stack = game.state().save();
-  game.state().restore(Value::tuple({Value::list(), Value::list()}));
+  // The screens that asked are taken off without running a hook; the saved
+  // stack then replaces them or goes on top of them.
+  std::vector<std::shared_ptr<State>> asking = game.state().take_stack();
   game.build_new();
   try {
     game.load(std::move(checked.state));
@@ -381,9 +383,11 @@ bool load_game(GameState& game, SaveSlot& save_slot) {
     save_slot.fault = fmt::format("{}: {}", save_slot.save_loc.string(), error.what());
     QV_ERROR("Cannot load {}", save_slot.fault);
     game.build_new();
-    game.state().restore(asking_stack);
+    game.state().take_stack();
+    game.state().put_beneath(std::move(asking));
     return false;
   }
+  if (stack == StackOnLoad::kept_beneath) game.state().put_beneath(std::move(asking));
   game.current_save_slot = save_slot.idx;
   set_next_uids(game);
   return true;

@@ -84,13 +84,18 @@ bool suspend_game(GameState& game, const std::string& kind, std::optional<int> s
                   const std::optional<std::string>& name = std::nullopt,
                   const std::optional<std::string>& display_name = std::nullopt, const Value* stack = nullptr);
 
+// What becomes of the screens stacked when a save loads: the saved stack
+// replaces them, or goes on top of them (a restart from the title keeps
+// the title screens beneath the game until its first turn change).
+enum class StackOnLoad { replaced, kept_beneath };
+
 // Loads the save the slot describes, from the state the slot read and
 // checked when it was listed (the file is read again only when the slot
 // kept none or the file changed since). A state file that does not read or
 // does not pass the save check is refused with a message naming the file,
-// the slot is marked damaged and the game is left as it was (false). Every
-// listed slot then lets go of the state it kept.
-bool load_game(GameState& game, SaveSlot& save_slot);
+// the slot is marked damaged and the game and its screens are left as they
+// were (false). Every listed slot then lets go of the state it kept.
+bool load_game(GameState& game, SaveSlot& save_slot, StackOnLoad stack = StackOnLoad::replaced);
 
 std::vector<SaveSlot> load_saves();
 std::vector<SaveSlot> load_restarts();

@@ -328,6 +328,37 @@ TEST(StateMachine, AStackRestoredByAHookKeepsItsQueueForItsFirstUpdate) {
   EXPECT_EQ(s.machine.state_names(), std::vector<std::string>{"a"});
 }
 
+TEST(StateMachine, AStackTakenByAHookLivesOnAndGoesBackBeneathOrGoes) {
+  for (const bool put_back : {true, false}) {
+    SCOPED_TRACE(put_back ? "put back beneath" : "dropped");
+    RecordingStack s;
+    s.machine.load_states(std::vector<std::string>{"a", "c"});
+    const Value saved = Value::tuple({Value::list({"b", "d"}), Value::list()});
+    int destroyed_in_hook = -1;
+    // A restart screen takes the stack, restores a saved one over nothing,
+    // then puts what it took beneath it, or lets it go.
+    s.recorder.on("c", "take_input", {[&](StateMachine& m) {
+                                        std::vector<std::shared_ptr<State>> taken = m.take_stack();
+                                        EXPECT_TRUE(m.state().empty());
+                                        m.restore(saved);
+                                        if (put_back) m.put_beneath(std::move(taken));
+                                        taken.clear();
+                                        destroyed_in_hook = s.recorder.destroyed;
+                                      }});
+    s.frame();
+    EXPECT_EQ(destroyed_in_hook, 0) << "the running screen outlives the hook";
+    if (put_back) {
+      EXPECT_EQ(s.machine.state_names(), (std::vector<std::string>{"a", "c", "b", "d"}));
+      EXPECT_TRUE(s.machine.state()[1]->started) << "the same screens, not new ones";
+      EXPECT_EQ(s.recorder.destroyed, 0);
+    } else {
+      EXPECT_EQ(s.machine.state_names(), (std::vector<std::string>{"b", "d"}));
+      EXPECT_EQ(s.recorder.destroyed, 2);
+    }
+    EXPECT_THAT(s.recorder.log, ::testing::Not(::testing::Contains("c.end")));
+  }
+}
+
 TEST(StateMachine, RestoreRefusesADamagedSavedForm) {
   RecordingStack s;
   s.machine.load_states(std::vector<std::string>{"a"});

@@ -20,13 +20,13 @@ void TitleRestartState::select(int index) {
   std::vector<SaveSlot>& numbered = SAVE_SLOTS();
   const bool overworld = i < numbered.size() && numbered[i].kind == "overworld" && numbered[i].loadable();
   if (overworld) {
-    if (!load_game(context_.game_state(), numbered[i])) {
+    if (!load_game(context_.game_state(), numbered[i], StackOnLoad::kept_beneath)) {
       get_sound_thread().play_sfx("Error");
       return;
     }
     context_.state().change("overworld");
   } else {
-    if (!load_game(context_.game_state(), slots_[i])) {
+    if (!load_game(context_.game_state(), slots_[i], StackOnLoad::kept_beneath)) {
       get_sound_thread().play_sfx("Error");
       return;
     }

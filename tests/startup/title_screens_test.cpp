@@ -17,6 +17,7 @@
 
 #include "data/database/database.h"
 #include "engine/core/input_manager.h"
+#include "engine/core/memory_objects.h"
 #include "engine/core/settings.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/game_save.h"
@@ -25,8 +26,10 @@
 #include "engine/game/save_writer.h"
 #include "engine/graphics/help/dialog_box.h"
 #include "engine/graphics/sprites/decoration_random.h"
+#include "engine/graphics/sprites/panorama_background.h"
 #include "engine/graphics/text/text_functions.h"
 #include "engine/menus/title_menus.h"
+#include "engine/map/particle_system.h"
 #include "engine/objects/level_object.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/title/build_new_game.h"
@@ -509,16 +512,32 @@ TEST_F(TitleScreensTest, TheTitleEventsRunOncePerRunAndTheSongWaitsForThem) {
   intro.trigger = "on_title_screen";
   intro.set_source("wait;500");
   db().events.append(std::move(intro));
+  std::shared_ptr<PanoramaBackground> first_bg;
+  std::shared_ptr<SimpleParticleSystem> first_smoke;
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run == 0 ? "first start" : "after a soft reset");
     if (run == 0) {
       open_title();
+      first_bg = g.memory_objects().get<PanoramaBackground>("title_bg");
+      first_smoke = g.memory_objects().get<SimpleParticleSystem>("title_particles");
+      ASSERT_TRUE(first_bg && first_smoke);
+      // A slot menu a load left behind for the wait screen.
+      g.memory_objects().set("title_menu", std::make_shared<int>(1));
     } else {
-      // What a soft reset does: the memory emptied, a fresh title pushed.
+      // What a soft reset does: the memory's values and objects emptied, a
+      // fresh title pushed.
       g.memory() = Value::dict();
+      g.memory_objects().clear();
       g.state().change("title_start");
       frame();  // pushed
       frame();  // started
+      // The fresh title stored its own picture; nothing of the last run
+      // is left to read.
+      const auto bg = g.memory_objects().get<PanoramaBackground>("title_bg");
+      const auto smoke = g.memory_objects().get<SimpleParticleSystem>("title_particles");
+      EXPECT_TRUE(bg && bg != first_bg);
+      EXPECT_TRUE(smoke && smoke != first_smoke);
+      EXPECT_FALSE(g.memory_objects().contains("title_menu"));
     }
     EXPECT_EQ(g.state().current(), "event");
     EXPECT_FALSE(sound->get_current_song()) << "the song waits for the event";

@@ -173,7 +173,7 @@ TEST_F(MoveCommandTest, BackLeavesTheMoveScreenUnlessTheUnitActsInCanto) {
   EXPECT_EQ(count_logged("CantoMove"), 0U);
   EXPECT_EQ(count_logged("MarkActionGroupStart"), starts);
   EXPECT_EQ(unit("Brisa")->position, first);
-  EXPECT_EQ(unit("Brisa")->current_move, nullptr);
+  EXPECT_TRUE(unit("Brisa")->current_move.expired());
 
   // Wait in the canto menu ends her turn on the free cursor.
   point_at(Point{3, 11});

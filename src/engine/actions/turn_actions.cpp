@@ -205,7 +205,7 @@ void Wait::on_apply() {
   unit->set_has_traded(true);
   unit->set_has_attacked(true);
   unit->set_finished(true);
-  unit->current_move = nullptr;
+  unit->current_move.reset();
   unit->sprite().change_state("normal");
   if (update_fow_action) update_fow_action->apply();
   for (const auto& removal : regions_removed) removal->apply();

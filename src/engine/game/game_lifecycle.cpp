@@ -112,9 +112,6 @@ void GameState::load_states(const std::vector<std::string>& names) {
 void GameState::build_new() {
   QV_INFO("Building New Game");
   playtime = 0;
-  // A unit's move in progress holds the unit back; the units of the
-  // playthrough that ends are let go with their moves.
-  for (const auto& [nid, unit] : registries_.unit_registry) unit->current_move.reset();
   registries_.unit_registry.clear();
   registries_.item_registry.clear();
   registries_.skill_registry.clear();

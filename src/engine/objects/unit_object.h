@@ -279,8 +279,10 @@ class UnitObject final : public FootstepUnit {
   bool has_given = false;
   bool has_dropped = false;
   bool has_run_ai = false;
-  // The move the movement screens prepared for the unit; never saved.
-  std::shared_ptr<Action> current_move;
+  // The move the movement screens prepared for the unit; never saved. The
+  // action log owns the move (which holds the unit), so the unit only
+  // points at it: an owning pointer here would keep both alive for good.
+  std::weak_ptr<Action> current_move;
 
  private:
   // Every call that reaches the skill entries, a test included, starts a new

@@ -56,6 +56,22 @@ TEST_F(MovementActionsTest, AReplayedMoveLandsAtOnceWithTheMovementLeftAfterItsW
   EXPECT_EQ(unit->movement_left(), 3);
 }
 
+TEST_F(MovementActionsTest, AUnitPointsAtItsMoveInProgressWithoutKeepingEitherAlive) {
+  std::weak_ptr<UnitObject> released;
+  std::weak_ptr<Action> move_released;
+  {
+    auto unit = std::make_shared<UnitObject>("Walker");
+    unit->position = Point{1, 1};
+    auto move = std::make_shared<Move>(unit, Point{2, 1}, std::vector<Point>{{2, 1}, {1, 1}});
+    unit->current_move = move;
+    EXPECT_EQ(unit->current_move.lock(), move);
+    released = unit;
+    move_released = move;
+  }
+  EXPECT_TRUE(released.expired()) << "the unit and its move keep each other alive";
+  EXPECT_TRUE(move_released.expired());
+}
+
 TEST_F(MovementActionsTest, AMoveToTheOwnTileExecutedOnlyMarksTheUnitMoved) {
   auto unit = add_unit("Alden", "player", Point{2, 2}, 5);
   unit->set_movement_left(4);

@@ -264,11 +264,12 @@ TEST_F(WaitTest, WaitEndsTheTurnAndReverseKeepsTheLeadFlags) {
   carrier->traveler = carried->nid;
   carried->lead_unit = true;
   carrier->set_has_moved(true);
-  carrier->current_move = std::make_shared<IncrementTurn>();
+  const auto move = std::make_shared<IncrementTurn>();
+  carrier->current_move = move;
   auto wait = std::make_shared<Wait>(carrier);
   action::apply(wait);
   EXPECT_EQ(carrier->get_action_state(), (ActionState{true, true, true, true, false, false, false, false}));
-  EXPECT_EQ(carrier->current_move, nullptr);
+  EXPECT_TRUE(carrier->current_move.expired());
   EXPECT_TRUE(carrier->lead_unit);
   EXPECT_FALSE(carried->lead_unit);
   EXPECT_EQ(board().fow_vantage_point().at("Carrier"), (Point{1, 1}));

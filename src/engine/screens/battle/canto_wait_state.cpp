@@ -96,8 +96,9 @@ void CantoWaitState::choose(std::string_view option) {
 
 void CantoWaitState::back() {
   GameState& g = game_context_.game_state();
-  if (unit_ && unit_->current_move) {
-    g.action_log().reverse_move_to_action_group_start(*unit_->current_move);
+  const std::shared_ptr<Action> move = unit_ ? unit_->current_move.lock() : nullptr;
+  if (move) {
+    g.action_log().reverse_move_to_action_group_start(*move);
     unit_->current_move.reset();
     if (LevelCursor* cursor = level_cursor(game_context_)) {
       if (unit_->position) cursor->set_pos(*unit_->position);

@@ -277,8 +277,8 @@ void MenuState::back(GameState& g) {
       unit_ref = traveler;
       if (cursor) cursor->set_cur_unit(traveler);
     }
-  if (unit_ref->current_move) {
-    g.action_log().reverse_move_to_action_group_start(*unit_ref->current_move);
+  if (const std::shared_ptr<Action> move = unit_ref->current_move.lock()) {
+    g.action_log().reverse_move_to_action_group_start(*move);
     unit_ref->current_move.reset();
   }
   g.state().change("move");

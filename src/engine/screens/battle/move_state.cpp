@@ -104,13 +104,15 @@ void MoveState::select(GameState& g, LevelCursor& cursor) {
   if (pos && pos == unit_->position) {
     // Staying put: no walk, but the unit counts as having moved.
     if (canto) {
-      unit_->current_move = std::make_shared<CantoMove>(unit_, *pos);
-      action::execute(unit_->current_move);
+      const std::shared_ptr<Action> move = std::make_shared<CantoMove>(unit_, *pos);
+      unit_->current_move = move;
+      action::execute(move);
       g.state().change("canto_wait");
     } else {
       open_group(unit_);
-      unit_->current_move = std::make_shared<Move>(unit_, *pos);
-      action::execute(unit_->current_move);
+      const std::shared_ptr<Action> move = std::make_shared<Move>(unit_, *pos);
+      unit_->current_move = move;
+      action::execute(move);
       g.state().change("menu");
     }
     return;
@@ -147,11 +149,11 @@ void MoveState::select(GameState& g, LevelCursor& cursor) {
 }
 
 void MoveState::walk(GameState& g, std::string_view next, std::shared_ptr<Action> move) {
-  unit_->current_move = std::move(move);
+  unit_->current_move = move;
   // "movement" goes on last so the walk plays before the next screen.
   g.state().change(next);
   g.state().change("movement");
-  action::apply(unit_->current_move);
+  action::apply(move);
 }
 
 void MoveState::end() {

@@ -20,6 +20,7 @@
 #include "events/commands/event_parser.h"
 #include "events/dialog/dialog.h"
 #include "events/dialog/event_portrait.h"
+#include "engine/graphics/sprites/panorama_background.h"
 #include "events/event_error.h"
 #include "events/event_processor.h"
 #include "events/text_evaluator.h"
@@ -301,6 +302,7 @@ void Event::hurry_up() {
 }
 
 void Event::draw(Surface& surface) {
+  if (background) background->draw(surface);
   for (auto it = portraits.begin(); it != portraits.end();) {
     if (it->second->update())
       it = portraits.erase(it);
@@ -312,12 +314,14 @@ void Event::draw(Surface& surface) {
   std::ranges::stable_sort(draw_order_, {}, &EventPortrait::priority);
   for (EventPortrait* portrait : draw_order_) portrait->draw(surface);
 
-  if (do_skip) return;
-  for (const auto& box : text_boxes) {
-    if (box->is_complete()) continue;
-    box->update();
-    box->draw(surface);
+  if (!do_skip) {
+    for (const auto& box : text_boxes) {
+      if (box->is_complete()) continue;
+      box->update();
+      box->draw(surface);
+    }
   }
+  transition.draw(surface, game_.get_time());
 }
 
 Value Event::save() const {

@@ -21,6 +21,7 @@
 #include "events/code_scripts/code_script_engine.h"
 #include "engine/game/controllers/triggers.h"
 #include "events/commands/event_command.h"
+#include "events/dialog/event_transition.h"
 #include "utilities/types.h"
 #include "utilities/value.h"
 
@@ -29,6 +30,7 @@ namespace qv {
 class Dialog;
 class EventPortrait;
 class GameState;
+class PanoramaBackground;
 class ScriptProcessor;
 class Surface;
 class TextEvaluator;
@@ -108,6 +110,10 @@ class Event {
   // Presentation.
   std::map<std::string, std::shared_ptr<EventPortrait>, std::less<>> portraits;
   std::vector<std::shared_ptr<Dialog>> text_boxes;
+  // The picture behind the faces, or none.
+  std::unique_ptr<PanoramaBackground> background;
+  // The cover over everything.
+  EventTransition transition;
 
   // The commands not run at all while skipping.
   static bool skippable(std::string_view nid);

@@ -8,11 +8,19 @@ class EventCommandCatalog;
 
 // finish, wait, end_skip
 void register_flow_commands(EventCommandCatalog& catalog);
-// add_portrait, remove_portrait, move_portrait, mirror_portrait,
-// bop_portrait, expression
+// music, music_fade_back, music_clear, sound, stop_sound, change_music,
+// change_special_music
+void register_music_commands(EventCommandCatalog& catalog);
+// add_portrait, multi_add_portrait, remove_portrait,
+// multi_remove_portrait, remove_all_portraits, move_portrait,
+// mirror_portrait, bop_portrait, expression
 void register_portrait_commands(EventCommandCatalog& catalog);
-// speak, speak_style, unhold, unpause
+// speak, say, speak_style, unhold, unpause
 void register_dialogue_commands(EventCommandCatalog& catalog);
+// transition, change_background, pause_background, unpause_background,
+// disp_cursor, move_cursor, center_cursor, flicker_cursor, screen_shake,
+// screen_shake_end
+void register_scene_commands(EventCommandCatalog& catalog);
 // give_item, equip_item, remove_item, move_item,
 // move_item_between_convoys, open_convoy
 void register_item_commands(EventCommandCatalog& catalog);

@@ -1,6 +1,7 @@
 // The dialogue commands: a speaker's line in a text box, named speak
 // styles, and the release of boxes held or paused.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 #include "engine/actions/record_actions.h"
 #include "engine/game/controllers/speak_style_table.h"
 #include "engine/game/game_state.h"
+#include "engine/graphics/text/text_render.h"
+#include "engine/objects/unit_object.h"
+#include "utilities/constants.h"
 #include "events/commands/command_families.h"
 #include "events/commands/event_command_catalog.h"
 #include "events/dialog/dialog.h"
@@ -53,10 +57,20 @@ std::string take_inline_commands(Event& event, std::string text, const std::stri
     }
     if (close >= text.size()) break;
     event.queue_command(text.substr(open + tag, close - open - tag));
-    event.queue_command("unpause;" + speaker);
+    event.queue_command(speaker.empty() ? std::string("unpause") : "unpause;" + speaker);
     text.replace(open, close + 1 - open, "{p}");
   }
   return text;
+}
+
+// The speaker a resolved style names: "" for none or "None", quotes
+// stripped, a unit's name given as its nid.
+std::string speaker_of(const Event& event, const SpeakStyle& style) {
+  std::string speaker = style.speaker.value_or("");
+  if (speaker.size() >= 2 && speaker.front() == '"' && speaker.back() == '"') speaker = speaker.substr(1, speaker.size() - 2);
+  if (speaker == "None") return {};
+  if (auto unit = _get_unit(event, Value(speaker))) return unit->nid;
+  return speaker;
 }
 
 void speak(Event& event, const CommandArguments& args, const FlagSet& flags) {
@@ -66,40 +80,75 @@ void speak(Event& event, const CommandArguments& args, const FlagSet& flags) {
 
   std::vector<SpeakStyle> further;
   if (auto named = find_speak_style(event, args.text("style_nid"))) further.push_back(*named);
-  further.push_back(keyword_style(args, flags,
-                                  {{"position", "text_position"},
-                                   {"width", "width"},
-                                   {"speed", "text_speed"},
-                                   {"font_color", "font_color"},
-                                   {"font_type", "font_type"},
-                                   {"background", "dialog_box"},
-                                   {"num_lines", "num_lines"},
-                                   {"draw_cursor", "draw_cursor"},
-                                   {"message_tail", "message_tail"},
-                                   {"transparency", "transparency"},
-                                   {"name_tag_bg", "name_tag_bg"},
-                                   {"boop_sound", "boop_sound"}}));
+  SpeakStyle manual = keyword_style(args, flags,
+                                    {{"position", "text_position"},
+                                     {"width", "width"},
+                                     {"speed", "text_speed"},
+                                     {"font_color", "font_color"},
+                                     {"font_type", "font_type"},
+                                     {"background", "dialog_box"},
+                                     {"num_lines", "num_lines"},
+                                     {"draw_cursor", "draw_cursor"},
+                                     {"message_tail", "message_tail"},
+                                     {"transparency", "transparency"},
+                                     {"name_tag_bg", "name_tag_bg"},
+                                     {"boop_sound", "boop_sound"}});
+  if (!manual.draw_cursor) manual.draw_cursor = true;
+  further.push_back(std::move(manual));
   SpeakStyle style = _resolve_speak_style(event, speaker_or_style, further);
-  const std::string speaker = style.speaker.value_or(speaker_or_style);
+  const std::string speaker = speaker_of(event, style);
+  style.speaker = speaker.empty() ? std::nullopt : std::optional<std::string>(speaker);
+  const bool blocks = !flags.contains("no_block") && !style.flags.contains("no_block");
 
   std::shared_ptr<EventPortrait> portrait;
-  if (auto found = event.portraits.find(_get_portrait(event, speaker).second); found != event.portraits.end()) {
-    portrait = found->second;
-    portrait->set_priority(event.priority_counter++);
-    _saturate_portrait(event, *portrait);
+  if (!speaker.empty())
+    if (auto found = event.portraits.find(_get_portrait(event, speaker).second); found != event.portraits.end())
+      portrait = found->second;
+
+  // A short single line beside its speaker's face needs one line only.
+  if (style.num_lines && *style.num_lines == 0) {
+    const bool one_line = portrait && text.find("{br}") == std::string::npos &&
+                          text.find("{clear}") == std::string::npos &&
+                          text_width(style.font_type.value_or("convo"), text) < WINWIDTH / 2;
+    style.num_lines = one_line ? 1 : 2;
   }
   text = take_inline_commands(event, std::move(text), speaker);
 
-  std::shared_ptr<Dialog> box = Dialog::from_style(style, std::move(text), portrait, std::nullopt, style.flags.contains("fit"));
-  if (event.do_skip) {
-    // Read at once and logged; only a held box stays on screen.
-    box->warp_speed();
-    action::apply(std::make_shared<LogDialog>(box->speaker(), box->plain_text()));
-    if (box->hold) event.text_boxes.push_back(std::move(box));
-    return;
+  const bool skipping = event.do_skip;
+  if (!skipping || style.flags.contains("hold")) {
+    std::shared_ptr<Dialog> box = Dialog::from_style(style, std::move(text), portrait, std::nullopt, style.flags.contains("fit"));
+    if (portrait && style.flags.contains("autogray")) _saturate_portrait(event, *portrait);
+    event.text_boxes.push_back(box);
+    if (skipping) {
+      box->warp_speed();
+      action::apply(std::make_shared<LogDialog>(box->speaker(), box->plain_text()));
+    } else if (blocks) {
+      event.state = EventRunState::dialog;
+    }
+  } else {
+    // Nothing shown, but the line is read into the backlog.
+    action::apply(std::make_shared<LogDialog>(speaker, Dialog::from_style(style, std::move(text))->plain_text()));
   }
-  event.text_boxes.push_back(std::move(box));
-  if (!flags.contains("no_block")) event.state = EventRunState::dialog;
+  if (portrait && !style.flags.contains("low_priority")) portrait->set_priority(event.priority_counter++);
+}
+
+// Several texts in one box, a sub-break between each two.
+void say(Event& event, const CommandArguments& args, const FlagSet& flags) {
+  const Value texts = args.value("text");
+  std::string joined;
+  if (texts.is_sequence()) {
+    for (const Value& text : texts.items()) {
+      if (!joined.empty()) joined += "{sub_break}";
+      joined += text.str();
+    }
+  } else {
+    joined = texts.str();
+  }
+  CommandArguments spoken;
+  for (const auto& [name, value] : args)
+    if (name != "text") spoken.set(name, value);
+  spoken.set("text", Value(joined));
+  speak(event, spoken, flags);
 }
 
 void speak_style(Event& event, const CommandArguments& args, const FlagSet& flags) {
@@ -118,6 +167,11 @@ void speak_style(Event& event, const CommandArguments& args, const FlagSet& flag
                                     {"name_tag_bg", "name_tag_bg"},
                                     {"boop_sound", "boop_sound"}});
   style.nid = args.text("style");
+  // A style of that name keeps every setting and flag the new one leaves out.
+  if (auto existing = find_speak_style(event, style.nid)) {
+    style = existing->update(style);
+    style.nid = args.text("style");
+  }
   if (event.game_state().speak_styles) event.game_state().speak_styles->define_saved(style.nid, style.save());
 }
 
@@ -129,19 +183,20 @@ void unhold(Event& event, const CommandArguments& args, const FlagSet&) {
 
 void unpause(Event& event, const CommandArguments& args, const FlagSet&) {
   const std::string nid = args.text("nid");
-  for (auto it = event.text_boxes.rbegin(); it != event.text_boxes.rend(); ++it) {
-    if (nid.empty() || (*it)->speaker() == nid) {
-      (*it)->command_unpause();
-      return;
-    }
-  }
-  QV_WARNING("unpause: no text box of {} to continue", nid.empty() ? "anyone" : nid);
+  auto box = std::find_if(event.text_boxes.rbegin(), event.text_boxes.rend(),
+                          [&](const auto& each) { return nid.empty() || each->speaker() == nid; });
+  if (box != event.text_boxes.rend())
+    (*box)->command_unpause();
+  else if (!nid.empty() && !event.do_skip)
+    QV_WARNING("Did not find any text box with speaker: {}", nid);
+  if (!event.do_skip) event.state = EventRunState::dialog;
 }
 
 }  // namespace
 
 void register_dialogue_commands(EventCommandCatalog& catalog) {
   catalog.add("speak", speak);
+  catalog.add("say", say);
   catalog.add("speak_style", speak_style);
   catalog.add("unhold", unhold);
   catalog.add("unpause", unpause);

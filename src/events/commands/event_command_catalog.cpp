@@ -101,8 +101,10 @@ void register_event_commands(EventCommandCatalog& catalog) {
   }
   for (const char* nid : {"show_simple_objective", "objective_dropdown"}) catalog.add(nid, not_implemented_yet(nid));
   register_flow_commands(catalog);
+  register_music_commands(catalog);
   register_portrait_commands(catalog);
   register_dialogue_commands(catalog);
+  register_scene_commands(catalog);
   register_item_commands(catalog);
   register_unit_field_commands(catalog);
   register_progress_commands(catalog);

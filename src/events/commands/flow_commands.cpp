@@ -1,4 +1,4 @@
-#include "engine/game/game_state.h"
+#include "events/commands/command_conventions.h"
 #include "events/commands/command_families.h"
 #include "events/commands/event_command_catalog.h"
 #include "events/event.h"
@@ -8,8 +8,7 @@ namespace qv {
 void register_flow_commands(EventCommandCatalog& catalog) {
   catalog.add("finish", [](Event& event, const CommandArguments&, const FlagSet&) { event.end(); });
   catalog.add("wait", [](Event& event, const CommandArguments& args, const FlagSet&) {
-    event.wait_time = event.game_state().get_time() + args.number("time");
-    event.state = EventRunState::waiting;
+    timed_hold(event, args.number("time"));
   });
   // A START skip runs to the end of the event; only a BACK skip stops here.
   catalog.add("end_skip", [](Event& event, const CommandArguments&, const FlagSet&) {

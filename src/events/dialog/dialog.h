@@ -111,9 +111,13 @@ class Dialog final : public DialogBox {
   int height() const { return height_; }
   int text_width() const { return text_width_; }
   int text_height() const { return text_height_; }
+  int num_lines() const { return num_lines_; }
   bool no_wait() const { return no_wait_; }
   const std::string& speaker() const { return speaker_; }
   const std::optional<std::string>& style_nid() const { return style_nid_; }
+  // The speaker's face, which a turned portrait replaces.
+  const std::shared_ptr<EventPortrait>& portrait() const { return portrait_; }
+  void set_portrait(std::shared_ptr<EventPortrait> portrait) { portrait_ = std::move(portrait); }
   // Where the tail is drawn, when there is one to draw.
   std::optional<Point> tail_position() const;
   // Where the name tag is drawn, when there is one to draw.

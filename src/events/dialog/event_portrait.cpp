@@ -44,6 +44,7 @@ EventPortrait::EventPortrait(const PortraitPrefab& portrait, Point position, Opt
       x_(position.x),
       y_(position.y),
       priority_(options.priority),
+      entered_(options.entered),
       name_(std::move(options.name)),
       mirror_(options.mirror),
       transition_(options.transition),

@@ -39,6 +39,8 @@ class EventPortrait {
     std::string name;
     std::set<std::string> expressions;
     double speed_mult = 1.0;  // multiplies the fade's duration
+    // When it entered the event's table, among the others (larger: later).
+    int entered = 0;
   };
 
   // A sheet smaller than 128 by 112 keeps the regions inside it, the rest
@@ -73,6 +75,9 @@ class EventPortrait {
   int priority() const { return priority_; }
   const std::string& name() const { return name_; }
   bool transition() const { return transition_; }
+  // Fading out, to be dropped when the fade ends.
+  bool removing() const { return remove_; }
+  int entered() const { return entered_; }
   double transition_progress() const { return transition_progress_; }
   double transition_speed() const { return transition_speed_; }
   bool moving() const { return moving_; }
@@ -107,6 +112,7 @@ class EventPortrait {
 
   double x_, y_;
   int priority_;
+  int entered_ = 0;
   std::string name_;
   bool mirror_;
   bool transition_;

@@ -33,14 +33,14 @@ TEST(EventCommandCatalog, AStandInWarnsOncePerCommandAndReturns) {
   EventCommandCatalog catalog;
   register_event_commands(catalog);
   test::LogCapture log;
-  const auto sound = *parse_text_to_command("sound;Hit").command;
-  const auto music = *parse_text_to_command("music;Theme").command;
-  EXPECT_TRUE(catalog.run(no_event(), sound));
-  EXPECT_TRUE(catalog.run(no_event(), sound));
-  EXPECT_TRUE(catalog.run(no_event(), music));
+  const auto weather = *parse_text_to_command("add_weather;Rain").command;
+  const auto clear_weather = *parse_text_to_command("remove_weather;Rain").command;
+  EXPECT_TRUE(catalog.run(no_event(), weather));
+  EXPECT_TRUE(catalog.run(no_event(), weather));
+  EXPECT_TRUE(catalog.run(no_event(), clear_weather));
   ASSERT_EQ(log.count(LogLevel::Warning), 2u);
-  EXPECT_EQ(log.lines()[0].message, "sound: event command not implemented yet");
-  EXPECT_EQ(log.lines()[1].message, "music: event command not implemented yet");
+  EXPECT_EQ(log.lines()[0].message, "add_weather: event command not implemented yet");
+  EXPECT_EQ(log.lines()[1].message, "remove_weather: event command not implemented yet");
   // Comments do nothing, silently; block commands have no implementation.
   EXPECT_TRUE(catalog.run(no_event(), make_comment("note")));
   EXPECT_FALSE(catalog.run(no_event(), *parse_text_to_command("end").command));

@@ -50,7 +50,7 @@ TEST_F(CommandImplementationsTest, PortraitsComeWaitWalkHopAndGo) {
       {"move_portrait;Alden;MidLeft", 2, -2},  // its travel time + 66
       {"bop_portrait;Brisa", 2, (2 * 2 + 1) * 133},
       {"expression;Alden;Smile", 2, -1},
-      {"mirror_portrait;Alden", 2, -1},
+      {"mirror_portrait;Alden", 2, 233 + 33},
       {"remove_portrait;Brisa;immediate", 1, -1},
       {"remove_portrait;Alden", 1, 233 + 33},
   };
@@ -116,7 +116,7 @@ TEST_F(CommandImplementationsTest, SpeakStylesAreKeptForLaterLinesAndInlineComma
   event->state = EventRunState::processing;
   event->command_queue.erase(event->command_queue.begin(), event->command_queue.begin() + 2);
   event->update();
-  EXPECT_TRUE(log.contains("unpause: no text box of Nobody"));
+  EXPECT_TRUE(log.contains("Did not find any text box with speaker: Nobody"));
 }
 
 TEST_F(CommandImplementationsTest, GiveItemReachesAUnitOrAConvoyWithItsBanner) {

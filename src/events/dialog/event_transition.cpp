@@ -1,0 +1,37 @@
+#include "events/dialog/event_transition.h"
+
+#include <algorithm>
+
+#include "engine/graphics/sprites/panorama_background.h"
+#include "engine/platform/surface_ops.h"
+#include "utilities/constants.h"
+
+namespace qv {
+
+EventTransition::EventTransition() = default;
+EventTransition::~EventTransition() = default;
+
+double EventTransition::progress(std::int64_t now) const {
+  if (!state) return 0.0;
+  const double done = std::clamp(static_cast<double>(now - update) / std::max(speed, 1), 0.0, 1.0);
+  return *state == "open" ? 1.0 - done : done;
+}
+
+void EventTransition::draw(Surface& surface, std::int64_t now) {
+  if (!state) return;
+  const double covered = progress(now);
+  if (*state == "open" && now - update >= speed) {
+    state.reset();
+    return;
+  }
+  if (covered <= 0.0) return;
+  if (!cover_) cover_ = engine::create_surface({WINWIDTH, WINHEIGHT});
+  if (background)
+    background->draw(cover_);
+  else
+    engine::fill(cover_, {color.r, color.g, color.b, 255});
+  engine::set_alpha(cover_, static_cast<int>(255 * covered));
+  engine::blit(surface, cover_);
+}
+
+}  // namespace qv

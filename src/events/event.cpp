@@ -302,6 +302,8 @@ void Event::hurry_up() {
 }
 
 void Event::draw(Surface& surface) {
+  // The cover hides the map; the scene the event sets is drawn over it.
+  transition.draw(surface, game_.get_time());
   if (background) background->draw(surface);
   for (auto it = portraits.begin(); it != portraits.end();) {
     if (it->second->update())
@@ -321,7 +323,6 @@ void Event::draw(Surface& surface) {
       box->draw(surface);
     }
   }
-  transition.draw(surface, game_.get_time());
 }
 
 Value Event::save() const {

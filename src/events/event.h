@@ -112,7 +112,7 @@ class Event {
   std::vector<std::shared_ptr<Dialog>> text_boxes;
   // The picture behind the faces, or none.
   std::unique_ptr<PanoramaBackground> background;
-  // The cover over everything.
+  // The cover over the map, beneath the background and the faces.
   EventTransition transition;
 
   // The commands not run at all while skipping.

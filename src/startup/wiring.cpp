@@ -59,6 +59,7 @@
 #include "events/dialog_log.h"
 #include "events/dialog_log_state.h"
 #include "events/event_manager.h"
+#include "events/debug_state.h"
 #include "events/event_state.h"
 #include "events/text_evaluator.h"
 #include "scripting/custom_components.h"
@@ -133,6 +134,7 @@ void wire_engine() {
     return *events_made && game().events.get() == *events_made ? *events_made : nullptr;
   };
   register_event_states(game().state_registry(), game(), running_events);
+  register_debug_states(game().state_registry(), game(), running_events);
   // Code-flavoured event scripts run in the interpreter.
   install_code_script_engine(make_python_code_script_engine(running_events));
   // One-off events (a dropped item's give_item) run in the event manager;

@@ -7,11 +7,13 @@
 #include "data/resources/resources.h"
 #include "engine/core/state_machine.h"
 #include "engine/graphics/sprites/panorama_background.h"
+#include "engine/graphics/sprites/decoration_random.h"
 #include "engine/map/camera.h"
 #include "engine/map/level_cursor.h"
 #include "engine/map/level_view.h"
 #include "engine/map/level_view_factory.h"
 #include "events/commands/scene_command_fixture.h"
+#include "harness/golden_image.h"
 
 namespace qv {
 namespace {
@@ -178,6 +180,22 @@ TEST_F(SceneCommandsTest, ShakesStepTheirOffsetsAndHold) {
   skipped->skip(true);
   skipped->update();
   EXPECT_EQ(held_for(*skipped), 300);
+}
+
+TEST_F(SceneCommandsTest, MidTransitionWithBothPortraitsGolden) {
+  seed_decoration_random(5);
+  auto event = make("");
+  run(*event, "add_portrait;Alden;Left;immediate");
+  run(*event, "add_portrait;Brisa;Right;immediate");
+  run(*event, "transition;close;400;40,24,64;;no_block");
+  frame(200);
+  Surface screen = engine::create_surface({240, 160});
+  for (int y = 0; y < 160; y += 16)
+    for (int x = 0; x < 240; x += 16)
+      engine::fill(screen, ((x + y) / 16) % 2 ? engine::Color{96, 160, 96, 255} : engine::Color{64, 128, 64, 255},
+                   engine::Rect{x, y, 16, 16});
+  event->draw(screen);
+  EXPECT_GOLDEN(screen, "event_mid_transition_portraits");
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+// The debug console over the Prologue with start-up's wiring: lines typed
+// as raw keys run as one-line events with the unit under the cursor, the
+// quit words close it, the history is kept (the newest 20 in the file),
+// browsed with Page Up, and a held Backspace repeats.
+
+#include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/state_machine.h"
+#include "engine/game/controllers/map_cursor.h"
+#include "engine/game/game_state.h"
+#include "engine/platform/events.h"
+#include "engine/platform/platform_settings.h"
+#include "engine/platform/scripted_event_source.h"
+#include "engine/platform/surface_ops.h"
+#include "engine/graphics/sprites/decoration_random.h"
+#include "engine/sound/default_sound_controller.h"
+#include "engine/sound/sound_rig.h"
+#include "engine/sound/sound_thread.h"
+#include "events/debug_state.h"
+#include "harness/golden_image.h"
+#include "startup/wired_prologue.h"
+
+namespace qv {
+namespace {
+
+using engine::RawEvent;
+
+class DebugConsoleTest : public test::WiredPrologue {
+ protected:
+  void SetUp() override {
+    WiredPrologue::SetUp();
+    std::filesystem::remove(history_file);
+    source = std::make_shared<engine::ScriptedEventSource>();
+    engine::set_event_source(source);
+    settings = std::make_shared<engine::FixedPlatformSettings>();
+    engine::set_platform_settings(settings);
+    rig.resources->add_song("Enemy Phase");
+    rig.resources->add_sfx("Select 4");
+    previous_ = replace_sound_thread(std::move(rig.controller));
+    g.load_states({"free"});
+    g.cursor->set_pos({2, 12});  // Alden
+    step({});
+  }
+  void TearDown() override {
+    replace_sound_thread(std::move(previous_));
+    std::filesystem::remove(history_file);
+    WiredPrologue::TearDown();
+  }
+
+  // One frame of the game with these raw events.
+  void step(std::vector<RawEvent> raw, std::int64_t ms = 16) {
+    source->queue_frame(std::move(raw));
+    EventFixture::frame(ms);
+    engine::get_events();
+    Surface surface = engine::create_surface({240, 160});
+    StateMachine::UpdateResult result = g.state().update({}, surface);
+    for (int i = 0; result.repeat && i < 50; ++i) result = g.state().update({}, surface);
+    picture = result.surface;
+    rig.now += ms;
+    const std::vector<RawEvent> ends = rig.mixer->take_events();
+    get_sound_thread().update(ends);
+  }
+  void type(const std::string& text) {
+    std::vector<RawEvent> keys;
+    for (char c : text) keys.push_back(RawEvent::key_down(c, std::string(1, c)));
+    step(keys);
+  }
+  void enter() { step({RawEvent::key_down(SDLK_RETURN)}); }
+  void open() {
+    g.state().change("debug");
+    step({});
+    ASSERT_EQ(top(), "debug");
+  }
+  std::string top() const { return g.state().state_names().back(); }
+  const DebugState& console() const { return static_cast<const DebugState&>(*g.state().current_state()); }
+  std::vector<std::string> file_lines() const { return get_debug_commands(history_file); }
+  std::vector<std::string> played() const {
+    std::vector<std::string> out;
+    for (const auto& play : rig.mixer->plays) out.push_back(play.sample);
+    return out;
+  }
+
+  const std::filesystem::path history_file = "saves/debug_commands.txt";
+  std::shared_ptr<engine::ScriptedEventSource> source;
+  std::shared_ptr<engine::FixedPlatformSettings> settings;
+  test::SoundRig rig;
+  Surface picture;
+
+ private:
+  std::unique_ptr<SoundController> previous_;
+};
+
+TEST_F(DebugConsoleTest, ALineRunsAsAnEventWithTheUnitUnderTheCursor) {
+  open();
+  type("music;Enemy Phase");
+  EXPECT_EQ(console().current_command(), "music;Enemy Phase");
+  enter();
+  for (int i = 0; i < 5 && top() != "debug"; ++i) step({});
+  EXPECT_EQ(top(), "debug") << "the event ran and the console is back";
+  auto& sound = static_cast<DefaultSoundController&>(get_sound_thread());
+  ASSERT_FALSE(sound.song_stack().empty());
+  EXPECT_EQ(sound.song_stack().back()->nid, "Enemy Phase");
+
+  type("game_var;who;unit1.nid");
+  enter();
+  for (int i = 0; i < 5 && top() != "debug"; ++i) step({});
+  EXPECT_EQ(g.game_vars.get("who"), Value("Alden"));
+  EXPECT_EQ(console().commands().back(), "game_var;who;unit1.nid");
+
+  // An empty line closes the console and is not kept.
+  const auto kept = console().commands().size();
+  enter();
+  step({});
+  EXPECT_NE(top(), "debug");
+  EXPECT_EQ(played().back(), "Select 4");
+  EXPECT_EQ(file_lines().size(), kept);
+}
+
+TEST_F(DebugConsoleTest, TheBackKeyTypesItsLetterAndItsNameCloses) {
+  settings->bind("BACK", SDLK_z);
+  open();
+  type("z");
+  EXPECT_EQ(console().current_command(), "z");
+  enter();
+  step({});
+  EXPECT_NE(top(), "debug");
+  EXPECT_TRUE(file_lines().empty());
+}
+
+TEST_F(DebugConsoleTest, TheFileKeepsTheNewestTwentyAndPageUpWalksBack) {
+  open();
+  for (int i = 1; i <= 25; ++i) {
+    type("x" + std::to_string(i));
+    enter();
+  }
+  enter();  // closes, writing the file
+  step({});
+  const std::vector<std::string> lines = file_lines();
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines.front(), "x6");
+  EXPECT_EQ(lines.back(), "x25");
+
+  // A new run reads them back; the newest four are drawn at the bottom.
+  StateRegistry registry;
+  register_debug_states(registry, g, [] { return nullptr; });
+  auto next_run = registry.build("debug", g);
+  ASSERT_NE(next_run, nullptr);
+  next_run->begin();
+  const auto& fresh = static_cast<const DebugState&>(*next_run);
+  ASSERT_EQ(fresh.commands().size(), 20u);
+
+  std::filesystem::remove(history_file);
+  open();
+  auto& history = const_cast<std::vector<std::string>&>(console().commands());
+  history = {"a", "b", "c"};
+  std::vector<std::string> shown;
+  for (int i = 0; i < 4; ++i) {
+    step({RawEvent::key_down(SDLK_PAGEUP)});
+    shown.push_back(console().current_command());
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"c", "b", "a", "c"}));
+}
+
+TEST_F(DebugConsoleTest, AHeldBackspaceRemovesOneAtOnceThenOneEveryEightyMilliseconds) {
+  open();
+  type("abcdefghijklmnop");
+  step({RawEvent::key_down(SDLK_BACKSPACE)});
+  EXPECT_EQ(console().current_command(), "abcdefghijklmno");
+  for (int elapsed = 16; elapsed < 500; elapsed += 16) step({});
+  step({RawEvent::key_up(SDLK_BACKSPACE)});
+  // 500 ms in 16 ms frames: one more each sixth frame.
+  EXPECT_EQ(console().current_command(), "abcdefghij");
+}
+
+TEST_F(DebugConsoleTest, ConsoleGolden) {
+  seed_decoration_random(3);
+  open();
+  for (const char* line : {"x1", "x2", "x3", "x4", "x5"}) {
+    type(line);
+    enter();
+  }
+  type("music;Enemy");
+  EXPECT_GOLDEN(picture, "debug_console");
+}
+
+}  // namespace
+}  // namespace qv

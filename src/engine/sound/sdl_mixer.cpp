@@ -94,6 +94,9 @@ SamplePtr SdlMixer::load_sample(const std::filesystem::path& path) {
 int SdlMixer::play(int channel, const SamplePtr& sample, int loops) {
   const auto* sdl = dynamic_cast<const SdlSample*>(sample.get());
   if (!sdl) return -1;
+  // A closed device (the platform shut it, or the mixer that opened it is
+  // gone) has no channels left to search: SDL2_mixer would read freed ones.
+  if (!audio_open()) return -1;
   if (channel != -1 && !valid_channel(channel)) return -1;
   const int used = Mix_PlayChannel(channel, sdl->chunk(), loops);
   if (valid_channel(used)) on_channel_[static_cast<std::size_t>(used)] = sample;

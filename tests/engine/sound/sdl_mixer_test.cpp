@@ -98,6 +98,20 @@ TEST_F(SdlMixerTest, HaltingAMusicChannelPostsTheEndNoticeOfItsPair) {
   EXPECT_TRUE(poll().empty());
 }
 
+TEST_F(SdlMixerTest, AMixerWhoseDeviceAnotherClosedPlaysNothing) {
+  write_tone(dir / "tone.wav", 500);
+  SamplePtr tone = mixer->load_sample(dir / "tone.wav");
+  // A second mixer shares the open device; the first one then goes and
+  // closes it, as a sound controller outliving another one does.
+  auto sharing = std::make_unique<SdlMixer>(engine::MixerParams{});
+  mixer.reset();
+  for (int channel : {-1, 8}) {
+    EXPECT_EQ(sharing->play(channel, tone, 0), -1) << channel;
+    EXPECT_FALSE(sharing->is_busy(8));
+  }
+  mixer = std::move(sharing);
+}
+
 TEST_F(SdlMixerTest, MissingOrBrokenFileIsALoadError) {
   EXPECT_THROW(mixer->load_sample(dir / "absent.ogg"), SoundLoadError);
   test::write_file(dir / "broken.ogg", "OggS but not really");

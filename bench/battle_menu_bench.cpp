@@ -30,20 +30,47 @@
 
 namespace {
 
-void BM_ActionMenuRebuildAndFrame(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
-  auto clock = std::make_shared<qv::engine::ManualTimeSource>(10000);
-  qv::engine::set_time_source(clock);
-  qv::startup::wire_engine();
-  qv::bench::load_demo_presentation();
+// The demo's Prologue started headless on a manual clock with the log
+// silenced, over the screens start-up registers; the game is cleared and
+// the log given back at the end, whichever way the benchmark leaves.
+class PrologueBench {
+ public:
+  PrologueBench() : previous_(qv::set_log_sink([](const qv::LogRecord&) {})) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    qv::engine::set_time_source(clock_);
+    qv::startup::wire_engine();
+    qv::bench::load_demo_presentation();
+    g.clear();
+    g.build_new();
+    g.start_level("0");
+    g.phase->current = 0;
+  }
+  ~PrologueBench() {
+    g.clear();
+    qv::set_log_sink(std::move(previous_));
+  }
+  PrologueBench(const PrologueBench&) = delete;
+  PrologueBench& operator=(const PrologueBench&) = delete;
+
+  // One 16 ms frame of the stack: update and draw.
+  void frame() {
+    clock_->advance(16);
+    qv::engine::update_time();
+    g.state().update({}, surface_);
+  }
+
   qv::GameState& g = qv::game();
-  // A new stack over the screens start-up registered.
-  g.clear();
-  g.build_new();
-  g.start_level("0");
-  g.phase->current = 0;
+
+ private:
+  qv::LogSink previous_;
+  std::shared_ptr<qv::engine::ManualTimeSource> clock_ = std::make_shared<qv::engine::ManualTimeSource>(10000);
+  qv::Surface surface_ = qv::engine::create_surface({240, 160});
+};
+
+void BM_ActionMenuRebuildAndFrame(benchmark::State& state) {
+  PrologueBench bench;
+  qv::GameState& g = bench.g;
   const auto alden = g.get_unit("Alden");
   const auto brisa = g.get_unit("Brisa");
   g.leave(*alden);
@@ -53,12 +80,7 @@ void BM_ActionMenuRebuildAndFrame(benchmark::State& state) {
   g.cursor->set_pos(qv::Point{1, 10});
   g.cursor->set_cur_unit(alden);
   g.load_states({"free", "menu"});
-  qv::Surface surface = qv::engine::create_surface({240, 160});
-  for (int i = 0; i < 30; ++i) {
-    clock->advance(16);
-    qv::engine::update_time();
-    g.state().update({}, surface);
-  }
+  for (int i = 0; i < 30; ++i) bench.frame();
   auto* menu = static_cast<qv::MenuState*>(g.state().current_state());
   if (g.state().current() != "menu" || menu->labels().empty()) {
     state.SkipWithError("the action menu did not open");
@@ -67,28 +89,14 @@ void BM_ActionMenuRebuildAndFrame(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(menu->labels().size());
   for (auto _ : state) {
     menu->begin();
-    clock->advance(16);
-    qv::engine::update_time();
-    g.state().update({}, surface);
+    bench.frame();
   }
-  g.clear();
-  qv::set_log_sink(std::move(previous));
 }
 BENCHMARK(BM_ActionMenuRebuildAndFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_WeaponChoiceTrialStep(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
-  auto clock = std::make_shared<qv::engine::ManualTimeSource>(10000);
-  qv::engine::set_time_source(clock);
-  qv::startup::wire_engine();
-  qv::bench::load_demo_presentation();
-  qv::GameState& g = qv::game();
-  g.clear();
-  g.build_new();
-  g.start_level("0");
-  g.phase->current = 0;
+  PrologueBench bench;
+  qv::GameState& g = bench.g;
   // Alden at his start with a second sword, the enemy 101 beside him.
   const auto alden = g.get_unit("Alden");
   const auto steel = qv::create_item(alden.get(), "Steel Sword");
@@ -99,12 +107,7 @@ void BM_WeaponChoiceTrialStep(benchmark::State& state) {
   g.cursor->set_pos(*alden->position);
   g.cursor->set_cur_unit(alden);
   g.load_states({"free", "weapon_choice"});
-  qv::Surface surface = qv::engine::create_surface({240, 160});
-  for (int i = 0; i < 30; ++i) {
-    clock->advance(16);
-    qv::engine::update_time();
-    g.state().update({}, surface);
-  }
+  for (int i = 0; i < 30; ++i) bench.frame();
   auto* screen = static_cast<qv::WeaponChoiceState*>(g.state().current_state());
   if (g.state().current() != "weapon_choice" || screen->shown().size() < 2) {
     state.SkipWithError("the weapon choice did not open over two weapons");
@@ -113,12 +116,8 @@ void BM_WeaponChoiceTrialStep(benchmark::State& state) {
   for (auto _ : state) {
     screen->menu()->move_down(true);
     screen->trial_step();
-    clock->advance(16);
-    qv::engine::update_time();
-    g.state().update({}, surface);
+    bench.frame();
   }
-  g.clear();
-  qv::set_log_sink(std::move(previous));
 }
 BENCHMARK(BM_WeaponChoiceTrialStep)->Unit(benchmark::kMicrosecond);
 

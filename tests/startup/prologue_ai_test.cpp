@@ -21,6 +21,7 @@
 #include "engine/rules/phase_controller.h"
 #include "harness/battle_scenario.h"
 #include "harness/log_capture.h"
+#include "utilities/static_random.h"
 
 namespace qv {
 namespace {
@@ -44,6 +45,9 @@ class PrologueAITest : public test::BattleScenario {
   void SetUp() override {
     BattleScenario::SetUp();
     prologue({"free", "turn_change", "status_endstep", "ai"});
+    // The raiders' fights are rolled: one seed for every run keeps their
+    // outcome (everyone survives turn one) and so the timeline the same.
+    static_random::set_seed(0);
     g.turncount = 1;
     for (const auto& unit : g.units())
       if (unit->position && unit->team != "player") start_tiles[unit->nid] = *unit->position;

@@ -165,6 +165,9 @@ void GameState::sweep() {
 void GameState::generic() {
   ControllerFactory& make = controller_factory();
   make.reset_map_sprites();
+  // The units kept from the last level point into the map sprite cache just
+  // emptied: their sprites are built anew, from the new cache, when drawn.
+  for (const auto& unit : units()) unit->reset_sprite();
   present_level(make.make_level_presentation(*this));
   phase = make.make_phase();
   movement = make.make_movement(*this);

@@ -169,29 +169,27 @@ void queue_each(Event& event, std::string_view nid, const std::vector<EventParam
     queue_command_record(event, nid, each[i], i + 1 < each.size() ? FlagSet{"no_block"} : FlagSet{});
 }
 
-void multi_add_portrait(Event& event, const CommandArguments& args, const FlagSet&) {
+// The portraits given as "portrait1" to "portrait4", in order, each with
+// its "screen_positionN" when placed.
+std::vector<EventParameters> each_portrait(const CommandArguments& args, bool placed) {
   std::vector<EventParameters> each;
   for (const char* n : {"1", "2", "3", "4"}) {
     const std::string portrait = std::string("portrait") + n;
     if (!args.contains(portrait)) continue;
     EventParameters parameters;
     parameters.set("Portrait", *args.get(portrait));
-    parameters.set("ScreenPosition", args.value(std::string("screen_position") + n));
+    if (placed) parameters.set("ScreenPosition", args.value(std::string("screen_position") + n));
     each.push_back(std::move(parameters));
   }
-  queue_each(event, "add_portrait", each);
+  return each;
+}
+
+void multi_add_portrait(Event& event, const CommandArguments& args, const FlagSet&) {
+  queue_each(event, "add_portrait", each_portrait(args, true));
 }
 
 void multi_remove_portrait(Event& event, const CommandArguments& args, const FlagSet&) {
-  std::vector<EventParameters> each;
-  for (const char* n : {"1", "2", "3", "4"}) {
-    const std::string portrait = std::string("portrait") + n;
-    if (!args.contains(portrait)) continue;
-    EventParameters parameters;
-    parameters.set("Portrait", *args.get(portrait));
-    each.push_back(std::move(parameters));
-  }
-  queue_each(event, "remove_portrait", each);
+  queue_each(event, "remove_portrait", each_portrait(args, false));
 }
 
 // The newest face leaves first; the event waits after the oldest.

@@ -1,7 +1,8 @@
 // Cost of the scene commands and of the debug console.
 //
 // BM_OpeningSkipped: the Prologue's "Opening" event from its trigger to its
-// end with START held, headless (each run on the same game).
+// end with START held, headless (each run on the same game); "frames" is
+// how many 16 ms frames it took (its closing shake holds even skipped).
 // BM_SceneFrame: one 16 ms frame (update and draw) of an event mid-speech:
 // a background, two portraits, a text box and a half-drawn cover.
 // BM_ConsoleFrame: one frame of the debug console over the Prologue's map
@@ -56,11 +57,16 @@ void BM_OpeningSkipped(benchmark::State& state) {
   for (auto _ : state) {
     Event event(*opening, generic_trigger(), game());
     event.skip(true);
-    for (int frame = 0; frame < 600 && event.state != EventRunState::complete; ++frame) {
+    int frames = 0;
+    for (; frames < 600 && event.state != EventRunState::complete; ++frames) {
       clock.step();
       event.update();
     }
-    benchmark::DoNotOptimize(event.state);
+    if (event.state != EventRunState::complete) {
+      state.SkipWithError("the Opening did not end within 600 frames");
+      return;
+    }
+    state.counters["frames"] = frames;
   }
 }
 BENCHMARK(BM_OpeningSkipped)->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/settings.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
@@ -55,13 +56,14 @@ class DebugConsoleTest : public test::WiredPrologue {
     WiredPrologue::TearDown();
   }
 
-  // One frame of the game with these raw events.
-  void step(std::vector<RawEvent> raw, std::int64_t ms = 16) {
+  // One frame of the game with these raw events (and the button read from
+  // them).
+  void step(std::vector<RawEvent> raw, std::int64_t ms = 16, const std::string& button = {}) {
     source->queue_frame(std::move(raw));
     EventFixture::frame(ms);
     engine::get_events();
     Surface surface = engine::create_surface({240, 160});
-    StateMachine::UpdateResult result = g.state().update({}, surface);
+    StateMachine::UpdateResult result = g.state().update(button, surface);
     for (int i = 0; result.repeat && i < 50; ++i) result = g.state().update({}, surface);
     picture = result.surface;
     rig.now += ms;
@@ -122,6 +124,21 @@ TEST_F(DebugConsoleTest, ALineRunsAsAnEventWithTheUnitUnderTheCursor) {
   EXPECT_NE(top(), "debug");
   EXPECT_EQ(played().back(), "Select 4");
   EXPECT_EQ(file_lines().size(), kept);
+}
+
+TEST_F(DebugConsoleTest, TheOptionMenusDebugRowOpensIt) {
+  qv::settings().set(setting::debug, 1);  // its default: the row shows
+  g.state().change("option_menu");
+  for (int i = 0; i < 3; ++i) step({});
+  ASSERT_EQ(top(), "option_menu");
+  step({}, 16, "SELECT");  // "Debug" is the first row
+  ASSERT_EQ(g.state().state_names(), (std::vector<std::string>{"free", "option_menu", "debug"}));
+  // The console itself: a typed line runs at once.
+  step({});
+  type("game_var;opened;1");
+  enter();
+  for (int i = 0; i < 5 && top() != "debug"; ++i) step({});
+  EXPECT_EQ(g.game_vars.get("opened"), Value(1));
 }
 
 TEST_F(DebugConsoleTest, TheBackKeyTypesItsLetterAndItsNameCloses) {

@@ -49,11 +49,13 @@ class PrologueEventsTest : public test::WiredPrologue {
     StateMachine::UpdateResult result = g.state().update(button, surface);
     for (int i = 0; result.repeat && i < 50; ++i) result = g.state().update({}, surface);
   }
-  // Frames until the stack's top is no longer "event"; SELECT every
-  // `press_every` frames. Answers the frames it took.
+  // Frames until the stack's top is neither "event" nor the camera pan an
+  // event waits on; SELECT every `press_every` frames. Answers the frames
+  // it took.
   int play_out(int press_every = 0, int limit = 3000) {
     int frames = 0;
-    while (g.state().current() == "event" && frames < limit) {
+    const auto running = [&] { return g.state().current() == "event" || g.state().current() == "move_camera"; };
+    while (running() && frames < limit) {
       ++frames;
       frame(press_every && frames % press_every == 0 ? "SELECT" : "");
     }
@@ -89,7 +91,8 @@ TEST_F(PrologueEventsTest, TheOpeningPlaysHeadlessToItsEnd) {
   EXPECT_TRUE(events().all_events().empty());
   // Every line read, the branch Vesk's presence chose, both loop passes and
   // the narrator's in its own style.
-  EXPECT_EQ(backlog_speakers(), (std::vector<std::string>{"Alden", "Brisa", "Alden", "Brisa", "Brisa", "Narrator"}));
+  EXPECT_EQ(backlog_speakers(),
+            (std::vector<std::string>{"Alden", "Brisa", "Alden", "Brisa", "Brisa", "Brisa", "Narrator"}));
   const std::string saved = g.dialog_log->save().repr();
   EXPECT_NE(saved.find("raiders are already on the ridge"), std::string::npos);
   EXPECT_NE(saved.find("Corvin takes the east flank"), std::string::npos);

@@ -197,6 +197,9 @@ TEST_F(TurnCycleTest, TheProloguesTestPlayOpensOnItsEventThenTheBannerThenTheFre
       {"start_level_asset_loading"},
       {"start_level_asset_loading", "turn_change"},
       {"free", "status_upkeep", "phase_change", "event"},
+      // The opening pans the camera to Vesk and waits until it rests.
+      {"free", "status_upkeep", "phase_change", "event", "move_camera"},
+      {"free", "status_upkeep", "phase_change", "event"},
       {"free", "status_upkeep", "phase_change"},
       {"free", "status_upkeep"},
       {"free"},

@@ -15,6 +15,8 @@
 #include "data/database/database.h"
 #include "engine/combat/combat_controller.h"
 #include "engine/combat/combat_interaction.h"
+#include "engine/actions/action_log.h"
+#include "engine/actions/record_actions.h"
 #include "engine/component_system/native_component.h"
 #include "engine/game/game_state.h"
 #include "engine/menus/choice_menu.h"
@@ -25,6 +27,7 @@
 #include "engine/screens/battle/item_targeting_state.h"
 #include "engine/screens/battle/weapon_choice_state.h"
 #include "startup/command_fixture.h"
+#include "utilities/static_random.h"
 
 namespace qv {
 namespace {
@@ -294,6 +297,9 @@ TEST_F(CombatTargetingTest, AnAttackFromTheMenuIsFoughtAndEndsOnTheFreeCursor) {
   arrange({{"101", {2, 11}}, {"Brisa", {4, 12}}});
   held("Iron Sword");
   const int hp = unit("101")->get_hp();
+  g.current_mode->rng_mode = "Classic";
+  static_random::set_combat_random_state(42);
+  const std::size_t logged_before = g.action_log().actions.size();
   choose(menu_of("Alden"), "Attack");
   ASSERT_EQ(g.state().current(), "weapon_choice");
   press("SELECT");
@@ -312,7 +318,15 @@ TEST_F(CombatTargetingTest, AnAttackFromTheMenuIsFoughtAndEndsOnTheFreeCursor) {
   EXPECT_EQ(engaged[0].positions, (Picks{{{2, 11}}}));
   EXPECT_TRUE(unit("Alden")->finished());
   EXPECT_TRUE(unit("Alden")->has_attacked());
-  EXPECT_LE(unit("101")->get_hp(), hp);
+  // 101 lost exactly what Alden's strikes dealt, and they dealt something.
+  int dealt = 0;
+  const auto& actions = g.action_log().actions;
+  for (std::size_t i = logged_before; i < actions.size(); ++i)
+    if (const auto* record = dynamic_cast<const UpdateRecords*>(actions[i].get()))
+      if (record->record_type == "damage" && record->data.items()[0] == Value("Alden"))
+        dealt += int(record->data.items()[4].as_int());
+  EXPECT_GT(dealt, 0);
+  EXPECT_EQ(unit("101")->get_hp(), hp - dealt);
 }
 
 }  // namespace

@@ -31,10 +31,7 @@ class InstantCombatTest : public test::CommandTest {
  protected:
   void SetUp() override {
     CommandTest::SetUp();
-    events = &on_free_cursor();
-    beside("Alden", "Vesk");
-    beside("105", "Brisa");
-    static_random::set_combat_random_state(42);
+    begin();
     install_script_event_starter([this](std::string_view name, std::string_view script, const EventTrigger& t) {
       scripts.push_back({std::string(name), std::string(script), t});
       return true;
@@ -45,6 +42,13 @@ class InstantCombatTest : public test::CommandTest {
     CommandTest::TearDown();
   }
 
+  // The Prologue afresh: Alden beside Vesk, 105 beside Brisa, stream 42.
+  void begin() {
+    events = &on_free_cursor();
+    beside("Alden", "Vesk");
+    beside("105", "Brisa");
+    static_random::set_combat_random_state(42);
+  }
   void beside(const std::string& mover, const std::string& target) {
     const std::optional<Point> tile = g.target_system->get_nearest_open_tile(*unit(mover), at(target));
     ASSERT_TRUE(tile);
@@ -53,10 +57,17 @@ class InstantCombatTest : public test::CommandTest {
   }
   void mode(const std::string& name) { g.current_mode->rng_mode = name; }
 
-  std::unique_ptr<SimpleCombat> fight(const std::string& attacker, const std::string& defender) {
+  // `script` decides the strikes ("hit1", "miss2", ...); the units in
+  // `splashed` stand in the strike's splash.
+  std::unique_ptr<SimpleCombat> fight(const std::string& attacker, const std::string& defender,
+                                      std::vector<std::string> script = {},
+                                      const std::vector<std::string>& splashed = {}) {
     const std::shared_ptr<ItemObject> weapon = unit(attacker)->get_weapon();
     const Point tile = at(defender);
-    return std::make_unique<SimpleCombat>(g, unit(attacker), weapon, CombatEntries{{weapon}, {tile}, {tile}, {{}}});
+    std::vector<Point> splash;
+    for (const std::string& nid : splashed) splash.push_back(at(nid));
+    return std::make_unique<SimpleCombat>(g, unit(attacker), weapon, CombatEntries{{weapon}, {tile}, {tile}, {splash}},
+                                          std::move(script));
   }
   static void finish(CombatController& combat) {
     for (int i = 0; i < 10 && !combat.update(); ++i) {
@@ -223,6 +234,136 @@ TEST_F(InstantCombatTest, WithoutAnEventManagerTheDropStillReachesItsReceiver) {
   finish(*combat);
   const auto& held = unit("Brisa")->items;
   EXPECT_NE(std::find(held.begin(), held.end(), elixir), held.end());
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// The base rules of the aftermath, each fight decided by its script.
+
+// One side gains: the attacker when it is a living player unit, else a
+// living player defender; a player unit attacked by another gains nothing.
+TEST_F(InstantCombatTest, OnlyOneSideGainsExperience) {
+  struct Case {
+    const char* what;
+    const char* attacker;
+    const char* defender;
+    std::vector<std::string> script;
+    const char* gains;  // null: nobody
+  };
+  const Case cases[] = {
+      {"two player units", "Alden", "Brisa", {"hit1", "end"}, "Alden"},
+      {"an enemy attacks", "Vesk", "Alden", {"miss1", "hit2", "end"}, "Alden"},
+      {"the player attacker falls", "Alden", "Vesk", {"hit1", "hit2", "hit2"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    begin();
+    mode("Classic");
+    const int attacker_before = unit(c.attacker)->exp;
+    const int defender_before = unit(c.defender)->exp;
+    auto combat = fight(c.attacker, c.defender, c.script);
+    ASSERT_FALSE(combat->get_from_full_playback("mark_hit").empty());
+    finish(*combat);
+    const std::string gains = c.gains ? c.gains : "";
+    EXPECT_EQ(unit(c.attacker)->exp > attacker_before, gains == c.attacker);
+    EXPECT_EQ(unit(c.defender)->exp > defender_before, gains == c.defender);
+    if (gains != c.attacker) EXPECT_EQ(unit(c.attacker)->exp, attacker_before);
+    if (gains != c.defender) EXPECT_EQ(unit(c.defender)->exp, defender_before);
+  }
+}
+
+// A carried unit whose carrier fought gains at least `min_exp`, though it
+// guarded nothing.
+TEST_F(InstantCombatTest, ATravelerGainsTheLeastExperienceWithoutAGuard) {
+  db().constants.get("pairup")->set_value(Value(true));
+  db().constants.get("min_exp")->set_value(Value(4));
+  mode("Classic");
+  auto alden = unit("Alden");
+  auto brisa = unit("Brisa");
+  g.leave(*brisa);
+  alden->traveler = brisa->nid;
+  const int exp_before = brisa->exp;
+  auto combat = fight("Alden", "Vesk", {"hit1", "miss2", "end"});
+  finish(*combat);
+  for (const PlaybackBrush* hit : combat->get_from_full_playback("mark_hit"))
+    EXPECT_FALSE(hit->value("guard_hit").truthy());
+  EXPECT_EQ(brisa->exp, exp_before + 4);
+}
+
+// The "kill" of a pair is recorded once however many strikes show the
+// fallen unit, either way round; a fallen player unit also gets a "death".
+TEST_F(InstantCombatTest, AKillIsRecordedOncePerPair) {
+  using Records = std::vector<std::pair<std::string, Value>>;
+  const Value alden_vesk = nids({Value("Alden"), Value("Vesk")});
+  const Value vesk_alden = nids({Value("Vesk"), Value("Alden")});
+  struct Case {
+    const char* what;
+    const char* weakened;
+    int hp;  // the first strike leaves it standing, the second fells it
+    std::vector<std::string> script;
+    Records kills;
+  };
+  const Case cases[] = {
+      {"the attacker's second hit kills", "Vesk", 5, {"hit1", "hit1"}, {{"kill", alden_vesk}}},
+      {"the defender's second counter kills",
+       "Alden",
+       18,
+       {"miss1", "hit2", "hit2"},
+       {{"kill", vesk_alden}, {"death", vesk_alden}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    begin();
+    mode("Classic");
+    unit(c.weakened)->set_hp(c.hp);
+    const std::size_t before = g.action_log().actions.size();
+    auto combat = fight("Alden", "Vesk", c.script);
+    EXPECT_EQ(combat->get_from_full_playback("mark_hit").size(), 2U);
+    finish(*combat);
+    Records kills;
+    for (auto& entry : records_from(before))
+      if (entry.first == "kill" || entry.first == "death") kills.push_back(entry);
+    EXPECT_EQ(kills, c.kills);
+  }
+}
+
+// A splash strike felling Brisa's foe and Alden beside it: with a player
+// unit among the fallen, the enemy is "defeated" too.
+TEST_F(InstantCombatTest, WhenAPlayerUnitFallsTooEveryFallenUnitWasDefeated) {
+  mode("Classic");
+  auto fighter = unit("105");
+  fighter->set_hp(1);
+  unit("Alden")->set_hp(1);
+  const std::size_t before = g.action_log().actions.size();
+  auto combat = fight("Brisa", "105", {"hit1"}, {"Alden"});
+  finish(*combat);
+  ASSERT_TRUE(fighter->is_dying);
+  ASSERT_TRUE(unit("Alden")->is_dying);
+  std::vector<std::string> lines = lines_from(before);
+  ASSERT_EQ(lines.size(), 3U);
+  std::sort(lines.begin() + 1, lines.end());
+  const std::string fighter_name = fighter->name.value_or("105");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+            (std::vector<std::string>{"Alden was defeated", fighter_name + " was defeated"}));
+}
+
+// In an arena the fallen leave the map at once: no dying screen.
+TEST_F(InstantCombatTest, AnArenaCombatRemovesTheFallenAtOnce) {
+  mode("Lucky");
+  auto fighter = unit("105");
+  auto combat = fight("Brisa", "105");
+  combat->flags.arena_combat = true;
+  finish(*combat);
+  EXPECT_EQ(events->fired.back(), "unit_death");
+  EXPECT_FALSE(fighter->position);
+  EXPECT_TRUE(fighter->dead);
+  EXPECT_FALSE(fighter->is_dying);
+  const std::vector<std::string> queued = g.state().temp_state();
+  EXPECT_EQ(std::find(queued.begin(), queued.end(), "dying"), queued.end());
 }
 
 }  // namespace

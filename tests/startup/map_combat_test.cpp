@@ -12,10 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/frame_time.h"
 #include "engine/screens/combat/map_combat.h"
+#include "harness/golden_image.h"
 #include "startup/command_fixture.h"
 #include "utilities/static_random.h"
 
@@ -98,8 +100,16 @@ TEST_F(MapCombatTest, EachPhaseWaitsItsStepsAndTheWindowsFollowTheFight) {
   ASSERT_TRUE(hers && its);
   EXPECT_EQ(hers->draw_method, "p1");
   EXPECT_EQ(its->draw_method, "p2");
+  // Hit, damage and critical as the forecast gives them. The demo's
+  // global "Blessing" (luck +1 for every unit) takes one from each hit and
+  // from her critical: her hit 80 - 15 (lance against axe) - its avoid 9,
+  // her critical 3 - 1; its hit 79 + 15 - her avoid 25.
+  EXPECT_EQ(hers->stats.hit, 56);
   EXPECT_EQ(hers->stats.mt, 7);
+  EXPECT_EQ(hers->stats.crt, 2);
+  EXPECT_EQ(its->stats.hit, 69);
   EXPECT_EQ(its->stats.mt, 10);
+  EXPECT_EQ(its->stats.crt, 0);
   combat->draw(surface);
   EXPECT_NE(hers->ordering, "");
   EXPECT_NE(hers->ordering, its->ordering) << "one column: opposite sides";
@@ -127,6 +137,26 @@ TEST_F(MapCombatTest, ASkippedCombatTakesAFrameAStepAndMovesNoCamera) {
   EXPECT_EQ(brisa->get_hp(), 5) << "the same fight";
   // A START press while skipping changes nothing: skipping stays on.
   combat->end_skip();
+}
+
+// The screen as the combat state draws it 100 ms into the bar wait of
+// 105's strike: both windows open, Brisa's bar half way from 15 to 5 and
+// her digits in the air.
+TEST_F(MapCombatTest, HalfWayThroughTheFightersStrikeGolden) {
+  MapCombat* shown = combat.get();
+  g.combat_instance.push_back(std::move(combat));
+  g.state().change("combat");
+  int bar_waits = 0;
+  for (int i = 0; i < 2000 && bar_waits < 2; ++i) {
+    const std::string before = shown->step();
+    frame();
+    if (shown->step() == "hp_bar_wait" && before != "hp_bar_wait") ++bar_waits;
+  }
+  ASSERT_EQ(bar_waits, 2) << "Brisa's miss, then 105's strike";
+  ASSERT_EQ(shown->hp_bar_time(), 200);
+  frame({}, 100);
+  ASSERT_EQ(shown->step(), "hp_bar_wait");
+  EXPECT_GOLDEN(surface, "map_combat_bar_wait");
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "asset_generator/random_stream.h"
 #include "asset_generator/ttf_text.h"
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -30,6 +32,24 @@ Canvas panel(int w, int h, Rgba fill, Rgba edge) {
   c.set(0, h - 1, kTransparent);
   c.set(w - 1, h - 1, kTransparent);
   return c;
+}
+
+// Capital letters three pixels wide and four high, for labels in strips
+// too low for a TrueType face; only the letters the labels use.
+void draw_pixel_label(Canvas& c, const std::string& text, int x, int y, Rgba ink) {
+  static const std::map<char, std::array<const char*, 4>> glyphs = {
+      {'C', {"###", "#..", "#..", "###"}}, {'D', {"##.", "#.#", "#.#", "##."}},
+      {'G', {"###", "#..", "#.#", "###"}}, {'H', {"#.#", "###", "#.#", "#.#"}},
+      {'I', {"###", ".#.", ".#.", "###"}}, {'M', {"###", "###", "#.#", "#.#"}},
+      {'R', {"##.", "#.#", "##.", "#.#"}}, {'T', {"###", ".#.", ".#.", ".#."}},
+  };
+  for (const char letter : text) {
+    if (const auto found = glyphs.find(letter); found != glyphs.end())
+      for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 3; ++col)
+          if (found->second[row][col] == '#') c.set(x + col, y + row, ink);
+    x += 4;
+  }
 }
 
 }  // namespace
@@ -105,18 +125,23 @@ void generate_engine_hud_sprites(const fs::path& assets_dir) {
     }
     save("damage_numbers_" + name, sheet);
   }
-  // Health bar pieces.
+  // Health bar pieces. A blip sheet holds six shades side by side, each
+  // two pixels wide; the duel bar pulses through them (shade 0 plain,
+  // shade 5 brightest). The empty blip does not pulse: it is drawn whole.
   {
-    Canvas full(2, 8), empty(2, 8), over(2, 8), over_purple(2, 8);
-    full.fill_rect(0, 0, 2, 8, rgb(248, 248, 232));
-    full.fill_rect(0, 5, 2, 3, rgb(200, 200, 176));
-    empty.fill_rect(0, 0, 2, 8, rgb(48, 48, 64));
-    over.fill_rect(0, 0, 2, 8, rgb(120, 232, 120));
-    over_purple.fill_rect(0, 0, 2, 8, rgb(200, 120, 248));
-    save("full_hp_blip", full);
-    save("empty_hp_blip", empty);
-    save("overflow_hp_blip", over);
-    save("overflowpurple_hp_blip", over_purple);
+    const auto blip_sheet = [](Rgba base, Rgba lower, double glow) {
+      Canvas sheet(12, 8);
+      for (int shade = 0; shade < 6; ++shade) {
+        const double t = glow * shade / 5.0;
+        sheet.fill_rect(2 * shade, 0, 2, 8, mix(base, rgb(255, 255, 255), t));
+        sheet.fill_rect(2 * shade, 5, 2, 3, mix(lower, rgb(255, 255, 255), t));
+      }
+      return sheet;
+    };
+    save("full_hp_blip", blip_sheet(rgb(232, 232, 208), rgb(184, 184, 160), 0.8));
+    save("empty_hp_blip", blip_sheet(rgb(48, 48, 64), rgb(40, 40, 56), 0.0));
+    save("overflow_hp_blip", blip_sheet(rgb(96, 216, 104), rgb(64, 168, 80), 0.6));
+    save("overflowpurple_hp_blip", blip_sheet(rgb(184, 104, 240), rgb(144, 72, 200), 0.6));
     Canvas outline(15, 3);
     outline.outline_rect(0, 0, 15, 3, rgb(24, 24, 40));
     outline.hline(1, 13, 1, rgb(64, 64, 80));
@@ -124,9 +149,10 @@ void generate_engine_hud_sprites(const fs::path& assets_dir) {
     Canvas bar(13, 1);
     for (int x = 0; x < 13; ++x) bar.set(x, 0, mix(rgb(232, 56, 40), rgb(96, 232, 96), x / 12.0));
     save("map_health_bar", bar);
-    Canvas hb(64, 8);
-    hb.fill_rect(0, 1, 64, 6, rgb(32, 32, 48));
-    hb.outline_rect(0, 0, 64, 8, rgb(152, 168, 216));
+    // The map combat window's bar: its first 50 f pixels of both rows show.
+    Canvas hb(50, 2);
+    hb.hline(0, 49, 0, rgb(176, 248, 176));
+    hb.hline(0, 49, 1, rgb(72, 200, 88));
     save("health_bar", hb);
     Canvas bg(48, 8);
     bg.fill_rect(0, 2, 48, 4, rgb(40, 40, 64));
@@ -142,13 +168,27 @@ void generate_engine_hud_sprites(const fs::path& assets_dir) {
            {"blue", rgb(48, 88, 192)}, {"red", rgb(184, 48, 48)},
            {"green", rgb(48, 152, 72)}, {"purple", rgb(128, 56, 176)}}) {
     const Rgba edge = darker(fill, 0.6);
-    save("health_" + colour, panel(120, 40, fill, edge));
-    Canvas stats = panel(40, 48, fill, edge);
-    const std::vector<std::string> labels = {"HIT", "DMG", "CRT"};
-    for (size_t i = 0; i < labels.size(); ++i)
-      draw_shadowed_text(stats, small, labels[i], 3, 3 + static_cast<int>(i) * 14, rgb(248, 232, 112), edge);
+    // The map combat window (80×28): the name right-aligned to x 76 at
+    // y 3, the item icon at (2, 3), the HP right-aligned to x 22 at y 15
+    // and the bar's 50×2 pixels at (25, 22) in a trough.
+    Canvas window = panel(80, 28, fill, edge);
+    window.fill_rect(24, 21, 52, 4, rgb(24, 24, 40));
+    window.hline(25, 74, 22, rgb(56, 56, 72));
+    window.hline(25, 74, 23, rgb(48, 48, 64));
+    save("health_" + colour, window);
+    // The figures strips below it, as wide: one row (hit, damage) 8 high,
+    // two rows (hit, damage; critical, guard) 16 high; each figure is
+    // right-aligned to the end of its half.
+    const Rgba label_ink = rgb(248, 232, 112);
+    Canvas stats = panel(80, 8, darker(fill, 0.2), edge);
+    draw_pixel_label(stats, "HIT", 3, 2, label_ink);
+    draw_pixel_label(stats, "DMG", 42, 2, label_ink);
     save("combat_stats_" + colour, stats);
-    Canvas guard = panel(40, 16, fill, edge);
+    Canvas guard = panel(80, 16, darker(fill, 0.2), edge);
+    draw_pixel_label(guard, "HIT", 3, 2, label_ink);
+    draw_pixel_label(guard, "DMG", 42, 2, label_ink);
+    draw_pixel_label(guard, "CRT", 3, 10, label_ink);
+    draw_pixel_label(guard, "GRD", 42, 10, label_ink);
     save("combat_stats_guard_" + colour, guard);
     Canvas gem(12, 12);
     gem.fill_triangle(6, 0, 11, 6, 0, 6, lighter(fill, 0.3));

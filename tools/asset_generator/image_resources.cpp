@@ -437,6 +437,22 @@ void generate_map_animations(const fs::path& resources_dir) {
               c.fill_rect(x + 6, y + 2 - i + 1, 4, 5, a);
             },
             80, {});
+  // Two units' bond grew: a heart rises over the unit's head and fades.
+  // 48×48 frames, the unit's tile in the middle, as a sprite attaches them.
+  animation("support_up", 48, 48, 4, 8,
+            [](Canvas& c, int x, int y, int i) {
+              const int alpha = i < 5 ? 255 : 255 - (i - 4) * 55;
+              const int top = y + 12 - i;
+              const Rgba pink = rgb(248, 104, 152, alpha);
+              c.fill_circle(x + 21, top + 2, 2, pink);
+              c.fill_circle(x + 26, top + 2, 2, pink);
+              c.fill_triangle(x + 19, top + 3, x + 28, top + 3, x + 23, top + 8, pink);
+              c.set(x + 21, top + 1, rgb(255, 224, 232, alpha));
+              const Rgba green = rgb(96, 232, 112, alpha);
+              c.fill_triangle(x + 31, top + 2, x + 29, top + 5, x + 33, top + 5, green);
+              c.vline(x + 31, top + 5, top + 7, green);
+            },
+            60, {});
   write_project_json(dir / "animations.json", manifest);
   std::cout << "map animations: " << manifest.size() << "\n";
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,7 @@ class EngageLog final : public CombatInteraction {
     std::string attacker;
     std::vector<std::vector<Point>> positions;
     std::shared_ptr<ItemObject> main_item;
+    std::shared_ptr<UnitObject> partner;  // the attacker's strike partner
   };
   EngageLog(std::unique_ptr<CombatInteraction> inner, std::vector<Engaged>& log)
       : inner_(std::move(inner)), log_(log) {}
@@ -78,7 +80,7 @@ class EngageLog final : public CombatInteraction {
   std::unique_ptr<CombatController> engage(const std::shared_ptr<UnitObject>& attacker,
                                            const std::vector<std::vector<Point>>& positions,
                                            const std::shared_ptr<ItemObject>& main_item) override {
-    log_.push_back({attacker->nid, positions, main_item});
+    log_.push_back({attacker->nid, positions, main_item, attacker->strike_partner.lock()});
     return inner_->engage(attacker, positions, main_item);
   }
 
@@ -231,6 +233,33 @@ TEST_F(CombatTargetingTest, WithoutPairUpAuxCyclesTheTargetsInOrder) {
     seen.push_back(cursor_at());
   }
   EXPECT_EQ(seen, (std::vector<Point>{{1, 12}, {2, 11}, {3, 12}, {1, 12}}));
+}
+
+TEST_F(CombatTargetingTest, WithPairUpAuxCyclesTheAttackersPartnerAmongArmedNeighbours) {
+  db().constants.get("pairup")->set_value(Value(true));
+  static_random::set_seed(0);
+  // Brisa and 102 stand beside Alden armed; 103 beside him holds nothing.
+  arrange({{"101", {2, 11}}, {"Brisa", {1, 12}}, {"102", {3, 12}}, {"103", {2, 13}}});
+  for (const char* nid : {"102", "103"}) unit(nid)->team = "player";
+  unit("103")->unequip(unit("103")->get_weapon());
+  unit("103")->items.clear();
+  CombatTargetingState& screen = aim(held("Javelin"));
+  const auto first = screen.attacker_assist();
+  ASSERT_TRUE(first);
+  std::vector<std::shared_ptr<UnitObject>> seen{first};
+  for (int i = 0; i < 2; ++i) {
+    press("AUX");
+    seen.push_back(screen.attacker_assist());
+    EXPECT_EQ(cursor_at(), (Point{2, 11})) << "the target stays";
+  }
+  EXPECT_EQ(std::set<std::string>({seen[0]->nid, seen[1]->nid}), (std::set<std::string>{"Brisa", "102"}));
+  EXPECT_EQ(seen[2], first) << "round to the first again";
+  press("AUX");
+  const auto chosen = screen.attacker_assist();
+  press("SELECT");
+  ASSERT_EQ(engaged.size(), 1U);
+  EXPECT_EQ(engaged[0].partner, chosen);
+  EXPECT_NE(chosen, first);
 }
 
 TEST_F(CombatTargetingTest, ItemTargetingListsWhatTheItemMayActOnAndRecordsTheChoice) {

@@ -23,6 +23,7 @@
 #include "engine/roam/free_roam_ai_handler.h"
 #include "engine/roam/roam_ai.h"
 #include "engine/screens/battle/free_roam_state.h"
+#include "engine/screens/battle/option_menu_state.h"
 #include "harness/log_capture.h"
 #include "startup/command_fixture.h"
 
@@ -146,11 +147,17 @@ TEST_F(FreeRoamTest, SelectTriesTheTalkThenTheRegionThenTheRoamInteract) {
 
 TEST_F(FreeRoamTest, AuxOpensTheOptionMenuOnceUnitsAreOnTilesAndLosingTheRoamerEndsRoaming) {
   roam();
+  // The turnwheel would be offered on the free cursor.
+  g.game_vars.set("_turnwheel", Value(true));
   set_roam_position("Alden", 2.4, 12.0);
   press("AUX");
   EXPECT_EQ(g.state().state_names(), (Stack{"free", "free_roam", "option_menu", "free_roam_rationalize"}));
   run_while_top("free_roam_rationalize");
-  EXPECT_EQ(g.state().current(), "option_menu");
+  ASSERT_EQ(g.state().current(), "option_menu");
+  std::vector<std::string> rows;
+  for (const auto& option : static_cast<const OptionMenuState&>(*g.state().current_state()).options())
+    rows.push_back(option.name);
+  EXPECT_EQ(rows, (std::vector<std::string>{"Debug", "Unit", "Objective", "Options", "Save"})) << "no End, no Turnwheel";
   EXPECT_FALSE(unit("Alden")->sprite().get_roam_position()) << "back on a tile";
   EXPECT_EQ(unit("Alden")->position, (Point{2, 12}));
   press("BACK");

@@ -217,6 +217,20 @@ TEST_F(FreeRoamTest, MoveToStopsWithinItsProximityAndReaimsAMovingTarget) {
       << "within the proximity of the last aim (a frame's step past it at most)";
 }
 
+TEST_F(FreeRoamTest, MoveToAPositionWithNoProximityEndsOnTheTargetTile) {
+  // The unit slows to a stop short of the tile's middle: it has arrived all
+  // the same, and its wait follows.
+  roam({}, [&] {
+    roam_preset("201", {behaviour("Move_to", "Position", Value::list({Value(5), Value(10)})),
+                        behaviour("Wait", "Time", Value(100000))});
+  });
+  RoamAI* ai = screen().ai_handler()->get_roam_ai(*unit("201"));
+  ASSERT_TRUE(ai);
+  for (int i = 0; i < 600 && roam::action_type(ai->state()) != RoamAIAction::WAIT; ++i) frame();
+  ASSERT_EQ(roam::action_type(ai->state()), RoamAIAction::WAIT);
+  EXPECT_EQ(unit("201")->position, (Point{5, 10}));
+}
+
 TEST_F(FreeRoamTest, AnInteractFiresOnceAndOnlyAnEventThatRanCountsAsAnAttack) {
   for (const bool runs : {false, true}) {
     SCOPED_TRACE(runs);

@@ -218,7 +218,11 @@ void RoamAI::move_toward(std::optional<Point> target, double proximity) {
     return;
   }
   const Vec2 at = roam_position();
-  if (std::abs(at.x - target->x) + std::abs(at.y - target->y) <= proximity) {
+  // The movement component drops the last waypoint once the unit's tile is
+  // the target and then slows to a stop short of the tile's middle, so a
+  // unit standing on its target has arrived whatever the proximity.
+  const bool on_target = path->empty() && unit_->position == *target;
+  if (on_target || std::abs(at.x - target->x) + std::abs(at.y - target->y) <= proximity) {
     reset_for_next_behaviour();
     return;
   }

@@ -157,6 +157,7 @@ TEST_F(EventStateTest, PastTheLastLevelOrOnAForcedQuitTheTitleShowsWithoutASave)
       {"a forced quit", "0", Value("_force_quit"), false, false},
       {"a level the list lacks", "0", Value(), true, true},
   };
+  db().levels.remove_key("2");  // Market Town: Chapter 1 ends the list
   for (const Case& c : cases) {
     test::LogCapture log;
     g.start_level(c.level);

@@ -375,6 +375,7 @@ TEST_F(TitleScreensTest, SelectOnAnEmptySlotSavesTheStartAndPlaysThePrologueToIt
 
 TEST_F(TitleScreensTest, AFirstLevelNamedDebugIsPassedOverUnlessItIsTheOnlyLevel) {
   db().levels.change_key("0", "DEBUG");
+  db().levels.remove_key("2");  // the Prologue and Chapter 1 only
   for (const auto& [removed, expected] : std::vector<std::pair<std::string, std::string>>{{"", "1"}, {"1", "DEBUG"}}) {
     SCOPED_TRACE(expected);
     if (!removed.empty()) db().levels.remove_key(removed);

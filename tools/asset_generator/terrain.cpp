@@ -1,5 +1,6 @@
 // The demo tileset (16×16 tiles with a default terrain each, two animated
-// water tiles in the autotile sheet) and the tilemap of the first chapter.
+// water tiles in the autotile sheet), the tilemap of the first chapter, the
+// overworld and the market town.
 
 #include "asset_generator/brisen_world.h"
 #include "asset_generator/canvas.h"
@@ -338,29 +339,54 @@ void generate_terrain(const fs::path& resources_dir) {
        layer("flooded_bridge", false, false, flood_terrain, flood_sprites)});
   map["tilesets"] = ordered_json::array({set_nid});
 
+  // A map of one base layer, each letter of the rows a tile of the legend.
+  auto plain_map = [&](const std::string& nid, const std::vector<std::string>& grid) {
+    const int w = static_cast<int>(grid[0].size()), h = static_cast<int>(grid.size());
+    ordered_json grid_terrain = ordered_json::object(), grid_sprites = ordered_json::object();
+    for (int y = 0; y < h; ++y) {
+      if (static_cast<int>(grid[y].size()) != w) throw std::runtime_error(nid + " rows differ in width");
+      for (int x = 0; x < w; ++x) {
+        const std::string key = fmt::format("{},{}", x, y);
+        const auto pos = legend.at(grid[y][x]);
+        grid_terrain[key] = terrain_of.at(pos);
+        grid_sprites[key] = tile_json(pos);
+      }
+    }
+    ordered_json m;
+    m["nid"] = nid;
+    m["size"] = {w, h};
+    m["autotile_fps"] = 29;
+    m["layers"] = ordered_json::array({layer("base", true, false, grid_terrain, grid_sprites)});
+    m["tilesets"] = ordered_json::array({set_nid});
+    return m;
+  };
   // The overworld of Brisen (its grid is shared with the engine's minimap).
   const std::vector<std::string> world = brisen_world_rows();
   const int world_width = static_cast<int>(world[0].size()), world_height = static_cast<int>(world.size());
-  ordered_json world_terrain = ordered_json::object(), world_sprites = ordered_json::object();
-  for (int y = 0; y < world_height; ++y)
-    for (int x = 0; x < world_width; ++x) {
-      const std::string key = fmt::format("{},{}", x, y);
-      const auto pos = legend.at(world[y][x]);
-      world_terrain[key] = terrain_of.at(pos);
-      world_sprites[key] = tile_json(pos);
-    }
-  ordered_json world_map;
-  world_map["nid"] = "brisen_world";
-  world_map["size"] = {world_width, world_height};
-  world_map["autotile_fps"] = 29;
-  world_map["layers"] = ordered_json::array({layer("base", true, false, world_terrain, world_sprites)});
-  world_map["tilesets"] = ordered_json::array({set_nid});
+  const ordered_json world_map = plain_map("brisen_world", world);
+  // The market town walked freely: two crossing streets between houses,
+  // villages to visit and a wood in the corners.
+  const ordered_json town_map = plain_map("market_town", {
+                                                            "MM..H..|..V..fMM",
+                                                            "M...HH.|.HH...fM",
+                                                            "...,...|.......f",
+                                                            "-------=--------",
+                                                            ".H..,..|..,..H..",
+                                                            ".V.....|......V.",
+                                                            "..,....|.......,",
+                                                            "..H..,.|..,..ff.",
+                                                            ".HV....|.....fff",
+                                                            "ff.....|......ff",
+                                                            "fff....|....ffff",
+                                                        });
 
   const auto data_dir = resources_dir / "tilemaps" / "tilemap_data";
   write_project_json(data_dir / (clean_chunk_name("chapter_1") + ".json"), ordered_json::array({map}));
   write_project_json(data_dir / (clean_chunk_name("brisen_world") + ".json"), ordered_json::array({world_map}));
+  write_project_json(data_dir / (clean_chunk_name("market_town") + ".json"), ordered_json::array({town_map}));
   write_project_json(data_dir / ".orderkeys",
-                     ordered_json::array({clean_chunk_name("chapter_1"), clean_chunk_name("brisen_world")}));
+                     ordered_json::array({clean_chunk_name("chapter_1"), clean_chunk_name("brisen_world"),
+                                          clean_chunk_name("market_town")}));
 
   // A picture of the whole map, for checking by eye.
   Canvas picture(width * 16, height * 16);
@@ -375,8 +401,8 @@ void generate_terrain(const fs::path& resources_dir) {
     picture.paste(sheet.crop(ref[1][0].get<int>() * 16, ref[1][1].get<int>() * 16, 16, 16), x * 16, y * 16);
   }
   picture.save_png(fs::temp_directory_path() / "qv_asset_generator" / "chapter_1_map.png");
-  std::cout << "terrain: 1 tileset, 2 tilemaps (" << width << "x" << height << ", " << world_width << "x"
-            << world_height << ")\n";
+  std::cout << "terrain: 1 tileset, 3 tilemaps (" << width << "x" << height << ", " << world_width << "x"
+            << world_height << ", " << town_map["size"][0] << "x" << town_map["size"][1] << ")\n";
 }
 
 }  // namespace qv::tools

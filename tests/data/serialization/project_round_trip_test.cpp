@@ -99,7 +99,7 @@ TEST_F(ProjectRoundTrip, ChunkFoldersGiveEqualDatabaseAndResources) {
   ASSERT_TRUE(serialize_resources(original.res, copy, std::nullopt, {}, chunks_on));
 
   // One file per record named by its cleaned nid, in catalog order.
-  EXPECT_EQ(parse_order_keys_file(copy / "game_data/levels/.orderkeys"), (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(parse_order_keys_file(copy / "game_data/levels/.orderkeys"), (std::vector<std::string>{"0", "1", "2"}));
   EXPECT_TRUE(fs::exists(copy / "game_data/levels/0.json"));
   EXPECT_FALSE(fs::exists(copy / "game_data/levels.json"));
   const auto palettes = parse_order_keys_file(copy / "resources/combat_palettes/palette_data/.orderkeys");

@@ -45,7 +45,7 @@ TEST_F(AllegianceCommandsTest, EachCommandSetsItsValueOrRefusesAnUnknownOne) {
   const Case cases[] = {
       {"change_ai;Alden;Guard", ""},
       {"set_ai;Alden;Dance", "change_ai: Couldn't find AI Dance"},
-      {"change_roam_ai;Alden;Wander", "change_roam_ai: Couldn't find AI Wander"},
+      {"change_roam_ai;Alden;Saunter", "change_roam_ai: Couldn't find AI Saunter"},
       {"change_ai_group;Alden;Anything goes", ""},
       {"change_party;Alden;Western Guard", "change_party: Couldn't find Party Western Guard"},
       {"change_faction;Alden;Pirates", "Pirates"},

@@ -26,23 +26,6 @@ namespace qv {
 
 class GameState;
 
-struct EngageOptions {
-  bool skip = false;
-  std::vector<std::string> script;
-  int total_rounds = 1;
-  bool force_animation = false;
-  bool force_no_animation = false;
-  bool arena_combat = false;
-  // Whether START is held; nothing asks the input manager.
-  std::optional<bool> start_held;
-};
-
-struct StartOptions {
-  EngageOptions engage;
-  bool ai_combat = false;
-  bool event_combat = false;
-};
-
 // Which controller a combat gets.
 enum class CombatKind { Single, Instant, Map, Duel };
 
@@ -68,7 +51,7 @@ class CombatStart final : public CombatInteraction {
 
   // A target of nothing is an item used without a target tile.
   void start_combat(const UnitPtr& unit, std::optional<Point> target, const ItemPtr& item,
-                    const StartOptions& options);
+                    const StartOptions& options) override;
   std::unique_ptr<CombatController> engage(const UnitPtr& attacker, const std::vector<std::vector<Point>>& positions,
                                            const ItemPtr& main_item, const EngageOptions& options);
 

@@ -24,6 +24,10 @@ void register_scene_commands(EventCommandCatalog& catalog);
 // give_item, equip_item, remove_item, move_item,
 // move_item_between_convoys, open_convoy
 void register_item_commands(EventCommandCatalog& catalog);
+// load_unit, make_generic, create_unit, add_unit, move_unit, remove_unit,
+// kill_unit, remove_all_units, remove_all_enemies, interact_unit,
+// pose_unit, recruit_generic
+void register_unit_placement_commands(EventCommandCatalog& catalog);
 // A unit's name, variant, HP, mana, fatigue, fields, notes, revival and
 // turn flags
 void register_unit_field_commands(EventCommandCatalog& catalog);

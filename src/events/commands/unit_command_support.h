@@ -1,7 +1,8 @@
 #pragma once
 // What the unit command families share: finding the unit a keyword names,
-// with the command's own error when there is none, and queueing a banner
-// that the "alert" screen shows before the script goes on.
+// with the command's own error when there is none, queueing a banner that
+// the "alert" screen shows before the script goes on, and the steps of
+// putting units on the map and moving them.
 
 #include <memory>
 #include <string>
@@ -22,5 +23,18 @@ std::shared_ptr<UnitObject> unit_or_error(Event& event, const CommandArguments& 
 
 // Queues the banner record, pushes "alert" and holds the event.
 void announce(Event& event, std::string kind, Value fields);
+
+// An option keyword's text in lower case, or `fallback` when it is empty.
+std::string option_or(const CommandArguments& args, std::string_view keyword, std::string_view fallback);
+
+// With the constant "initiative" on, sorts the unit into the order
+// (an InsertInitiative) or takes it out when it is in it (a
+// RemoveInitiative).
+void insert_initiative(const std::shared_ptr<UnitObject>& unit);
+void remove_initiative(const Event& event, const std::shared_ptr<UnitObject>& unit);
+
+// Pushes "movement", which returns once every moving unit has arrived, and
+// pauses the event until then.
+void hold_for_movement(Event& event);
 
 }  // namespace qv

@@ -179,8 +179,8 @@ TEST_F(PrologueEventsTest, VeskAndAldenTalkOnceWhenTheyMeetInCombat) {
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
-// On the third turn Vesk calls the raiders of the east; adding the group
-// is a stand-in for now.
+// On the third turn Vesk calls the raiders of the east, who take their
+// group's tiles.
 TEST_F(PrologueEventsTest, OnTheThirdTurnVeskCallsTheReinforcements) {
   test::LogCapture log;
   g.turncount = 2;
@@ -191,7 +191,9 @@ TEST_F(PrologueEventsTest, OnTheThirdTurnVeskCallsTheReinforcements) {
   play_out(10);
   EXPECT_EQ(g.state().current(), "free");
   EXPECT_EQ(backlog_speakers(), std::vector<std::string>{"Vesk"});
-  EXPECT_TRUE(log.contains("add_group: event command not implemented yet"));
+  EXPECT_EQ(unit("104")->position, (Point{19, 6}));
+  EXPECT_EQ(unit("105")->position, (Point{19, 7}));
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
 }  // namespace

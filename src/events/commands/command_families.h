@@ -28,6 +28,8 @@ void register_item_commands(EventCommandCatalog& catalog);
 // kill_unit, remove_all_units, remove_all_enemies, interact_unit,
 // pose_unit, recruit_generic
 void register_unit_placement_commands(EventCommandCatalog& catalog);
+// add_group, spawn_group, move_group, remove_group
+void register_group_commands(EventCommandCatalog& catalog);
 // A unit's name, variant, HP, mana, fatigue, fields, notes, revival and
 // turn flags
 void register_unit_field_commands(EventCommandCatalog& catalog);

@@ -30,6 +30,9 @@ void register_item_commands(EventCommandCatalog& catalog);
 void register_unit_placement_commands(EventCommandCatalog& catalog);
 // add_group, spawn_group, move_group, remove_group
 void register_group_commands(EventCommandCatalog& catalog);
+// change_roaming, change_roaming_unit, clean_up_roaming,
+// add_to_initiative, move_in_initiative, pair_up, separate
+void register_roaming_pairing_commands(EventCommandCatalog& catalog);
 // A unit's name, variant, HP, mana, fatigue, fields, notes, revival and
 // turn flags
 void register_unit_field_commands(EventCommandCatalog& catalog);

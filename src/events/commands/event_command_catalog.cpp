@@ -109,6 +109,7 @@ void register_event_commands(EventCommandCatalog& catalog) {
   register_unit_field_commands(catalog);
   register_unit_placement_commands(catalog);
   register_group_commands(catalog);
+  register_roaming_pairing_commands(catalog);
   register_progress_commands(catalog);
   register_allegiance_commands(catalog);
   register_class_level_commands(catalog);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/actions/action_log.h"
+#include "engine/actions/movement_actions.h"
 #include "engine/game/controllers/dialog_backlog.h"
 #include "engine/core/state_machine.h"
 #include "engine/graphics/sprites/sprite_dict.h"
@@ -179,8 +180,9 @@ TEST_F(PrologueEventsTest, VeskAndAldenTalkOnceWhenTheyMeetInCombat) {
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
-// On the third turn Vesk calls the raiders of the east, who take their
-// group's tiles.
+// On the third turn Vesk calls the raiders from beyond the north edge:
+// each enters on the top row and walks down to its group's tile while the
+// event waits.
 TEST_F(PrologueEventsTest, OnTheThirdTurnVeskCallsTheReinforcements) {
   test::LogCapture log;
   g.turncount = 2;
@@ -188,9 +190,20 @@ TEST_F(PrologueEventsTest, OnTheThirdTurnVeskCallsTheReinforcements) {
   g.turncount = 3;
   ASSERT_TRUE(events().trigger(EventTrigger{.nid = "turn_change"}));
   frame();
-  play_out(10);
+  std::vector<std::string> tops;
+  for (int frames = 0; frames < 3000 && (g.state().current() == "event" || g.state().current() == "movement");
+       ++frames) {
+    if (tops.empty() || tops.back() != g.state().current()) tops.push_back(g.state().current().value_or(""));
+    frame(frames % 10 == 9 ? "SELECT" : "");
+  }
   EXPECT_EQ(g.state().current(), "free");
+  EXPECT_NE(std::ranges::find(tops, "movement"), tops.end()) << "the event waits for the walk";
   EXPECT_EQ(backlog_speakers(), std::vector<std::string>{"Vesk"});
+  std::vector<std::string> entered;
+  for (const auto& action : g.action_log().actions)
+    if (const auto* arrival = dynamic_cast<const ArriveOnMap*>(action.get()); arrival && arrival->pos.y == 0)
+      entered.push_back(arrival->unit->nid);
+  EXPECT_EQ(entered, (std::vector<std::string>{"104", "105"}));
   EXPECT_EQ(unit("104")->position, (Point{19, 6}));
   EXPECT_EQ(unit("105")->position, (Point{19, 7}));
   EXPECT_EQ(log.count(LogLevel::Error), 0u);

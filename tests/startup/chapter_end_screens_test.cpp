@@ -15,6 +15,7 @@
 #include "engine/game/save_slots.h"
 #include "engine/game/save_writer.h"
 #include "engine/graphics/sprites/decoration_random.h"
+#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/menus/title_menus.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
@@ -27,6 +28,7 @@
 #include "engine/sound/sound_thread.h"
 #include "harness/golden_image.h"
 #include "harness/test_support.h"
+#include "utilities/save_format.h"
 #include "startup/wired_prologue.h"
 
 namespace qv {
@@ -110,6 +112,16 @@ class ChapterEndScreensTest : public test::WiredPrologue {
     const std::string* text = std::get_if<std::string>(&value);
     return text ? *text : std::string();
   }
+  // Pixels of the last picture in the colour of the green flicker box's
+  // middle row (the chosen banner while it flickers).
+  int flicker_pixels() const {
+    const Surface box = sprites().get("chapter_select_green_flicker");
+    const engine::Color colour = box.get_at(box.get_width() / 2, box.get_height() / 2);
+    int count = 0;
+    for (int y = 0; y < picture.get_height(); ++y)
+      for (int x = 0; x < picture.get_width(); ++x) count += picture.get_at(x, y) == colour;
+    return count;
+  }
   static bool exists(const std::string& name) { return fs::exists(fs::path("saves") / name); }
   static bool any_slot_save() {
     for (const auto& entry : fs::directory_iterator("saves"))
@@ -151,6 +163,16 @@ TEST_F(ChapterEndScreensTest, AWonPrologueSavesTheChosenSlotAfterTheWaitThenChap
   Names heard = take_sounds();
   EXPECT_NE(std::find(heard.begin(), heard.end(), "Save"), heard.end());
 
+  // The chosen banner flickers between 100 and 200 ms after the choice.
+  std::vector<int> flickering;
+  for (const std::int64_t step : {50, 100, 100}) {
+    frame({}, step);
+    flickering.push_back(flicker_pixels());
+  }
+  EXPECT_EQ(flickering[0], 0) << "at 50 ms";
+  EXPECT_GT(flickering[1], 20) << "at 150 ms";
+  EXPECT_EQ(flickering[2], 0) << "at 250 ms";
+
   // Nothing is written until the wait is over; input is ignored meanwhile.
   frame("BACK", 1000);
   wait_for_saves();
@@ -163,6 +185,8 @@ TEST_F(ChapterEndScreensTest, AWonPrologueSavesTheChosenSlotAfterTheWaitThenChap
   SaveSlot written(fs::path("saves") / fmt::format("quorvane_demo-{}.pmeta", chosen), chosen);
   written.read();
   EXPECT_EQ(written.kind, std::optional<std::string>("start"));
+  const Value summary = read_save_file(written.meta_loc, g.save_types());
+  EXPECT_EQ(summary.get("level_nid"), Value("1"));
   EXPECT_TRUE(chapter_one_loads());
 }
 
@@ -258,6 +282,12 @@ TEST_F(ChapterEndScreensTest, AChapterTitleShowsTheLevelsNameAndBackStopsItsMusi
   EXPECT_TRUE(card.music_started());
   for (int i = 0; i < 60; ++i) frame();
   ASSERT_EQ(card.phase(), ChapterTitleState::Phase::sigil);
+  // The fade is the card's own: the shared sigils stay opaque.
+  for (const char* sigil : {"chapter_title_sigil", "chapter_title_sigil2"})
+    EXPECT_FALSE(sprites().get(sigil).get_alpha().has_value()) << sigil;
+  ASSERT_TRUE(sound->is_playing());
+  ASSERT_TRUE(sound->get_current_song());
+  EXPECT_EQ(sound->get_current_song()->nid, "Chapter Sound") << "the fallback song";
   frame("BACK");
   EXPECT_EQ(card.phase(), ChapterTitleState::Phase::end);
   EXPECT_FALSE(sound->is_playing());

@@ -1,8 +1,8 @@
 #include "engine/graphics/sprites/sprite_background.h"
 
+#include <optional>
 #include <utility>
 
-#include "engine/graphics/sprites/image_effects.h"
 #include "engine/platform/surface_ops.h"
 
 namespace qv {
@@ -11,8 +11,10 @@ namespace {
 constexpr int kFadeStep = 4;
 }
 
+// A copy of its own: the fade is the copy's whole-surface alpha, which must
+// reach no other user of the picture.
 SpriteBackground::SpriteBackground(Surface picture, bool fade_from_nothing)
-    : image(std::move(picture)),
+    : image(picture ? engine::copy_surface(picture) : std::move(picture)),
       fade(fade_from_nothing ? 100 : 0),
       state(fade_from_nothing ? State::in : State::normal) {}
 
@@ -35,10 +37,10 @@ bool SpriteBackground::draw(Surface& surf) {
     case State::normal:
       break;
   }
-  if (fade == 0)
-    engine::blit_center(surf, image);
-  else
-    engine::blit_center(surf, image_mods::make_translucent(image, fade / 100.0));
+  // Alpha 255 - (255 t cut) for a fade t, drawn without a faded copy.
+  const int alpha = 255 - (255 * fade) / 100;
+  engine::set_alpha(image, fade == 0 ? std::nullopt : std::optional<int>(alpha));
+  engine::blit_center(surf, image);
   return false;
 }
 

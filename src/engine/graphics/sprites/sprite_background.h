@@ -20,7 +20,7 @@ class SpriteBackground {
   void fade_in() { state = State::in; }
   void fade_out() { state = State::out; }
 
-  Surface image;
+  Surface image;  // its own copy
   int fade = 0;  // 0 opaque .. 100 invisible
   State state = State::normal;
 };

@@ -1,12 +1,13 @@
 #include "engine/screens/cards/chapter_title_state.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 #include "engine/core/state_machine.h"
 #include "engine/game/game_context.h"
 #include "engine/game/game_state.h"
-#include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/objects/level_object.h"
@@ -29,12 +30,20 @@ std::string memory_text(const Value& memory, std::string_view key) {
   return found.is_string() ? found.as_string() : std::string();
 }
 
-// The image at the translucency (0 opaque .. 1 invisible), centred on the
-// screen at the offset.
-void draw_faded_center(Surface& surface, const Surface& image, double translucency, engine::Point centre) {
+// A copy of its own: the card sets its whole-surface alpha every frame,
+// which must reach no other user of the sprite.
+Surface own_copy(const Surface& image) { return image ? engine::copy_surface(image) : Surface(); }
+
+// The image (or its area) at the translucency (0 opaque .. 1 invisible),
+// centred on the offset. The fade is the image's whole-surface alpha, so
+// no faded copy is made.
+void draw_faded_center(Surface& surface, Surface& image, double translucency, engine::Point centre,
+                       std::optional<engine::Rect> area = std::nullopt) {
   if (!image || translucency >= 1) return;
-  if (translucency <= 0) engine::blit_center(surface, image, centre);
-  else engine::blit_center(surface, image_mods::make_translucent(image, translucency), centre);
+  const int alpha = 255 - static_cast<int>(std::trunc(255 * std::max(0.0, translucency)));
+  engine::set_alpha(image, alpha >= 255 ? std::nullopt : std::optional<int>(alpha));
+  const engine::Size size = area ? engine::Size{area->w, area->h} : image.get_size();
+  engine::blit(surface, image, {centre.x - size.w / 2, centre.y - size.h / 2}, area);
 }
 
 }  // namespace
@@ -46,9 +55,9 @@ HookResult ChapterTitleState::start() {
   phase_ = Phase::begin;
   phase_start_ = context_.get_time();
   bg_.emplace(sprites().get("chapter_title_bg"), false);
-  sigil_ = sprites().get("chapter_title_sigil");
-  sigil2_ = sprites().get("chapter_title_sigil2");
-  banner_ = sprites().get("chapter_title_banner");
+  sigil_ = own_copy(sprites().get("chapter_title_sigil"));
+  sigil2_ = own_copy(sprites().get("chapter_title_sigil2"));
+  banner_ = own_copy(sprites().get("chapter_title_banner"));
 
   const Value& memory = context_.memory();
   SoundController& sound = get_sound_thread();
@@ -144,13 +153,12 @@ Surface ChapterTitleState::draw(Surface surface) {
   if (ribbon_ && phase_ >= Phase::ribbon_fade_in && banner_grow_y_ > 0) {
     const engine::Size size = ribbon_.get_size();
     const int band = std::min(banner_grow_y_, size.h);
-    const Surface cut = engine::subsurface(ribbon_, {0, (size.h - band) / 2, size.w, band});
-    engine::blit_center(surface, cut);
+    draw_faded_center(surface, ribbon_, 0, {120, 80}, engine::Rect{0, (size.h - band) / 2, size.w, band});
   }
   if (banner_ && banner_grow_x_ > 0 && banner_grow_y_ > 0 && banner_fade_ < 1) {
     const engine::Size size = banner_.get_size();
-    const Surface cut = engine::subsurface(banner_, {0, 0, std::min(banner_grow_x_, size.w), std::min(banner_grow_y_, size.h)});
-    draw_faded_center(surface, cut, banner_fade_, {120, 80});
+    draw_faded_center(surface, banner_, banner_fade_, {120, 80},
+                      engine::Rect{0, 0, std::min(banner_grow_x_, size.w), std::min(banner_grow_y_, size.h)});
   }
   return surface;
 }

@@ -32,6 +32,7 @@ HookResult VictoryState::start() {
   num_frame_ = 0;
   stat_surf_ = create_stat_surf();
   victory_ = sprites().get("victory");
+  make_arrival_frames();
   SoundController& sound = get_sound_thread();
   sound.lower();
   Value& memory = context_.memory();
@@ -65,6 +66,19 @@ Surface VictoryState::create_stat_surf() const {
   return panel;
 }
 
+void VictoryState::make_arrival_frames() {
+  arrival_.assign(kArrivalFrames + 1, Surface());
+  if (!victory_) return;
+  for (int frame = 1; frame <= kArrivalFrames; ++frame) {
+    const double progress = static_cast<double>(frame) / kArrivalFrames;
+    const int height = static_cast<int>(progress * victory_.get_height());
+    if (height <= 0) continue;
+    Surface scaled = engine::transform_scale(victory_, {240, height});
+    if (progress < 1) scaled = image_mods::make_translucent(scaled, 1 - progress);
+    arrival_[static_cast<std::size_t>(frame)] = std::move(scaled);
+  }
+}
+
 HookResult VictoryState::update() {
   if (phase_ == Phase::init && ++num_frame_ >= kArrivalFrames) {
     num_frame_ = kArrivalFrames;
@@ -91,14 +105,9 @@ Surface VictoryState::draw(Surface surface) {
     const int top = 160 - static_cast<int>(progress * stat_surf_.get_height());
     engine::blit(surface, stat_surf_, {120 - stat_surf_.get_width() / 2, top});
   }
-  if (victory_ && progress > 0) {
-    const int height = static_cast<int>(progress * victory_.get_height());
-    if (height > 0) {
-      Surface scaled = engine::transform_scale(victory_, {240, height});
-      if (progress < 1) scaled = image_mods::make_translucent(scaled, 1 - progress);
-      engine::blit(surface, scaled, {0, victory_.get_height() / 2 - height / 2});
-    }
-  }
+  const auto shown = static_cast<std::size_t>(num_frame_);
+  if (shown < arrival_.size() && arrival_[shown])
+    engine::blit(surface, arrival_[shown], {0, victory_.get_height() / 2 - arrival_[shown].get_height() / 2});
   return surface;
 }
 

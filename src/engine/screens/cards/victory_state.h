@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/state.h"
 #include "engine/graphics/sprites/sprite_background.h"
@@ -39,12 +40,17 @@ class VictoryState : public State {
   int num_frame() const { return num_frame_; }
 
  private:
+  // The banner as each arrival frame shows it, scaled and faded once at
+  // the start; index 0 (nothing yet) is empty.
+  void make_arrival_frames();
+
   GameContext& context_;
   Phase phase_ = Phase::init;
   int num_frame_ = 0;
   std::optional<SpriteBackground> bg_;
   Surface stat_surf_;
   Surface victory_;
+  std::vector<Surface> arrival_;
 };
 
 }  // namespace qv

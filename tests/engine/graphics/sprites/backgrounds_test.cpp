@@ -45,12 +45,14 @@ class BackgroundTest : public test::GraphicsTest {
 };
 
 TEST_F(BackgroundTest, SpriteBackgroundFadesOverTwentyFiveDraws) {
-  SpriteBackground bg(solid(10, 10, {255, 255, 255, 255}));
+  const Surface picture = solid(10, 10, {255, 255, 255, 255});
+  SpriteBackground bg(picture);
   Surface s = screen(kBlack);
   for (int i = 1; i <= 24; ++i) {
     s = screen(kBlack);
     EXPECT_FALSE(bg.draw(s));
   }
+  EXPECT_FALSE(picture.get_alpha().has_value()) << "the picture handed in is not faded";
   EXPECT_EQ(s.get_at(120, 80).r, 245) << "still fading after 24 draws";
   s = screen(kBlack);
   EXPECT_FALSE(bg.draw(s));

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,31 +29,23 @@
 #include "engine/game/game_state.h"
 #include "engine/game/save_writer.h"
 #include "engine/objects/region_object.h"
-#include "engine/platform/events.h"
-#include "engine/platform/scripted_event_source.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/battle/loading_state.h"
 #include "engine/screens/cards/chapter_title_state.h"
-#include "startup/wiring.h"
 #include "support/allocation_count.h"
-#include "support/demo_presentation.h"
 #include "support/frame_clock.h"
-#include "utilities/logging.h"
+#include "support/wired_demo.h"
 
 namespace {
 
 using namespace qv;
 namespace fs = std::filesystem;
 
-// The engine wired once, the log silent, the overworld off, saves written
-// under a temporary folder.
+// The engine wired once, the overworld off, saves written under a
+// temporary folder.
 void wire_once() {
   static const bool wired = [] {
-    set_log_sink([](const LogRecord&) {});
-    engine::set_event_source(std::make_shared<engine::ScriptedEventSource>());
-    startup::wire_engine();
-    bench::load_demo_presentation();
-    set_log_sink([](const LogRecord&) {});
+    bench::wire_demo_once();
     // The demo's won Prologue leads to its overworld while the project has
     // one switched on; this way goes straight on to Chapter 1.
     db().constants.get("overworld")->set_value(Value(false));
@@ -127,6 +120,10 @@ void BM_PrologueEndToChapterOne(benchmark::State& state) {
     for (int i = 0; i < 5 && game().state().current() == "title_save"; ++i) f.frame();
     state.PauseTiming();
     wait_for_saves();
+    if (!fs::exists("saves/quorvane_demo-0.p")) {
+      state.SkipWithError("the first slot was not saved");
+      break;
+    }
     state.ResumeTiming();
 
     bool reached = false;
@@ -153,9 +150,19 @@ void BM_PrologueEndToChapterOne(benchmark::State& state) {
 }
 BENCHMARK(BM_PrologueEndToChapterOne)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Frames of whatever is on top, the clock stepped (or held), with the
-// allocations per frame.
-void time_frames(benchmark::State& state, Frames& f, bool step_clock) {
+// Frames of the screen `name` over the Prologue: opened, brought to the
+// moment `settle` reaches (false: not reached), then timed with the clock
+// stepped (or held there), with the allocations per frame.
+void screen_frames(benchmark::State& state, const std::string& name, const std::function<void()>& open,
+                   const std::function<bool(Frames&)>& settle, bool step_clock) {
+  Frames f;
+  prologue();
+  f.frame();
+  open();
+  if (!f.run_until(name) || !settle(f)) {
+    state.SkipWithError(("the " + name + " screen did not open as it should").c_str());
+    return;
+  }
   const long long before = bench::allocations();
   for (auto _ : state) {
     if (step_clock) f.clock.step();
@@ -164,57 +171,40 @@ void time_frames(benchmark::State& state, Frames& f, bool step_clock) {
   }
   state.counters["allocs_per_frame"] =
       static_cast<double>(bench::allocations() - before) / static_cast<double>(state.iterations());
+  game().clear();
 }
 
+// `n` frames on.
+std::function<bool(Frames&)> after_frames(int n) {
+  return [n](Frames& f) {
+    for (int i = 0; i < n; ++i) f.frame();
+    return true;
+  };
+}
+
+void push(const std::string& name) { game().state().change(name); }
+
 void BM_SaveScreenFrame(benchmark::State& state) {
-  Frames f;
-  prologue();
-  f.frame();
-  seize_the_throne();
-  if (!f.run_until("title_save")) {
-    state.SkipWithError("the save screen did not open");
-    return;
-  }
-  for (int i = 0; i < 60; ++i) f.frame();  // the slots slide in, the smoke starts
-  time_frames(state, f, true);
-  game().clear();
+  // The slots slide in, the smoke starts.
+  screen_frames(state, "title_save", seize_the_throne, after_frames(60), true);
 }
 BENCHMARK(BM_SaveScreenFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ChapterTitleFrame(benchmark::State& state) {
-  Frames f;
-  prologue();
-  f.frame();
-  game().state().change("chapter_title");
-  if (!f.run_until("chapter_title")) {
-    state.SkipWithError("the chapter title did not open");
-    return;
-  }
-  const auto& card = static_cast<const ChapterTitleState&>(*game().state().current_state());
   // Half way through the sigils' fade; the clock is held there.
-  for (int i = 0; i < 200 && card.phase() != ChapterTitleState::Phase::sigil; ++i) f.frame();
-  for (int i = 0; i < 34; ++i) f.frame();
-  if (card.phase() != ChapterTitleState::Phase::sigil) {
-    state.SkipWithError("the sigils are not fading");
-    return;
-  }
-  time_frames(state, f, false);
-  game().clear();
+  const auto mid_sigils = [](Frames& f) {
+    const auto& card = static_cast<const ChapterTitleState&>(*game().state().current_state());
+    for (int i = 0; i < 200 && card.phase() != ChapterTitleState::Phase::sigil; ++i) f.frame();
+    for (int i = 0; i < 34; ++i) f.frame();
+    return card.phase() == ChapterTitleState::Phase::sigil;
+  };
+  screen_frames(state, "chapter_title", [] { push("chapter_title"); }, mid_sigils, false);
 }
 BENCHMARK(BM_ChapterTitleFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_VictoryFrame(benchmark::State& state) {
-  Frames f;
-  prologue();
-  f.frame();
-  game().state().change("victory");
-  if (!f.run_until("victory")) {
-    state.SkipWithError("the victory card did not open");
-    return;
-  }
-  for (int i = 0; i < 30; ++i) f.frame();  // arrived: the banner at full size
-  time_frames(state, f, true);
-  game().clear();
+  // Arrived: the banner at full size.
+  screen_frames(state, "victory", [] { push("victory"); }, after_frames(30), true);
 }
 BENCHMARK(BM_VictoryFrame)->Unit(benchmark::kMicrosecond);
 

@@ -18,13 +18,10 @@
 #include "engine/game/game_state.h"
 #include "engine/game/controllers/triggers.h"
 #include "engine/platform/events.h"
-#include "engine/platform/scripted_event_source.h"
 #include "engine/platform/surface_ops.h"
 #include "events/event.h"
-#include "startup/wiring.h"
-#include "support/demo_presentation.h"
 #include "support/frame_clock.h"
-#include "utilities/logging.h"
+#include "support/wired_demo.h"
 
 namespace {
 
@@ -32,15 +29,7 @@ using namespace qv;
 
 // The engine wired once, a new game on the Prologue, the log silent.
 void prologue() {
-  static const bool wired = [] {
-    set_log_sink([](const LogRecord&) {});
-    engine::set_event_source(std::make_shared<engine::ScriptedEventSource>());
-    startup::wire_engine();
-    bench::load_demo_presentation();
-    set_log_sink([](const LogRecord&) {});
-    return true;
-  }();
-  (void)wired;
+  bench::wire_demo_once();
   game().clear();
   game().build_new();
   game().start_level("0");

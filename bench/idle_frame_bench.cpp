@@ -7,8 +7,10 @@
 #include <SDL_keycode.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 #include <filesystem>
 #include <string>
@@ -26,8 +28,19 @@
 #include "utilities/constants.h"
 #include "utilities/logging.h"
 #include "startup/wiring.h"
-#include "support/allocation_count.h"
 #include "support/demo_presentation.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -47,10 +60,10 @@ void run_idle_frames(benchmark::State& state, bool show_fps) {
   {
     qv::driver::FrameLoop loop(qv::game());
     for (int i = 0; i < 120; ++i) loop.run_frame();  // the title settles, caches fill
-    const long long before = qv::bench::allocations();
+    const long long before = g_allocations.load();
     for (auto _ : state) loop.run_frame();
     state.counters["allocs_per_frame"] =
-        static_cast<double>(qv::bench::allocations() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
   }
   qv::game().clear();
   qv::engine::remove_display();

@@ -23,6 +23,8 @@ double outline_pulse() {
   return std::sin(degrees * std::numbers::pi / 180.0);
 }
 
+const std::string kNoColour;
+
 }  // namespace
 
 TitleOption::TitleOption(int index, std::string value, std::string bg_name)
@@ -59,13 +61,21 @@ void TitleOption::draw_text(Surface& surf, int cx, int cy) {
   const int w = text_width(font, display_text);
   const int h = font_height(font);
   const engine::Point topleft{cx - w / 2, cy - h / 2};
-  const std::string colour = color.value_or("");
-  Surface outline = engine::create_surface({w + 4, h + 2}, true);
-  for (const engine::Point at : {engine::Point{1, 0}, {0, 1}, {1, 2}, {2, 1}})
-    render_text(outline, {font}, {display_text}, {colour}, at);
+  const std::string& colour = color ? *color : kNoColour;
   const ColorOffset glow = image_mods::blend_colors(OUTLINE_FROM, OUTLINE_TO, outline_pulse());
-  engine::blit(surf, image_mods::change_color(outline, glow), {topleft.x - 1, topleft.y - 1});
+  engine::blit(surf, image_mods::change_color(outline(w, h, colour), glow), {topleft.x - 1, topleft.y - 1});
   render_text(surf, {font}, {display_text}, {colour}, topleft);
+}
+
+const Surface& TitleOption::outline(int w, int h, const std::string& colour) {
+  if (outline_ && outline_text_ == display_text && outline_font_ == font && outline_colour_ == colour) return outline_;
+  outline_ = engine::create_surface({w + 4, h + 2}, true);
+  for (const engine::Point at : {engine::Point{1, 0}, {0, 1}, {1, 2}, {2, 1}})
+    render_text(outline_, {font}, {display_text}, {colour}, at);
+  outline_text_ = display_text;
+  outline_font_ = font;
+  outline_colour_ = colour;
+  return outline_;
 }
 
 ChapterSelectOption::ChapterSelectOption(int index, std::string value, std::string prefix, std::string colour)

@@ -31,6 +31,16 @@ class TitleOption : public MenuRow {
 
  protected:
   void draw_on(Surface& surf, int x, int y, const std::string& image_name);
+
+ private:
+  // The text drawn four times, a pixel off each side: made again only when
+  // the text, its font or its colour changes.
+  const Surface& outline(int w, int h, const std::string& colour);
+
+  Surface outline_;
+  std::string outline_text_;
+  std::string outline_font_;
+  std::string outline_colour_;
 };
 
 class ChapterSelectOption : public TitleOption {

@@ -216,12 +216,17 @@ void MapCombatInfo::build_stats() {
   }
 }
 
-Surface MapCombatInfo::compose() {
+const Surface& MapCombatInfo::compose() {
   const Surface window = window_sprite();
   const engine::Size size = window ? window.get_size() : engine::Size{0, 0};
   if (!stats_surf_ && (stats.grd || stats.hit || stats.mt)) build_stats();
   const int strip_height = stats_surf_ ? stats_surf_.get_size().h : 0;
-  Surface out = engine::create_surface({size.w, size.h + strip_height});
+  const engine::Size wanted{size.w, size.h + strip_height};
+  if (!composed_ || composed_.get_size() != wanted)
+    composed_ = engine::create_surface(wanted);
+  else
+    engine::fill(composed_, {0, 0, 0, 255});
+  Surface& out = composed_;
   if (window) engine::blit(out, window, {0, 0});
   if (unit) write(out, "text_numbers", unit->name.value_or(unit->nid), {size.w - 4, 3}, HAlignment::RIGHT);
   if (item && unit) {
@@ -253,7 +258,7 @@ Surface MapCombatInfo::compose() {
 
 void MapCombatInfo::draw(Surface& surface) {
   if (!unit) return;
-  const Surface picture = compose();
+  const Surface& picture = compose();
   const engine::Size size = picture.get_size();
   if (!true_position || draw_method == "splash") determine_position(size.w, window_sprite().get_size().h);
   const int height = size.h;

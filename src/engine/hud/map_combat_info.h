@@ -83,11 +83,14 @@ class MapCombatInfo final : public qv::MapCombatInfo {
   Surface window_sprite() const;
   Surface strip_sprite(bool guard) const;
   void build_stats();
-  Surface compose();
+  // The window with its name, icon, arrow, bar and figures, drawn afresh
+  // each frame into a picture kept between frames.
+  const Surface& compose();
 
   View view_;
   std::string colour_;
   Surface stats_surf_;
+  Surface composed_;
 };
 
 }  // namespace hud

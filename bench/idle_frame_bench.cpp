@@ -3,23 +3,27 @@
 // with the dummy video driver (the software present included) and a
 // hand-stepped clock, so no frame waits. Also counts the heap allocations
 // a frame makes. Beside it, a new game: SELECT on an empty slot of the
-// slot list to the Prologue's first free frame, the save writer excluded.
+// slot list to the Prologue's first free frame, the save writer's and the
+// song loader's threads excluded.
 #include <SDL_keycode.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/core/driver.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/save_writer.h"
 #include "engine/core/settings.h"
 #include "engine/game/game_state.h"
+#include "engine/screens/battle/loading_state.h"
 #include "engine/platform/events.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/scripted_event_source.h"
@@ -76,9 +80,23 @@ BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 void BM_IdleFrameWithFps(benchmark::State& state) { run_idle_frames(state, true); }
 BENCHMARK(BM_IdleFrameWithFps)->Unit(benchmark::kMicrosecond);
 
+// The loading screen's worker decodes the level's songs in real time while
+// the screen waits for it. A real run draws a frame every 16 ms meanwhile;
+// the hand-stepped clock would instead spin thousands of frames the game
+// never draws, so the benchmark waits for the songs outside the timing, as
+// it does for the save writer. Answers the wait in milliseconds.
+double wait_for_songs() {
+  const auto* loading = static_cast<const qv::LoadingState*>(qv::game().state().current_state());
+  const auto start = std::chrono::steady_clock::now();
+  while (!loading->songs_loaded()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 // From SELECT on an empty slot of the new game's slot list to the first
-// frame of the Prologue's free cursor. The start save's writer is waited
-// for outside the timing; the loading screen's own wait is engine time.
+// frame of the Prologue's free cursor. The start save's writer and the
+// loading screen's song worker are waited for outside the timing (the
+// counter gives the songs' wait); the loading screen's 1000 ms, the phase
+// banner and the opening's reading are frames of engine time.
 void BM_NewGameToFirstFreeFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -105,6 +123,7 @@ void BM_NewGameToFirstFreeFrame(benchmark::State& state) {
     loop.run_frame();
     if (select) events->queue_frame({qv::engine::RawEvent::key_up(SDLK_x)});
   };
+  double song_wait_ms = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove_all("saves");
@@ -118,10 +137,17 @@ void BM_NewGameToFirstFreeFrame(benchmark::State& state) {
     qv::wait_for_saves();
     state.ResumeTiming();
     // The Prologue's opening event is read on with SELECT, as a player would.
-    for (int i = 0; i < 100000 && qv::game().state().current() != "free"; ++i)
+    for (int i = 0; i < 100000 && qv::game().state().current() != "free"; ++i) {
       frame(qv::game().state().current() == "event" && i % 20 == 0);
+      if (qv::game().state().current() == "start_level_asset_loading") {
+        state.PauseTiming();
+        song_wait_ms += wait_for_songs();
+        state.ResumeTiming();
+      }
+    }
     frame(false);
   }
+  state.counters["song_load_wait_ms"] = song_wait_ms / static_cast<double>(state.iterations());
   std::filesystem::current_path(old_cwd);
   std::filesystem::remove_all(saves);
   qv::game().clear();

@@ -31,6 +31,8 @@ struct PlatformState {
     SdlRendererPtr renderer;
     SdlTexturePtr texture;
     Size texture_size;
+    // A software renderer: the picture is scaled into the texture by hand.
+    bool software = false;
   };
 
   // The window and the platform's life (window.cpp).

@@ -6,7 +6,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "engine/platform/platform_seams.h"
@@ -37,6 +39,30 @@ void apply_icon(SDL_Window* window, const Surface& icon) {
   if (icon.empty()) return;
   const SdlSurfacePtr view = sdl_view(icon);
   SDL_SetWindowIcon(window, view.get());
+}
+
+// The whole factor by which the window repeats each pixel of the picture,
+// or 1 when the window is not such a multiple of it.
+int whole_scale(Size picture, Size window) {
+  if (picture.w <= 0 || picture.h <= 0 || window.w % picture.w != 0 || window.h % picture.h != 0) return 1;
+  const int k = window.w / picture.w;
+  return k >= 2 && window.h / picture.h == k ? k : 1;
+}
+
+// Writes the picture into the pixels k times larger: each pixel repeated k
+// times along its row, then that row copied to the k - 1 rows below it.
+void scale_into(const Surface& picture, int k, void* pixels, int pitch_bytes) {
+  auto* out = static_cast<std::uint8_t*>(pixels);
+  const int w = picture.get_width();
+  const std::size_t row_bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(k) * sizeof(std::uint32_t);
+  for (int y = 0; y < picture.get_height(); ++y) {
+    const std::uint32_t* from = picture.row(y);
+    auto* first = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * k * pitch_bytes);
+    std::uint32_t* to = first;
+    for (int x = 0; x < w; ++x)
+      for (int i = 0; i < k; ++i) *to++ = from[x];
+    for (int i = 1; i < k; ++i) std::memcpy(reinterpret_cast<std::uint8_t*>(first) + i * pitch_bytes, first, row_bytes);
+  }
 }
 
 SdlWindowPtr make_window(const std::string& title, Size size, Uint32 flags) {
@@ -140,6 +166,8 @@ void build_display(Size size) {
   display.renderer.reset(SDL_CreateRenderer(display.window.get(), -1, 0));
   if (!display.renderer) display.renderer.reset(SDL_CreateRenderer(display.window.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!display.renderer) throw PlatformError(std::string("cannot draw into the window: ") + SDL_GetError());
+  SDL_RendererInfo info{};
+  display.software = SDL_GetRendererInfo(display.renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   if (s.icon) apply_icon(display.window.get(), *s.icon);
   s.display = std::move(display);
 }
@@ -157,17 +185,31 @@ Size get_screen_size() {
 void push_display(const Surface& surface, Size size) {
   auto& display = state().display;
   if (!display || surface.empty()) return;
-  if (!display->texture || display->texture_size != surface.get_size()) {
+  // A software renderer scales through a general stretch loop; at a whole
+  // multiple of the picture's size, repeating its pixels by hand into a
+  // texture as large as the window is several times cheaper, and the copy
+  // below then only moves rows.
+  const int k = display->software ? whole_scale(surface.get_size(), size) : 1;
+  const Size texture_size = k > 1 ? size : surface.get_size();
+  if (!display->texture || display->texture_size != texture_size) {
     // The frame's pixels as opaque XRGB, the usual window format: the
-    // scaling copy then needs no conversion of each pixel.
+    // copy then needs no conversion of each pixel.
     display->texture.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_RGB888,
-                                             SDL_TEXTUREACCESS_STREAMING, surface.get_width(),
-                                             surface.get_height()));
+                                             SDL_TEXTUREACCESS_STREAMING, texture_size.w, texture_size.h));
     if (!display->texture) throw PlatformError(std::string("cannot make the screen texture: ") + SDL_GetError());
     SDL_SetTextureBlendMode(display->texture.get(), SDL_BLENDMODE_NONE);
-    display->texture_size = surface.get_size();
+    display->texture_size = texture_size;
   }
-  SDL_UpdateTexture(display->texture.get(), nullptr, surface.row(0), surface.pitch() * 4);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (k > 1 && SDL_LockTexture(display->texture.get(), nullptr, &pixels, &pitch) == 0) {
+    scale_into(surface, k, pixels, pitch);
+    SDL_UnlockTexture(display->texture.get());
+  } else if (k > 1) {
+    throw PlatformError(std::string("cannot fill the screen texture: ") + SDL_GetError());
+  } else {
+    SDL_UpdateTexture(display->texture.get(), nullptr, surface.row(0), surface.pitch() * 4);
+  }
   // The copy covers the whole window without blending, so nothing needs
   // clearing first.
   const SDL_Rect target{0, 0, size.w, size.h};

@@ -62,6 +62,31 @@ TEST_F(Window, HeadlessWindowOpensAtDefaultSizeAndQuitsCleanly) {
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
+// Each window pixel must show the picture pixel it covers, at every whole
+// scale the window takes and after the window is made again at another one.
+TEST_F(Window, EveryWindowPixelShowsThePicturePixelItCovers) {
+  engine::init();
+  Surface frame = engine::create_surface({240, 160});
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 240; ++x)
+      frame.set_at(x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                          static_cast<std::uint8_t>((x * 7 + y * 13) & 255), 255});
+  for (const int k : {2, 3, 1, 2}) {
+    const engine::Size size{240 * k, 160 * k};
+    engine::build_display(size);
+    engine::push_display(frame, size);
+    const Surface shown = engine::read_display();
+    ASSERT_EQ(shown.get_size(), size) << k;
+    int wrong = 0;
+    for (int y = 0; y < size.h; ++y)
+      for (int x = 0; x < size.w; ++x)
+        if (shown.get_at(x, y) != frame.get_at(x / k, y / k) && ++wrong == 1)
+          ADD_FAILURE() << "scale " << k << ": pixel (" << x << ", " << y << ")";
+    EXPECT_EQ(wrong, 0) << k;
+  }
+  engine::terminate();
+}
+
 TEST_F(Window, EscapeEndsOnlyInDebugModeAndTheQuitRequestEndsOnce) {
   int on_end_calls = 0;
   engine::set_on_end([&] { ++on_end_calls; });

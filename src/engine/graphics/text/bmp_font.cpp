@@ -110,7 +110,11 @@ BmpFont::BmpFont(const Font& font_info, const std::filesystem::path& png_path) :
   source->fallback = open_fallback(font_info);
   source_ = std::move(source);
   default_color_ = base_color(font_info);
-  surfaces_.emplace_back(default_color_, std::make_shared<const FontSheet>(read_sheet(font_info, png_path)));
+  // Read when text is first drawn in the font, like its recoloured sheets:
+  // the start draws its first frame without reading sheets it never uses.
+  surfaces_.emplace_back(default_color_, std::make_shared<const FontSheet>([record = font_info, png_path] {
+                           return read_sheet(record, png_path);
+                         }));
 }
 
 BmpFont::BmpFont(const BmpFont& base, std::string color, Sheets sheets)

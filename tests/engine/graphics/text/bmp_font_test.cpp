@@ -191,18 +191,19 @@ TEST_F(FontTest, RegistryHoldsBaseFontsAndOneVariantPerPalette) {
   }
 }
 
-// Loading recolours nothing: a colour's sheet is made when text is first
-// drawn in it, once for the base font and the colour's variant together.
+// Loading reads and recolours nothing: a colour's sheet is made when text
+// is first drawn in it, once for the base font and the colour's variant
+// together, the stored sheet first.
 TEST_F(FontTest, AColourSheetIsMadeWhenFirstDrawn) {
   ReloadTestFonts reload;
   load_fonts();
   const BmpFont& text = font("text");
-  for (const auto& [color, sheet] : text.surfaces())
-    EXPECT_EQ(sheet->made(), color == text.default_color()) << color << " after loading";
+  for (const auto& [color, sheet] : text.surfaces()) EXPECT_FALSE(sheet->made()) << color << " after loading";
   const BmpFont& blue = font("text-blue");
   Surface surf = canvas();
   blue.blit("Hello", surf);
   EXPECT_TRUE(text.sheet("blue")->made());
+  EXPECT_TRUE(text.sheet(text.default_color())->made()) << "the blue sheet is recoloured from the stored one";
   EXPECT_EQ(text.sheet("blue"), blue.sheet("blue")) << "one sheet for both";
   EXPECT_FALSE(text.sheet("red") && text.sheet("red")->made()) << "a colour never drawn stays unmade";
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <system_error>
@@ -237,14 +238,32 @@ std::string SaveSlot::str() const { return fmt::format("{}: {}", idx.value_or(0)
 
 fs::path SUSPEND_LOC() { return meta_of(state_file(game_nid() + "-suspend")); }
 
-std::vector<SaveSlot>& SAVE_SLOTS() {
-  static std::vector<SaveSlot> slots = load_saves();
+namespace {
+
+// The slot lists, made when first asked for: listing reads and checks every
+// state file, so nothing lists them only to look at them.
+std::optional<std::vector<SaveSlot>>& listed_saves() {
+  static std::optional<std::vector<SaveSlot>> slots;
   return slots;
 }
 
-std::vector<SaveSlot>& RESTART_SLOTS() {
-  static std::vector<SaveSlot> slots = load_restarts();
+std::optional<std::vector<SaveSlot>>& listed_restarts() {
+  static std::optional<std::vector<SaveSlot>> slots;
   return slots;
+}
+
+}  // namespace
+
+std::vector<SaveSlot>& SAVE_SLOTS() {
+  std::optional<std::vector<SaveSlot>>& slots = listed_saves();
+  if (!slots) slots = load_saves();
+  return *slots;
+}
+
+std::vector<SaveSlot>& RESTART_SLOTS() {
+  std::optional<std::vector<SaveSlot>>& slots = listed_restarts();
+  if (!slots) slots = load_restarts();
+  return *slots;
 }
 
 std::vector<SaveSlot> load_saves() {
@@ -263,8 +282,12 @@ std::vector<SaveSlot> load_restarts() {
 }
 
 void check_save_slots() {
-  SAVE_SLOTS() = load_saves();
-  RESTART_SLOTS() = load_restarts();
+  // Each list is read once, the old one let go first: a slot's checked
+  // state may hold a whole large save.
+  listed_saves().reset();
+  listed_saves() = load_saves();
+  listed_restarts().reset();
+  listed_restarts() = load_restarts();
 }
 
 std::vector<SaveSlot> get_all_saves() {
@@ -351,8 +374,11 @@ bool load_game(GameState& game, SaveSlot& save_slot, StackOnLoad stack) {
   QV_INFO("Loading from {}", save_slot.save_loc.string());
   std::shared_ptr<CheckedSave> kept = save_slot.take_checked_state();
   // Slots listed earlier hold whole states: they are not kept past a load.
-  for (auto* slots : {&SAVE_SLOTS(), &RESTART_SLOTS()})
-    for (SaveSlot& listed : *slots) listed.take_checked_state();
+  // Lists not made yet are left unmade, or making them would read every
+  // state file, the one being loaded included, only to drop it.
+  for (auto* slots : {&listed_saves(), &listed_restarts()})
+    if (*slots)
+      for (SaveSlot& listed : **slots) listed.take_checked_state();
   CheckedSave checked;
   if (kept) {
     checked = std::move(*kept);

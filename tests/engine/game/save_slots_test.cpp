@@ -272,6 +272,22 @@ TEST_F(SaveSlotsTest, ATruncatedStateFileIsRefusedAndItsSlotListedAsDamaged) {
   EXPECT_FALSE(SAVE_SLOTS().at(2).damaged);
 }
 
+// A load reads the state file of its slot and no other: the slot lists,
+// which read and check every state file, are not made by it.
+TEST_F(SaveSlotsTest, ALoadReadsOnlyTheStateFileOfItsSlot) {
+  ASSERT_TRUE(save("battle", 1));
+  ASSERT_TRUE(save("battle", 2));
+  { std::ofstream("saves/quorvane_demo-2.p", std::ios::binary | std::ios::trunc) << "{"; }
+  g.turncount = 9;
+  LogCapture log;
+  SaveSlot slot("saves/quorvane_demo-1.pmeta", 1);
+  ASSERT_TRUE(load_game(g, slot));
+  EXPECT_NE(g.turncount, 9);
+  EXPECT_FALSE(log.contains("quorvane_demo-2")) << "the damaged slot 2 was read";
+  check_save_slots();
+  EXPECT_TRUE(SAVE_SLOTS().at(2).damaged) << "listing reads it";
+}
+
 TEST_F(SaveSlotsTest, AStateThatCannotBeWrittenLeavesTheSlotsFilesAsTheyWere) {
   ASSERT_TRUE(save("start", 1));
   const auto on_disk = contents();

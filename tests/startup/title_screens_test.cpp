@@ -8,11 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/database/database.h"
@@ -553,6 +558,70 @@ TEST_F(TitleScreensTest, TheTitleEventsRunOncePerRunAndTheSongWaitsForThem) {
   g.state().change("title_start");
   frame();
   EXPECT_EQ(g.state().current(), "title_start");
+}
+
+// Holds the mixer's loads on a thread of its own until released, or ten
+// seconds at most: a title that decoded its song on the main thread then
+// fails the test instead of hanging it.
+class LoadGate {
+ public:
+  explicit LoadGate(std::mutex& loads) {
+    std::promise<void> held;
+    std::future<void> holding = held.get_future();
+    holder_ = std::thread([this, &loads, held = std::move(held)]() mutable {
+      const std::lock_guard hold(loads);
+      held.set_value();
+      std::unique_lock lock(mutex_);
+      opened_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
+    });
+    holding.wait();
+  }
+  ~LoadGate() { release(); }
+  LoadGate(const LoadGate&) = delete;
+  LoadGate& operator=(const LoadGate&) = delete;
+
+  void release() {
+    {
+      const std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+    if (holder_.joinable()) holder_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+  std::thread holder_;
+};
+
+// Without title events the song is decoded beside the drawn title: the
+// title's frames never wait for it, it starts on the first frame after it
+// is in, and START pressed meanwhile waits for it so the menus keep it.
+TEST_F(TitleScreensTest, TheTitleSongDecodesBesideTheTitleFramesAndPlaysOnceIn) {
+  for (const bool press_start : {false, true}) {
+    SCOPED_TRACE(press_start ? "START pressed while it decodes" : "left alone");
+    sound->clear();
+    sound->flush();
+    LoadGate decoding(rig.mixer->load_mutex);
+    open_title();
+    frame();
+    frame();
+    EXPECT_EQ(g.state().current(), "title_start");
+    EXPECT_FALSE(sound->get_current_song()) << "the song is still decoding";
+    decoding.release();
+    if (press_start) {
+      frame("START");
+    } else {
+      for (int i = 0; i < 5000 && !sound->get_current_song(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        frame();
+      }
+    }
+    ASSERT_TRUE(sound->get_current_song());
+    EXPECT_EQ(sound->get_current_song()->nid, "Main Theme");
+  }
 }
 
 TEST_F(TitleScreensTest, ContinueResumesTheSuspendAndRemovesItUnlessDebugKeepsIt) {

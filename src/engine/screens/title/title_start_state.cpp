@@ -1,6 +1,9 @@
 #include "engine/screens/title/title_start_state.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "data/database/database.h"
 #include "engine/core/memory_objects.h"
@@ -24,6 +27,14 @@ namespace {
 constexpr Point PRESS_START_AT{120, 32};
 constexpr Point ATTRIBUTION_AT{4, 144};
 constexpr int TITLE_FADE_MS = 50;
+
+// The record "_music_title_screen", else the constant `music_main`.
+std::optional<std::string> title_song() {
+  Value song = RECORDS().get("_music_title_screen");
+  if (song.is_none()) song = db().constants.value("music_main");
+  if (song.is_string() && !song.as_string().empty()) return song.as_string();
+  return std::nullopt;
+}
 
 Surface attribution_line() {
   const std::string text = translate("_attribution");
@@ -65,7 +76,7 @@ HookResult TitleStartState::start() {
     started_event_ = started;
     memory.set_item("title_intro_already_played", Value(true));
   }
-  if (!started_event_) _start_title_music();
+  if (!started_event_) load_title_music();
   return HookResult::Repeat;
 }
 
@@ -83,10 +94,17 @@ HookResult TitleStartState::begin() {
 
 HookResult TitleStartState::take_input(std::string_view event) {
   if (event.empty()) return HookResult::None;
+  // The menus that follow keep the title song.
+  play_loaded_title_music();
   get_sound_thread().play_sfx("Start");
   context_.memory().set_item("next_state", Value("title_main"));
   context_.memory().set_item("transition_speed", Value(std::int64_t{4}));
   context_.state().change("transition_to");
+  return HookResult::None;
+}
+
+HookResult TitleStartState::update() {
+  if (song_pending_ && song_loaded_) play_loaded_title_music();
   return HookResult::None;
 }
 
@@ -107,9 +125,30 @@ Surface TitleStartState::draw(Surface surface) {
 void TitleStartState::_start_title_music() {
   SoundController& sound = get_sound_thread();
   sound.clear();
-  Value song = RECORDS().get("_music_title_screen");
-  if (song.is_none()) song = db().constants.value("music_main");
-  if (song.is_string() && !song.as_string().empty()) sound.fade_in(song.as_string(), {.fade_in = TITLE_FADE_MS});
+  if (const std::optional<std::string> song = title_song()) sound.fade_in(*song, {.fade_in = TITLE_FADE_MS});
+}
+
+void TitleStartState::load_title_music() {
+  SoundController& sound = get_sound_thread();
+  sound.clear();
+  const std::optional<std::string> song = title_song();
+  if (!song) return;
+  // The files are looked up here, on the main thread; the worker only
+  // decodes them into the music cache, where the fade-in finds them.
+  std::vector<SongSource> sources = sound.song_sources({*song});
+  song_pending_ = true;
+  song_loaded_ = false;
+  song_loader_.start([this, &sound, sources = std::move(sources)] {
+    sound.load_songs(sources);
+    song_loaded_ = true;
+  });
+}
+
+void TitleStartState::play_loaded_title_music() {
+  if (!song_pending_) return;
+  song_loader_.join();
+  song_pending_ = false;
+  _start_title_music();
 }
 
 }  // namespace qv

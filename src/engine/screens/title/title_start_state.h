@@ -4,7 +4,10 @@
 // whatever lies below it. It makes the title picture the later title
 // screens keep drawing (title_scenery.h), fires the title and start-up
 // triggers once per run, and plays the title song once their events end.
+// Without such events the song is decoded on a worker thread while the
+// title is already drawn, and starts on the first update after it is in.
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "engine/core/state.h"
 #include "engine/graphics/widgets/logo.h"
+#include "engine/platform/worker_thread.h"
 #include "engine/screens/title/title_scenery.h"
 
 namespace qv {
@@ -27,6 +31,7 @@ class TitleStartState final : public State {
   HookResult start() override;
   HookResult begin() override;
   HookResult take_input(std::string_view event) override;
+  HookResult update() override;
   Surface draw(Surface surface) override;
 
   // Stops the music and fades in the record "_music_title_screen", else
@@ -45,6 +50,16 @@ class TitleStartState final : public State {
   Surface attribution_;
   // The title triggers started events: the music waits for their end.
   bool started_event_ = false;
+  // The title song is being decoded; it starts once `song_loaded_` is set.
+  bool song_pending_ = false;
+  std::atomic<bool> song_loaded_{true};
+  // Declared last, so it is joined before anything it reads goes.
+  engine::WorkerThread song_loader_;
+
+  // Stops the music and decodes the title song on the worker thread.
+  void load_title_music();
+  // Starts the decoded title song, waiting for the worker if need be.
+  void play_loaded_title_music();
 };
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 
 #include "engine/platform/frame_time.h"
 #include "engine/platform/window.h"
+#include "engine/platform/worker_thread.h"
 #include "engine/sound/default_sound_controller.h"
 #include "engine/sound/null_sound_controller.h"
 #include "engine/sound/project_sound_resources.h"
@@ -51,6 +52,9 @@ SoundController& get_sound_thread() {
 }
 
 std::unique_ptr<SoundController> replace_sound_thread(std::unique_ptr<SoundController> controller) {
+  // A worker may be decoding songs into the controller given back, which
+  // its caller may destroy at once: the workers finish first.
+  engine::join_worker_threads();
   return std::exchange(program_controller(), std::move(controller));
 }
 

@@ -7,17 +7,21 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/game/game_state.h"
+#include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/map/map_unit_sprite.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/frame_time.h"
 #include "engine/screens/combat/map_combat.h"
 #include "harness/golden_image.h"
+#include "harness/opaque_colours.h"
 #include "startup/command_fixture.h"
 #include "utilities/static_random.h"
 
@@ -28,6 +32,11 @@ class MapCombatTest : public test::CommandTest {
  protected:
   void SetUp() override {
     CommandTest::SetUp();
+    begin();
+  }
+  // The Prologue afresh and the combat, its strikes decided by `script`
+  // when one is given.
+  void begin(std::vector<std::string> script = {}) {
     events = &on_free_cursor();
     brisa = unit("Brisa");
     fighter = unit("105");
@@ -38,7 +47,8 @@ class MapCombatTest : public test::CommandTest {
     static_random::set_combat_random_state(42);
     const Point tile = at("105");
     const auto javelin = brisa->get_weapon();
-    combat = std::make_unique<MapCombat>(g, brisa, javelin, CombatEntries{{javelin}, {tile}, {tile}, {{}}});
+    combat = std::make_unique<MapCombat>(g, brisa, javelin, CombatEntries{{javelin}, {tile}, {tile}, {{}}},
+                                         std::move(script));
   }
 
   // Steps the combat a frame at a time to its end; each step's name with
@@ -157,6 +167,49 @@ TEST_F(MapCombatTest, HalfWayThroughTheFightersStrikeGolden) {
   frame({}, 100);
   ASSERT_EQ(shown->step(), "hp_bar_wait");
   EXPECT_GOLDEN(surface, "map_combat_bar_wait");
+}
+
+// Each digit of a strike's damage bounces over the unit struck, in the
+// colour of the strike: yellow for a critical, red for a hit.
+TEST_F(MapCombatTest, DamageDigitsTakeTheColourOfTheStrike) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    const char* struck;
+    std::vector<int> digits;
+    std::string sheet;
+  };
+  const Case cases[] = {
+      {"her critical of 21", {"crit1", "end"}, "105", {2, 1}, "damage_numbers_small_yellow"},
+      {"its hit of 10", {"miss1", "hit2", "end"}, "Brisa", {1, 0}, "damage_numbers_small_red"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    begin(c.script);
+    auto* sprite = dynamic_cast<MapUnitSprite*>(&unit(c.struck)->sprite());
+    ASSERT_NE(sprite, nullptr);
+    for (int i = 0; i < 500 && sprite->damage_numbers.empty(); ++i) {
+      clock->advance(16);
+      engine::update_time();
+      combat->update();
+    }
+    ASSERT_EQ(sprite->damage_numbers.size(), c.digits.size());
+    // Once opaque, each digit shows its sheet's colours only.
+    for (int i = 0; i < 25; ++i) {
+      clock->advance(16);
+      engine::update_time();
+      sprite->update();
+    }
+    const std::set<std::uint32_t> own = test::opaque_colours(sprites().get(c.sheet, ""));
+    ASSERT_FALSE(own.empty()) << c.sheet;
+    for (std::size_t d = 0; d < c.digits.size(); ++d) {
+      const widgets::DamageNumber& digit = *sprite->damage_numbers[d];
+      EXPECT_EQ(digit.num(), c.digits[d]);
+      const std::set<std::uint32_t> drawn = test::opaque_colours(digit.image());
+      EXPECT_FALSE(drawn.empty()) << "digit " << d;
+      for (const std::uint32_t colour : drawn) EXPECT_TRUE(own.contains(colour)) << "digit " << d << ": " << colour;
+    }
+  }
 }
 
 }  // namespace

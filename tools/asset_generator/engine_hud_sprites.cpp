@@ -113,6 +113,7 @@ void generate_engine_hud_sprites(const fs::path& assets_dir) {
            {"yellow", rgb(248, 232, 88), rgb(88, 56, 8)},
            {"cyan", rgb(112, 240, 248), rgb(8, 64, 88)},
            {"small_red", rgb(248, 96, 80), rgb(64, 8, 8)},
+           {"small_yellow", rgb(248, 232, 96), rgb(88, 56, 8)},
            {"small_cyan", rgb(128, 240, 248), rgb(8, 64, 88)}}) {
     const bool is_small = name.rfind("small", 0) == 0;
     const TtfFace& face = is_small ? small_digits : digits;

@@ -342,9 +342,9 @@ void MapUnitSprite::start_vibrate(int start_time, int total_time) {
   vibrate.push_back({engine::get_time() + start_time, total_time});
 }
 
-void MapUnitSprite::add_damage_number(int damage) {
-  const std::string digits = std::to_string(std::abs(static_cast<long long>(damage)));
-  const std::string color = damage >= 0 ? "small_red" : "small_cyan";
+void MapUnitSprite::add_damage_number(int amount, std::string_view colour) {
+  const std::string digits = std::to_string(std::abs(static_cast<long long>(amount)));
+  const std::string color(colour);
   const std::optional<Vec2> pos = position();
   const std::optional<Point> tile =
       pos ? std::optional<Point>(Point{static_cast<int>(pos->x), static_cast<int>(pos->y)}) : std::nullopt;

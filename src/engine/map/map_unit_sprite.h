@@ -83,7 +83,8 @@ class MapUnitSprite final : public UnitSprite, public ClearsFlicker {
                      bool fade_out = false) override;
   void clear_flicker() override { flicker.clear(); }
   void start_vibrate(int start_time, int total_time) override;
-  void add_damage_number(int damage) override;
+  using UnitSprite::add_damage_number;
+  void add_damage_number(int amount, std::string_view colour) override;
   void set_roam_position(std::optional<std::pair<double, double>> position) override;
   std::optional<std::pair<double, double>> get_roam_position() const override;
 

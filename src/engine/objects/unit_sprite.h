@@ -71,8 +71,13 @@ class UnitSprite {
   virtual void start_flicker(int start_time, int total_time, std::array<int, 3> color,
                              std::string_view direction = "add", bool fade_out = false) = 0;
   virtual void start_vibrate(int start_time, int total_time) = 0;
-  // Positive for damage, negative for healing.
-  virtual void add_damage_number(int damage) = 0;
+  // Positive for damage (red digits), negative for healing (cyan).
+  void add_damage_number(int damage) {
+    add_damage_number(damage < 0 ? -damage : damage, damage < 0 ? "small_cyan" : "small_red");
+  }
+  // The digits of `amount` in that colour of damage numbers: "small_red",
+  // "small_yellow" (a critical) or "small_cyan".
+  virtual void add_damage_number(int amount, std::string_view colour) = 0;
   // A fractional tile position drawn instead of the unit's tile, or none.
   virtual void set_roam_position(std::optional<std::pair<double, double>> position) = 0;
   virtual std::optional<std::pair<double, double>> get_roam_position() const = 0;
@@ -100,7 +105,8 @@ class NullUnitSprite final : public UnitSprite {
   void begin_flicker(int, std::array<int, 3>, std::string_view) override {}
   void start_flicker(int, int, std::array<int, 3>, std::string_view, bool) override {}
   void start_vibrate(int, int) override {}
-  void add_damage_number(int) override {}
+  using UnitSprite::add_damage_number;
+  void add_damage_number(int, std::string_view) override {}
   void set_roam_position(std::optional<std::pair<double, double>>) override {}
   std::optional<std::pair<double, double>> get_roam_position() const override { return std::nullopt; }
 

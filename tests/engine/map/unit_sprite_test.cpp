@@ -10,6 +10,7 @@
 #include "engine/map/map_unit_sprite.h"
 #include "harness/golden_image.h"
 #include "harness/log_capture.h"
+#include "harness/opaque_colours.h"
 #include "map_sprite_fixture.h"
 
 namespace qv::test {
@@ -182,14 +183,7 @@ TEST_F(UnitSpriteTest, DamageNumbersGiveOneDigitEach) {
     const char* sheet;
   };
   // The opaque colours of a digit sheet.
-  auto colours_of = [](const char* sheet) {
-    std::set<std::uint32_t> colours;
-    const Surface s = sprites().get(sheet, "");
-    for (int y = 0; y < s.get_height(); ++y)
-      for (int x = 0; x < s.get_width(); ++x)
-        if (s.get_at(x, y).a == 255) colours.insert(Surface::pack(s.get_at(x, y)));
-    return colours;
-  };
+  auto colours_of = [](const char* sheet) { return test::opaque_colours(sprites().get(sheet, "")); };
   const auto cyan = colours_of("damage_numbers_small_cyan");
   const auto red = colours_of("damage_numbers_small_red");
   const Case cases[] = {{-12, {1, 2}, "damage_numbers_small_cyan"},

@@ -69,7 +69,8 @@ class RecordingUnitSprite final : public UnitSprite, public ClearsFlicker {
   }
   void clear_flicker() override { flickers.clear(); }
   void start_vibrate(int, int) override {}
-  void add_damage_number(int) override {}
+  using UnitSprite::add_damage_number;
+  void add_damage_number(int, std::string_view) override {}
   void set_roam_position(std::optional<std::pair<double, double>> p) override { roam_ = p; }
   std::optional<std::pair<double, double>> get_roam_position() const override { return roam_; }
 

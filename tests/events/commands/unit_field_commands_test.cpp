@@ -38,7 +38,11 @@ class NumberSprite final : public UnitSprite {
   void begin_flicker(int, std::array<int, 3>, std::string_view) override {}
   void start_flicker(int, int, std::array<int, 3>, std::string_view, bool) override {}
   void start_vibrate(int, int) override {}
-  void add_damage_number(int damage) override { shown_.push_back(damage); }
+  using UnitSprite::add_damage_number;
+  // Healing noted as negative, as the one-number call gives it.
+  void add_damage_number(int amount, std::string_view colour) override {
+    shown_.push_back(colour == "small_cyan" ? -amount : amount);
+  }
   void set_roam_position(std::optional<std::pair<double, double>>) override {}
   std::optional<std::pair<double, double>> get_roam_position() const override { return std::nullopt; }
 

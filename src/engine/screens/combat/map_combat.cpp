@@ -295,9 +295,10 @@ void MapCombat::show_records() {
       case PlaybackKind::HealHit: {
         const Value& amount = record.value("damage");
         const int damage = amount.is_number() ? static_cast<int>(amount.as_number()) : 0;
-        // The map sprite writes damage in red and healing in cyan.
-        if (unit && damage > 0)
-          unit->sprite().add_damage_number(record.kind() == PlaybackKind::HealHit ? -damage : damage);
+        const char* colour = record.kind() == PlaybackKind::DamageCrit ? "small_yellow"
+                             : record.kind() == PlaybackKind::HealHit  ? "small_cyan"
+                                                                       : "small_red";
+        if (unit && damage > 0) unit->sprite().add_damage_number(damage, colour);
         break;
       }
       default:

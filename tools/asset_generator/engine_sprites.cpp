@@ -669,6 +669,32 @@ void generate_engine_sprites(const fs::path& assets_dir) {
     save(dir, "narration_window", narration);
   }
   {
+    // Epilogue cards: a dusk backdrop framed in gold, with darker plates
+    // under the titles and the record figures.
+    const Rgba gold = rgb(184, 160, 88), plate = rgb(24, 20, 40);
+    const auto card = [&] {
+      Canvas c(240, 160);
+      c.vertical_gradient(0, 0, 240, 160, rgb(40, 36, 72), rgb(16, 12, 32));
+      c.outline_rect(2, 2, 236, 156, gold);
+      c.outline_rect(4, 4, 232, 152, darker(gold, 0.6));
+      return c;
+    };
+    Canvas ending = card();
+    ending.fill_rect(12, 22, 112, 16, plate);
+    ending.hline(12, 123, 38, gold);
+    ending.fill_rect(132, 6, 100, 16, plate);
+    save(dir, "endings_display", ending);
+
+    Canvas paired = card();
+    paired.fill_rect(12, 22, 112, 16, plate);
+    paired.hline(12, 123, 38, gold);
+    paired.fill_rect(116, 134, 112, 16, plate);
+    paired.hline(116, 227, 133, gold);
+    paired.fill_rect(132, 6, 100, 16, plate);
+    paired.fill_rect(6, 135, 100, 16, plate);
+    save(dir, "paired_endings_display", paired);
+  }
+  {
     Canvas flag(96, 12);
     for (int f = 0; f < 4; ++f) {
       const int x = f * 24;

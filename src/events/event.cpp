@@ -117,6 +117,9 @@ std::string_view event_run_state_name(EventRunState state) {
 bool Event::skippable(std::string_view nid) { return std::ranges::find(kSkippable, nid) != std::end(kSkippable); }
 
 Event::Event(const EventPrefab& prefab, const EventTrigger& trigger, GameState& game)
+    : Event(prefab, trigger, game, {}) {}
+
+Event::Event(const EventPrefab& prefab, const EventTrigger& trigger, GameState& game, const ProcessorFactory& factory)
     : prefab_(prefab), nid_(prefab.nid()), trigger_(trigger), local_args_(trigger.to_args()), game_(game) {
   // The event's own unit and target follow the record's two units; a
   // record whose field is itself named `unit` keeps it.
@@ -138,7 +141,8 @@ Event::Event(const EventPrefab& prefab, const EventTrigger& trigger, GameState& 
   unit2 = unit_field("unit2", trigger.unit2);
   if (local_args_.contains("position")) position = trigger.position;
   text_evaluator_ = std::make_unique<TextEvaluator>(TextEvaluator::Logger{}, &game_, unit, unit2, position, &local_args_);
-  processor_ = make_processor();
+  if (factory) processor_ = factory(*this);
+  if (!processor_) processor_ = make_processor();
 }
 
 Event::~Event() = default;

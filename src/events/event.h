@@ -43,7 +43,7 @@ std::string_view event_run_state_name(EventRunState state);
 class Event {
  public:
   Event(const EventPrefab& prefab, const EventTrigger& trigger, GameState& game);
-  ~Event();
+  virtual ~Event();
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
@@ -71,7 +71,7 @@ class Event {
   void hurry_up();
   // Runs one command through the catalog; "no_warn" hides the warnings it
   // logs while it runs.
-  void run_command(const EventCommand& command);
+  virtual void run_command(const EventCommand& command);
   // Parses one plain line and queues it to run before the script goes on;
   // a line that does not parse is logged and dropped.
   void queue_command(std::string_view text);
@@ -118,8 +118,16 @@ class Event {
   // The commands not run at all while skipping.
   static bool skippable(std::string_view nid);
 
- private:
+ protected:
+  // Makes the processor of an event that walks its script its own way; a
+  // factory giving null leaves the ordinary processor.
+  using ProcessorFactory = std::function<std::unique_ptr<ScriptProcessor>(Event&)>;
+  Event(const EventPrefab& prefab, const EventTrigger& trigger, GameState& game, const ProcessorFactory& factory);
+  // One frame of the run: waits, commands, text boxes; each box read is
+  // added to the dialog log when `dialog_log` is on.
   void _update_state(bool dialog_log);
+
+ private:
   void process();
   std::unique_ptr<ScriptProcessor> make_processor() const;
   CodeScriptContext code_script_context() const;

@@ -47,7 +47,7 @@ struct IteratorInfo {
   EventIterator iterator;
 };
 
-class EventProcessor final : public ScriptProcessor {
+class EventProcessor : public ScriptProcessor {
  public:
   // Parses the script at once. The evaluator is the running event's.
   EventProcessor(std::string nid, std::string script, TextEvaluator& text_evaluator);
@@ -67,10 +67,14 @@ class EventProcessor final : public ScriptProcessor {
   int command_pointer() const { return command_pointer_; }
   const std::vector<IteratorInfo>& iterator_stack() const { return iterator_stack_; }
 
+ protected:
+  // The answer to an `if` or `elif` line.
+  virtual bool _get_truth(const EventCommand& command);
+  void set_command_pointer(int pointer) { command_pointer_ = pointer; }
+
  private:
   // The text with its placeholders replaced, the open loops' items first.
   std::string _evaluate_all(std::string_view text) const;
-  bool _get_truth(const EventCommand& command);
   // The index just past the block's closing line.
   int _find_end(int index) const;
   // Where a false branch goes on. The condition of the line at `index` is

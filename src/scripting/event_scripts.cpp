@@ -79,6 +79,29 @@ dialog = _NotAvailable('dialog')
 str_utils = _NotAvailable('str_utils')
 
 
+class _ReplayAction(_types.ModuleType):
+    """The action module of a replayed event: actions are made as usual and
+    none is applied, so a replay cannot change the game."""
+
+    def __init__(self, refuse):
+        super().__init__('action')
+        self._refuse = refuse
+
+    def __getattr__(self, name):
+        if name.startswith('__'):
+            raise AttributeError(name)
+        return getattr(action, name)
+
+    def do(self, act):
+        self._refuse('do', act)
+
+    def execute(self, act):
+        self._refuse('execute', act)
+
+    def reverse(self, act):
+        self._refuse('reverse', act)
+
+
 def create_null_event():
     yield (DO_NOT_EXECUTE_SENTINEL, None)
 
@@ -425,9 +448,20 @@ class PythonCodeScriptEngine final : public CodeScriptEngine {
           python::view_of(context.unit1.get()), python::view_of(context.unit2.get()),
           python::position_to_python(context.position),
           context.local_args ? python::to_python(*context.local_args) : py::none(), game_view);
+      // The query functions' table names the game in play; the event's own
+      // game (a replay's) goes over it.
+      if (context.game) namespace_["game"] = game_view;
       if (!context.event_nid.empty())
         namespace_["created_unit"] = PythonProxy("created_unit", context.event_nid, events_);
       function = module.attr("_start")(compiled.compiled, filename, namespace_);
+      // Bound after the script's own imports, which the function sees.
+      if (context.replay) {
+        const auto refuse = [event = compiled.event](const std::string& verb, const py::object& act) {
+          QV_WARNING("{}: a replayed event applies no action (action.{} {})", event, verb,
+                     py::str(act).cast<std::string>());
+        };
+        namespace_["action"] = module.attr("_ReplayAction")(py::cpp_function(refuse));
+      }
     } catch (py::error_already_set& error) {
       throw failure_of(error, filename, false);
     }

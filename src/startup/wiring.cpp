@@ -61,6 +61,7 @@
 #include "events/event_manager.h"
 #include "events/debug_state.h"
 #include "events/event_state.h"
+#include "events/mock_event.h"
 #include "events/text_evaluator.h"
 #include "scripting/custom_components.h"
 #include "scripting/event_scripts.h"
@@ -135,6 +136,7 @@ void wire_engine() {
   };
   register_event_states(game().state_registry(), game(), running_events);
   register_debug_states(game().state_registry(), game(), running_events);
+  register_mock_event_states(game().state_registry(), game());
   // Code-flavoured event scripts run in the interpreter.
   install_code_script_engine(make_python_code_script_engine(running_events));
   // One-off events (a dropped item's give_item) run in the event manager;

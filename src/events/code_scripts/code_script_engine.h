@@ -43,6 +43,9 @@ struct CodeScriptContext {
   std::optional<Point> position;
   const Value* local_args = nullptr;
   std::string event_nid;
+  // A replay shows the script and changes nothing: its `action` applies no
+  // action.
+  bool replay = false;
 };
 
 // One command sequence of the interpreter.

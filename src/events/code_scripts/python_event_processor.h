@@ -19,7 +19,7 @@
 
 namespace qv {
 
-class PythonEventProcessor final : public ScriptProcessor {
+class PythonEventProcessor : public ScriptProcessor {
  public:
   // Compiles the script at `curr_cmd_idx` and makes its command sequence; a
   // script without commands runs whole here. Compile failures pass on; a

@@ -20,6 +20,7 @@
 #include "engine/board/target_system.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/controllers/speak_style_table.h"
+#include "engine/game/exp_grants.h"
 #include "engine/game/game_state.h"
 #include "engine/movement/movement_system.h"
 #include "engine/objects/level_object.h"
@@ -415,7 +416,7 @@ void _apply_stat_changes(Event& event, const std::shared_ptr<UnitObject>& unit, 
   // Shown the way a stat booster shows its gains.
   GameState& g = event.game_state();
   g.memory().set_item("stat_changes", std::move(shown));
-  g.exp_instance.push_back(Value::tuple({unit->memo_key(), Value(0), Value(), Value("stat_booster")}));
+  push_exp_grant(g, {unit, 0, nullptr, "stat_booster"});
   g.state().change("exp");
   event.state = EventRunState::paused;
 }

@@ -47,6 +47,7 @@
 #include "engine/screens/combat/interaction.h"
 #include "engine/screens/combat/map_combat.h"
 #include "engine/screens/credits/credit_registration.h"
+#include "engine/screens/growth/growth_registration.h"
 #include "engine/screens/info/info_screen_registration.h"
 #include "engine/screens/menus/menu_screen_registration.h"
 #include "engine/screens/minimap/minimap_state.h"
@@ -124,6 +125,7 @@ void wire_engine() {
   register_info_states(game().state_registry(), game());
   register_title_states(game().state_registry(), game());
   register_credit_states(game().state_registry(), game());
+  register_growth_states(game().state_registry(), game());
   register_card_states(game().state_registry(), game());
   register_dialog_log_states(game().state_registry(), []() -> BacklogView* {
     return game().dialog_log ? game().dialog_log->view() : nullptr;

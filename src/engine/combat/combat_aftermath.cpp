@@ -15,6 +15,7 @@
 #include "engine/game/controllers/ai_driver.h"
 #include "engine/game/controllers/death_sequencer.h"
 #include "engine/game/controllers/event_queue.h"
+#include "engine/game/exp_grants.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
@@ -157,7 +158,7 @@ void SimpleCombat::handle_mana() {
   };
   const auto grant = [&](const UnitPtr& unit, int amount) {
     if (amount == 0) return;
-    if (unit->team == "player") game_.mana_instance.push_back(Value::tuple({unit->memo_key(), Value(amount)}));
+    if (unit->team == "player") push_mana_grant(game_, *unit, amount);
     else action::apply(std::make_shared<ChangeMana>(unit, amount));
   };
   int gained = 0;
@@ -167,13 +168,13 @@ void SimpleCombat::handle_mana() {
   if (defender) grant(defender, mana(*defender, def_item.get(), attacker.get()));
 }
 
-void SimpleCombat::queue_exp(const UnitPtr& unit, int amount, const Value& combat) {
-  game_.exp_instance.push_back(Value::tuple({unit->memo_key(), Value(amount), combat, Value("init")}));
+void SimpleCombat::queue_exp(const UnitPtr& unit, int amount, const std::shared_ptr<ExpHost>& combat) {
+  push_exp_grant(game_, {unit, amount, combat, "init"});
   game_.state().change("exp");
   if (game_.ai) game_.ai->end_skip();
 }
 
-void SimpleCombat::handle_exp(const Value& combat) {
+void SimpleCombat::handle_exp(const std::shared_ptr<ExpHost>& combat) {
   UnitPtr unit;
   ItemPtr item;
   int lowest = 0;
@@ -190,9 +191,7 @@ void SimpleCombat::handle_exp(const Value& combat) {
   const int amount = std::clamp(answered.is_number() ? static_cast<int>(answered.as_number()) : 0, lowest, 100);
   if (db().constants.is_on("pairup") && item) handle_paired_exp(unit, combat);
 
-  bool waiting_mana = false;
-  for (const Value& entry : game_.mana_instance.items())
-    if (entry.is_sequence() && !entry.items().empty() && entry.items()[0] == unit->memo_key()) waiting_mana = true;
+  const bool waiting_mana = has_mana_grant(game_, *unit);
   const int total = unit->exp + amount;
   if ((alerts && amount != 0) || total >= 100 || total < 0 || waiting_mana) {
     queue_exp(unit, amount, combat);
@@ -201,7 +200,7 @@ void SimpleCombat::handle_exp(const Value& combat) {
   }
 }
 
-void SimpleCombat::handle_paired_exp(const UnitPtr& leader, const Value& combat) {
+void SimpleCombat::handle_paired_exp(const UnitPtr& leader, const std::shared_ptr<ExpHost>& combat) {
   UnitPtr partner = strike_partner(leader);
   int amount = 0;
   if (partner) {

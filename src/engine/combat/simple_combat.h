@@ -32,6 +32,7 @@
 namespace qv {
 
 class CombatPhaseSolver;
+class ExpHost;
 class GameState;
 
 // Set on a controller by whoever starts the combat.
@@ -105,8 +106,8 @@ class SimpleCombat : public CombatController {
   void handle_wexp(const UnitPtr& unit, const ItemPtr& item, const UnitPtr& target);
   void handle_mana();
   // `combat` names the controller that shows the experience, or nothing.
-  void handle_exp(const Value& combat = Value());
-  void handle_paired_exp(const UnitPtr& leader, const Value& combat);
+  void handle_exp(const std::shared_ptr<ExpHost>& combat = nullptr);
+  void handle_paired_exp(const UnitPtr& leader, const std::shared_ptr<ExpHost>& combat);
   int calculate_guard_stance_exp() const;
   UnitPairs handle_supports();
   void handle_records();
@@ -162,7 +163,7 @@ class SimpleCombat : public CombatController {
   // attacker) followed by its partner, then the splash units.
   std::vector<Side> sides() const;
   void set_up_targets(const CombatEntries& entries);
-  void queue_exp(const UnitPtr& unit, int amount, const Value& combat);
+  void queue_exp(const UnitPtr& unit, int amount, const std::shared_ptr<ExpHost>& combat);
   void drop_items(const UnitPtr& holder, const UnitPtr& receiver, int& counter);
 };
 

@@ -19,6 +19,7 @@
 #include "engine/actions/skill_actions.h"
 #include "engine/actions/unit_vital_actions.h"
 #include "engine/core/state_machine.h"
+#include "engine/game/exp_grants.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
@@ -123,7 +124,7 @@ void give_exp(Event& event, const CommandArguments& args, const FlagSet& flags) 
     return;
   }
   GameState& g = event.game_state();
-  g.exp_instance.push_back(Value::tuple({unit->memo_key(), Value(amount), Value(), Value("init")}));
+  push_exp_grant(g, {unit, amount, nullptr, "init"});
   g.state().change("exp");
   event.state = EventRunState::paused;
 }

@@ -16,6 +16,7 @@
 #include "engine/rules/equations.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/unit_rules_fixture.h"
+#include "harness/gauge_parser.h"
 #include "harness/log_capture.h"
 
 namespace qv::test {
@@ -271,17 +272,6 @@ TEST_F(FatigueTest, FatigueIgnoredOrWithoutTheGameVariableGivesNoSkills) {
   EXPECT_TRUE(skill_nids(*plain).empty());
   EXPECT_TRUE(tire->subactions.empty());
 }
-
-// Maximum HP from the HP stat, maximum mana 10.
-class GaugeParser final : public Parser {
- public:
-  bool has_member(std::string_view member) const override { return member == "mana" || member == "hitpoints"; }
-  Value call(std::string_view member, const UnitObject& unit) const override {
-    return member == "mana" ? Value(10) : Value(unit.get_stat("HP"));
-  }
-  Value get(std::string_view, const UnitObject&) const override { return 0; }
-  Value get_expression(std::string_view, const UnitObject&) const override { return 0; }
-};
 
 class VitalTest : public UnitPropertyTest {
  protected:

@@ -18,6 +18,7 @@
 #include "engine/screens/growth/exp_bar.h"
 #include "engine/screens/growth/level_up_screen.h"
 #include "growth_fixture.h"
+#include "harness/gauge_parser.h"
 
 namespace qv::test {
 namespace {
@@ -116,17 +117,6 @@ TEST_F(ExpStateTest, OnlyTheBonusScreenRaisesCurrentHpWithItsMaximum) {
   }
 }
 
-// Mana 10 at most.
-class ManaParser final : public Parser {
- public:
-  bool has_member(std::string_view member) const override { return member == "mana" || member == "hitpoints"; }
-  Value call(std::string_view member, const UnitObject& unit) const override {
-    return member == "mana" ? Value(10) : Value(unit.get_stat("HP"));
-  }
-  Value get(std::string_view, const UnitObject&) const override { return 0; }
-  Value get_expression(std::string_view, const UnitObject&) const override { return 0; }
-};
-
 TEST_F(ExpStateTest, NothingToGiveAtTheMaximumLevelLeavesAtOnceUnlessManaIsOwed) {
   auto unit = lord(20, 0);
   grant(unit, 10);
@@ -134,7 +124,7 @@ TEST_F(ExpStateTest, NothingToGiveAtTheMaximumLevelLeavesAtOnceUnlessManaIsOwed)
   EXPECT_EQ(exp_screen(), nullptr) << "popped in its first frame";
   EXPECT_TRUE(records_written().empty());
 
-  equations::install_parser(std::make_unique<ManaParser>());
+  equations::install_parser(std::make_unique<GaugeParser>());
   unit->set_mana(2);
   push_mana_grant(g, *unit, 5);
   push_mana_grant(g, *lord(3, 0, "Other"), 4);

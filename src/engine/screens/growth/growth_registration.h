@@ -1,5 +1,5 @@
 #pragma once
-// The growth screens: experience and level-ups.
+// The growth screens: experience and level-ups, feat choice.
 
 namespace qv {
 

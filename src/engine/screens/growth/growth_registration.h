@@ -1,5 +1,6 @@
 #pragma once
-// The growth screens: experience and level-ups, feat choice.
+// The growth screens: experience and level-ups, feat choice, promotion and
+// class change.
 
 namespace qv {
 

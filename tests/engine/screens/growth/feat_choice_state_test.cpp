@@ -43,12 +43,6 @@ class FeatChoiceTest : public GrowthTest {
     return feat_screen();
   }
   FeatChoiceState* feat_screen() { return dynamic_cast<FeatChoiceState*>(g.state().current_state()); }
-  void press(std::string_view button) {
-    clock->advance(kFrameMs);
-    engine::update_time();
-    for (int i = 0; i < 10 && g.state().update(button, frame_surface).repeat; ++i) {
-    }
-  }
   static std::string current_nid(const FeatChoice& menu) { return std::get<std::string>(menu.get_current()); }
   int skill_count(const UnitObject& unit, std::string_view nid) {
     int count = 0;

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/actions/action_log.h"
 #include "engine/actions/record_actions.h"
+#include "engine/core/input_manager.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/exp_grants.h"
 #include "engine/graphics/text/font_registry.h"
@@ -19,6 +21,8 @@
 #include "engine/screens/growth/growth_registration.h"
 #include "engine/screens/screen_fixture.h"
 #include "harness/recording_events.h"
+
+#include <SDL_keycode.h>
 
 namespace qv::test {
 
@@ -80,6 +84,19 @@ class GrowthTest : public ScreenTest {
     // again in the same frame.
     for (int i = 0; i < 10 && g.state().update("", frame_surface).repeat; ++i) {
     }
+  }
+  // One frame with the button's default key pressed, then released.
+  void press(const std::string& button) {
+    static const std::map<std::string, std::int32_t> keys = {
+        {"UP", SDLK_UP},    {"DOWN", SDLK_DOWN}, {"LEFT", SDLK_LEFT}, {"RIGHT", SDLK_RIGHT},
+        {"SELECT", SDLK_x}, {"BACK", SDLK_z},    {"INFO", SDLK_c}};
+    const std::int32_t key = keys.at(button);
+    clock->advance(kFrameMs);
+    engine::update_time();
+    const std::string event = get_input_manager().process_input({engine::RawEvent::key_down(key)}).value_or("");
+    StateMachine::UpdateResult result = g.state().update(event, frame_surface);
+    for (int i = 0; i < 10 && result.repeat; ++i) result = g.state().update({}, frame_surface);
+    get_input_manager().process_input({engine::RawEvent::key_up(key)});
   }
   // Runs frames until `done` holds (checked after each); the frames run.
   int run_until(const std::function<bool()>& done, int limit = 2000) {

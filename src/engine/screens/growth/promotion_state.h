@@ -1,0 +1,140 @@
+#pragma once
+// The screens that take a unit into another class.
+//
+// PromotionChoiceState ("promotion_choice") lists the classes the unit in
+// "current_unit" may promote into, with each class's usable weapon types
+// and description; the preview slides out and back whenever the cursor
+// moves. SELECT asks "Change" or "Cancel"; "Change" hands the class to the
+// scene through "next_class". BACK leaves only when the opener allowed it
+// ("can_go_back"), taking back the use of the item that opened it
+// ("combat_item"). ClassChangeChoiceState ("class_change_choice") is the
+// same over the classes the unit may change to; with none left it plays
+// "Error" and leaves.
+//
+// PromotionState ("promotion") and ClassChangeState ("class_change") are
+// the scenes on the battle-animation stage. They hand the change itself to
+// the experience screen, as a grant with this scene as its combat object,
+// then fade out. Without battle animations of the unit in both classes
+// the change is handed over at once.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/map_state.h"
+#include "engine/platform/surface.h"
+#include "utilities/types.h"
+
+namespace qv {
+
+class GameContext;
+class ItemObject;
+class MockCombat;
+class PanoramaBackground;
+class UnitObject;
+namespace menus {
+class Choice;
+}
+
+enum class ClassMove { promote, class_change };
+
+class PromotionChoiceState : public MapState {
+ public:
+  static constexpr int kSlideMax = 120;
+  static constexpr int kSlideStep = 8;
+
+  PromotionChoiceState(std::string name, GameContext& context, ClassMove move = ClassMove::promote);
+  ~PromotionChoiceState() override;
+
+  HookResult start() override;
+  HookResult begin() override;
+  HookResult take_input(std::string_view event) override;
+  HookResult update() override;
+  Surface draw(Surface surface) override;
+
+  const std::vector<NID>& class_options() const { return options_; }
+  int slide_offset() const { return offset_; }
+  const menus::Choice* menu() const { return menu_.get(); }
+  const menus::Choice* child_menu() const { return child_menu_.get(); }
+  const std::vector<std::string>& description_lines() const { return description_; }
+  const std::vector<NID>& weapon_types(std::size_t option) const { return weapon_types_[option]; }
+
+ private:
+  std::vector<NID> find_options();
+  void changed_option();
+  void back();
+  void proceed();
+
+  GameContext& context_;
+  ClassMove move_;
+  bool can_go_back_ = false;
+  std::shared_ptr<ItemObject> combat_item_;
+  std::shared_ptr<UnitObject> unit_;
+  std::vector<NID> options_;
+  std::unique_ptr<menus::Choice> menu_;
+  std::unique_ptr<menus::Choice> child_menu_;
+  std::vector<std::vector<NID>> weapon_types_;
+  Surface left_platform_;
+  Surface right_platform_;
+  int offset_ = kSlideMax;
+  bool sliding_out_ = false;
+  std::vector<std::string> description_;
+  std::unique_ptr<PanoramaBackground> background_;
+  bool started_ = false;
+};
+
+class ClassChangeChoiceState final : public PromotionChoiceState {
+ public:
+  ClassChangeChoiceState(std::string name, GameContext& context)
+      : PromotionChoiceState(std::move(name), context, ClassMove::class_change) {}
+};
+
+class PromotionState : public State {
+ public:
+  static constexpr int kInitMs = 416;
+  static constexpr int kWaitMs = 1667;
+  static constexpr int kLeaveMs = 166;
+
+  PromotionState(std::string name, GameContext& context, ClassMove move = ClassMove::promote);
+  ~PromotionState() override;
+
+  HookResult start() override;
+  HookResult begin() override;
+  HookResult update() override;
+  Surface draw(Surface surface) override;
+
+  std::string_view scene_state() const { return state_; }
+  const std::optional<std::string>& song() const { return song_; }
+  const MockCombat& host() const { return *host_; }
+
+ private:
+  void finish();
+  void set_state(std::string_view state);
+
+  GameContext& context_;
+  ClassMove move_;
+  std::shared_ptr<MockCombat> host_;
+  std::optional<std::string> song_;
+  std::shared_ptr<UnitObject> unit_;
+  Surface left_platform_;
+  Surface right_platform_;
+  Surface name_tag_;
+  Surface interface_;  // the host's interface surface as drawn this frame
+  std::string state_ = "init";
+  std::int64_t last_update_ = 0;
+};
+
+class ClassChangeState final : public PromotionState {
+ public:
+  ClassChangeState(std::string name, GameContext& context)
+      : PromotionState(std::move(name), context, ClassMove::class_change) {}
+};
+
+// The battle platform image of the type followed by "-Melee", else
+// "Arena-Melee"; empty when neither exists.
+Surface melee_platform(std::string_view platform_type);
+
+}  // namespace qv

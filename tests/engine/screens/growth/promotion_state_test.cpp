@@ -1,0 +1,207 @@
+// The promotion and class-change choices and scenes: the classes offered,
+// leaving with BACK, the preview's slide, the hand-over to the scene, and
+// the scene handing the change to the experience screen.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/database/database.h"
+#include "data/database/klass.h"
+#include "engine/actions/turn_actions.h"
+#include "engine/menus/choice_menu.h"
+#include "engine/screens/combat/mock_combat.h"
+#include "engine/screens/growth/level_up_screen.h"
+#include "engine/screens/growth/promotion_state.h"
+#include "growth_fixture.h"
+#include "harness/golden_image.h"
+
+namespace qv::test {
+namespace {
+
+class PromotionTest : public GrowthTest {
+ protected:
+  void SetUp() override {
+    GrowthTest::SetUp();
+    pass_through({"TransitionInState", "TransitionToWithPopState", "TransitionPopState", "AlertState",
+                  "FeatChoiceState"});
+  }
+  std::shared_ptr<UnitObject> trainee(const std::string& nid = "Edric") {
+    db().classes.get("Trainee")->turns_into = {"Fighter", "Mercenary"};
+    auto unit = add_unit(nid, "player", std::nullopt, 5, "Trainee");
+    unit->level = 10;
+    return unit;
+  }
+  template <typename Screen>
+  Screen* open(const std::string& state, const std::shared_ptr<UnitObject>& unit) {
+    g.memory().set_item("current_unit", unit->memo_key());
+    g.state().change(state);
+    g.state().process_temp_state();
+    frame();
+    return dynamic_cast<Screen*>(g.state().current_state());
+  }
+  PromotionChoiceState* choice() { return dynamic_cast<PromotionChoiceState*>(g.state().current_state()); }
+  std::vector<std::string> class_names(const PromotionChoiceState& screen) {
+    std::vector<std::string> names;
+    for (const NID& nid : screen.class_options()) names.push_back(nid);
+    return names;
+  }
+};
+
+TEST_F(PromotionTest, TheChoiceOffersTheClassesTheUnitTurnsIntoOrTheListGivenOnce) {
+  auto unit = trainee();
+  PromotionChoiceState* screen = open<PromotionChoiceState>("promotion_choice", unit);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(class_names(*screen), (std::vector<std::string>{"Fighter", "Mercenary"}));
+  EXPECT_EQ(screen->weapon_types(0), (std::vector<NID>{"Sword", "Axe"}));
+  EXPECT_FALSE(screen->description_lines().empty());
+
+  g.state().clear();
+  g.state().change("free");
+  g.state().process_temp_state();
+  g.memory().set_item("promo_options", Value::list({Value("Knight")}));
+  screen = open<PromotionChoiceState>("promotion_choice", unit);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(class_names(*screen), std::vector<std::string>{"Knight"});
+  EXPECT_EQ(g.memory().get("promo_options"), Value()) << "cleared once read";
+}
+
+TEST_F(PromotionTest, ClassChangeOfAGenericUnitKeepsTheSameTierWhenAsked) {
+  db().constants.get("class_change_same_tier")->set_value(Value(true));
+  auto unit = add_unit("201", "player", std::nullopt, 5, "Mercenary");
+  unit->generic = true;
+  auto* screen = open<PromotionChoiceState>("class_change_choice", unit);
+  ASSERT_NE(screen, nullptr);
+  std::vector<std::string> expected;
+  for (const Klass& klass : db().classes)
+    if (klass.tier == 1 && klass.nid != "Mercenary") expected.push_back(klass.nid);
+  EXPECT_EQ(class_names(*screen), expected);
+  EXPECT_GE(expected.size(), 5u);
+
+  // No class left to offer: "Error", and the screen is gone.
+  for (Klass& klass : db().classes)
+    if (klass.nid != "Mercenary") klass.tier = 3;
+  g.state().back();
+  g.state().change("class_change_choice");
+  g.state().process_temp_state();
+  frame();
+  EXPECT_EQ(choice(), nullptr);
+  EXPECT_EQ(plays().back(), "Error");
+}
+
+TEST_F(PromotionTest, BackLeavesOnlyWhenTheOpenerAllowsItTakingTheItemUseBack) {
+  auto unit = trainee();
+  auto* screen = open<PromotionChoiceState>("promotion_choice", unit);
+  press("BACK");
+  EXPECT_EQ(choice(), screen);
+  EXPECT_EQ(plays().back(), "Error");
+
+  g.state().back();
+  g.state().process_temp_state();
+  auto item = carry(*unit, {}, "seal", "Seal");
+  unit->set_has_attacked(true);
+  g.memory().set_item("can_go_back", Value(true));
+  g.memory().set_item("combat_item", item->memo_key());
+  open<PromotionChoiceState>("promotion_choice", unit);
+  EXPECT_EQ(g.memory().get("can_go_back"), Value()) << "cleared once read";
+  press("BACK");
+  EXPECT_EQ(choice(), nullptr);
+  EXPECT_FALSE(unit->has_attacked());
+  EXPECT_TRUE(std::dynamic_pointer_cast<HasNotAttacked>(g.action_log().actions.back()));
+}
+
+TEST_F(PromotionTest, MovingTheCursorSlidesThePreviewOutAndBack) {
+  auto* screen = open<PromotionChoiceState>("promotion_choice", trainee());
+  for (int i = 0; i < 20; ++i) frame();
+  ASSERT_EQ(screen->slide_offset(), 0) << "slid in after opening";
+  press("DOWN");
+  std::vector<int> offsets{screen->slide_offset()};
+  for (int i = 0; i < 30; ++i) {
+    frame();
+    offsets.push_back(screen->slide_offset());
+  }
+  std::vector<int> expected;
+  for (int o = 8; o <= 120; o += 8) expected.push_back(o);
+  for (int o = 112; o >= 0; o -= 8) expected.push_back(o);
+  while (expected.size() < offsets.size()) expected.push_back(0);
+  EXPECT_EQ(offsets, expected);
+  EXPECT_EQ(std::get<std::string>(screen->menu()->get_current()), "Mercenary");
+}
+
+TEST_F(PromotionTest, ChangeHandsTheChosenClassToTheScene) {
+  auto unit = trainee();
+  open<PromotionChoiceState>("promotion_choice", unit);
+  press("DOWN");
+  press("SELECT");
+  press("SELECT");
+  EXPECT_EQ(g.memory().get("next_class"), Value("Mercenary"));
+  EXPECT_EQ(g.memory().get("next_state"), Value("promotion"));
+  EXPECT_EQ(g.memory().get("current_unit"), unit->memo_key());
+  frame();
+  EXPECT_EQ(opened.back(), "transition_to_with_pop");
+}
+
+TEST_F(PromotionTest, TheSceneHandsThePromotionToTheExperienceScreenAndLeaves) {
+  auto unit = trainee();
+  unit->exp = 6;
+  g.memory().set_item("next_class", Value("Fighter"));
+  g.action_log().actions.clear();
+  open<PromotionState>("promotion", unit);
+  // The experience screen took the grant and runs over the scene.
+  ExpState* exp = exp_screen();
+  ASSERT_NE(exp, nullptr);
+  run_until([&] { return exp_screen() && exp_screen()->level_up_screen(); });
+  EXPECT_EQ(unit->klass, "Fighter");
+  EXPECT_EQ(unit->level, 1);
+  EXPECT_EQ(records_written().front().second, Value::tuple({Value("Edric"), Value(1), Value("Fighter")}));
+  const int sword_before = unit->wexp.get("Sword");
+  run_until([&] { return !exp_screen(); });
+  EXPECT_EQ(unit->wexp.get("Sword"), sword_before + 1) << "the new class's weapon experience, after the panel";
+
+  std::int64_t leaving = 0;
+  run_until([&] {
+    auto* scene = dynamic_cast<PromotionState*>(g.state().current_state());
+    if (scene && scene->scene_state() == "leave" && !leaving) leaving = now();
+    return std::find(opened.begin(), opened.end(), "transition_pop") != opened.end();
+  });
+  EXPECT_GT(now() - leaving, PromotionState::kLeaveMs);
+  EXPECT_LE(now() - leaving, PromotionState::kLeaveMs + kFrameMs);
+}
+
+TEST_F(PromotionTest, WithoutAPromotionSongNoMusicStartsOrFadesBack) {
+  g.memory().set_item("next_class", Value("Fighter"));
+  open<PromotionState>("promotion", trainee());
+  ASSERT_EQ(g.state().state().size(), 3u) << "free, the scene, the experience screen";
+  auto* below = dynamic_cast<PromotionState*>(g.state().state()[1].get());
+  ASSERT_NE(below, nullptr);
+  EXPECT_FALSE(below->song());
+  EXPECT_EQ(get_sound_thread().get_current_song(), nullptr);
+}
+
+TEST_F(PromotionTest, TheHostDarkensTheInterfaceOverFourFramesAndLightensOverThree) {
+  MockCombat host;
+  host.setup_dark();
+  std::vector<int> shades;
+  auto shade_after_frame = [&] {
+    Surface white = engine::create_surface({1, 1});
+    engine::fill(white, {255, 255, 255, 255});
+    host.color_ui(white);
+    shades.push_back(white.get_at(0, 0).r);
+  };
+  host.darken_ui();
+  for (int i = 0; i < 6; ++i) shade_after_frame();
+  host.lighten_ui();
+  for (int i = 0; i < 4; ++i) shade_after_frame();
+  EXPECT_EQ(shades, (std::vector<int>{231, 207, 183, 159, 159, 159, 183, 207, 231, 255}));
+}
+
+TEST_F(PromotionTest, GoldenPromotionChoice) {
+  open<PromotionChoiceState>("promotion_choice", trainee());
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_GOLDEN(frame_surface, "promotion_choice");
+}
+
+}  // namespace
+}  // namespace qv::test

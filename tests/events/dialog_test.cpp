@@ -18,27 +18,18 @@
 #include "events/dialog/event_portrait.h"
 #include "events/dialog/screen_positions.h"
 #include "harness/golden_image.h"
+#include "harness/recording_sound.h"
 
 namespace qv {
 namespace {
 
 // Records the sound effects played; everything else is silent.
-class RecordingSound final : public NullSoundController {
- public:
-  std::vector<std::string> played;
-
-  SamplePtr play_sfx(std::string_view sound, SfxOptions) override {
-    played.emplace_back(sound);
-    return nullptr;
-  }
-};
-
 class DialogTest : public test::WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
     use_engine_sprites();
-    auto recording = std::make_unique<RecordingSound>();
+    auto recording = std::make_unique<test::RecordingSound>();
     sound = recording.get();
     previous_sound = replace_sound_thread(std::move(recording));
     sheet.nid = "Speaker";
@@ -83,7 +74,7 @@ class DialogTest : public test::WidgetTest {
     return o;
   }
 
-  RecordingSound* sound = nullptr;
+  test::RecordingSound* sound = nullptr;
   std::unique_ptr<SoundController> previous_sound;
   PortraitPrefab sheet;
 };

@@ -19,6 +19,7 @@
 #include "engine/rules/phase_controller.h"
 #include "engine/screens/battle/ai_state.h"
 #include "harness/battle_scenario.h"
+#include "harness/turn_change_saves.h"
 
 namespace qv {
 namespace {
@@ -85,12 +86,7 @@ TEST_F(AIPhaseTest, EndingThePlayersPhasePlaysItsUnitsThenEachTeamByPriorityAndD
   // The enemy phase and the second turn saved; the "other" phase did not
   // (the cross-save records' file aside).
   wait_for_saves();
-  std::vector<std::string> saves;
-  for (const auto& entry : std::filesystem::directory_iterator("saves"))
-    if (entry.path().extension() == ".p" && entry.path().stem().string().find("turn_change") != std::string::npos)
-      saves.push_back(entry.path().filename().string());
-  std::sort(saves.begin(), saves.end());
-  EXPECT_EQ(saves, (std::vector<std::string>{"quorvane_demo-enemy_turn_change-0-1.p",
+  EXPECT_EQ(test::turn_change_saves(), (std::vector<std::string>{"quorvane_demo-enemy_turn_change-0-1.p",
                                              "quorvane_demo-turn_change-0-2.p"}));
   auto ford = g.get_region("Ford");
   ASSERT_TRUE(ford);

@@ -22,6 +22,7 @@
 #include "engine/objects/party_object.h"
 #include "engine/objects/region_object.h"
 #include "engine/screens/battle/trade_state.h"
+#include "harness/turn_change_saves.h"
 #include "startup/command_fixture.h"
 
 namespace qv {
@@ -162,12 +163,7 @@ TEST_F(PrologueTurnTest, TheFirstTurnPlayedByTheButtonsEndsOnTurnTwoAndTheTurnwh
   EXPECT_FALSE(unit("Brisa")->finished());
   EXPECT_EQ(standing(true), computer_before) << "no computer unit moved or fought";
   wait_for_saves();
-  std::vector<std::string> saves;
-  for (const auto& entry : std::filesystem::directory_iterator("saves"))
-    if (entry.path().extension() == ".p" && entry.path().stem().string().find("turn_change") != std::string::npos)
-      saves.push_back(entry.path().filename().string());
-  std::sort(saves.begin(), saves.end());
-  EXPECT_EQ(saves, (std::vector<std::string>{"quorvane_demo-enemy_turn_change-0-1.p",
+  EXPECT_EQ(test::turn_change_saves(), (std::vector<std::string>{"quorvane_demo-enemy_turn_change-0-1.p",
                                              "quorvane_demo-turn_change-0-1.p", "quorvane_demo-turn_change-0-2.p"}));
 
   // The turnwheel as far back as it goes: the start of turn 1's player

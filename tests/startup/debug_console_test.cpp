@@ -27,6 +27,7 @@
 #include "engine/sound/sound_thread.h"
 #include "events/debug_state.h"
 #include "harness/golden_image.h"
+#include "harness/test_support.h"
 #include "startup/wired_prologue.h"
 
 namespace qv {
@@ -38,7 +39,10 @@ class DebugConsoleTest : public test::WiredPrologue {
  protected:
   void SetUp() override {
     WiredPrologue::SetUp();
-    std::filesystem::remove(history_file);
+    // The history file is relative to the working directory, which every
+    // test process of this program shares: each test keeps its own.
+    cwd_ = std::make_unique<test::WorkingDir>(scratch_.path());
+    std::filesystem::create_directories("saves");
     source = std::make_shared<engine::ScriptedEventSource>();
     engine::set_event_source(source);
     settings = std::make_shared<engine::FixedPlatformSettings>();
@@ -52,7 +56,7 @@ class DebugConsoleTest : public test::WiredPrologue {
   }
   void TearDown() override {
     replace_sound_thread(std::move(previous_));
-    std::filesystem::remove(history_file);
+    cwd_.reset();
     WiredPrologue::TearDown();
   }
 
@@ -97,6 +101,8 @@ class DebugConsoleTest : public test::WiredPrologue {
   Surface picture;
 
  private:
+  test::ScratchDir scratch_;
+  std::unique_ptr<test::WorkingDir> cwd_;
   std::unique_ptr<SoundController> previous_;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/conditions.h"
+#include "events/record_attributes.h"
 #include "utilities/logging.h"
 #include "utilities/text_utils.h"
 
@@ -111,20 +112,6 @@ const Value* search_rows(const Value& rows, std::string_view terms) {
     if (meets) return &row;
   }
   return nullptr;
-}
-
-// The attribute of a database item or skill as a placeholder reads it: a
-// field, else a component's value, else nothing. A component whose class
-// has not been registered (yet) still shows the value the project stores.
-template <typename Prefab>
-Value prefab_attribute(const Prefab& record, std::string_view name) {
-  if (name == "nid") return Value(record.nid);
-  if (name == "name") return Value(record.name);
-  if (name == "desc") return Value(record.desc);
-  if (name == "icon_nid") return record.icon_nid ? Value(*record.icon_nid) : Value();
-  if (name == "icon_index") return Value::tuple({Value(record.icon_index.x), Value(record.icon_index.y)});
-  if (const auto* component = record.components.get(name)) return component->value();
-  return Value();
 }
 
 }  // namespace
@@ -355,14 +342,14 @@ std::string TextEvaluator::eval_attribute(std::string_view inside, bool skill) c
       log(fmt::format("eval of {{{}:{}}} failed, no such {} {}", tag, inside, kind, nid));
       return "??";
     }
-    value = prefab_attribute(*record, attribute);
+    value = record_attribute(*record, attribute);
   } else {
     const ItemPrefab* record = db().items.get(nid);
     if (!record) {
       log(fmt::format("eval of {{{}:{}}} failed, no such {} {}", tag, inside, kind, nid));
       return "??";
     }
-    value = prefab_attribute(*record, attribute);
+    value = record_attribute(*record, attribute);
   }
   return _object_to_str(value);
 }

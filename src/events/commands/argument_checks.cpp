@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <unordered_map>
 
 #include "data/database/component_class.h"
@@ -14,8 +15,10 @@
 #include "data/resources/resources.h"
 #include "data/resources/tilemap_prefab.h"
 #include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/graphics/sprites/sprite_names.h"
 #include "events/commands/argument_types.h"
 #include "events/commands/event_command_kind.h"
+#include "events/record_attributes.h"
 #include "utilities/text_utils.h"
 
 namespace qv {
@@ -202,6 +205,116 @@ Value int_check(std::string_view text, std::int64_t low) {
   return number && *number >= low ? Value(*number) : Value();
 }
 
+// What a brace form of the text evaluator reads while the author types
+// it: the text after its first ":", without the brace groups nested in it
+// (each from a "{" through the last "}" after it with no ")" between).
+std::string brace_form_text(std::string_view text) {
+  if (const auto colon = text.find(':'); colon != std::string_view::npos) text.remove_prefix(colon + 1);
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '{') {
+      const std::size_t stop = std::min(text.find(')', i), text.size());
+      const std::size_t close = text.substr(0, stop).rfind('}');
+      if (close != std::string_view::npos && close > i) {
+        i = close + 1;
+        continue;
+      }
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+Entries values_of(const std::vector<std::string>& values) {
+  Entries out;
+  for (const std::string& value : values) out.push_back({std::nullopt, value});
+  return out;
+}
+
+std::string text_of(const Value& value) { return value.str(); }
+
+// "{d:" table, then a key, a row and column, or a row search "[col=value, ...]".
+Entries raw_data_entries(const CheckContext& c) {
+  const std::string text = brace_form_text(c.text);
+  if (text.empty()) return {};
+  const auto parts = split(text, '.');
+  if (parts.size() == 1) return entries_of(c.db.raw_data, false);
+  const RawDataPrefab* table = c.db.raw_data.get_prefab(parts[0]);
+  if (!table || parts.size() > 3) return {};
+  const bool list = table->dtype == "list";
+  if (parts.size() == 3) return list ? values_of(table->oattrs) : Entries{};
+  const std::string_view second = parts[1];
+  if (list && second.starts_with('[')) {
+    if (second.ends_with(']')) return {};
+    const std::string_view term = strip(split(second.substr(1), ',').back());
+    const auto equals = term.find('=');
+    if (equals == std::string_view::npos) return values_of(table->oattrs);
+    const std::string_view column = strip(term.substr(0, equals));
+    if (std::ranges::find(table->oattrs, column) == table->oattrs.end()) return {};
+    Entries out;
+    for (const Value& row : table->lovalue)
+      if (const Value* cell = row.find_text(column)) out.push_back({std::nullopt, text_of(*cell)});
+    return out;
+  }
+  if (!list && table->dtype != "kv") return {};
+  const Value keyed = table->value();
+  Entries out;
+  for (const auto& [key, row] : keyed.as_dict().entries) out.push_back({std::nullopt, text_of(key)});
+  return out;
+}
+
+// "{f:" an owner ("_unit", "_unit2", a unit or class nid), then a field name.
+Entries unit_field_entries(const CheckContext& c) {
+  const std::string text = brace_form_text(c.text);
+  const auto parts = split(text, '.');
+  if (parts.size() == 1) {
+    Entries out = entries_of(c.db.units, false);
+    append(out, entries_of(c.db.classes, false));
+    append(out, plain({"_unit", "_unit2"}));
+    return out;
+  }
+  if (parts.size() != 2) return {};
+  std::vector<std::string> keys;
+  const auto add_keys = [&keys](const auto& record) {
+    for (const auto& [key, value] : record.free_fields)
+      if (std::ranges::find(keys, key) == keys.end()) keys.push_back(key);
+  };
+  const std::string_view owner = parts[0];
+  if (owner == "_unit" || owner == "_unit2") {
+    for (const auto& unit : c.db.units) add_keys(unit);
+    for (const auto& klass : c.db.classes) add_keys(klass);
+  } else if (const UnitPrefab* unit = c.db.units.get(owner)) {
+    add_keys(*unit);
+  } else if (const Klass* klass = c.db.classes.get(owner)) {
+    add_keys(*klass);
+  }
+  return values_of(keys);
+}
+
+// "{s:" and "{i:": a skill (item) nid, a dot and one of its attributes.
+template <auto Catalog>
+Check record_attribute_check() {
+  using Record = std::remove_cvref_t<decltype(*(std::declval<Database&>().*Catalog).get(""))>;
+  return {[](const CheckContext& c) {
+            const std::string text = brace_form_text(c.text);
+            const auto parts = split(text, '.');
+            if (parts.size() != 2) return Value();
+            const Record* record = (c.db.*Catalog).get(parts[0]);
+            if (!record) return Value();
+            const auto names = record_attribute_names(*record);
+            return accept_if(std::ranges::find(names, parts[1]) != names.end(), c.text);
+          },
+          [](const CheckContext& c) {
+            const std::string text = brace_form_text(c.text);
+            const auto parts = split(text, '.');
+            if (parts.size() == 1) return entries_of(c.db.*Catalog, false);
+            if (parts.size() != 2) return Entries{};
+            const Record* record = (c.db.*Catalog).get(parts[0]);
+            return values_of(record ? record_attribute_names(*record) : record_attribute_names(Record()));
+          }};
+}
+
 std::unordered_map<std::string_view, Check> make_checks() {
   std::unordered_map<std::string_view, Check> checks;
   const Check text_only{any_text, no_entries};
@@ -226,6 +339,10 @@ std::unordered_map<std::string_view, Check> make_checks() {
                    }};
   checks["GeneralVar"] = vars;
   checks["VarValidator"] = vars;
+  checks["RawDataValidator"] = {any_text, raw_data_entries};
+  checks["UnitFieldValidator"] = {any_text, unit_field_entries};
+  checks["SkillAttrValidator"] = record_attribute_check<&Database::skills>();
+  checks["ItemAttrValidator"] = record_attribute_check<&Database::items>();
   checks["Region"] = {any_text, [](const CheckContext& c) {
                         Entries out;
                         if (c.level)
@@ -301,8 +418,10 @@ std::unordered_map<std::string_view, Check> make_checks() {
                    return accept_if(sprites().contains(c.text) || (none && c.text == "None"), c.text);
                  },
                  [none](const CheckContext&) {
-                   // The engine's image registry does not list its names.
-                   return none ? plain({"None"}) : Entries{};
+                   Entries out;
+                   for (const std::string& name : engine_sprite_names()) out.push_back({name, name});
+                   if (none) out.push_back({std::nullopt, "None"});
+                   return out;
                  }};
   };
   checks["Sprite"] = sprite_check(false);

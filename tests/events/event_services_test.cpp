@@ -74,6 +74,15 @@ TEST_F(EventServicesTest, PositionsReadFromPairsTextsUnitsAndRegions) {
   EXPECT_EQ(_parse_pos(*event, Value("Village")), (Point{1, 10}));
 }
 
+TEST_F(EventServicesTest, WithoutALevelARegionNameGivesNothingWithAWarning) {
+  g.clear();
+  ASSERT_EQ(g.level(), nullptr);
+  test::LogCapture log;
+  EXPECT_EQ(_parse_pos(*event, Value("Village")), std::nullopt);
+  EXPECT_TRUE(log.contains("No level is loaded to find the region Village"));
+  EXPECT_EQ(_parse_pos(*event, Value("(3, 4)")), (Point{3, 4}));
+}
+
 TEST_F(EventServicesTest, ACarriedUnitIsWhereItsCarrierStands) {
   auto brisa = unit("Brisa");
   action::apply(std::make_shared<LeaveMap>(brisa));

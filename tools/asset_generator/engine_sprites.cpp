@@ -621,15 +621,25 @@ void generate_engine_sprites(const fs::path& assets_dir) {
   save(dir, "expbar", bar_sheet(rgb(248, 216, 64), "EXP", small));
   save(dir, "manabar", bar_sheet(rgb(96, 168, 248), "MP", small));
   {
-    Canvas level(160, 80);
-    level.paste(framed_panel(160, 80, windows[0]), 0, 0);
+    // The class name and level share the top row; the eight stat slots sit
+    // in two columns of four rows from y 35 down to y 83 (plus a text line).
+    Canvas level(160, 104);
+    level.paste(framed_panel(160, 104, windows[0]), 0, 0);
     level.fill_rect(8, 20, 144, 1, rgb(152, 184, 240));
-    draw_shadowed_text(level, bold, "Level Up", 10, 3, rgb(248, 232, 112), rgb(104, 80, 24));
+    level.vline(80, 30, 97, rgb(88, 112, 184));
+    for (int row = 0; row < 4; ++row) {
+      level.hline(8, 74, 46 + 16 * row, rgb(64, 80, 152));
+      level.hline(86, 152, 46 + 16 * row, rgb(64, 80, 152));
+    }
     save(dir, "level_screen", level);
     Canvas underline(48, 4);
     underline.fill_rect(0, 1, 48, 2, rgb(248, 216, 96));
     underline.hline(0, 47, 3, rgb(120, 88, 24));
     save(dir, "stat_underline", underline);
+    // The class description under the promotion choice: two lines of text
+    // from (8, 8), between the preview's platforms and the screen's bottom.
+    Canvas description = framed_panel(228, 44, windows[0]);
+    save(dir, "promotion_description", description);
   }
   {
     Canvas funds = framed_panel(64, 24, windows[1]);

@@ -10,7 +10,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -303,8 +305,28 @@ void generate_panoramas(const fs::path& resources_dir) {
     c.save_png(dir / "info_menu_background.png");
     manifest.push_back({"info_menu_background", 1});
   }
+  // Promotion: a hall at dusk, light falling from high windows onto the
+  // floor where the two platforms stand (their tops at y 88).
+  {
+    Canvas c(240, 160);
+    c.vertical_gradient(0, 0, 240, 100, rgb(40, 32, 72), rgb(104, 72, 112));
+    c.vertical_gradient(0, 100, 240, 60, rgb(72, 56, 80), rgb(32, 24, 40));
+    for (int i = 0; i < 4; ++i) {
+      const int wx = 24 + i * 56;
+      c.fill_rect(wx, 12, 16, 36, rgb(248, 216, 152));
+      c.fill_ellipse(wx + 7, 12, 8, 6, rgb(248, 216, 152));
+      c.vline(wx + 8, 8, 47, rgb(72, 56, 88));
+      for (int y = 48; y < 100; ++y) {
+        const int spread = (y - 48) / 3;
+        for (int x = wx - spread; x < wx + 16 + spread; ++x) c.blend(x, y, rgb(248, 224, 168, 28));
+      }
+    }
+    for (int x = 0; x < 240; x += 30) c.fill_rect(x, 0, 6, 100, rgb(56, 44, 88));
+    c.save_png(dir / "promotion_background.png");
+    manifest.push_back({"promotion_background", 1});
+  }
   write_project_json(dir / "panoramas.json", manifest);
-  std::cout << "panoramas: 5\n";
+  std::cout << "panoramas: " << manifest.size() << "\n";
 }
 
 void generate_map_icons(const fs::path& resources_dir) {
@@ -437,6 +459,66 @@ void generate_map_animations(const fs::path& resources_dir) {
               c.fill_rect(x + 6, y + 2 - i + 1, 4, 5, a);
             },
             80, {});
+  // Level-up logos. The map one is placed with the unit's tile at (32, 16)
+  // of its 80x32 frame: the words drop in over the unit, glint and fade.
+  // The battle one spans the screen's width above the fight; it must run
+  // past its frame 40, where the experience screen switches it to additive
+  // blending for the closing flash.
+  auto logo_words = [](const TtfFace& face, int w, int h) {
+    Canvas words(w, h);
+    draw_outlined_text(words, face, "Level Up!", 1, 0, rgb(248, 224, 96), rgb(96, 48, 16));
+    return words;
+  };
+  const Canvas battle_ink = logo_words(TtfFace(dejavu_path("DejaVuSerif-Bold.ttf"), 13), 90, 20);
+  const Canvas map_ink = logo_words(small, 56, 14);
+  auto logo_frame = [&](Canvas& c, int x, int y, int w, int h, int top, int alpha, int glint) {
+    const Canvas& logo_ink = w > 80 ? battle_ink : map_ink;
+    Canvas frame(w, h);
+    for (int yy = 0; yy < logo_ink.height(); ++yy)
+      for (int xx = 0; xx < logo_ink.width(); ++xx) {
+        Rgba px = logo_ink.get(xx, yy);
+        if (px.a == 0) continue;
+        if (glint >= 0 && std::abs(xx - yy - glint) < 3) px = rgb(255, 255, 240, px.a);
+        px.a = static_cast<std::uint8_t>(px.a * alpha / 255);
+        frame.blend((w - logo_ink.width()) / 2 + xx, top + yy, px);
+      }
+    c.paste(frame, x, y);
+  };
+  std::vector<int> two_ticks(24, 2);
+  animation("LevelUpMap", 80, 32, 4, 24,
+            [&](Canvas& c, int x, int y, int i) {
+              const int top = i < 6 ? -14 + i * 3 : 4;
+              const int alpha = i < 18 ? 255 : 255 - (i - 17) * 40;
+              logo_frame(c, x, y, 80, 32, top, alpha, i >= 8 && i < 18 ? (i - 8) * 10 : -100);
+            },
+            0, two_ticks);
+  std::vector<int> battle_ticks(44, 2);
+  animation("LevelUpBattle", 240, 40, 4, 44,
+            [&](Canvas& c, int x, int y, int i) {
+              Canvas band(240, 40);
+              const int reach = std::min(120, i * 12);
+              const int fade = i < 36 ? 160 : std::max(0, 160 - (i - 35) * 20);
+              for (int xx = 120 - reach; xx < 120 + reach; ++xx) {
+                band.hline(xx, xx, 8, rgb(248, 216, 96, fade));
+                band.hline(xx, xx, 31, rgb(248, 216, 96, fade));
+              }
+              c.paste(band, x, y);
+              const int alpha = i < 10 ? i * 25 : (i < 36 ? 255 : std::max(0, 255 - (i - 35) * 30));
+              logo_frame(c, x, y, 240, 40, 10, alpha, i >= 14 && i < 34 ? (i - 14) * 5 : -100);
+            },
+            0, battle_ticks);
+  // Stat change numbers: the figure pops up a step, then holds.
+  auto change_number = [&](const std::string& text, Rgba ink) {
+    return [&, text, ink](Canvas& c, int x, int y, int i) {
+      // The frame's left edge lies 3 pixels inside the stat's value.
+      Canvas frame(24, 14);
+      draw_outlined_text(frame, small, text, 5, i < 3 ? 4 - i * 2 : 0, ink, rgb(24, 24, 40));
+      c.paste(frame, x, y);
+    };
+  };
+  animation("LevelUpNumber1", 24, 14, 4, 4, change_number("+1", rgb(248, 248, 248)), 60, {});
+  animation("LevelUpNumber2", 24, 14, 4, 4, change_number("+2", rgb(248, 248, 248)), 60, {});
+  animation("LevelDownNumber1", 24, 14, 4, 4, change_number("-1", rgb(200, 120, 232)), 60, {});
   // Two units' bond grew: a heart rises over the unit's head and fades.
   // 48×48 frames, the unit's tile in the middle, as a sprite attaches them.
   animation("support_up", 48, 48, 4, 8,

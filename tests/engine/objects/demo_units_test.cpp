@@ -77,7 +77,10 @@ TEST_F(DemoUnitsTest, TheChampionLineAndTheArenaChampion) {
     const std::vector<std::string> skills = skill_nids(*veteran);
     const auto has = [&skills](const char* nid) { return std::find(skills.begin(), skills.end(), nid) != skills.end(); };
     EXPECT_TRUE(has("Brawn") && has("Steadfast"));
-    EXPECT_TRUE(has("Focus") || has("Pavise"));
+    EXPECT_TRUE(std::any_of(skills.begin(), skills.end(), [](const std::string& nid) {
+      const SkillPrefab* skill = db().skills.get(nid);
+      return skill && skill->has_component("feat");
+    }));
     EXPECT_FALSE(has("Sunder") || has("Drill") || has("Discipline"));
     EXPECT_EQ(veteran->get_internal_level(), 31);
   }

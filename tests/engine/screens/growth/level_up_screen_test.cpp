@@ -61,7 +61,8 @@ TEST_F(LevelUpScreenTest, AStatBoosterHasNoLevelSpark) {
   auto screen = make({{"STR", 1}}, 5, 5);
   run_to(*screen, "spark_wait");
   EXPECT_EQ(screen->current_spark(), 1);
-  EXPECT_EQ(screen->animation_count(), 1u) << "the stat's spark alone (no number animation for it)";
+  EXPECT_EQ(screen->animation_nids(), (std::vector<std::string>{"StatUpSpark", "LevelUpNumber1"}))
+      << "the stat's spark and number, no level spark";
 }
 
 TEST_F(LevelUpScreenTest, OnlyTheFirstEightStatsAreShownAndSparked) {

@@ -29,7 +29,6 @@ class PromotionTest : public GrowthTest {
                   "FeatChoiceState"});
   }
   std::shared_ptr<UnitObject> trainee(const std::string& nid = "Edric") {
-    db().classes.get("Trainee")->turns_into = {"Fighter", "Mercenary"};
     auto unit = add_unit(nid, "player", std::nullopt, 5, "Trainee");
     unit->level = 10;
     return unit;

@@ -279,7 +279,7 @@ HookResult PromotionState::start() {
   last_update_ = context_.get_time();
   // The unit's battle animations in the two classes are not drawn yet:
   // the change goes to the experience screen at once.
-  finish();
+  hand_to_exp_screen();
   return HookResult::Repeat;
 }
 
@@ -293,7 +293,7 @@ void PromotionState::set_state(std::string_view state) {
   last_update_ = context_.get_time();
 }
 
-void PromotionState::finish() {
+void PromotionState::hand_to_exp_screen() {
   set_state("level_up");
   if (!unit_) {
     QV_ERROR("{}: no unit in current_unit", name());
@@ -307,7 +307,7 @@ void PromotionState::finish() {
 HookResult PromotionState::update() {
   const std::int64_t elapsed = context_.get_time() - last_update_;
   if (state_ == "wait") {
-    if (elapsed > kWaitMs) finish();
+    if (elapsed > kWaitMs) hand_to_exp_screen();
   } else if (state_ == "level_up") {
     set_state("leave");
   } else if (state_ == "leave") {

@@ -111,7 +111,8 @@ class PromotionState : public State {
   const MockCombat& host() const { return *host_; }
 
  private:
-  void finish();
+  // Queues the class change for the experience screen and pushes it.
+  void hand_to_exp_screen();
   void set_state(std::string_view state);
 
   GameContext& context_;

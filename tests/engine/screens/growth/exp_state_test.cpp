@@ -94,6 +94,20 @@ TEST_F(ExpStateTest, TheLevelChangesOneThirdOfASecondAfterTheFill) {
   EXPECT_LT(now() - fill_start, 1166 + kFrameMs);
 }
 
+TEST_F(ExpStateTest, AGrantPastAWholeLevelShowsWhatIsLeftOverOnTheBar) {
+  auto unit = lord(5, 0);
+  grant(unit, 150);
+  run_until([&] { return inner_is("level_up"); });
+  EXPECT_EQ(unit->level, 6);
+  EXPECT_EQ(exp_screen()->exp_bar()->shown_value(), 50) << "the value past 100 is shown";
+  EXPECT_EQ(exp_screen()->exp_bar()->fill_columns(), 50);
+  run_out();
+  EXPECT_EQ(unit->level, 6) << "one grant, one level";
+  EXPECT_EQ(unit->exp, 50);
+  EXPECT_EQ(record_kinds(), (std::vector<std::string>{"level_gain", "exp_gain"}));
+  EXPECT_EQ(records_written().back().second, Value::tuple({Value(unit->nid), Value(150), Value("Lord")}));
+}
+
 TEST_F(ExpStateTest, ALevelLostTakesBackTheLevelUpOfTheLevelBelow) {
   auto unit = lord(5, 10);
   const NidMap<int> level_four = unit_funcs::get_next_level_up(*unit, 4);
@@ -178,6 +192,27 @@ TEST_F(AutoPromoteTest, CrossingOneHundredHandsTheUnitToPromotionThenWaitsOneSec
     EXPECT_GT(now() - waiting_from, 1000);
     EXPECT_LE(now() - waiting_from, 1000 + kFrameMs);
   }
+}
+
+TEST_F(AutoPromoteTest, APromotionTellsOfTheLevelUpOnlyOnceItsPanelHasLeft) {
+  auto unit = trainee({"Fighter"});
+  g.memory().set_item("next_class", Value("Fighter"));
+  grant(unit, 0, "promote");
+  std::string panel_state;
+  run_until([&] {
+    if (exp_screen() && exp_screen()->level_up_screen())
+      panel_state = std::string(exp_screen()->level_up_screen()->state());
+    if (std::count(events_fired->fired.begin(), events_fired->fired.end(), "unit_level_up") == 0) return false;
+    EXPECT_EQ(panel_state, "scroll_out") << "fired before the panel had left";
+    return true;
+  });
+  EXPECT_EQ(unit->klass, "Fighter");
+  EXPECT_EQ(exp_screen(), nullptr) << "the screen leaves in the frame that tells";
+  const auto fired = std::find_if(events_fired->records.begin(), events_fired->records.end(),
+                                  [](const EventTrigger& t) { return t.nid == "unit_level_up"; });
+  ASSERT_NE(fired, events_fired->records.end());
+  EXPECT_EQ(fired->extra.get("source"), Value("promote"));
+  EXPECT_EQ(std::count(events_fired->fired.begin(), events_fired->fired.end(), "during_unit_level_up"), 1);
 }
 
 TEST_F(ExpStateTest, AStatBoosterShowsTheChangesTeachesNothingAndSaysSo) {

@@ -4,19 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/database/database.h"
 #include "data/database/klass.h"
 #include "engine/actions/turn_actions.h"
 #include "engine/menus/choice_menu.h"
+#include "engine/platform/surface_ops.h"
 #include "engine/screens/combat/mock_combat.h"
 #include "engine/screens/growth/level_up_screen.h"
 #include "engine/screens/growth/promotion_state.h"
 #include "growth_fixture.h"
 #include "harness/golden_image.h"
+#include "harness/test_support.h"
 
 namespace qv::test {
 namespace {
@@ -194,6 +198,33 @@ TEST_F(PromotionTest, TheHostDarkensTheInterfaceOverFourFramesAndLightensOverThr
   host.lighten_ui();
   for (int i = 0; i < 4; ++i) shade_after_frame();
   EXPECT_EQ(shades, (std::vector<int>{231, 207, 183, 159, 159, 159, 183, 207, 231, 255}));
+}
+
+TEST_F(PromotionTest, TheStageStandsOnTheArenaPlatformWhenTheTypeHasNone) {
+  // Two platforms told apart by their colour.
+  ScratchDir folder;
+  SpritePaths& platforms = resources().platforms;
+  const SpritePaths kept = platforms;
+  const std::vector<std::pair<std::string, std::uint8_t>> made = {{"Floor-Melee", 40}, {"Arena-Melee", 200}};
+  for (const auto& [nid, red] : made) {
+    Surface image = engine::create_surface({8, 4}, true);
+    engine::fill(image, {red, 0, 0, 255});
+    engine::save_surface(image, folder / (nid + ".png"));
+    platforms[nid] = folder / (nid + ".png");
+  }
+  auto red_of = [](const Surface& platform) { return platform.empty() ? -1 : int(platform.get_at(0, 0).r); };
+  EXPECT_EQ(red_of(melee_platform("Floor")), 40);
+  EXPECT_EQ(red_of(melee_platform("Castle")), 200) << "a type without platforms";
+  platforms.erase("Floor-Melee");
+  EXPECT_EQ(red_of(melee_platform("Floor")), 200);
+  platforms.erase("Arena-Melee");
+  EXPECT_EQ(red_of(melee_platform("Floor")), -1) << "none at all";
+
+  // The scene still plays without a platform.
+  g.memory().set_item("next_class", Value("Fighter"));
+  open<PromotionState>("promotion", trainee());
+  EXPECT_NE(exp_screen(), nullptr);
+  platforms = kept;
 }
 
 TEST_F(PromotionTest, GoldenPromotionChoice) {

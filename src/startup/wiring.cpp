@@ -51,6 +51,7 @@
 #include "engine/screens/info/info_screen_registration.h"
 #include "engine/screens/menus/menu_screen_registration.h"
 #include "engine/screens/minimap/minimap_state.h"
+#include "engine/overworld/screens/overworld_registration.h"
 #include "engine/screens/title/title_registration.h"
 #include "engine/screens/turnwheel/turnwheel_state.h"
 #include "events/commands/event_command_catalog.h"
@@ -139,6 +140,15 @@ void wire_engine() {
   register_event_states(game().state_registry(), game(), running_events);
   register_debug_states(game().state_registry(), game(), running_events);
   register_mock_event_states(game().state_registry(), game());
+  register_overworld_states(game().state_registry(), game(),
+                            {[running_events](const EventTrigger& record, std::string_view level_nid) {
+                               EventManager* manager = running_events();
+                               return manager && manager->should_trigger(record, level_nid);
+                             },
+                             [running_events](const EventTrigger& record, std::string_view level_nid) {
+                               EventManager* manager = running_events();
+                               return manager && manager->trigger(record, level_nid);
+                             }});
   // Code-flavoured event scripts run in the interpreter.
   install_code_script_engine(make_python_code_script_engine(running_events));
   // One-off events (a dropped item's give_item) run in the event manager;

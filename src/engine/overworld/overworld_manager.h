@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/game/controllers/overworld_controller.h"
@@ -49,6 +50,7 @@ class OverworldManager final : public OverworldManagerInterface, public Overworl
 
   // --- The game's overworld controller ---
   std::optional<NID> next_level() const override { return next_level_; }
+  void set_next_level(std::optional<NID> level_nid) { next_level_ = std::move(level_nid); }
   // The overworld's map, or the empty stand-in when it has none.
   TileMapObject* tilemap() const override;
   std::optional<NID> selected_entity_nid() override;

@@ -4,8 +4,9 @@
 // overworld shown, and asks it for the level, map and party only while the
 // overworld's map view is displayed.
 //
-// The overworld screens install the real one; until they land the game
-// holds none.
+// The overworld screens install the real one (an OverworldScene, which
+// also owns the shown overworld's cursor, camera, movement and map view);
+// before any overworld is shown the game holds none.
 
 #include <optional>
 
@@ -13,6 +14,7 @@
 
 namespace qv {
 
+class OverworldScene;
 class TileMapObject;
 
 class OverworldController {
@@ -25,6 +27,8 @@ class OverworldController {
   virtual std::optional<NID> selected_entity_nid() = 0;
   // Selects the party entity of that nid.
   virtual void select_entity(const NID& party_nid) = 0;
+  // The same pieces as the overworld layer's classes; null for others.
+  virtual OverworldScene* scene() { return nullptr; }
 };
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 // nothing by default, so an avatar that only listens need not draw.
 
 #include <optional>
+#include <string_view>
 
 #include "engine/platform/pixel_types.h"
 #include "engine/platform/surface.h"
@@ -33,6 +34,8 @@ class OverworldEntityAvatar {
   // True while a transition runs: the entity is then drawn (and updated)
   // even far outside the view.
   virtual bool draw_anyway() const { return false; }
+  // Starts a transition of the sprite ("fade_in", "fade_out", ...).
+  virtual void set_transition(std::string_view /*new_state*/) {}
   // Whether the cursor rests on the entity.
   virtual void set_hovered(bool /*hovered*/) {}
   // One frame of the sprite's state and then of its transition.

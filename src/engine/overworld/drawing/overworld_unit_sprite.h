@@ -80,7 +80,7 @@ class OverworldUnitSprite final : public OverworldEntityAvatar {
   void start_vibrate(std::int64_t start_time, std::int64_t total_time);
 
   // --- States ---
-  void set_transition(std::string_view new_state);
+  void set_transition(std::string_view new_state) override;
   void change_state(std::string_view new_state);
   // "left"/"right" when |dx| >= |dy| (a zero vector faces "down"), else
   // "up"/"down".

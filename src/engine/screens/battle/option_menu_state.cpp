@@ -12,6 +12,7 @@
 #include "engine/game/game_state.h"
 #include "engine/map/level_view.h"
 #include "engine/menus/choice_menu.h"
+#include "engine/rules/guide_lore.h"
 #include "engine/screens/battle/battle_saves.h"
 #include "engine/screens/battle/free_state.h"
 #include "engine/screens/turnwheel/turnwheel_option.h"
@@ -43,13 +44,6 @@ OptionMenuState::Option built_in(std::string_view name) {
   std::string help(name);
   std::replace(help.begin(), help.end(), ' ', '_');
   return {std::string(name), help + "_desc", false, std::nullopt};
-}
-
-bool guide_unlocked(const GameState& g) {
-  return std::any_of(g.unlocked_lore.begin(), g.unlocked_lore.end(), [](const NID& nid) {
-    const Lore* lore = db().lore.get(nid);
-    return lore && lore->category == "Guide";
-  });
 }
 
 // The item of a game-variable list, or nothing past its end.
@@ -112,21 +106,8 @@ HookResult OptionMenuState::start() {
   if (LevelView* level = game_context_.level_view())
     if (LevelCursor* cursor = level->cursor()) cursor->hide();
   options_ = build_options(g);
-  MenuValues values;
-  std::vector<std::string> helps;
-  std::vector<bool> ignore;
-  std::vector<menus::ColorName> colours;
-  for (const Option& option : options_) {
-    values.emplace_back(option.name);
-    helps.push_back(option.help);
-    ignore.push_back(option.disabled);
-    colours.push_back(option.disabled ? "grey" : "white");
-  }
-  menu_ = std::make_shared<menus::Choice>(g, nullptr, values, menus::MenuPlacement{}, std::string("menu_bg_base"),
-                                          &helps);
+  menu_ = menus::make_named_row_choice(g, options_);
   menu_->set_limit(kVisibleRows);
-  menu_->set_color(colours);
-  menu_->set_ignore(ignore);
   key_history_.clear();
   return HookResult::None;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/map_state.h"
+#include "engine/menus/named_row_choice.h"
 
 namespace qv {
 
@@ -37,12 +38,7 @@ class OptionMenuState final : public MapState {
 
   // One row: its name, help key, whether it is greyed out and skipped, and
   // the event a project's own option starts.
-  struct Option {
-    std::string name;
-    std::string help;
-    bool disabled = false;
-    std::optional<std::string> event;
-  };
+  using Option = menus::NamedRow;
 
   OptionMenuState(std::string name, GameContext& context, MemoryObjects& objects,
                   DirectionSequence debug_access = kDebugAccess);

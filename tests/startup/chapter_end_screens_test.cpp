@@ -250,6 +250,8 @@ TEST_F(ChapterEndScreensTest, ASaveScreenWithNowhereToGoFallsBackOnTheOverworldO
     g.state().refresh();
     g.game_vars.set("_next_level_nid", Value("nope"));
     g.game_vars.set("_should_go_to_overworld", Value(false));
+    // As in a game begun on the overworld: it names the overworld it shows.
+    g.game_vars.set("_next_overworld_nid", Value("brisen"));
     g.memory().set_item(Value("save_kind"), Value("overworld"));
     g.state().change("title_save");
     ASSERT_TRUE(run_until("title_save"));

@@ -38,12 +38,14 @@
 #include "engine/map/menu_row_sprites.h"
 #include "engine/menus/menu_seams.h"
 #include "engine/map/map_unit_sprite.h"
+#include "engine/objects/team_object.h"
 #include "engine/objects/tilemap_object.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/rules/equations.h"
 #include "engine/screens/battle/battle_registration.h"
 #include "engine/screens/cards/card_registration.h"
 #include "engine/game/controllers/script_events.h"
+#include "engine/screens/combat/battle_animation/battle_anim_registry.h"
 #include "engine/screens/combat/interaction.h"
 #include "engine/screens/combat/map_combat.h"
 #include "engine/screens/credits/credit_registration.h"
@@ -165,8 +167,24 @@ void wire_engine() {
   actions = ActionRegistry();
   register_engine_actions(actions);
   install_controller_factory(std::make_unique<EngineControllers>(events_made));
-  // Every combat starts here: fought on the map, at once when skipped.
-  game().interaction = std::make_unique<CombatStart>(game());
+  // Battle animations are chosen, built and kept by one registry, emptied
+  // at every start and whenever a project loads (its records go with it).
+  const auto fresh_battle_animations = [] {
+    install_battle_animation_maker(std::make_unique<BattleAnimRegistry>(
+        resources(), [](const std::string& team) -> std::optional<std::string> {
+          const auto* held = game().teams.find(team);
+          return held && *held ? (*held)->combat_variant_palette : std::nullopt;
+        }));
+  };
+  fresh_battle_animations();
+  db().add_load_hook(fresh_battle_animations);
+  // Every combat starts here: fought on the map, at once when skipped; a
+  // duel needs both sides' battle animations.
+  game().interaction = std::make_unique<CombatStart>(game(), [](UnitObject& unit, ItemObject* item, int distance) {
+    const auto anim = battle_animation_maker().get_battle_anim(unit, item, distance);
+    if (anim) anim->reset_unit();
+    return anim != nullptr;
+  });
   // A partial chapter clean-up sets carried units down through the logged drop.
   install_chapter_drop([](GameState& g, UnitObject& carrier, UnitObject& carried, Point pos) {
     auto held_carrier = g.get_unit(carrier.nid);

@@ -14,6 +14,11 @@ class NoBattleAnimations final : public BattleAnimationMaker {
                                                    UnitObject*, ItemObject*) override {
     return nullptr;
   }
+  std::shared_ptr<BattleAnimation> get_battle_anim(UnitObject&, ItemObject*, int, const Klass*, bool, bool,
+                                                   bool) override {
+    return nullptr;
+  }
+  void set_battle_anim_speed(double) override {}
 };
 
 std::unique_ptr<BattleAnimationMaker>& installed() {

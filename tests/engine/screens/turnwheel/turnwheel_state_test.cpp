@@ -16,6 +16,7 @@
 #include "data/resources/resources.h"
 #include "engine/actions/death_manager.h"
 #include "engine/combat/battle_animation.h"
+#include "engine/combat/battle_animation_stub.h"
 #include "engine/rules/phase_controller.h"
 #include "engine/screens/turnwheel/turnwheel_fixture.h"
 #include "harness/log_capture.h"
@@ -320,12 +321,13 @@ TEST(WarpFlowers, SixRingsOfSixteen) {
 }
 
 // An effect animation that darkens its owner twice when started.
-class FlashingAnimation final : public BattleAnimation {
+class FlashingAnimation final : public BattleAnimationStub {
  public:
   explicit FlashingAnimation(std::vector<std::string>& calls) : calls_(calls) {}
-  void pair(AnimationOwner& owner, BattleAnimation* partner, bool right, bool at_range) override {
+  void pair(AnimationOwner& owner, BattleAnimation* partner, bool right, int at_range, int, std::optional<Point>,
+            BattleAnimation*) override {
     owner_ = &owner;
-    calls_.push_back(fmt::format("pair {} {} {}", partner != nullptr, right, at_range));
+    calls_.push_back(fmt::format("pair {} {} {}", partner != nullptr, right, at_range != 0));
   }
   void start_anim(std::string_view pose) override {
     calls_.push_back("start " + std::string(pose));
@@ -333,7 +335,6 @@ class FlashingAnimation final : public BattleAnimation {
     owner_->darken();
   }
   void update() override { calls_.push_back("update"); }
-  void draw(Surface&) override {}
 
  private:
   std::vector<std::string>& calls_;
@@ -348,6 +349,11 @@ class FlashMaker final : public BattleAnimationMaker {
     calls_.push_back(fmt::format("make {} {} {} {}", effect.nid, palette_name, palette.nid, unit || item));
     return std::make_unique<FlashingAnimation>(calls_);
   }
+  std::shared_ptr<BattleAnimation> get_battle_anim(UnitObject&, ItemObject*, int, const Klass*, bool, bool,
+                                                   bool) override {
+    return nullptr;
+  }
+  void set_battle_anim_speed(double) override {}
 
  private:
   std::vector<std::string>& calls_;

@@ -6,6 +6,7 @@
 
 #include "data/database/team.h"
 #include "data/resources/combat_animation.h"
+#include "data/resources/effect_animation.h"
 #include "data/resources/palette.h"
 #include "data/resources/resources.h"
 #include "engine/combat/combat_fixture.h"
@@ -123,6 +124,28 @@ TEST_F(BattleAnimChoiceTest, ThePaletteIsTheUnitsNameThenNidThenTeam) {
   LogCapture log;
   EXPECT_EQ(registry.find_battle_anim(*enemy, nullptr), nullptr);
   EXPECT_TRUE(log.contains("Could not find valid palette for e1"));
+}
+
+TEST_F(BattleAnimChoiceTest, AChildEffectTakesItsPaletteFromTheAnimationThatAsks) {
+  const Palette* blue = resources().combat_palettes.get("PBlue");
+  struct Case {
+    PalettePairs effect_palettes;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{{"Fire", "PRed"}, {"Other", "PBlue"}}, "PBlue"},   // the requester's own palette is listed
+      {{{"Fire", "PRed"}, {"GenericBlue", "PAlden"}}, "PAlden"},  // its name is listed
+      {{{"Fire", "PRed"}, {"Ice", "PAlden"}}, "PRed"},     // neither: the first
+      {{}, "PBlue"},                                       // none: the requester's
+      {{{"Fire", "Missing"}}, "PBlue"},                    // a palette the project lacks
+  };
+  for (const Case& c : cases) {
+    EffectAnimation effect;
+    effect.palettes = c.effect_palettes;
+    const Palette* chosen = effect_palette(effect, "GenericBlue", blue, resources().combat_palettes);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->nid, c.expected) << c.expected;
+  }
 }
 
 TEST_F(BattleAnimChoiceTest, CombatantsAreCachedPerUnitAndSheetsRecolouredByPaletteReference) {

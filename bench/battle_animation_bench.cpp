@@ -1,0 +1,73 @@
+// Battle animations on the demo's Prologue, wired as at start-up with the
+// engine's images: Alden's "Swordsman" sword animation (in his own
+// palette) strikes a second Swordsman, the pair played as a duel plays it.
+//
+//   BM_SwordsmenFrame  one frame: both animations updated (the attacker's
+//                      pose restarted when it is over, resumed when it
+//                      waits for the hit) and drawn in their three layers
+//                      onto a 240x160 surface
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "data/resources/resources.h"
+#include "engine/game/game_state.h"
+#include "engine/objects/unit_object.h"
+#include "engine/platform/surface_ops.h"
+#include "engine/screens/combat/battle_animation/battle_anim_registry.h"
+#include "startup/wiring.h"
+#include "support/demo_presentation.h"
+#include "utilities/logging.h"
+
+namespace {
+
+struct Prologue {
+  Prologue() {
+    qv::startup::wire_engine();
+    qv::bench::load_demo_presentation();
+    const qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
+    qv::GameState& g = qv::game();
+    g.build_new();
+    g.start_level("0");
+    qv::set_log_sink(previous);
+  }
+};
+
+class NoHost final : public qv::AnimationOwner {};
+
+void BM_SwordsmenFrame(benchmark::State& state) {
+  static const Prologue level;
+  qv::GameState& g = qv::game();
+  auto alden = g.get_unit("Alden");
+  auto other = g.get_unit("Corvin") ? g.get_unit("Corvin") : alden;
+  qv::BattleAnimRegistry registry(qv::resources());
+  auto right = registry.find_battle_anim(*alden, alden->get_weapon().get());
+  auto left = registry.find_battle_anim(*other, other->get_weapon().get());
+  if (!right || !left) {
+    state.SkipWithError("the demo's Swordsman animation did not load");
+    return;
+  }
+  state.counters["frames"] = static_cast<double>(right->images().size());
+  NoHost host;
+  right->pair(host, left.get(), true, 0);
+  left->pair(host, right.get(), false, 0);
+  qv::Surface surface = qv::engine::create_surface({240, 160});
+  for (auto _ : state) {
+    if (right->done()) right->start_anim("Attack");
+    if (right->state == "wait") right->resume();
+    right->update();
+    left->update();
+    left->draw_under(surface);
+    right->draw_under(surface);
+    left->draw(surface);
+    right->draw(surface);
+    right->draw_over(surface);
+    left->draw_over(surface);
+    benchmark::DoNotOptimize(surface);
+  }
+}
+BENCHMARK(BM_SwordsmenFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

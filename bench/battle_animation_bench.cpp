@@ -15,28 +15,26 @@
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/combat/battle_animation/battle_anim_registry.h"
-#include "startup/wiring.h"
-#include "support/demo_presentation.h"
-#include "utilities/logging.h"
+#include "support/wired_demo.h"
 
 namespace {
 
-struct Prologue {
-  Prologue() {
-    qv::startup::wire_engine();
-    qv::bench::load_demo_presentation();
-    const qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
+// The Prologue started, once.
+void start_prologue_once() {
+  static const bool started = [] {
+    qv::bench::wire_demo_once();
     qv::GameState& g = qv::game();
     g.build_new();
     g.start_level("0");
-    qv::set_log_sink(previous);
-  }
-};
+    return true;
+  }();
+  (void)started;
+}
 
 class NoHost final : public qv::AnimationOwner {};
 
 void BM_SwordsmenFrame(benchmark::State& state) {
-  static const Prologue level;
+  start_prologue_once();
   qv::GameState& g = qv::game();
   auto alden = g.get_unit("Alden");
   auto other = g.get_unit("Corvin") ? g.get_unit("Corvin") : alden;

@@ -121,6 +121,7 @@ void register_event_commands(EventCommandCatalog& catalog) {
   register_script_commands(catalog);
   register_variable_commands(catalog);
   register_chapter_flow_commands(catalog);
+  register_input_commands(catalog);
 }
 
 }  // namespace qv

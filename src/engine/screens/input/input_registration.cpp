@@ -1,0 +1,12 @@
+#include "engine/screens/input/input_registration.h"
+
+#include "engine/screens/input/player_choice_state.h"
+#include "engine/screens/screen_registration.h"
+
+namespace qv {
+
+void register_input_states(StateRegistry& registry, GameContext& context) {
+  register_screen<PlayerChoiceState>(registry, "PlayerChoiceState", context);
+}
+
+}  // namespace qv

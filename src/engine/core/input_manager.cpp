@@ -111,6 +111,7 @@ bool InputManager::get_joystick_init() const { return joystick_ && joystick_->ge
 std::optional<std::string> InputManager::process_input(const std::vector<engine::RawEvent>& events) {
   using engine::EventKind;
   key_down_events_.clear();
+  raw_events_.assign(events.begin(), events.end());
 
   for (const engine::RawEvent& e : events) {
     if (e.type != EventKind::KEYDOWN && e.type != EventKind::KEYUP) continue;

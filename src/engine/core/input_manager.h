@@ -30,6 +30,8 @@ class InputManager {
   // direction), "NEW" for an unbound key pressed in rebinding mode, or
   // nothing.
   std::optional<std::string> process_input(const std::vector<engine::RawEvent>& events);
+  // The raw events of the frame last read, for screens that take typing.
+  const std::vector<engine::RawEvent>& raw_events() const { return raw_events_; }
 
   // Held by the keyboard or the joystick (mouse presses are never held).
   bool is_pressed(std::string_view button) const;
@@ -72,6 +74,7 @@ class InputManager {
   std::array<bool, kButtons> keys_pressed_{};
   std::array<bool, kButtons> joys_pressed_{};
   std::vector<int> key_down_events_;
+  std::vector<engine::RawEvent> raw_events_;
   bool change_keymap_mode_ = false;
   std::optional<std::int32_t> unavailable_button_;
   std::optional<engine::Point> current_mouse_position_;

@@ -60,7 +60,7 @@ void register_variable_commands(EventCommandCatalog& catalog);
 // the next chapter, switches, fog, turn end, win and loss, saves and the
 // turnwheel's reach
 void register_chapter_flow_commands(EventCommandCatalog& catalog);
-// choice, unchoice
+// choice, unchoice, text_entry
 void register_input_commands(EventCommandCatalog& catalog);
 
 }  // namespace qv

@@ -1,5 +1,6 @@
-// choice and unchoice: an event hands the player a grid of choices and
-// waits for the pick; an event that a pick started may keep the grid open.
+// choice, unchoice and text_entry: an event hands the player a grid of
+// choices or a keyboard and waits for the answer; an event that a pick
+// started may keep the grid open.
 
 #include <exception>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/core/state_machine.h"
 #include "engine/game/game_state.h"
 #include "engine/screens/input/player_choice.h"
+#include "engine/screens/input/text_entry.h"
 #include "events/commands/command_families.h"
 #include "events/commands/event_command_catalog.h"
 #include "events/commands/input_arguments.h"
@@ -72,11 +74,33 @@ void unchoice(Event& event, const CommandArguments&, const FlagSet&) {
   }
 }
 
+void text_entry(Event& event, const CommandArguments& args, const FlagSet& flags) {
+  auto entry = std::make_shared<TextEntry>();
+  entry->nid = args.text("nid");
+  entry->header = args.text("string");
+  entry->character_limit = static_cast<int>(args.number("character_limit", 16));
+  if (const Value groups = args.value("illegal_character_list"); groups.is_sequence())
+    for (const Value& group : groups.items()) entry->illegal_groups.push_back(group.str());
+  entry->force_entry = flags.contains("force_entry");
+  entry->minimum = static_cast<int>(args.number("minimum_character_limit", 0));
+  if (args.contains("default_string")) {
+    const std::string text = args.text("default_string");
+    if (fits_entry(text, *entry)) entry->default_text = text;
+    else QV_ERROR("text_entry: default_string {} violates established restrictions!", text);
+  }
+
+  GameState& game = event.game_state();
+  game.memory_objects().set(std::string(TextEntry::memory_key), std::move(entry));
+  game.state().change("text_entry");
+  event.state = EventRunState::paused;
+}
+
 }  // namespace
 
 void register_input_commands(EventCommandCatalog& catalog) {
   catalog.add("choice", choice);
   catalog.add("unchoice", unchoice);
+  catalog.add("text_entry", text_entry);
 }
 
 }  // namespace qv

@@ -5,85 +5,26 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL_keycode.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/actions/action_log.h"
-#include "engine/core/input_manager.h"
 #include "engine/core/memory_objects.h"
 #include "engine/core/state_machine.h"
 #include "engine/menus/components/grid_choice_menu.h"
-#include "engine/platform/raw_event.h"
-#include "engine/platform/surface_ops.h"
-#include "engine/screens/input/input_registration.h"
 #include "engine/screens/input/player_choice.h"
-#include "engine/sound/sound_thread.h"
-#include "events/event_fixture.h"
+#include "events/commands/input_screen_fixture.h"
 #include "harness/log_capture.h"
-#include "harness/recording_sound.h"
 #include "harness/text_recorder.h"
 
 namespace qv::test {
 namespace {
 
 using Names = std::vector<std::string>;
+using ChoiceTest = InputScreenTest;
 
 constexpr const char* kRoute = "choice;route;Which road?;Ford|Take the ford,Bridge|Cross the bridge";
-
-class ChoiceTest : public EventFixture {
- protected:
-  void SetUp() override {
-    EventFixture::SetUp();
-    register_input_states(g.state_registry(), g);
-    start_prologue_with_events();
-    auto recording = std::make_unique<RecordingSound>();
-    sound = recording.get();
-    saved_sound = replace_sound_thread(std::move(recording));
-  }
-  void TearDown() override {
-    replace_sound_thread(std::move(saved_sound));
-    EventFixture::TearDown();
-  }
-  void add_stored(const std::string& name, const std::string& script) {
-    EventPrefab prefab(name);
-    prefab.level_nid = "0";
-    prefab.trigger = "none";
-    prefab.set_source(script);
-    db().events.append(std::move(prefab));
-  }
-  // Starts the script as an event and runs frames until its choice is open.
-  void open(const std::string& script) {
-    factory->made->_add_event_from_script("Asker", script, generic_trigger());
-    for (int i = 0; i < 10 && g.state().current() != "player_choice"; ++i) press();
-    ASSERT_EQ(g.state().current(), "player_choice");
-  }
-  // One frame with a button; a direction is held for this frame only.
-  void press(const std::string& button = {}) {
-    const SDL_Keycode key = button == "UP"      ? SDLK_UP
-                            : button == "DOWN"  ? SDLK_DOWN
-                            : button == "LEFT"  ? SDLK_LEFT
-                            : button == "RIGHT" ? SDLK_RIGHT
-                                                : 0;
-    EventFixture::frame(16);
-    get_input_manager().process_input(key ? std::vector{engine::RawEvent::key_down(key)}
-                                          : std::vector<engine::RawEvent>{});
-    StateMachine::UpdateResult result = g.state().update(key ? std::string() : button, surface);
-    for (int i = 0; result.repeat && i < 50; ++i) result = g.state().update({}, surface);
-    if (key) get_input_manager().process_input({engine::RawEvent::key_up(key)});
-  }
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) press();
-  }
-  std::string var(const std::string& name) const { return g.game_vars.get(name).str(); }
-  bool has_var(const std::string& name) const { return g.game_vars.contains(name); }
-
-  Surface surface = engine::create_surface({240, 160});
-  RecordingSound* sound = nullptr;
-  std::unique_ptr<SoundController> saved_sound;
-};
 
 TEST_F(ChoiceTest, TheCommandHandsTheScreenItsRecordAndWaits) {
   struct Case {

@@ -4,6 +4,9 @@
 // part is the stand-in; assigning a default-made UtilitySeams puts every
 // part back at once, which the test harness does before each test.
 
+#include <filesystem>
+#include <functional>
+
 #include "utilities/general_random.h"
 
 namespace qv {
@@ -11,6 +14,8 @@ namespace qv {
 struct UtilitySeams {
   // Empty: the unseeded generator.
   general_random::Source random_source;
+  // Opens a file with the desktop's default program. Empty: startfile.
+  std::function<bool(const std::filesystem::path&)> file_opener;
 };
 
 UtilitySeams& utility_seams();

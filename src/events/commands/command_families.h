@@ -62,5 +62,7 @@ void register_variable_commands(EventCommandCatalog& catalog);
 void register_chapter_flow_commands(EventCommandCatalog& catalog);
 // choice, unchoice, text_entry
 void register_input_commands(EventCommandCatalog& catalog);
+// change_team_palette, dump_vars
+void register_palette_and_dump_commands(EventCommandCatalog& catalog);
 
 }  // namespace qv

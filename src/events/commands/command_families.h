@@ -64,5 +64,7 @@ void register_chapter_flow_commands(EventCommandCatalog& catalog);
 void register_input_commands(EventCommandCatalog& catalog);
 // change_team_palette, dump_vars
 void register_palette_and_dump_commands(EventCommandCatalog& catalog);
+// merge_parties, arrange_formation, prep, base, set_custom_options, shop
+void register_prep_commands(EventCommandCatalog& catalog);
 
 }  // namespace qv

@@ -55,6 +55,7 @@
 #include "engine/screens/menus/menu_screen_registration.h"
 #include "engine/screens/minimap/minimap_state.h"
 #include "engine/overworld/screens/overworld_registration.h"
+#include "engine/screens/prep/prep_registration.h"
 #include "engine/screens/title/title_registration.h"
 #include "engine/screens/turnwheel/turnwheel_state.h"
 #include "events/commands/event_command_catalog.h"
@@ -126,6 +127,7 @@ void wire_engine() {
   register_turnwheel_states(game().state_registry(), game());
   register_minimap_states(game().state_registry(), game());
   register_menu_states(game().state_registry(), game());
+  register_prep_states(game().state_registry(), game());
   register_info_states(game().state_registry(), game());
   register_title_states(game().state_registry(), game());
   register_credit_states(game().state_registry(), game());

@@ -28,8 +28,10 @@ class LevelChangeTest : public test::WiredPrologue {
     // engine's own 1000 ms.
     sound = rig.controller.get();
     saved_sound = replace_sound_thread(std::move(rig.controller));
-    // Straight on to Chapter 1 rather than the demo's overworld.
+    // Straight on to Chapter 1 rather than the demo's overworld, and on to
+    // its free cursor without its opening's preparation.
     db().constants.get("overworld")->set_value(Value(false));
+    db().events.remove_key("1 Opening");
     g.load_states({"free"});
   }
   void TearDown() override {

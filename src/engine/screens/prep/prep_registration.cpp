@@ -1,0 +1,12 @@
+#include "engine/screens/prep/prep_registration.h"
+
+#include "engine/screens/prep/prep_main_state.h"
+#include "engine/screens/screen_registration.h"
+
+namespace qv {
+
+void register_prep_states(StateRegistry& registry, GameContext& context) {
+  register_screen<PrepMainState>(registry, "PrepMainState", context);
+}
+
+}  // namespace qv

@@ -42,6 +42,7 @@
 #include "engine/objects/tilemap_object.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/rules/equations.h"
+#include "engine/screens/base/base_registration.h"
 #include "engine/screens/battle/battle_registration.h"
 #include "engine/screens/cards/card_registration.h"
 #include "engine/game/controllers/script_events.h"
@@ -134,6 +135,7 @@ void wire_engine() {
   register_growth_states(game().state_registry(), game());
   register_card_states(game().state_registry(), game());
   register_input_states(game().state_registry(), game());
+  register_base_states(game().state_registry(), game());
   register_dialog_log_states(game().state_registry(), []() -> BacklogView* {
     return game().dialog_log ? game().dialog_log->view() : nullptr;
   });

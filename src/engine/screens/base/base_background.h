@@ -1,0 +1,20 @@
+#pragma once
+// The backdrop every base screen shares: the panorama named by the game
+// variable "_base_bg_name", else the "default_background" panorama
+// scrolling one pixel every 50 ms. The base menu makes it when it starts
+// and hands it to the screens it opens under "base_bg"; a screen opened
+// without it makes its own the same way.
+
+#include <memory>
+
+namespace qv {
+
+class GameState;
+class MemoryObjects;
+class PanoramaBackground;
+
+// Builds the backdrop, stores it under "base_bg" and gives it; null (also
+// stored) when neither panorama exists.
+std::shared_ptr<PanoramaBackground> base_background(const GameState& game, MemoryObjects& objects);
+
+}  // namespace qv

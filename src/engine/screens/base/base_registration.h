@@ -1,0 +1,13 @@
+#pragma once
+// The base screens join the state registry through this one call, made by
+// start-up's wiring with the hand-over of live objects they share (the
+// base backdrop, the menu a submenu opens beside).
+
+namespace qv {
+
+class GameContext;
+class StateRegistry;
+
+void register_base_states(StateRegistry& registry, GameContext& context);
+
+}  // namespace qv

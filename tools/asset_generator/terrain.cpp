@@ -379,14 +379,29 @@ void generate_terrain(const fs::path& resources_dir) {
                                                             "ff.....|......ff",
                                                             "fff....|....ffff",
                                                         });
+  // Inside Vesk's keep: a walled hall of floor tiles with pillars, the
+  // throne at its head and the gate below.
+  const ordered_json keep_map = plain_map("keep_interior", {
+                                                             "WWWWWWWWWWWWWWW",
+                                                             "W______T______W",
+                                                             "W__p_______p__W",
+                                                             "W_____________W",
+                                                             "W__p_______p__W",
+                                                             "W_____________W",
+                                                             "W__p_______p__W",
+                                                             "W_____________W",
+                                                             "W_____________W",
+                                                             "WWWWWWWgWWWWWWW",
+                                                         });
 
   const auto data_dir = resources_dir / "tilemaps" / "tilemap_data";
   write_project_json(data_dir / (clean_chunk_name("chapter_1") + ".json"), ordered_json::array({map}));
   write_project_json(data_dir / (clean_chunk_name("brisen_world") + ".json"), ordered_json::array({world_map}));
   write_project_json(data_dir / (clean_chunk_name("market_town") + ".json"), ordered_json::array({town_map}));
+  write_project_json(data_dir / (clean_chunk_name("keep_interior") + ".json"), ordered_json::array({keep_map}));
   write_project_json(data_dir / ".orderkeys",
                      ordered_json::array({clean_chunk_name("chapter_1"), clean_chunk_name("brisen_world"),
-                                          clean_chunk_name("market_town")}));
+                                          clean_chunk_name("market_town"), clean_chunk_name("keep_interior")}));
 
   // A picture of the whole map, for checking by eye.
   Canvas picture(width * 16, height * 16);
@@ -401,8 +416,9 @@ void generate_terrain(const fs::path& resources_dir) {
     picture.paste(sheet.crop(ref[1][0].get<int>() * 16, ref[1][1].get<int>() * 16, 16, 16), x * 16, y * 16);
   }
   picture.save_png(fs::temp_directory_path() / "qv_asset_generator" / "chapter_1_map.png");
-  std::cout << "terrain: 1 tileset, 3 tilemaps (" << width << "x" << height << ", " << world_width << "x"
-            << world_height << ", " << town_map["size"][0] << "x" << town_map["size"][1] << ")\n";
+  std::cout << "terrain: 1 tileset, 4 tilemaps (" << width << "x" << height << ", " << world_width << "x"
+            << world_height << ", " << town_map["size"][0] << "x" << town_map["size"][1] << ", "
+            << keep_map["size"][0] << "x" << keep_map["size"][1] << ")\n";
 }
 
 }  // namespace qv::tools

@@ -66,5 +66,11 @@ void register_input_commands(EventCommandCatalog& catalog);
 void register_palette_and_dump_commands(EventCommandCatalog& catalog);
 // merge_parties, arrange_formation, prep, base, set_custom_options, shop
 void register_prep_commands(EventCommandCatalog& catalog);
+// add_region, region_condition, remove_region, remove_generics_from_region,
+// show_layer, hide_layer, add_weather, remove_weather
+void register_region_commands(EventCommandCatalog& catalog);
+// change_tilemap, change_bg_tilemap, set_game_board_bounds,
+// remove_game_board_bounds
+void register_map_commands(EventCommandCatalog& catalog);
 
 }  // namespace qv

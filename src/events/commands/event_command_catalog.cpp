@@ -124,6 +124,8 @@ void register_event_commands(EventCommandCatalog& catalog) {
   register_input_commands(catalog);
   register_palette_and_dump_commands(catalog);
   register_prep_commands(catalog);
+  register_region_commands(catalog);
+  register_map_commands(catalog);
 }
 
 }  // namespace qv

@@ -193,7 +193,14 @@ TEST(DamagedProject, EveryLoadSucceedsOrNamesAFileOfTheProject) {
         continue;
       }
       if (!damager.damage_tree(tree)) continue;
-      write_file_atomically(file, dump_json(value_to_json(tree)));
+      // A nid of bytes that are no UTF-8 cannot be written as JSON text.
+      std::string damaged;
+      try {
+        damaged = dump_json(value_to_json(tree));
+      } catch (const std::exception&) {
+        continue;
+      }
+      write_file_atomically(file, damaged);
     } else {
       damage = replace_by_odd_entry(file, damager.below(4));
     }

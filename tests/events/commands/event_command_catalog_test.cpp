@@ -32,6 +32,9 @@ TEST(EventCommandCatalog, EveryCommandButTheBlockCommandsHasAnImplementation) {
 TEST(EventCommandCatalog, AStandInWarnsOncePerCommandAndReturns) {
   EventCommandCatalog catalog;
   register_event_commands(catalog);
+  // Two commands in the stand-in's hands, whichever are written by now.
+  catalog.add("add_weather", not_implemented_yet("add_weather"));
+  catalog.add("remove_weather", not_implemented_yet("remove_weather"));
   test::LogCapture log;
   const auto weather = *parse_text_to_command("add_weather;Rain").command;
   const auto clear_weather = *parse_text_to_command("remove_weather;Rain").command;

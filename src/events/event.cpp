@@ -20,6 +20,9 @@
 #include "events/commands/event_parser.h"
 #include "events/dialog/dialog.h"
 #include "events/dialog/event_portrait.h"
+#include "events/dialog_cards.h"
+#include "engine/graphics/ui/ui_component.h"
+#include "engine/platform/surface_ops.h"
 #include "engine/graphics/sprites/panorama_background.h"
 #include "events/event_error.h"
 #include "events/event_processor.h"
@@ -120,7 +123,13 @@ Event::Event(const EventPrefab& prefab, const EventTrigger& trigger, GameState& 
     : Event(prefab, trigger, game, {}) {}
 
 Event::Event(const EventPrefab& prefab, const EventTrigger& trigger, GameState& game, const ProcessorFactory& factory)
-    : prefab_(prefab), nid_(prefab.nid()), trigger_(trigger), local_args_(trigger.to_args()), game_(game) {
+    : overlay_ui(ui_framework::UIComponent::create_base_component()),
+      foreground_overlay_ui(ui_framework::UIComponent::create_base_component()),
+      prefab_(prefab),
+      nid_(prefab.nid()),
+      trigger_(trigger),
+      local_args_(trigger.to_args()),
+      game_(game) {
   // The event's own unit and target follow the record's two units; a
   // record whose field is itself named `unit` keeps it.
   if (local_args_.contains("unit1") && !local_args_.contains("unit"))
@@ -192,7 +201,9 @@ void Event::_update_state(bool dialog_log) {
         if (state == EventRunState::paused) return;
         break;
       case EventRunState::dialog:
-        if (text_boxes.empty()) {
+        if (const Ending* card = newest_ending()) {
+          if (card->is_done() || card->is_paused()) state = EventRunState::processing;
+        } else if (text_boxes.empty()) {
           state = EventRunState::processing;
         } else if (const auto& box = text_boxes.back(); box->is_done()) {
           if (dialog_log) action::apply(std::make_shared<LogDialog>(box->speaker(), box->plain_text()));
@@ -296,19 +307,45 @@ void Event::skip(bool super) {
   hurry_up();
   for (auto& [name, portrait] : portraits) portrait->stop_talking();
   text_boxes.clear();
+  ending_boxes.clear();
   should_remain_blocked.clear();
   while (!should_update.empty())
     std::erase_if(should_update, [](auto& entry) { return entry.second(true); });
 }
 
 void Event::hurry_up() {
-  if (!text_boxes.empty()) text_boxes.back()->hurry_up();
+  if (!ending_boxes.empty() && ending_boxes.back().over >= text_boxes.size())
+    ending_boxes.back().card->hurry_up();
+  else if (!text_boxes.empty())
+    text_boxes.back()->hurry_up();
 }
+
+const Ending* Event::newest_ending() const {
+  if (ending_boxes.empty() || ending_boxes.back().over < text_boxes.size()) return nullptr;
+  return ending_boxes.back().card.get();
+}
+
+void Event::pop_text_box() {
+  if (newest_ending())
+    ending_boxes.pop_back();
+  else if (!text_boxes.empty())
+    text_boxes.pop_back();
+}
+
+namespace {
+// Draws an overlay's pictures when it has any.
+void draw_overlay(ui_framework::UIComponent& overlay, Surface& surface) {
+  if (overlay.children().empty()) return;
+  overlay.update();
+  engine::blit(surface, overlay.to_surf_view(), {0, 0});
+}
+}  // namespace
 
 void Event::draw(Surface& surface) {
   // The cover hides the map; the scene the event sets is drawn over it.
   transition.draw(surface, game_.get_time());
   if (background) background->draw(surface);
+  draw_overlay(*overlay_ui, surface);
   for (auto it = portraits.begin(); it != portraits.end();) {
     if (it->second->update())
       it = portraits.erase(it);
@@ -321,12 +358,24 @@ void Event::draw(Surface& surface) {
   for (EventPortrait* portrait : draw_order_) portrait->draw(surface);
 
   if (!do_skip) {
-    for (const auto& box : text_boxes) {
+    // The newest epilogue card hides what lay beneath it when it came.
+    std::size_t first_box = 0;
+    if (!ending_boxes.empty()) {
+      EndingBox& ending = ending_boxes.back();
+      ending.card->update();
+      ending.card->draw(surface);
+      first_box = std::min(ending.over, text_boxes.size());
+    }
+    for (std::size_t i = first_box; i < text_boxes.size(); ++i) {
+      const auto& box = text_boxes[i];
       if (box->is_complete()) continue;
       box->update();
       box->draw(surface);
     }
   }
+  std::erase_if(other_boxes, [](const OtherBox& other) { return !other.box->update(); });
+  for (const OtherBox& other : other_boxes) other.box->draw(surface);
+  draw_overlay(*foreground_overlay_ui, surface);
 }
 
 Value Event::save() const {

@@ -22,6 +22,7 @@
 #include "engine/game/controllers/triggers.h"
 #include "events/commands/event_command.h"
 #include "events/dialog/event_transition.h"
+#include "events/event_boxes.h"
 #include "utilities/types.h"
 #include "utilities/value.h"
 
@@ -35,6 +36,9 @@ class ScriptProcessor;
 class Surface;
 class TextEvaluator;
 class UnitObject;
+namespace ui_framework {
+class UIComponent;
+}
 
 // Where a running event stands; commands move it on.
 enum class EventRunState { processing, waiting, dialog, paused, blocked, almost_complete, complete };
@@ -114,6 +118,19 @@ class Event {
   std::unique_ptr<PanoramaBackground> background;
   // The cover over the map, beneath the background and the faces.
   EventTransition transition;
+  // Pictures over the scene: over the map and the background and under the
+  // faces, or in the foreground over everything, the cover included.
+  std::shared_ptr<ui_framework::UIComponent> overlay_ui;
+  std::shared_ptr<ui_framework::UIComponent> foreground_overlay_ui;
+  // Cards drawn over the text boxes, dropped once finished.
+  std::vector<OtherBox> other_boxes;
+  // Epilogue cards among the text boxes; the newest box, of either kind,
+  // is the one the event waits for.
+  std::vector<EndingBox> ending_boxes;
+  // Drops the newest text box or epilogue card, if any.
+  void pop_text_box();
+  // The newest epilogue card when it is newer than every text box.
+  const Ending* newest_ending() const;
 
   // The commands not run at all while skipping.
   static bool skippable(std::string_view nid);

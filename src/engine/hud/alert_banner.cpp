@@ -87,6 +87,17 @@ std::optional<Banner> banner_from_alert(GameState& game, const Value& alert) {
     const std::shared_ptr<ItemObject> record_item = ItemObject::from_prefab(*prefab);
     return banner::TakeItem(*unit, *record_item);
   }
+  if (record.type == "CustomIcon") {
+    // An event's alert: the item's icon, else the skill's, else an icon alias.
+    const std::string text = optional_text(fields.get("text")).value_or("");
+    const std::optional<std::string> sound = optional_text(fields.get("sound"));
+    if (const auto nid = optional_text(fields.get("item")); nid && db().items.get(*nid))
+      return banner::CustomIcon(text, *db().items.get(*nid), sound);
+    if (const auto nid = optional_text(fields.get("skill")); nid && db().skills.get(*nid))
+      return banner::CustomIcon(text, *db().skills.get(*nid), sound);
+    if (const auto alias = optional_text(fields.get("icon"))) return banner::CustomIcon(text, *alias, sound);
+    return banner::Custom(text, sound);
+  }
   if (record.type == "Custom")
     return banner::Custom(optional_text(fields.get("text")).value_or(""), optional_text(fields.get("sound")));
   QV_ERROR("Unknown banner kind {} in the alerts", record.type);

@@ -7,6 +7,8 @@
 //   "GainWexp": {"unit": unit nid, "rank": rank name, "weapon_type": nid}
 //   "GiveSkill", "TakeSkill": {"unit": unit nid, "skill": skill uid}
 //   "Custom", "Advanced": {"text": text, "sound": sound name or nothing}
+//   "CustomIcon": {"text": text, "sound": ..., and "item" or "skill" (nids)
+//     or "icon" (an icon alias)}: the first that names something
 
 #include <optional>
 

@@ -72,5 +72,11 @@ void register_region_commands(EventCommandCatalog& catalog);
 // change_tilemap, change_bg_tilemap, set_game_board_bounds,
 // remove_game_board_bounds
 void register_map_commands(EventCommandCatalog& catalog);
+// draw_overlay_sprite, remove_overlay_sprite
+void register_overlay_commands(EventCommandCatalog& catalog);
+// alert and the commands that open a screen over the event
+void register_screen_opener_commands(EventCommandCatalog& catalog);
+// location_card, credits, ending, paired_ending, pop_dialog
+void register_event_card_commands(EventCommandCatalog& catalog);
 
 }  // namespace qv

@@ -78,5 +78,8 @@ void register_overlay_commands(EventCommandCatalog& catalog);
 void register_screen_opener_commands(EventCommandCatalog& catalog);
 // location_card, credits, ending, paired_ending, pop_dialog
 void register_event_card_commands(EventCommandCatalog& catalog);
+// achievements, cross-save records and unlocks, and hiding the combat
+// interface
+void register_achievement_commands(EventCommandCatalog& catalog);
 
 }  // namespace qv

@@ -15,6 +15,7 @@
 #include "events/dialog/speak_style_library.h"
 #include "events/dialog_log.h"
 #include "events/event_fixture.h"
+#include "engine/map/level_view_factory.h"
 #include "harness/log_capture.h"
 
 namespace qv::test {
@@ -37,6 +38,21 @@ class SceneCommandFixture : public EventFixture {
   // How long the event waits from now; -1 when it does not wait.
   std::int64_t held_for(const Event& event) const {
     return event.state == EventRunState::waiting ? event.wait_time - g.get_time() : -1;
+  }
+};
+
+// The same with the real map presentation: camera, cursor and map view.
+class MapSceneCommandFixture : public SceneCommandFixture {
+ protected:
+  void SetUp() override {
+    SceneCommandFixture::SetUp();
+    install_controller_factory(std::make_unique<LevelViewFactory>());
+    g.clear();
+    g.build_new();
+    g.start_level("0");
+    g.speak_styles = std::make_unique<SpeakStyleLibrary>();
+    g.dialog_log = std::make_unique<DialogLog>(&g);
+    ASSERT_NE(g.level_view(), nullptr);
   }
 };
 

@@ -18,18 +18,8 @@
 namespace qv {
 namespace {
 
-class SceneCommandsTest : public test::SceneCommandFixture {
+class SceneCommandsTest : public test::MapSceneCommandFixture {
  protected:
-  void SetUp() override {
-    SceneCommandFixture::SetUp();
-    install_controller_factory(std::make_unique<test::LevelViewFactory>());
-    g.clear();
-    g.build_new();
-    g.start_level("0");
-    g.speak_styles = std::make_unique<SpeakStyleLibrary>();
-    g.dialog_log = std::make_unique<DialogLog>(&g);
-    ASSERT_NE(g.level_view(), nullptr);
-  }
   Camera& camera() { return *g.level_view()->camera(); }
 };
 

@@ -28,18 +28,8 @@ namespace {
 
 using ui_framework::UIComponent;
 
-class ScreenCommandsTest : public test::SceneCommandFixture {
+class ScreenCommandsTest : public test::MapSceneCommandFixture {
  protected:
-  void SetUp() override {
-    SceneCommandFixture::SetUp();
-    install_controller_factory(std::make_unique<test::LevelViewFactory>());
-    g.clear();
-    g.build_new();
-    g.start_level("0");
-    g.speak_styles = std::make_unique<SpeakStyleLibrary>();
-    g.dialog_log = std::make_unique<DialogLog>(&g);
-    ASSERT_NE(g.level_view(), nullptr);
-  }
   // One drawn frame after `ms` more milliseconds.
   void draw_after(Event& event, std::int64_t ms) {
     frame(ms);

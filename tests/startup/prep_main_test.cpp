@@ -168,11 +168,11 @@ TEST_F(PrepMainTest, FightChecksTheDeployment) {
     const char* refusal;  // "" when accepted
   };
   const std::vector<Case> cases{
-      {"three wanted, two living, both out", 3, {}, {"Corvin", "Dara"}, ""},
-      {"three wanted, two living, one out", 3, {"Brisa"}, {"Corvin", "Dara"}, "Must select at least 3 units!"},
-      {"one wanted, nobody out", 1, {"Alden", "Brisa", "Corvin", "Dara"}, {}, "Must select at least 1 unit!"},
-      {"two wanted, nobody out", 2, {"Alden", "Brisa", "Corvin", "Dara"}, {}, "Must select at least 2 units!"},
-      {"none wanted, nobody out", 0, {"Alden", "Brisa", "Corvin", "Dara"}, {}, "Must select at least one unit!"},
+      {"three wanted, two living, both out", 3, {}, {"Corvin", "Dara", "Edric"}, ""},
+      {"three wanted, two living, one out", 3, {"Brisa"}, {"Corvin", "Dara", "Edric"}, "Must select at least 3 units!"},
+      {"one wanted, nobody out", 1, {"Alden", "Brisa", "Corvin", "Dara", "Edric"}, {}, "Must select at least 1 unit!"},
+      {"two wanted, nobody out", 2, {"Alden", "Brisa", "Corvin", "Dara", "Edric"}, {}, "Must select at least 2 units!"},
+      {"none wanted, nobody out", 0, {"Alden", "Brisa", "Corvin", "Dara", "Edric"}, {}, "Must select at least one unit!"},
       {"not set, one out", -1, {"Brisa", "Corvin", "Dara"}, {}, ""},
   };
   for (const Case& c : cases) {
@@ -187,7 +187,7 @@ TEST_F(PrepMainTest, FightChecksTheDeployment) {
 
   // Refused on the screen: the banner and "alert" over the open menu.
   chapter_one(kChapterOnePrep);
-  off_map({"Alden", "Brisa", "Corvin", "Dara"});
+  off_map({"Alden", "Brisa", "Corvin", "Dara", "Edric"});
   open_menu();
   g.alerts = Value::list();
   select("Fight");

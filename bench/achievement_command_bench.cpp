@@ -13,23 +13,18 @@
 #include "events/commands/event_command_catalog.h"
 #include "events/commands/event_parser.h"
 #include "events/event.h"
+#include "support/prologue_event.h"
 #include "support/demo_project.h"
 #include "utilities/logging.h"
 
 namespace {
 
-struct Prologue {
+// The Prologue's event with a scratch achievements store of 50.
+struct Prologue : qv::bench::PrologueEvent {
   Prologue() {
-    qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
-    qv::bench::load_demo_project();
-    qv::register_event_commands(qv::get_catalog());
-    qv::GameState& g = qv::game();
-    g.build_new();
-    g.start_level("0");
-    qv::EventPrefab prefab("Bench");
-    event = std::make_unique<qv::Event>(prefab, qv::generic_trigger(), g);
     folder = std::filesystem::temp_directory_path() / "qv_achievement_bench";
     std::filesystem::create_directories(folder);
+    qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
     qv::ACHIEVEMENTS().load_from(folder / "bench-achievements.p");
     for (int i = 0; i < 50; ++i)
       qv::ACHIEVEMENTS().add_achievement("a" + std::to_string(i), "Achievement " + std::to_string(i),
@@ -37,12 +32,6 @@ struct Prologue {
     qv::set_log_sink(std::move(previous));
   }
   ~Prologue() { std::filesystem::remove_all(folder); }
-  static qv::EventCommand command(std::string_view line) {
-    qv::ParsedLine parsed = qv::parse_text_to_command(line, true);
-    auto [parameters, flags] = qv::convert_parse(*parsed.command, {});
-    return qv::EventCommand(parsed.command->kind(), std::move(parameters), std::move(flags));
-  }
-  std::unique_ptr<qv::Event> event;
   std::filesystem::path folder;
 };
 

@@ -12,30 +12,13 @@
 #include "events/commands/event_command_catalog.h"
 #include "events/commands/event_parser.h"
 #include "events/event.h"
+#include "support/prologue_event.h"
 #include "support/demo_project.h"
 #include "utilities/logging.h"
 
 namespace {
 
-struct Prologue {
-  Prologue() {
-    qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
-    qv::bench::load_demo_project();
-    qv::register_event_commands(qv::get_catalog());
-    qv::GameState& g = qv::game();
-    g.build_new();
-    g.start_level("0");
-    qv::EventPrefab prefab("Bench");
-    event = std::make_unique<qv::Event>(prefab, qv::generic_trigger(), g);
-    qv::set_log_sink(std::move(previous));
-  }
-  static qv::EventCommand command(std::string_view line) {
-    qv::ParsedLine parsed = qv::parse_text_to_command(line, true);
-    auto [parameters, flags] = qv::convert_parse(*parsed.command, {});
-    return qv::EventCommand(parsed.command->kind(), std::move(parameters), std::move(flags));
-  }
-  std::unique_ptr<qv::Event> event;
-};
+using Prologue = qv::bench::PrologueEvent;
 
 Prologue& prologue() {
   static Prologue level;

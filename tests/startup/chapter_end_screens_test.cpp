@@ -243,30 +243,36 @@ TEST_F(ChapterEndScreensTest, AForcedSaveMidChapterResumesBeneathTheScreenWhenLo
   EXPECT_EQ(resumed.front(), "free");
 }
 
-TEST_F(ChapterEndScreensTest, ASaveScreenWithNowhereToGoFallsBackOnTheOverworldOrTheTitle) {
-  for (const bool overworld : {true, false}) {
-    SCOPED_TRACE(overworld);
-    if (!overworld) db().overworlds.restore(Value::list());
-    g.state().refresh();
-    g.game_vars.set("_next_level_nid", Value("nope"));
-    g.game_vars.set("_should_go_to_overworld", Value(false));
-    // As in a game begun on the overworld: it names the overworld it shows.
-    g.game_vars.set("_next_overworld_nid", Value("brisen"));
-    g.memory().set_item(Value("save_kind"), Value("overworld"));
-    g.state().change("title_save");
-    ASSERT_TRUE(run_until("title_save"));
+// A save screen with no next level, in a game begun on the overworld: BACK
+// goes on to the named overworld, or to the title when the project has none.
+// Each case starts from a fresh game: the overworld's scene points into the
+// database's overworld, which must outlive it.
+class SaveScreenFallbackTest : public ChapterEndScreensTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SaveScreenFallbackTest, ASaveScreenWithNowhereToGoFallsBackOnTheOverworldOrTheTitle) {
+  const bool overworld = GetParam();
+  if (!overworld) db().overworlds.restore(Value::list());
+  g.state().refresh();
+  g.game_vars.set("_next_level_nid", Value("nope"));
+  g.game_vars.set("_should_go_to_overworld", Value(false));
+  // As in a game begun on the overworld: it names the overworld it shows.
+  g.game_vars.set("_next_overworld_nid", Value("brisen"));
+  g.memory().set_item(Value("save_kind"), Value("overworld"));
+  g.state().change("title_save");
+  ASSERT_TRUE(run_until("title_save"));
+  frame();
+  frame("BACK");
+  const std::string expected = overworld ? "overworld" : "title_start";
+  bool reached = false;
+  for (int i = 0; i < 60 && !reached; ++i) {
     frame();
-    frame("BACK");
-    const std::string expected = overworld ? "overworld" : "title_start";
-    bool reached = false;
-    for (int i = 0; i < 60 && !reached; ++i) {
-      frame();
-      const Names names = g.state().state_names();
-      reached = std::find(names.begin(), names.end(), expected) != names.end();
-    }
-    EXPECT_TRUE(reached) << expected;
+    const Names names = g.state().state_names();
+    reached = std::find(names.begin(), names.end(), expected) != names.end();
   }
+  EXPECT_TRUE(reached) << expected;
 }
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutAnOverworld, SaveScreenFallbackTest, ::testing::Bool());
 
 TEST_F(ChapterEndScreensTest, GoldenSaveScreenWithARenamedBanner) {
   seed_decoration_random(72);  // the smoke drifts the same way every run

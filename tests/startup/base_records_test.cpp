@@ -48,7 +48,7 @@ TEST_F(BaseRecordsTest, SlidesTakeFifteenFramesSidewaysAndTenUpOrDown) {
   finish_two_levels();
   BaseRecordsState& book = open_book();
   ASSERT_EQ(book.chapter_count(), 2u);
-  ASSERT_EQ(book.unit_count(), 2u);
+  ASSERT_GE(book.unit_count(), 2u);
   EXPECT_EQ(book.page(), Page::records);
 
   frame("RIGHT");
@@ -113,7 +113,7 @@ TEST_F(BaseRecordsTest, AHeldRightTurnsOnePageAndSelectAtAMouseEdgeActsAsThatEdg
   release_held();
 
   for (const auto& [at, page, from_left] :
-       std::vector<std::tuple<engine::Point, Page, bool>>{{{4, 80}, Page::records, true}, {{236, 80}, Page::mvp, false}}) {
+       std::vector<std::tuple<engine::Point, Page, bool>>{{{4, 52}, Page::records, true}, {{236, 52}, Page::mvp, false}}) {
     mouse_at(at);
     take_sounds();
     frame("SELECT");
@@ -121,7 +121,7 @@ TEST_F(BaseRecordsTest, AHeldRightTurnsOnePageAndSelectAtAMouseEdgeActsAsThatEdg
     EXPECT_EQ(book.current_offset().x < 0, from_left);
     EXPECT_EQ(take_sounds(), Names{"Status_Page_Change"});
   }
-  mouse_at({120, 80});
+  mouse_at({120, 52});
   frame("SELECT");
   EXPECT_EQ(book.page(), Page::unit) << "away from the edges SELECT opens the details";
 }

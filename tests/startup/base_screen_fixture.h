@@ -87,7 +87,11 @@ class BaseScreenFixture : public EventFixture {
     get_input_manager().process_input({engine::RawEvent::key_up(key(held))});
     held.clear();
   }
-  void mouse_at(engine::Point at) { step({engine::RawEvent::mouse_motion(at)}); }
+  // A frame with the mouse moved over the logical pixel.
+  void mouse_at(engine::Point at) {
+    const auto [kx, ky] = get_input_manager().screen_denominator();
+    step({engine::RawEvent::mouse_motion({static_cast<int>(at.x * kx), static_cast<int>(at.y * ky)})});
+  }
 
   bool run_until_top(const std::string& name, int n = 200) {
     for (int i = 0; i < n && g.state().current() != name; ++i) frame();

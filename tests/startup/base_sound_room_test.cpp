@@ -156,8 +156,9 @@ TEST_F(BaseSoundRoomTest, LeavingRestoresTheMusicOfTheWayItOpened) {
     EXPECT_EQ(current_song(), "Enemy Phase");
     (void)room;
     frame("BACK");
-    settle();
+    for (int i = 0; i < 3; ++i) frame();  // within the fade-out, before the state below begins
     EXPECT_EQ(current_song(), c.restored);
+    settle();
     g.load_states({"free"});
     frame();
   }

@@ -1,5 +1,7 @@
 #include "engine/screens/base/base_records_state.h"
 
+#include <algorithm>
+
 #include "data/resources/panorama.h"
 #include "data/resources/resources.h"
 #include "engine/core/input_manager.h"

@@ -15,7 +15,7 @@
 namespace qv {
 namespace {
 
-class BaseBexpTest : public test::BaseScreenFixture {
+class BaseBexpTest : public test::BaseReferenceFixture {
  protected:
   std::shared_ptr<UnitObject> unit(const std::string& nid) {
     auto found = g.get_unit(nid);

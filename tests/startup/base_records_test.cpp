@@ -14,7 +14,7 @@ namespace {
 
 using Page = BaseRecordsState::Page;
 
-class BaseRecordsTest : public test::BaseScreenFixture {
+class BaseRecordsTest : public test::BaseReferenceFixture {
  protected:
   static Value turn(const std::string& level, int n) {
     return Value::tuple({Value("Record"), Value::dict({{Value("turn"), Value(n)}, {Value("level_nid"), Value(level)}})});

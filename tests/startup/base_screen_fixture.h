@@ -25,7 +25,7 @@
 
 namespace qv::test {
 
-class BaseScreenFixture : public EventFixture {
+class BaseReferenceFixture : public EventFixture {
  protected:
   using Names = std::vector<std::string>;
 

@@ -21,10 +21,10 @@
 namespace qv {
 namespace {
 
-class BaseSoundRoomTest : public test::BaseScreenFixture {
+class BaseSoundRoomTest : public test::BaseReferenceFixture {
  protected:
   void SetUp() override {
-    BaseScreenFixture::SetUp();
+    BaseReferenceFixture::SetUp();
     rig.resources->add_song("Main Theme", true);
     rig.resources->add_song("Player Phase", false, true);
     for (const char* song : {"Enemy Phase", "Chapter Sound", "Game Over"}) rig.resources->add_song(song);
@@ -37,7 +37,7 @@ class BaseSoundRoomTest : public test::BaseScreenFixture {
     wait_for_saves();
     ACHIEVEMENTS().load_from(previous_achievements_);
     RECORDS().load_from(previous_records_);
-    BaseScreenFixture::TearDown();
+    BaseReferenceFixture::TearDown();
   }
   BaseSoundRoomState& open_room(const std::string& name = "base_sound_room") {
     return open<BaseSoundRoomState>(name);

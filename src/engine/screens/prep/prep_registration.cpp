@@ -1,12 +1,14 @@
 #include "engine/screens/prep/prep_registration.h"
 
 #include "engine/screens/prep/prep_main_state.h"
+#include "engine/screens/prep/prep_pick_units_state.h"
 #include "engine/screens/screen_registration.h"
 
 namespace qv {
 
 void register_prep_states(StateRegistry& registry, GameContext& context) {
   register_screen<PrepMainState>(registry, "PrepMainState", context);
+  register_screen<PrepPickUnitsState>(registry, "PrepPickUnitsState", context);
 }
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "engine/screens/prep/prep_registration.h"
 
+#include "engine/screens/prep/prep_compact_main_state.h"
+#include "engine/screens/prep/prep_compact_map_state.h"
 #include "engine/screens/prep/prep_formation_menu_state.h"
 #include "engine/screens/prep/prep_formation_select_state.h"
 #include "engine/screens/prep/prep_formation_state.h"
@@ -15,6 +17,8 @@ void register_prep_states(StateRegistry& registry, GameContext& context) {
   register_screen<PrepFormationState>(registry, "PrepFormationState", context);
   register_screen<PrepFormationSelectState>(registry, "PrepFormationSelectState", context);
   register_screen<PrepFormationMenuState>(registry, "PrepFormationMenuState", context);
+  register_screen<PrepCompactMainState>(registry, "PrepCompactMainState", context);
+  register_screen<PrepCompactMapState>(registry, "PrepCompactMapState", context);
 }
 
 }  // namespace qv

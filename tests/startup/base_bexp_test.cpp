@@ -118,14 +118,16 @@ TEST_F(BaseBexpTest, CommittingAWholeLevelLevelsTheUnitUpAndPricesTheNextLevel) 
   EXPECT_EQ(ledger.new_bexp(), 50);
   take_sounds();
   frame("RIGHT");
-  EXPECT_EQ(take_sounds(), Names{"Error"}) << "a whole level pending";
+  EXPECT_EQ(take_sounds(), Names{"Select 5"}) << "a whole level pending: a step of nothing";
+  EXPECT_EQ(ledger.new_exp(), 100);
+  EXPECT_EQ(ledger.new_bexp(), 50);
 
   frame("SELECT");
   const Names stack = g.state().state_names();
   EXPECT_NE(std::find(stack.begin(), stack.end(), "bonus_exp"), stack.end()) << "the experience screen runs above";
   EXPECT_EQ(g.party().bexp, 50) << "the pool is set at once";
   for (int i = 0; i < 600 && g.state().current() != "base_bexp_allocate"; ++i) frame(i % 20 == 19 ? "SELECT" : "");
-  ASSERT_EQ(g.state().current(), "base_bexp_allocate");
+  ASSERT_TRUE(run_until_begun("base_bexp_allocate"));
   EXPECT_EQ(brisa->level, 3);
   EXPECT_EQ(brisa->exp, 0);
   EXPECT_EQ(ledger.original_exp(), 0);
@@ -138,8 +140,7 @@ TEST_F(BaseBexpTest, APartialCommitQueuesTheGrantAndKeepsTheScreenOpenFromTheNew
   auto& screen = allocate_for_brisa(30);
   for (int i = 0; i < 4; ++i) frame("RIGHT");  // 1 + 2 + 1 + 2 points
   frame("SELECT");
-  for (int i = 0; i < 600 && g.state().current() != "base_bexp_allocate"; ++i) frame();
-  ASSERT_EQ(g.state().current(), "base_bexp_allocate");
+  ASSERT_TRUE(run_until_begun("base_bexp_allocate", 600));
   EXPECT_EQ(unit("Brisa")->exp, 4);
   EXPECT_EQ(g.party().bexp, 24);
   const BexpLedger& ledger = *screen.ledger();

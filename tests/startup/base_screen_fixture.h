@@ -67,6 +67,9 @@ class BaseReferenceFixture : public EventFixture {
     StateMachine::UpdateResult result = g.state().update(event, surface);
     for (int i = 0; result.repeat && i < 50; ++i) result = g.state().update({}, surface);
     picture = result.surface;
+    // Sound effects are over by the next frame: the scripted mixer would
+    // otherwise run out of channels and drop later plays unheard.
+    for (int channel = rig.mixer->reserved; channel < rig.mixer->channel_count(); ++channel) rig.mixer->finish(channel);
   }
   // A frame pressing the button (empty: none), released at its end.
   void frame(const std::string& button = {}, std::int64_t ms = 16) {
@@ -103,18 +106,25 @@ class BaseReferenceFixture : public EventFixture {
     if (!state) throw std::runtime_error("unexpected top state " + g.state().current().value_or("none"));
     return *state;
   }
+  // Runs until the screen is on top and has begun there: a screen pushed
+  // or uncovered is on top one frame before its hooks run.
+  bool run_until_begun(const std::string& name, int n = 200) {
+    const auto ready = [&] { return g.state().current() == name && g.state().current_state()->processed; };
+    for (int i = 0; i < n && !ready(); ++i) frame();
+    return ready();
+  }
   // Pushes the screen and runs until it rests on top.
   template <typename T>
   T& open(const std::string& name) {
     g.state().change(name);
-    frame();
-    EXPECT_TRUE(run_until_top(name)) << name;
+    EXPECT_TRUE(run_until_begun(name)) << name;
     take_sounds();
     return top<T>();
   }
   Names take_sounds() {
     Names names;
-    for (std::size_t i = sounds_seen; i < rig.mixer->plays.size(); ++i) names.push_back(rig.mixer->plays[i].sample);
+    for (std::size_t i = sounds_seen; i < rig.mixer->plays.size(); ++i)
+      if (rig.mixer->plays[i].channel >= rig.mixer->reserved) names.push_back(rig.mixer->plays[i].sample);
     sounds_seen = rig.mixer->plays.size();
     return names;
   }

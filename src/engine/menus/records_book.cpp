@@ -154,13 +154,20 @@ Surface ChapterStats::make_banner() const { return name_banner(menu_options::lev
 
 MVPDisplay::MVPDisplay(GameState& game) : RecordsDisplay(game, Page{"unit_record_header"}) { build(); }
 
-Rows MVPDisplay::get_options() const {
-  Rows rows;
+std::vector<std::string> MVPDisplay::ranked_units() const {
   std::vector<std::shared_ptr<UnitObject>> units = player_units();
   if (game_.records) best_first(units, [&](const std::string& nid) { return game_.records->determine_score(nid); });
-  for (const auto& unit : units)
-    rows.push_back(std::make_unique<menu_options::LevelRecordOption>(static_cast<int>(rows.size()), unit->nid,
-                                                                     figures(unit->nid, std::nullopt)));
+  std::vector<std::string> nids;
+  nids.reserve(units.size());
+  for (const auto& unit : units) nids.push_back(unit->nid);
+  return nids;
+}
+
+Rows MVPDisplay::get_options() const {
+  Rows rows;
+  for (const std::string& nid : ranked_units())
+    rows.push_back(
+        std::make_unique<menu_options::LevelRecordOption>(static_cast<int>(rows.size()), nid, figures(nid, std::nullopt)));
   return rows;
 }
 

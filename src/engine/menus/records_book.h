@@ -68,6 +68,8 @@ class MVPDisplay : public RecordsDisplay {
  public:
   explicit MVPDisplay(GameState& game);
   std::vector<std::unique_ptr<menu_options::MenuRow>> get_options() const override;
+  // The units of the rows, best first.
+  std::vector<std::string> ranked_units() const;
 };
 
 class UnitStats : public RecordsDisplay {

@@ -10,7 +10,6 @@
 #include "engine/game/game_context.h"
 #include "engine/game/game_state.h"
 #include "engine/graphics/sprites/panorama_background.h"
-#include "engine/menus/options/record_rows.h"
 #include "engine/menus/records_book.h"
 #include "engine/sound/sound_thread.h"
 
@@ -58,14 +57,13 @@ HookResult BaseRecordsState::start() {
       bg_ = std::move(scrolling);
     }
 
+  // The detail pages line up with the list pages' rows.
   record_menu_ = std::make_unique<menus::RecordsDisplay>(g);
-  for (int i = 0; i < record_menu_->num_options(); ++i)
-    if (const auto* row = dynamic_cast<const menu_options::RecordOption*>(&record_menu_->option(i)); row && !row->ignore)
-      chapter_menus_.push_back(std::make_unique<menus::ChapterStats>(g, row->level_nid));
+  for (const std::string& level : record_menu_->recorded_levels())
+    chapter_menus_.push_back(std::make_unique<menus::ChapterStats>(g, level));
   mvp_ = std::make_unique<menus::MVPDisplay>(g);
-  for (int i = 0; i < mvp_->num_options(); ++i)
-    if (const auto* row = dynamic_cast<const menu_options::LevelRecordOption*>(&mvp_->option(i)); row && !row->ignore)
-      unit_menus_.push_back(std::make_unique<menus::UnitStats>(g, row->unit_nid));
+  for (const std::string& unit : mvp_->ranked_units())
+    unit_menus_.push_back(std::make_unique<menus::UnitStats>(g, unit));
 
   page_ = Page::records;
   current_ = record_menu_.get();

@@ -377,7 +377,9 @@ TEST_F(ChapterEndScreensTest, ThePrologueIsWonWhenVeskFallsOrTheThroneIsSeizedAn
     ASSERT_TRUE(events().trigger(c.trigger));
     bool reached = false;
     for (int i = 0; i < 400 && !reached; ++i) {
-      frame(i % 3 == 0 && g.state().current() == "event" ? "SELECT" : "");
+      // The victory screen waits for a press as the dialog does.
+      const bool waiting = g.state().current() == "event" || g.state().current() == "victory";
+      frame(i % 3 == 0 && waiting ? "SELECT" : "");
       reached = g.state().current() == c.opens;
     }
     EXPECT_TRUE(reached) << "top: " << g.state().current().value_or("none");

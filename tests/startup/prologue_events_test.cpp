@@ -83,6 +83,11 @@ TEST_F(PrologueEventsTest, TheOpeningPlaysHeadlessToItsEnd) {
   ASSERT_EQ(g.state().current(), "event");
   const Event& opening = *events().all_events().front();
   EXPECT_EQ(opening.nid(), "0 Opening");
+  // The chapter's title comes first; SELECT ends it.
+  for (int i = 0; i < 20 && g.state().current() != "chapter_title"; ++i) frame();
+  ASSERT_EQ(g.state().current(), "chapter_title");
+  frame("SELECT");
+  for (int i = 0; i < 100 && g.state().current() != "event"; ++i) frame();
   // Both faces fade in before the first line.
   for (int i = 0; i < 200 && opening.state != EventRunState::dialog; ++i) frame();
   EXPECT_EQ(opening.portraits.size(), 2u);

@@ -488,8 +488,10 @@ TEST_F(TitleScreensTest, ExtrasListTheirEntriesAndAllSavesShowsTurnSavesWithDebu
     TitleMainState& menu = open_main_menu();
     choose(menu, "Extras");
     TitleLoadState& extras = settle<TitleLoadState>("title_extras");
-    EXPECT_EQ(entries(*extras.menu()), (Names{"Options", "Credits", "Sound Room"}));
+    // The demo's start-up event has created its achievement.
+    EXPECT_EQ(entries(*extras.menu()), (Names{"Options", "Achievements", "Credits", "Sound Room"}));
     // Without a "Global Credits" event the credits screen opens.
+    frame("DOWN");
     frame("DOWN");
     frame("SELECT");
     EXPECT_TRUE(run_until("credit", [] { return true; }, 60));
@@ -507,7 +509,7 @@ TEST_F(TitleScreensTest, ExtrasListTheirEntriesAndAllSavesShowsTurnSavesWithDebu
   TitleMainState& menu = open_main_menu();
   choose(menu, "Extras");
   TitleLoadState& extras = settle<TitleLoadState>("title_extras");
-  EXPECT_EQ(entries(*extras.menu()), (Names{"All Saves", "Options", "Credits", "Sound Room"}));
+  EXPECT_EQ(entries(*extras.menu()), (Names{"All Saves", "Options", "Achievements", "Credits", "Sound Room"}));
   frame("SELECT");
   TitleLoadState& all = settle<TitleLoadState>("title_all_saves");
   EXPECT_EQ(entries(*all.menu()), Names{"Prologue - Turn 3"});
@@ -600,6 +602,7 @@ class LoadGate {
 // title's frames never wait for it, it starts on the first frame after it
 // is in, and START pressed meanwhile waits for it so the menus keep it.
 TEST_F(TitleScreensTest, TheTitleSongDecodesBesideTheTitleFramesAndPlaysOnceIn) {
+  db().events.remove_key("Global Achievements");  // the demo's one start-up event
   for (const bool press_start : {false, true}) {
     SCOPED_TRACE(press_start ? "START pressed while it decodes" : "left alone");
     sound->clear();

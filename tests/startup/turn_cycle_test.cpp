@@ -197,6 +197,12 @@ TEST_F(TurnCycleTest, TheProloguesTestPlayOpensOnItsEventThenTheBannerThenTheFre
       {"start_level_asset_loading"},
       {"start_level_asset_loading", "turn_change"},
       {"free", "status_upkeep", "phase_change", "event"},
+      // The opening shows the chapter's title, left to run its course.
+      {"free", "status_upkeep", "phase_change", "event", "chapter_title"},
+      {"free", "status_upkeep", "phase_change", "event", "chapter_title", "transition_in"},
+      {"free", "status_upkeep", "phase_change", "event", "chapter_title"},
+      {"free", "status_upkeep", "phase_change", "event", "chapter_title", "transition_pop"},
+      {"free", "status_upkeep", "phase_change", "event"},
       // The opening pans the camera to Vesk and waits until it rests.
       {"free", "status_upkeep", "phase_change", "event", "move_camera"},
       {"free", "status_upkeep", "phase_change", "event"},

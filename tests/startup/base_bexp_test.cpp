@@ -10,6 +10,7 @@
 #include "engine/screens/base/base_bexp_allocate_state.h"
 #include "engine/screens/base/base_bexp_select_state.h"
 #include "engine/screens/growth/hand_over.h"
+#include "harness/golden_image.h"
 #include "startup/base_screen_fixture.h"
 
 namespace qv {
@@ -73,6 +74,20 @@ TEST_F(BaseBexpTest, TheChooserHandsTheUnitOverAndTakesTheCursorBackToIt) {
   EXPECT_EQ(chooser.menu()->get_current_index(), 1) << "back on the unit just shown";
   EXPECT_EQ(g.memory().get(Value("current_unit")), Value()) << "cleared once read";
   EXPECT_EQ(g.party().bexp, 100) << "nothing spent";
+}
+
+TEST_F(BaseBexpTest, GoldenTheChooserAndHalfALevelPending) {
+  g.party().bexp = 300;
+  open<BaseBexpSelectState>("base_bexp_select");
+  frame();
+  EXPECT_GOLDEN(picture, "base_bexp_select");
+  g.load_states({"free"});
+  frame();
+  allocate_for_brisa(300);
+  hold("RIGHT", 40);
+  release_held();
+  frame();
+  EXPECT_GOLDEN(picture, "base_bexp_allocate");
 }
 
 TEST_F(BaseBexpTest, RightBuysStepsThePoolCanPayAndOnlyAFreshPressIsRefusedAloud) {

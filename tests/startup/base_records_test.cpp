@@ -7,6 +7,7 @@
 #include "engine/menus/records_book.h"
 #include "engine/rules/recordkeeper.h"
 #include "engine/screens/base/base_records_state.h"
+#include "harness/golden_image.h"
 #include "startup/base_screen_fixture.h"
 
 namespace qv {
@@ -69,6 +70,16 @@ TEST_F(BaseRecordsTest, SlidesTakeFifteenFramesSidewaysAndTenUpOrDown) {
     EXPECT_EQ(frames_of_slide(book, c.button), c.frames);
     EXPECT_EQ(book.page(), c.page);
   }
+}
+
+TEST_F(BaseRecordsTest, GoldenTheLevelListAndAChaptersDetails) {
+  finish_two_levels();
+  BaseRecordsState& book = open_book();
+  frame();
+  EXPECT_GOLDEN(picture, "base_records_levels");
+  frames_of_slide(book, "SELECT");
+  ASSERT_EQ(book.page(), Page::chapter);
+  EXPECT_GOLDEN(picture, "base_records_chapter");
 }
 
 TEST_F(BaseRecordsTest, DetailsWrapAcrossTheLevelsAndBackLandsOnTheLastShown) {

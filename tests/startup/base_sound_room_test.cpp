@@ -15,6 +15,7 @@
 #include "engine/screens/base/base_achievement_state.h"
 #include "engine/screens/base/base_sound_room_state.h"
 #include "engine/sound/channel_pair.h"
+#include "harness/golden_image.h"
 #include "harness/test_support.h"
 #include "startup/base_screen_fixture.h"
 
@@ -135,6 +136,15 @@ TEST_F(BaseSoundRoomTest, AuxSwitchesOnlyThePlayingSongWithABattleVariant) {
   (void)room;
 }
 
+TEST_F(BaseSoundRoomTest, GoldenTheSecondSongPlaying) {
+  open_room();
+  frame("RIGHT");
+  frame("SELECT");
+  settle();
+  ASSERT_EQ(current_song(), "Player Phase");
+  EXPECT_GOLDEN(picture, "base_sound_room");
+}
+
 TEST_F(BaseSoundRoomTest, LeavingRestoresTheMusicOfTheWayItOpened) {
   g.game_vars.set("_base_music", Value("Game Over"));
   struct Case {
@@ -189,6 +199,8 @@ TEST_F(BaseSoundRoomTest, TheAchievementsCountCompletedOnesAgainstAllHiddenOnesI
   ACHIEVEMENTS().add_achievement("all_units", "Full Roster", "Recruit everyone");
   auto& list = open<BaseAchievementState>("base_achievement");
   EXPECT_EQ(list.title(), "Unlocked: 2 / 4");
+  frame();
+  EXPECT_GOLDEN(picture, "base_achievement");
   frame("SELECT");
   EXPECT_EQ(g.state().current(), "base_achievement") << "only BACK leaves";
   frame("BACK");

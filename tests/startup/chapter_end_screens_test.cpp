@@ -357,14 +357,15 @@ TEST_F(ChapterEndScreensTest, ThePrologueIsWonWhenVeskFallsOrTheThroneIsSeizedAn
     const char* what;
     EventTrigger trigger;
     const char* opens;
+    bool victory_card;
   };
   auto throne = g.get_region("Throne");
   ASSERT_TRUE(throne);
   const Case cases[] = {
-      {"Vesk falls", EventTrigger{.nid = "unit_death", .unit1 = g.get_unit("Vesk")}, "title_save"},
+      {"Vesk falls", EventTrigger{.nid = "unit_death", .unit1 = g.get_unit("Vesk")}, "title_save", true},
       {"the throne", EventTrigger{.nid = "Seize", .unit1 = g.get_unit("Alden"), .position = throne->position, .region = throne},
-       "title_save"},
-      {"Alden falls", EventTrigger{.nid = "unit_death", .unit1 = g.get_unit("Alden")}, "game_over"},
+       "title_save", false},
+      {"Alden falls", EventTrigger{.nid = "unit_death", .unit1 = g.get_unit("Alden")}, "game_over", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -376,13 +377,16 @@ TEST_F(ChapterEndScreensTest, ThePrologueIsWonWhenVeskFallsOrTheThroneIsSeizedAn
     EXPECT_FALSE(events().should_trigger(EventTrigger{.nid = "unit_death", .unit1 = g.get_unit("Brisa")}));
     ASSERT_TRUE(events().trigger(c.trigger));
     bool reached = false;
+    bool victory_card = false;
     for (int i = 0; i < 400 && !reached; ++i) {
       // The victory screen waits for a press as the dialog does.
       const bool waiting = g.state().current() == "event" || g.state().current() == "victory";
       frame(i % 3 == 0 && waiting ? "SELECT" : "");
+      victory_card = victory_card || g.state().current() == "victory";
       reached = g.state().current() == c.opens;
     }
     EXPECT_TRUE(reached) << "top: " << g.state().current().value_or("none");
+    EXPECT_EQ(victory_card, c.victory_card);
   }
 }
 

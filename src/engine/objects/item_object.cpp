@@ -6,6 +6,26 @@
 
 namespace qv {
 
+namespace {
+
+// A fresh copy of each of the record's components, appended as
+// append_restored does, made straight from the component's own class
+// and value: giving an item is frequent, and building and reading back a
+// stored [nid, value] pair per component is not needed for that. A nid no
+// class bears any more still goes through the stored form, for its
+// stand-in and warning.
+void append_record_components(Data<ItemComponent>& list, const Data<ItemComponent>& from, bool overwrite) {
+  const ItemComponentRegistry& registry = get_item_components();
+  for (const ItemComponent& component : from) {
+    const ComponentClass* klass = registry.find(component.nid());
+    list.append(klass ? std::static_pointer_cast<ItemComponent>(klass->make(component.value()))
+                      : registry.restore_component_or_stand_in(component.save()),
+                overwrite);
+  }
+}
+
+}  // namespace
+
 ItemObject::ItemObject(NID nid_, std::string name_, std::string desc_, std::optional<NID> icon_nid_,
                        Point icon_index_, Data<ItemComponent> components_)
     : ComponentObject(std::move(nid_), std::move(name_), std::move(desc_), std::move(icon_nid_), icon_index_,
@@ -21,11 +41,11 @@ std::shared_ptr<ItemObject> ItemObject::from_prefab(const ItemPrefab& prefab, co
     if (const ItemComponent* borrow = prefab.component("item_prefab")) {
       const std::string borrowed_nid = borrow->value().str();
       if (const ItemPrefab* borrowed = db().items.get(borrowed_nid))
-        append_restored(components, borrowed->components, false);
+        append_record_components(components, borrowed->components, false);
       else
         QV_ERROR("Couldn't find {} for {}", borrowed_nid, prefab.nid);
     }
-    append_restored(components, prefab.components, true);
+    append_record_components(components, prefab.components, true);
   }
   return std::make_shared<ItemObject>(prefab.nid, prefab.name, prefab.desc, prefab.icon_nid, prefab.icon_index,
                                       std::move(components));

@@ -124,6 +124,7 @@ void UnitObject::autoequip() {
   // each equip or unequip, which can change the unit's skills and so the
   // answer.
   std::vector<std::pair<const ItemObject*, bool>> known;
+  known.reserve(all_items.size());
   const auto accessory = [&](const ItemPtr& item) {
     for (const auto& [held, answer] : known)
       if (held == item.get()) return answer;

@@ -148,7 +148,9 @@ void UnitObject::autoequip() {
   };
   fill_slot(&UnitObject::get_weapon, false);
   fill_slot(&UnitObject::get_accessory, true);
-  // The non-accessories first, then the accessories, each in held order.
+  // The non-accessories first, then the accessories, each in held order;
+  // usually they are already.
+  if (std::is_partitioned(items.begin(), items.end(), [&](const ItemPtr& item) { return !accessory(item); })) return;
   ItemList ordered;
   ordered.reserve(items.size());
   for (const ItemPtr& item : items)

@@ -121,15 +121,22 @@ std::size_t DictEntries::lookup(std::size_t hash, Matches&& matches) const {
   return index_->find(hash, matches);
 }
 
+// A short run is searched in order and lookup ignores the hash there, so
+// the key is hashed only for a longer run: most dicts (item data, level
+// variables, event memory) stay that short.
 std::size_t DictEntries::position_of(const Value& key) const {
-  return lookup(key.hash(), [&](std::size_t at) { return entries_[at].first == key; });
+  const auto matches = [&](std::size_t at) { return entries_[at].first == key; };
+  if (entries_.size() <= kLinearSearchLimit) return lookup(0, matches);
+  return lookup(key.hash(), matches);
 }
 
 std::size_t DictEntries::position_of(std::string_view text_key) const {
-  return lookup(Value::text_hash(text_key), [&](std::size_t at) {
+  const auto matches = [&](std::size_t at) {
     const Value& key = entries_[at].first;
     return key.is_string() && key.as_string() == text_key;
-  });
+  };
+  if (entries_.size() <= kLinearSearchLimit) return lookup(0, matches);
+  return lookup(Value::text_hash(text_key), matches);
 }
 
 ValueSet& ValueSet::operator=(const ValueSet& other) {

@@ -104,6 +104,20 @@ ItemHookResult<H> item(UnitObject* unit, ItemObject* item, Ask&& ask, Fallback&&
   }
 }
 
+// Whether a component of one of the unit's visible skills has a thunk for
+// H (or for its unconditional twin): a hook no skill answers needs no walk.
+template <SkillHook H>
+bool any_skill_answers(const UnitObject& unit) {
+  constexpr bool kUncond = (SkillHookTraits<H>::flags & hook_flags::UNCOND) != 0;
+  for (const std::shared_ptr<SkillObject>& skill : unit.skills())
+    for (const SkillComponent& component : skill->components) {
+      if (skill_thunk<H>(component)) return true;
+      if constexpr (kUncond)
+        if (skill_thunk<unconditional_twin(H)>(component)) return true;
+    }
+  return false;
+}
+
 template <SkillHook H, typename Ask, typename Fallback>
 SkillHookResult<H> skill_uncached(UnitObject& unit, std::optional<ItemObject*> item, Ask&& ask, Fallback&& fallback) {
   using Traits = SkillHookTraits<H>;
@@ -116,6 +130,7 @@ SkillHookResult<H> skill_uncached(UnitObject& unit, std::optional<ItemObject*> i
     return item ? skill_system::condition(skill, unit, *item) : skill_system::condition(skill, unit);
   };
   const auto walk = [&](auto&& visit) {
+    if (!any_skill_answers<H>(unit)) return;
     const SkillWalk skills(unit);
     for (const std::shared_ptr<SkillObject>& skill : skills) {
       for (SkillComponent& component : skill->components) {

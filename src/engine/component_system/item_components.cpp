@@ -132,6 +132,7 @@ Positions TargetsAllies::valid_targets(UnitObject* unit, ItemObject*) const {
 
 void Uses::init(ItemObject* item) const {
   if (!item || item->data.contains("uses")) return;
+  if (item->data.is_dict()) item->data.as_dict().entries.reserve(item->data.size() + 2);
   item->data.set_item("uses", value());
   item->data.set_item("starting_uses", value());
 }

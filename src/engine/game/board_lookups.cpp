@@ -89,6 +89,12 @@ std::optional<Point> GameState::get_next_formation_spot() const {
 
 FogOfWarLevelConfig GameState::get_current_fog_info() const {
   FogOfWarLevelConfig fog;
+  // A level without fog variables (most levels) has the defaults: asked at
+  // every unit recalculation, it is spared the five look-ups.
+  const bool any_fog_var = std::any_of(level_vars.begin(), level_vars.end(), [](const PrimitiveCounter::Entry& entry) {
+    return entry.first.is_string() && entry.first.as_string().find("fog_of_war") != std::string::npos;
+  });
+  if (!any_fog_var) return fog;
   fog.is_active = level_vars.get("_fog_of_war", Value(false)).truthy();
   const int mode = whole_var(level_vars, "_fog_of_war_type", static_cast<int>(FogOfWarType::CLASSIC_DEPRECATED));
   fog.mode = mode >= 0 && mode <= static_cast<int>(FogOfWarType::HYBRID) ? static_cast<FogOfWarType>(mode)

@@ -124,6 +124,7 @@ void UnitObject::autoequip() {
   // each equip or unequip, which can change the unit's skills and so the
   // answer.
   std::vector<std::pair<const ItemObject*, bool>> known;
+  known.reserve(all_items.size());
   const auto accessory = [&](const ItemPtr& item) {
     for (const auto& [held, answer] : known)
       if (held == item.get()) return answer;
@@ -147,7 +148,9 @@ void UnitObject::autoequip() {
   };
   fill_slot(&UnitObject::get_weapon, false);
   fill_slot(&UnitObject::get_accessory, true);
-  // The non-accessories first, then the accessories, each in held order.
+  // The non-accessories first, then the accessories, each in held order;
+  // usually they are already.
+  if (std::is_partitioned(items.begin(), items.end(), [&](const ItemPtr& item) { return !accessory(item); })) return;
   ItemList ordered;
   ordered.reserve(items.size());
   for (const ItemPtr& item : items)

@@ -174,6 +174,14 @@ bool any_recursive(UnitObject* unit, ItemObject& item, Test test) {
                      [&](const std::shared_ptr<ItemObject>& sub) { return any_recursive(unit, *sub, test); });
 }
 
+// How many of the unit's items are accessories (or, with `accessories`
+// off, are not): counted without building the list.
+int count_held(UnitObject& unit, bool accessories) {
+  return static_cast<int>(std::count_if(unit.items.begin(), unit.items.end(), [&](const std::shared_ptr<ItemObject>& held) {
+    return item_system::is_accessory(&unit, held.get()) == accessories;
+  }));
+}
+
 }  // namespace
 
 bool is_weapon_recursive(UnitObject* unit, ItemObject& item) {
@@ -185,14 +193,12 @@ bool is_spell_recursive(UnitObject* unit, ItemObject& item) {
 }
 
 bool inventory_full(UnitObject& unit, ItemObject& item) {
-  if (item_system::is_accessory(&unit, &item))
-    return static_cast<int>(unit.accessories().size()) >= get_num_accessories(unit);
-  return static_cast<int>(unit.nonaccessories().size()) >= get_num_items(unit);
+  if (item_system::is_accessory(&unit, &item)) return count_held(unit, true) >= get_num_accessories(unit);
+  return count_held(unit, false) >= get_num_items(unit);
 }
 
 bool too_much_in_inventory(UnitObject& unit) {
-  return static_cast<int>(unit.accessories().size()) > get_num_accessories(unit) ||
-         static_cast<int>(unit.nonaccessories().size()) > get_num_items(unit);
+  return count_held(unit, true) > get_num_accessories(unit) || count_held(unit, false) > get_num_items(unit);
 }
 
 // --- Inventory walks and counts ---------------------------------------------
@@ -219,6 +225,7 @@ int constant_number(std::string_view nid) { return whole_number(db().constants.v
 
 ItemList get_all_items(const UnitObject& unit) {
   ItemList out;
+  out.reserve(unit.items.size());
   for (const std::shared_ptr<ItemObject>& item : unit.items) append_leaves(item, out);
   return out;
 }

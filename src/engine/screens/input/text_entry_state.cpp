@@ -113,7 +113,8 @@ void TextEntryState::take_buttons(std::string_view event) {
   for (const engine::RawEvent& raw : get_input_manager().raw_events())
     if (raw.type == engine::EventKind::KEYDOWN && is_enter(raw.key)) typing_ = true;
 
-  if (menu_->handle_mouse()) play_sfx("Select 6");
+  // The pointer moves the cursor without a sound: only pressed directions play one.
+  menu_->handle_mouse();
   const bool first_push = fluid.update();
   const std::vector<std::string> directions = fluid.get_directions();
   const auto due = [&](std::string_view d) { return std::ranges::find(directions, d) != directions.end(); };
@@ -201,7 +202,8 @@ Surface TextConfirmState::create_bg_surf() const {
 
 HookResult TextConfirmState::take_input(std::string_view event) {
   if (!menu_) return HookResult::None;
-  if (menu_->handle_mouse()) play_sfx("Select 6");
+  // The pointer moves the cursor without a sound: only pressed directions play one.
+  menu_->handle_mouse();
   const bool first_push = fluid.update();
   const std::vector<std::string> directions = fluid.get_directions();
   if (std::ranges::find(directions, "DOWN") != directions.end()) {

@@ -14,7 +14,6 @@
 #include "engine/core/state_machine.h"
 #include "engine/objects/unit_object.h"
 #include "engine/screens/party_transfer/party_transfer.h"
-#include "engine/screens/party_transfer/party_transfer_registration.h"
 #include "engine/screens/party_transfer/party_transfer_state.h"
 #include "events/commands/input_screen_fixture.h"
 #include "harness/log_capture.h"
@@ -27,10 +26,6 @@ using Names = std::vector<std::string>;
 
 class PartyTransferTest : public InputScreenTest {
  protected:
-  void SetUp() override {
-    InputScreenTest::SetUp();
-    register_party_transfer_states(g.state_registry(), g);
-  }
   PartyTransferState& screen() {
     auto* state = dynamic_cast<PartyTransferState*>(g.state().current_state());
     EXPECT_TRUE(state);

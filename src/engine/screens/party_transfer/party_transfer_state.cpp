@@ -204,7 +204,7 @@ void PartyTransferState::show_info() {
   context().state().change("transition_to");
 }
 
-void PartyTransferState::finish() {
+void PartyTransferState::ask_to_confirm() {
   const auto over = [](const UnitList& units, int limit) {
     return limit > 0 && static_cast<int>(units.size()) > limit;
   };
@@ -229,7 +229,7 @@ HookResult PartyTransferState::take_input(std::string_view event) {
   if (event == "SELECT") select();
   else if (event == "BACK") play_sfx("Select 4");
   else if (event == "INFO") show_info();
-  else if (event == "START") finish();
+  else if (event == "START") ask_to_confirm();
   return HookResult::None;
 }
 

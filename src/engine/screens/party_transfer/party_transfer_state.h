@@ -66,7 +66,8 @@ class PartyTransferState final : public State {
   void move_cursor();
   void select();
   void show_info();
-  void finish();
+  // START: checks the size limits, then asks for the confirmation.
+  void ask_to_confirm();
   void draw_count(Surface& surface, std::size_t count, int limit, int y) const;
   void draw_legend(Surface& surface) const;
 

@@ -17,6 +17,7 @@
 #include "engine/screens/input/player_choice.h"
 #include "engine/screens/input/player_choice_state.h"
 #include "events/commands/input_screen_fixture.h"
+#include "harness/golden_image.h"
 #include "harness/log_capture.h"
 #include "harness/text_recorder.h"
 
@@ -217,6 +218,21 @@ TEST_F(ChoiceTest, UnchoiceOutsideAChoiceAndAMissingEventAreLogged) {
   press("SELECT");
   EXPECT_TRUE(log.contains("Couldn't find any valid events matching name Nowhere"));
   EXPECT_EQ(var("route"), "Ford");
+}
+
+TEST_F(ChoiceTest, GoldenUnitGridAndItemGridWithItsHelpBox) {
+  // Six units, 3 rows by 2 columns, the cursor moved once down.
+  open("choice;pick;Pick a unit;Alden,Brisa,Alden,Brisa,Alden,Brisa;EntryType=type_unit;Dimensions=3,2");
+  press("DOWN");
+  frames(2);
+  EXPECT_GOLDEN(surface, "choice_unit_grid");
+  g.state().back();
+  frames(5);
+
+  open("choice;pick;Pick an item;Iron Sword,Vulnerary,Iron Sword,Vulnerary;EntryType=type_base_item;Dimensions=2,2");
+  press("INFO");
+  frames(60);  // the help box unfolds and types its text
+  EXPECT_GOLDEN(surface, "choice_item_grid_help_box");
 }
 
 }  // namespace

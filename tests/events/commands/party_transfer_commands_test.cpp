@@ -16,6 +16,7 @@
 #include "engine/screens/party_transfer/party_transfer.h"
 #include "engine/screens/party_transfer/party_transfer_state.h"
 #include "events/commands/input_screen_fixture.h"
+#include "harness/golden_image.h"
 #include "harness/log_capture.h"
 #include "harness/text_recorder.h"
 
@@ -207,6 +208,19 @@ TEST_F(PartyTransferTest, DownFromTheTopTableWrapsWithinItOnceTheBottomTableIsEm
   press("DOWN");
   EXPECT_EQ(screen().active_table(), screen().top_table()) << "wrapped within the top table";
   EXPECT_EQ(nids(screen().top_units()), (Names{"Brisa", "Alden"}));
+}
+
+TEST_F(PartyTransferTest, GoldenTablesWithAFixedUnitALimitOverAndTheConfirmation) {
+  conditions_table->values["['Brisa']"] = Value::list({Value("Brisa")});
+  // Two units over a limit of one: the count is red, Brisa grey.
+  open("party_transfer;Eastern Guard;Vanguard;['Brisa'];Eastern Guard;Vanguard;1;2", "party_transfer");
+  frames(2);
+  EXPECT_GOLDEN(surface, "party_transfer_tables");
+  press("SELECT");  // Alden goes down to the Vanguard
+  answer("START");
+  ASSERT_EQ(g.state().current(), "party_transfer_confirm");
+  frames(2);
+  EXPECT_GOLDEN(surface, "party_transfer_confirm");
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 #include "engine/graphics/sprites/window_frame.h"
 #include "engine/graphics/text/text_functions.h"
 #include "engine/graphics/text/text_render.h"
-#include "engine/menus/choice_menu.h"
 #include "engine/menus/menu_value.h"
 #include "engine/menus/unit_summary.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
+#include "engine/screens/input/yes_no_question.h"
 #include "engine/screens/party_transfer/party_transfer.h"
 #include "engine/sound/sound_thread.h"
 #include "utilities/logging.h"
@@ -26,7 +26,6 @@
 namespace qv {
 namespace {
 
-constexpr int kLineHeight = 16;
 constexpr int kCountX = 100;
 constexpr engine::Point kLegendAt{155, 105};
 constexpr engine::Point kUnitTopAt{135, 65};
@@ -270,36 +269,18 @@ PartyTransferConfirmState::~PartyTransferConfirmState() = default;
 
 HookResult PartyTransferConfirmState::start() {
   sets_ = context().memory_objects().get<PartyTransferSets>(PartyTransferSets::memory_key);
-  menu_ = std::make_unique<menus::Choice>(game_context_.game_state(), nullptr, text_values({"Yes", "No"}),
-                                          menus::MenuPlacement{}, std::nullopt);
-  bg_surf_ = create_bg_surf();
-  topleft_ = {(240 - bg_surf_.get_width()) / 2, (160 - bg_surf_.get_height()) / 2};
-  menu_->topleft = menus::MenuPlacement::at(topleft_.x, topleft_.y + kLineHeight);
+  question_ = std::make_unique<YesNoQuestion>(game_context_.game_state(), std::string(header));
   return HookResult::None;
 }
 
-Surface PartyTransferConfirmState::create_bg_surf() const {
-  const int width = std::max(text_width("text", std::string(header)) + 16, menu_->get_menu_width());
-  return create_base_surf(width, menu_->get_menu_height() + kLineHeight);
-}
-
 HookResult PartyTransferConfirmState::take_input(std::string_view event) {
-  if (!menu_) return HookResult::None;
-  menu_->handle_mouse();
-  const bool first_push = fluid.update();
-  const std::vector<std::string> directions = fluid.get_directions();
-  if (std::ranges::find(directions, "DOWN") != directions.end()) {
-    if (menu_->move_down(first_push)) play_sfx("Select 6");
-  } else if (std::ranges::find(directions, "UP") != directions.end()) {
-    if (menu_->move_up(first_push)) play_sfx("Select 6");
-  }
+  if (!question_) return HookResult::None;
+  question_->take_directions(fluid);
   if (event == "BACK") {
     context().state().back();
   } else if (event == "SELECT") {
     play_sfx("Select 1");
-    const MenuValue current = menu_->get_current();
-    const std::string* answer = std::get_if<std::string>(&current);
-    if (answer && *answer == "Yes" && sets_) {
+    if (question_->yes() && sets_) {
       for (const auto& unit : sets_->top_units) unit->party = sets_->top_party;
       for (const auto& unit : sets_->bottom_units) unit->party = sets_->bottom_party;
       context().memory_objects().erase(PartyTransferSets::memory_key);
@@ -313,15 +294,12 @@ HookResult PartyTransferConfirmState::take_input(std::string_view event) {
 }
 
 HookResult PartyTransferConfirmState::update() {
-  if (menu_) menu_->update();
+  if (question_) question_->update();
   return HookResult::None;
 }
 
 Surface PartyTransferConfirmState::draw(Surface surface) {
-  if (!menu_) return surface;
-  engine::blit(surface, bg_surf_, topleft_);
-  render_text(surface, {"text"}, {std::string(header)}, {}, {topleft_.x + 4, topleft_.y + 4});
-  menu_->draw(surface);
+  if (question_) question_->draw(surface);
   return surface;
 }
 

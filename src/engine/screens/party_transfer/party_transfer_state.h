@@ -24,11 +24,8 @@ namespace qv {
 class GameContext;
 class PanoramaBackground;
 class UnitObject;
+class YesNoQuestion;
 struct PartyTransfer;
-
-namespace menus {
-class Choice;
-}
 
 using UnitList = std::vector<std::shared_ptr<UnitObject>>;
 
@@ -105,14 +102,11 @@ class PartyTransferConfirmState final : public State {
   HookResult take_input(std::string_view event) override;
   HookResult update() override;
   Surface draw(Surface surface) override;
-  Surface create_bg_surf() const;
 
  private:
   GameContext& game_context_;
   std::shared_ptr<PartyTransferSets> sets_;
-  std::unique_ptr<menus::Choice> menu_;
-  Surface bg_surf_;
-  engine::Point topleft_;
+  std::unique_ptr<YesNoQuestion> question_;
   FluidScroll fluid;
 };
 

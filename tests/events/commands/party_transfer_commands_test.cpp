@@ -137,6 +137,18 @@ TEST_F(PartyTransferTest, SelectMovesAUnitAndOnlyYesWritesTheParties) {
   EXPECT_EQ(g.state().current(), "free");
 }
 
+TEST_F(PartyTransferTest, AUnitTheSkillsRefuseIsNotListedAndKeepsItsParty) {
+  g.get_unit("Brisa")->team = "other";  // not the player's: not selectable
+  open("party_transfer;Eastern Guard;Vanguard", "party_transfer");
+  EXPECT_EQ(nids(screen().top_units()), Names{"Alden"});
+  press("SELECT");
+  answer("START");
+  press("SELECT");  // "Yes"
+  frames(40);
+  EXPECT_EQ(party_of("Alden"), "Vanguard");
+  EXPECT_EQ(party_of("Brisa"), "Eastern Guard");
+}
+
 TEST_F(PartyTransferTest, StartHoldsToTheLimitsAndTheCountsShowWhichIsOver) {
   struct Case {
     std::string limits;  // top;bottom

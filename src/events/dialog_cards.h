@@ -32,6 +32,7 @@ class DynamicDialogWrapper {
 
   const std::string& resolved_text() const { return resolved_text_; }
   const std::shared_ptr<Dialog>& dialog() const { return dialog_; }
+  const DialogOptions& options() const { return options_; }
 
  private:
   // The function's result with the authors' shorthand applied and every

@@ -308,6 +308,8 @@ void Event::skip(bool super) {
   for (auto& [name, portrait] : portraits) portrait->stop_talking();
   text_boxes.clear();
   ending_boxes.clear();
+  // Named boxes stay until removed by their nid.
+  std::erase_if(other_boxes, [](const OtherBox& other) { return other.nid.empty(); });
   should_remain_blocked.clear();
   while (!should_update.empty())
     std::erase_if(should_update, [](auto& entry) { return entry.second(true); });

@@ -143,26 +143,6 @@ std::optional<FloatPosition> parse_any(const Event& event, const Value& position
   return std::nullopt;
 }
 
-bool is_python_source(std::string_view text) {
-  // Brackets must pair up and quotes close: what no expression can lack.
-  std::vector<char> open;
-  char quote = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quote) {
-      if (c == '\\') ++i;
-      else if (c == quote) quote = 0;
-      continue;
-    }
-    if (c == '\'' || c == '"') quote = c;
-    else if (c == '(' || c == '[' || c == '{') open.push_back(c);
-    else if (c == ')' || c == ']' || c == '}') {
-      if (open.empty() || mirror_bracket(open.back()) != c) return false;
-      open.pop_back();
-    }
-  }
-  return !quote && open.empty() && !trimmed(text).empty();
-}
 
 }  // namespace
 
@@ -440,14 +420,37 @@ Value _eval_expr(Event& event, const Value& expression, bool from_python) {
   }
 }
 
-RowSource _eval_str_func_factory(Event& event, std::string text) {
+bool is_python_source(std::string_view text) {
+  // Brackets must pair up and quotes close: what no expression can lack.
+  std::vector<char> open;
+  char quote = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      if (c == '\\') ++i;
+      else if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') quote = c;
+    else if (c == '(' || c == '[' || c == '{') open.push_back(c);
+    else if (c == ')' || c == ']' || c == '}') {
+      if (open.empty() || mirror_bracket(open.back()) != c) return false;
+      open.pop_back();
+    }
+  }
+  return !quote && open.empty() && !trimmed(text).empty();
+}
+
+RowSource _eval_str_func_factory(Event& event, std::string text, ErrorReport report) {
   if (!is_python_source(text)) {
     QV_ERROR("{} is not a valid python expression", text);
     return {};
   }
-  return [&event, text = std::move(text)]() -> std::vector<std::string> {
+  return [&event, text = std::move(text), report = std::move(report)]() -> std::vector<std::string> {
     try {
-      const Value result = _eval_expr(event, Value(event.text_evaluator()._evaluate_all(text)), false);
+      // Evaluated directly: the one error below is all a failure logs, or
+      // what the caller's report lets through.
+      const Value result = event.text_evaluator().direct_eval(event.text_evaluator()._evaluate_all(text));
       if (result.is_list()) {
         std::vector<std::string> rows;
         for (const Value& row : result.items()) rows.push_back(_object_to_str(row));
@@ -455,16 +458,18 @@ RowSource _eval_str_func_factory(Event& event, std::string text) {
       }
       return {_object_to_str(result)};
     } catch (const std::exception& failure) {
-      QV_ERROR("Failed to evaluate expression {} with error {}", text, failure.what());
+      std::string message = fmt::format("Failed to evaluate expression {} with error {}", text, failure.what());
+      if (report) report(message);
+      else QV_ERROR("{}", message);
       return {};
     }
   };
 }
 
-TableRows _get_rows_of_table(Event& event, const Value& rows, bool expression) {
+TableRows _get_rows_of_table(Event& event, const Value& rows, bool expression, ErrorReport report) {
   TableRows table;
   if (rows.is_string() && expression) {
-    table.source = _eval_str_func_factory(event, rows.as_string());
+    table.source = _eval_str_func_factory(event, rows.as_string(), std::move(report));
     if (table.source) table.rows = table.source();
     return table;
   }

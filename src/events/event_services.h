@@ -138,17 +138,23 @@ void _apply_growth_changes(Event& event, const std::shared_ptr<UnitObject>& unit
 // logged and raised as EvaluateException.
 Value _eval_expr(Event& event, const Value& expression, bool from_python);
 
+// Whether the text could be an expression at all: brackets pair up and
+// quotes close.
+bool is_python_source(std::string_view text);
+
 // Rows of a table or choice menu, produced again on each call.
 using RowSource = std::function<std::vector<std::string>()>;
+// Where a row source sends the error of a failed evaluation; empty: the log.
+using ErrorReport = std::function<void(const std::string&)>;
 // A source re-evaluating the text each call, or an empty function (logged)
 // when the text cannot be an expression.
-RowSource _eval_str_func_factory(Event& event, std::string text);
+RowSource _eval_str_func_factory(Event& event, std::string text, ErrorReport report = {});
 // A text split at commas ("{comma}" keeps one), a list's texts, or with
 // `expression` the rows of a re-evaluated text.
 struct TableRows {
   std::vector<std::string> rows;
   RowSource source;  // set for an expression's rows
 };
-TableRows _get_rows_of_table(Event& event, const Value& rows, bool expression = false);
+TableRows _get_rows_of_table(Event& event, const Value& rows, bool expression = false, ErrorReport report = {});
 
 }  // namespace qv

@@ -53,6 +53,7 @@
 #include "engine/screens/growth/growth_registration.h"
 #include "engine/screens/info/info_screen_registration.h"
 #include "engine/screens/input/input_registration.h"
+#include "engine/screens/party_transfer/party_transfer_registration.h"
 #include "engine/screens/menus/menu_screen_registration.h"
 #include "engine/screens/minimap/minimap_state.h"
 #include "engine/overworld/screens/overworld_registration.h"
@@ -135,6 +136,7 @@ void wire_engine() {
   register_growth_states(game().state_registry(), game());
   register_card_states(game().state_registry(), game());
   register_input_states(game().state_registry(), game());
+  register_party_transfer_states(game().state_registry(), game());
   register_base_states(game().state_registry(), game());
   register_dialog_log_states(game().state_registry(), []() -> BacklogView* {
     return game().dialog_log ? game().dialog_log->view() : nullptr;

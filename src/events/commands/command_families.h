@@ -62,6 +62,10 @@ void register_variable_commands(EventCommandCatalog& catalog);
 void register_chapter_flow_commands(EventCommandCatalog& catalog);
 // choice, unchoice, text_entry
 void register_input_commands(EventCommandCatalog& catalog);
+// textbox, table, remove_table
+void register_textbox_commands(EventCommandCatalog& catalog);
+// party_transfer
+void register_party_transfer_commands(EventCommandCatalog& catalog);
 // change_team_palette, dump_vars
 void register_palette_and_dump_commands(EventCommandCatalog& catalog);
 // merge_parties, arrange_formation, prep, base, set_custom_options, shop

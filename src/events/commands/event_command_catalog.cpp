@@ -122,6 +122,8 @@ void register_event_commands(EventCommandCatalog& catalog) {
   register_variable_commands(catalog);
   register_chapter_flow_commands(catalog);
   register_input_commands(catalog);
+  register_textbox_commands(catalog);
+  register_party_transfer_commands(catalog);
   register_palette_and_dump_commands(catalog);
   register_prep_commands(catalog);
   register_region_commands(catalog);

@@ -146,6 +146,11 @@ Dialog::~Dialog() = default;
 std::unique_ptr<Dialog> Dialog::from_style(const SpeakStyle& style, std::string text,
                                            std::shared_ptr<EventPortrait> portrait, std::optional<int> width,
                                            bool autosize) {
+  return std::make_unique<Dialog>(std::move(text), options_from_style(style, std::move(portrait), width, autosize));
+}
+
+DialogOptions Dialog::options_from_style(const SpeakStyle& style, std::shared_ptr<EventPortrait> portrait,
+                                         std::optional<int> width, bool autosize) {
   DialogOptions o;
   o.portrait = std::move(portrait);
   o.background = style.background;
@@ -164,7 +169,7 @@ std::unique_ptr<Dialog> Dialog::from_style(const SpeakStyle& style, std::string 
   o.boop_sound = style.boop_sound;
   o.flags = style.flags;
   o.autosize = autosize;
-  return std::make_unique<Dialog>(std::move(text), std::move(o));
+  return o;
 }
 
 void Dialog::parse_entries() {

@@ -80,8 +80,10 @@ class Dialog final : public DialogBox {
   Dialog(const Dialog&) = delete;
   Dialog& operator=(const Dialog&) = delete;
 
-  // A box from the style's set fields; `width`, when given, replaces the
-  // style's. Autosize is off.
+  // The options, or a box, from the style's set fields; `width`, when
+  // given, replaces the style's.
+  static DialogOptions options_from_style(const SpeakStyle& style, std::shared_ptr<EventPortrait> portrait = nullptr,
+                                          std::optional<int> width = std::nullopt, bool autosize = false);
   static std::unique_ptr<Dialog> from_style(const SpeakStyle& style, std::string text,
                                             std::shared_ptr<EventPortrait> portrait = nullptr,
                                             std::optional<int> width = std::nullopt, bool autosize = false);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "engine/core/state_machine.h"
 #include "engine/menus/components/grid_choice_menu.h"
 #include "engine/screens/input/player_choice.h"
+#include "engine/screens/input/player_choice_state.h"
 #include "events/commands/input_screen_fixture.h"
+#include "harness/golden_image.h"
 #include "harness/log_capture.h"
 #include "harness/text_recorder.h"
 
@@ -132,6 +135,29 @@ TEST_F(ChoiceTest, AOneRowGridIgnoresUpAndDownAndAOneColumnGridLeftAndRight) {
   }
 }
 
+TEST_F(ChoiceTest, ThePointerOverACellMovesTheCursorWithoutASound) {
+  open("choice;pick;Pick;A,B,C");
+  const auto* menu = static_cast<PlayerChoiceState*>(g.state().current_state())->menu();
+  ASSERT_TRUE(menu);
+  InputManager& input = get_input_manager();
+  const auto [kx, ky] = input.screen_denominator();
+  // Inside the drawn cell, which starts 3 pixels below its help-box point.
+  const engine::Point cell = menu->get_topleft_of_idx(2);
+  input.process_input({engine::RawEvent::mouse_motion(
+      {static_cast<int>((cell.x + 4) * kx), static_cast<int>((cell.y + 8) * ky)})});
+  sound->played.clear();
+  StateMachine::UpdateResult result = g.state().update({}, surface);
+  for (int i = 0; result.repeat && i < 50; ++i) result = g.state().update({}, surface);
+  EXPECT_EQ(menu->get_selected_idx(), 2);
+  EXPECT_EQ(std::ranges::count(sound->played, std::string("Select 6")), 0);
+  input.process_input({});
+
+  // A pressed direction still plays its sound.
+  press("UP");
+  EXPECT_EQ(menu->get_selected_idx(), 1);
+  EXPECT_EQ(std::ranges::count(sound->played, std::string("Select 6")), 1);
+}
+
 TEST_F(ChoiceTest, ALiveListIsRedrawnWithTheCursorKeptAtItsIndex) {
   conditions_table->values["roads"] = Value::list({Value("Ford"), Value("Bridge")});
   open("choice;route;Which road?;roads;expression");
@@ -192,6 +218,21 @@ TEST_F(ChoiceTest, UnchoiceOutsideAChoiceAndAMissingEventAreLogged) {
   press("SELECT");
   EXPECT_TRUE(log.contains("Couldn't find any valid events matching name Nowhere"));
   EXPECT_EQ(var("route"), "Ford");
+}
+
+TEST_F(ChoiceTest, GoldenUnitGridAndItemGridWithItsHelpBox) {
+  // Six units, 3 rows by 2 columns, the cursor moved once down.
+  open("choice;pick;Pick a unit;Alden,Brisa,Alden,Brisa,Alden,Brisa;EntryType=type_unit;Dimensions=3,2");
+  press("DOWN");
+  frames(2);
+  EXPECT_GOLDEN(surface, "choice_unit_grid");
+  g.state().back();
+  frames(5);
+
+  open("choice;pick;Pick an item;Iron Sword,Vulnerary,Iron Sword,Vulnerary;EntryType=type_base_item;Dimensions=2,2");
+  press("INFO");
+  frames(60);  // the help box unfolds and types its text
+  EXPECT_GOLDEN(surface, "choice_item_grid_help_box");
 }
 
 }  // namespace

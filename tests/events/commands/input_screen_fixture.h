@@ -17,6 +17,7 @@
 #include "engine/platform/raw_event.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/input/input_registration.h"
+#include "engine/screens/party_transfer/party_transfer_registration.h"
 #include "engine/sound/sound_thread.h"
 #include "events/event_fixture.h"
 #include "harness/recording_sound.h"
@@ -29,6 +30,9 @@ class InputScreenTest : public EventFixture {
     EventFixture::SetUp();
     register_transition_states(g.state_registry());
     register_input_states(g.state_registry(), g);
+    // The stack copies the registry when the game starts, so every screen
+    // joins before it does.
+    register_party_transfer_states(g.state_registry(), g);
     start_prologue_with_events();
     auto recording = std::make_unique<RecordingSound>();
     sound = recording.get();

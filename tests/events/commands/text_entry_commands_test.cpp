@@ -17,6 +17,7 @@
 #include "engine/screens/input/text_entry.h"
 #include "engine/screens/input/text_entry_state.h"
 #include "events/commands/input_screen_fixture.h"
+#include "harness/golden_image.h"
 #include "harness/log_capture.h"
 
 namespace qv::test {
@@ -154,6 +155,18 @@ TEST_F(TextEntryTest, AuxLeavesWithoutStoringUnlessTheEntryIsForced) {
   press("AUX");
   frames(40);
   EXPECT_EQ(g.state().current(), "text_entry");
+}
+
+TEST_F(TextEntryTest, GoldenKeyboardWithATypedNameAndItsConfirmation) {
+  open("text_entry;squad;Name your squad;8;DefaultString=Wolves", "text_entry");
+  press("RIGHT");
+  press("DOWN");
+  frames(2);
+  EXPECT_GOLDEN(surface, "text_entry_keyboard");
+  press("START");
+  frames(2);
+  ASSERT_EQ(g.state().current(), "text_confirm");
+  EXPECT_GOLDEN(surface, "text_entry_confirm");
 }
 
 }  // namespace

@@ -135,7 +135,8 @@ void PlayerChoiceState::move_cursor() {
 HookResult PlayerChoiceState::take_input(std::string_view event) {
   if (!menu_) return HookResult::None;
   move_cursor();
-  if (menu_->handle_mouse()) play_sfx("Select 6");
+  // The pointer moves the cursor without a sound: only pressed directions play one.
+  menu_->handle_mouse();
   GameState& game = game_context_.game_state();
 
   if (event == "BACK") {

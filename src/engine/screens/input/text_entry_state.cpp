@@ -15,11 +15,11 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/sprites/window_frame.h"
 #include "engine/graphics/text/text_render.h"
-#include "engine/menus/choice_menu.h"
 #include "engine/menus/keyboard_menu.h"
 #include "engine/menus/menu_value.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/input/text_entry.h"
+#include "engine/screens/input/yes_no_question.h"
 #include "engine/sound/sound_thread.h"
 #include "utilities/logging.h"
 
@@ -113,7 +113,8 @@ void TextEntryState::take_buttons(std::string_view event) {
   for (const engine::RawEvent& raw : get_input_manager().raw_events())
     if (raw.type == engine::EventKind::KEYDOWN && is_enter(raw.key)) typing_ = true;
 
-  if (menu_->handle_mouse()) play_sfx("Select 6");
+  // The pointer moves the cursor without a sound: only pressed directions play one.
+  menu_->handle_mouse();
   const bool first_push = fluid.update();
   const std::vector<std::string> directions = fluid.get_directions();
   const auto due = [&](std::string_view d) { return std::ranges::find(directions, d) != directions.end(); };
@@ -186,36 +187,18 @@ HookResult TextConfirmState::start() {
     nid_ = handed.items()[0].str();
     text_ = handed.items()[1].str();
   }
-  menu_ = std::make_unique<menus::Choice>(game, nullptr, text_values({"Yes", "No"}), menus::MenuPlacement{},
-                                          std::nullopt);
-  bg_surf_ = create_bg_surf();
-  topleft_ = {(240 - bg_surf_.get_width()) / 2, (160 - bg_surf_.get_height()) / 2};
-  menu_->topleft = menus::MenuPlacement::at(topleft_.x, topleft_.y + kLineHeight);
+  question_ = std::make_unique<YesNoQuestion>(game, std::string(header));
   return HookResult::None;
 }
 
-Surface TextConfirmState::create_bg_surf() const {
-  const int width = std::max(text_width("text", header) + 16, menu_->get_menu_width());
-  return create_base_surf(width, menu_->get_menu_height() + kLineHeight);
-}
-
 HookResult TextConfirmState::take_input(std::string_view event) {
-  if (!menu_) return HookResult::None;
-  if (menu_->handle_mouse()) play_sfx("Select 6");
-  const bool first_push = fluid.update();
-  const std::vector<std::string> directions = fluid.get_directions();
-  if (std::ranges::find(directions, "DOWN") != directions.end()) {
-    if (menu_->move_down(first_push)) play_sfx("Select 6");
-  } else if (std::ranges::find(directions, "UP") != directions.end()) {
-    if (menu_->move_up(first_push)) play_sfx("Select 6");
-  }
+  if (!question_) return HookResult::None;
+  question_->take_directions(fluid);
   if (event == "BACK") {
     play_sfx("Error");
   } else if (event == "SELECT") {
     play_sfx("Select 1");
-    const MenuValue current = menu_->get_current();
-    const std::string* answer = std::get_if<std::string>(&current);
-    if (answer && *answer == "Yes") {
+    if (question_->yes()) {
       action::apply(std::make_shared<SetGameVar>(nid_, Value(text_)));
       action::apply(std::make_shared<SetGameVar>("last_response_entered", Value(text_)));
       context().state().change("transition_double_pop");
@@ -227,15 +210,12 @@ HookResult TextConfirmState::take_input(std::string_view event) {
 }
 
 HookResult TextConfirmState::update() {
-  if (menu_) menu_->update();
+  if (question_) question_->update();
   return HookResult::None;
 }
 
 Surface TextConfirmState::draw(Surface surface) {
-  if (!menu_) return surface;
-  engine::blit(surface, bg_surf_, topleft_);
-  render_text(surface, {"text"}, {std::string(header)}, {}, {topleft_.x + 4, topleft_.y + 4});
-  menu_->draw(surface);
+  if (question_) question_->draw(surface);
   return surface;
 }
 

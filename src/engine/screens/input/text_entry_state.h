@@ -21,6 +21,7 @@ namespace qv {
 
 class GameContext;
 struct TextEntry;
+class YesNoQuestion;
 
 namespace menus {
 class Choice;
@@ -74,14 +75,10 @@ class TextConfirmState final : public MapState {
   Surface draw(Surface surface) override;
 
  private:
-  Surface create_bg_surf() const;
-
   GameContext& game_context_;
   std::string nid_;
   std::string text_;
-  std::unique_ptr<menus::Choice> menu_;
-  Surface bg_surf_;
-  engine::Point topleft_;
+  std::unique_ptr<YesNoQuestion> question_;
 };
 
 }  // namespace qv

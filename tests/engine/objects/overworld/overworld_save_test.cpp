@@ -48,7 +48,9 @@ TEST_F(OverworldSaveTest, SaveAndLoadKeepTheOverworldsStateWhileAUnitEntityLoses
   EXPECT_TRUE(loaded.enabled_menu_options.at("capital").at("visit"));
   EXPECT_FALSE(loaded.visible_menu_options.at("capital").at("visit"));
   EXPECT_EQ(loaded.selected_party_nid, NID("Eastern Guard"));
-  ASSERT_EQ(loaded.overworld_entities.size(), 2u);
+  // One entity for each of the demo's two parties, and the scout.
+  ASSERT_EQ(loaded.overworld_entities.size(), 3u);
+  EXPECT_EQ((*loaded.overworld_entities.find("Vanguard"))->dtype, OverworldEntityTypes::PARTY);
   const auto& guard = *loaded.overworld_entities.find("Eastern Guard");
   EXPECT_EQ(guard->dtype, OverworldEntityTypes::PARTY);
   EXPECT_EQ(guard->dnid, "Eastern Guard");

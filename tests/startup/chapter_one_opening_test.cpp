@@ -1,0 +1,78 @@
+// The demo's Chapter 1 opening as start-up wires it: the road the player
+// picks and the squad name typed on the keyboard reach the line that
+// follows, and the opening goes on to the preparation menu.
+
+#include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
+
+#include <string>
+
+#include "engine/core/input_manager.h"
+#include "engine/core/state_machine.h"
+#include "engine/game/controllers/dialog_backlog.h"
+#include "engine/platform/raw_event.h"
+#include "engine/platform/surface_ops.h"
+#include "events/event_manager.h"
+#include "startup/wired_prologue.h"
+
+namespace qv {
+namespace {
+
+class ChapterOneOpeningTest : public test::WiredPrologue {
+ protected:
+  void SetUp() override {
+    WiredPrologue::SetUp();
+    g.clear();
+    g.build_new();
+    g.start_level("1");
+    g.load_states({"free"});
+    frame();
+  }
+  void frame(const std::string& button = {}) {
+    EventFixture::frame(16);
+    StateMachine::UpdateResult result = g.state().update(button, surface);
+    for (int i = 0; result.repeat && i < 50; ++i) result = g.state().update({}, surface);
+  }
+  // A frame with the down arrow held, as the keyboard sends it.
+  void hold_down() {
+    get_input_manager().process_input({engine::RawEvent::key_down(SDLK_DOWN)});
+    frame();
+    get_input_manager().process_input({engine::RawEvent::key_up(SDLK_DOWN)});
+  }
+  // Frames, SELECT every 20th, until `screen` is on top; false if it never is.
+  bool read_until(const std::string& screen, int limit = 3000) {
+    for (int i = 1; i <= limit && g.state().current() != screen; ++i) frame(i % 20 == 0 ? "SELECT" : "");
+    return g.state().current() == screen;
+  }
+  // Frames with no button until `screen` is on top.
+  bool wait_for(const std::string& screen, int limit = 200) {
+    for (int i = 0; i < limit && g.state().current() != screen; ++i) frame();
+    return g.state().current() == screen;
+  }
+
+  Surface surface = engine::create_surface({240, 160});
+};
+
+TEST_F(ChapterOneOpeningTest, TheChosenRoadAndTheTypedSquadNameReachTheNextLine) {
+  ASSERT_TRUE(events().trigger(EventTrigger{.nid = "level_start"}));
+  ASSERT_TRUE(read_until("player_choice"));
+  hold_down();
+  frame("SELECT");  // "Cross the bridge"
+  EXPECT_EQ(g.game_vars.get("route"), Value("Bridge"));
+
+  ASSERT_TRUE(wait_for("text_entry"));
+  frame("SELECT");  // the key under the cursor: "A"
+  frame("SELECT");
+  frame("START");
+  ASSERT_TRUE(wait_for("text_confirm"));
+  frame("SELECT");  // "Yes"
+  EXPECT_EQ(g.game_vars.get("squad"), Value("AA"));
+
+  ASSERT_TRUE(read_until("prep_main")) << g.state().current().value_or("none");
+  const std::string backlog = g.dialog_log->save().repr();
+  EXPECT_NE(backlog.find("AA, with me. We take the Bridge."), std::string::npos) << backlog;
+}
+
+}  // namespace
+}  // namespace qv

@@ -88,7 +88,7 @@ TEST_F(MapAnimCommandsTest, MapAnimPlaysOnceOrStaysByItsFlags) {
 
 TEST_F(MapAnimCommandsTest, AOneShotIsDrawnAtItsTileUntilItEnds) {
   auto event = make("");
-  run(*event, "map_anim;Warp;(2.5, 4)");
+  run(*event, "map_anim;Warp;2.5,4");
   ASSERT_EQ(event->animations.size(), 1u);
   const MapAnimation& warp = *event->animations[0];
   // Centred on the tile: 2.5 * 16 + 8 minus half the frame.
@@ -179,10 +179,11 @@ class PositionEcho final : public ConditionEvaluator {
 
 TEST_F(MapAnimCommandsTest, SetPositionIsWhatLaterPhrasesRead) {
   conditions::install_evaluator(std::make_unique<PositionEcho>());
-  auto event = make("set_position;Vesk\nlevel_var;{eval:position} {position}\nset_position;3,4\nlevel_var;{eval:x}");
+  auto event = make("set_position;Vesk\nlevel_var;{eval:position}\nset_position;3,4\nlevel_var;{eval:x}");
   event->update();
-  EXPECT_EQ(ran, (std::vector<std::string>{"17/1 (17, 1)", "3/4"}));
+  EXPECT_EQ(ran, (std::vector<std::string>{"17/1", "3/4"}));
   EXPECT_EQ(event->position, (Point{3, 4}));
+  EXPECT_EQ(event->local_args().get(Value("position")), Value::tuple({Value(3), Value(4)}));
   EXPECT_EQ(event->save().get(Value("position")), Value::tuple({Value(3), Value(4)}));
 }
 

@@ -15,6 +15,7 @@
 #include "engine/objects/tilemap_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
+#include "events/commands/event_command_catalog.h"
 #include "events/event.h"
 #include "harness/log_capture.h"
 #include "startup/wired_prologue.h"
@@ -64,11 +65,22 @@ TEST_F(MapChangeEventsTest, TheSeizedThroneShowsTheKeepAndComesBackWithEveryoneI
   ASSERT_EQ(g.tilemap()->nid, "keep_interior");
   EXPECT_TRUE(units_on_map().empty());
   EXPECT_TRUE(regions_on_level().empty());
+  // The win that follows the return takes the level away within the same
+  // update, so the board is read as the win is reached.
+  const EventCommandImplementation win = *get_catalog().get("win_game");
+  std::string map_at_win;
+  Places units_at_win, regions_at_win;
+  get_catalog().add("win_game", [&](Event& event, const CommandArguments& args, const FlagSet& flags) {
+    map_at_win = g.tilemap()->nid;
+    units_at_win = units_on_map();
+    regions_at_win = regions_on_level();
+    win(event, args, flags);
+  });
   // Alden's line holds the keep on screen until it is read.
-  for (int i = 0; i < 400 && g.tilemap()->nid == "keep_interior"; ++i) frame(i % 10 == 9 ? "SELECT" : "");
-  ASSERT_EQ(g.tilemap()->nid, "chapter_1");
-  EXPECT_EQ(units_on_map(), units);
-  EXPECT_EQ(regions_on_level(), regions);
+  for (int i = 0; i < 400 && map_at_win.empty(); ++i) frame(i % 10 == 9 ? "SELECT" : "");
+  EXPECT_EQ(map_at_win, "chapter_1");
+  EXPECT_EQ(units_at_win, units);
+  EXPECT_EQ(regions_at_win, regions);
   EXPECT_FALSE(log.contains("Couldn't find tilemap"));
 }
 

@@ -179,7 +179,7 @@ class PositionEcho final : public ConditionEvaluator {
 
 TEST_F(MapAnimCommandsTest, SetPositionIsWhatLaterPhrasesRead) {
   conditions::install_evaluator(std::make_unique<PositionEcho>());
-  auto event = make("set_position;Vesk\nlevel_var;{eval:position}\nset_position;3,4\nlevel_var;{eval:x}");
+  auto event = make("set_position;Vesk\nlevel_var;{eval:position};1\nset_position;3,4\nlevel_var;{eval:x};1");
   event->update();
   EXPECT_EQ(ran, (std::vector<std::string>{"17/1", "3/4"}));
   EXPECT_EQ(event->position, (Point{3, 4}));

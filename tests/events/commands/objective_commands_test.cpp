@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,10 +51,18 @@ class ObjectiveCommandsTest : public test::MapSceneCommandFixture {
     event.draw(screen);
     return screen;
   }
+  // Frames of the event as the game plays them, drawn and updated.
+  void play(Event& event, std::int64_t ms) {
+    for (std::int64_t t = 0; t < ms; t += 100) {
+      frame(100);
+      drawn(event);
+      event.update();
+    }
+  }
 };
 
 TEST_F(ObjectiveCommandsTest, TheNewObjectiveDropsInRestsAndIsGoneBeforeTheNextLine) {
-  auto event = make("change_objective_simple;Hold the {eval:'bridge'}\nlevel_var;next");
+  auto event = make("change_objective_simple;Hold the {eval:'bridge'}\nlevel_var;next;1");
   event->update();
   EXPECT_EQ(objective().simple, "Hold the {eval:'bridge'}") << "stored as written";
   auto shown = dropdowns(*event);
@@ -98,16 +107,15 @@ TEST_F(ObjectiveCommandsTest, WhileSkippingNothingShowsAndNothingWaits) {
 }
 
 TEST_F(ObjectiveCommandsTest, ASecondDropDownReplacesTheFirstAndIsTakenAwayToo) {
-  auto event = make("change_objective_simple;Hold the bridge\nchange_objective_simple;Cross the river\nlevel_var;next");
+  auto event = make("change_objective_simple;Hold the bridge\nchange_objective_simple;Cross the river\nlevel_var;next;1");
   event->update();
-  frame(2001);
-  event->update();
+  play(*event, 2100);
   auto shown = dropdowns(*event);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0]->enabled());
   EXPECT_EQ(objective().simple, "Cross the river");
-  frame(2001);
-  event->update();
+  EXPECT_TRUE(ran.empty());
+  play(*event, 2100);
   EXPECT_FALSE(shown[0]->enabled());
   EXPECT_EQ(ran, (std::vector<std::string>{"next"}));
 }

@@ -12,6 +12,7 @@
 #include "engine/objects/tilemap_object.h"
 #include "engine/rules/conditions.h"
 #include "events/commands/scene_command_fixture.h"
+#include "harness/golden_image.h"
 #include "harness/log_capture.h"
 
 namespace qv {
@@ -99,6 +100,25 @@ TEST_F(MapAnimCommandsTest, AOneShotIsDrawnAtItsTileUntilItEnds) {
     event->draw(screen);
   }
   EXPECT_TRUE(event->animations.empty());
+}
+
+// The fourth frame of a one-shot "Warp" on tile (2, 3), added over the
+// "multiply" look to show the blend wins, on a fresh patterned screen.
+TEST_F(MapAnimCommandsTest, GoldenOneShotFrame) {
+  auto event = make("");
+  run(*event, "map_anim;Warp;2,3;;blend;multiply;no_block");
+  ASSERT_EQ(event->animations.size(), 1u);
+  Surface screen;
+  for (int drawn = 0; drawn < 4; ++drawn) {
+    screen = engine::create_surface({240, 160});
+    for (int y = 0; y < 160; y += 8)
+      for (int x = 0; x < 240; x += 8)
+        engine::fill(screen, ((x + y) / 8) % 2 ? engine::Color{40, 40, 96, 255} : engine::Color{72, 72, 128, 255},
+                     engine::Rect{x, y, 8, 8});
+    event->draw(screen);
+    frame(60);
+  }
+  EXPECT_GOLDEN(screen, "map_anim_one_shot_frame");
 }
 
 TEST_F(MapAnimCommandsTest, RemoveMapAnimTakesEveryMatchFromTheChosenList) {

@@ -94,6 +94,15 @@ TEST_F(ObjectiveCommandsTest, TheNewObjectiveDropsInRestsAndIsGoneBeforeTheNextL
   EXPECT_EQ(ran, (std::vector<std::string>{"next"}));
 }
 
+TEST_F(ObjectiveCommandsTest, GoldenDropDownAtRest) {
+  auto event = make("change_objective_simple;Hold the bridge");
+  event->update();
+  play(*event, 1100);
+  ASSERT_EQ(dropdowns(*event).size(), 1u);
+  ASSERT_EQ(dropdowns(*event)[0]->offset().y, 74);
+  EXPECT_GOLDEN(drawn(*event), "objective_dropdown_at_rest");
+}
+
 TEST_F(ObjectiveCommandsTest, WhileSkippingNothingShowsAndNothingWaits) {
   auto event = make("");
   event->do_skip = true;

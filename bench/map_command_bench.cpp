@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/game/game_state.h"
 #include "engine/objects/tilemap_object.h"
@@ -41,8 +42,12 @@ void BM_ShowLayerUnderTenUnits(benchmark::State& state) {
     state.SkipWithError("the chapter map has no flooded_bridge layer");
     return;
   }
+  // The Prologue has fewer than ten units: generic Fighters make up the rest.
+  for (int made = 0; g.get_all_units(false).size() < 10 && made < 10; ++made)
+    event.run_command(qv::bench::PrologueEvent::command("make_generic;Flood" + std::to_string(made) +
+                                                         ";Fighter;1;enemy"));
   int placed = 0;
-  for (const auto& unit : g.get_all_units()) {
+  for (const auto& unit : g.get_all_units(false)) {
     if (placed == 10) break;
     const qv::Point tile{8 + placed, 7};
     layer->terrain.set(tile, "Swamp");
@@ -51,7 +56,7 @@ void BM_ShowLayerUnderTenUnits(benchmark::State& state) {
     ++placed;
   }
   if (placed < 10) {
-    state.SkipWithError("fewer than ten units on the Prologue");
+    state.SkipWithError("fewer than ten units to place");
     return;
   }
   const qv::EventCommand show = qv::bench::PrologueEvent::command("show_layer;flooded_bridge");

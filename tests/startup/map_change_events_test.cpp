@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/state_machine.h"
+#include "engine/graphics/sprites/decoration_random.h"
 #include "engine/graphics/ui/ui_component.h"
 #include "engine/objects/level_object.h"
 #include "engine/objects/region_object.h"
@@ -17,6 +18,7 @@
 #include "engine/platform/surface_ops.h"
 #include "events/commands/event_command_catalog.h"
 #include "events/event.h"
+#include "harness/golden_image.h"
 #include "harness/log_capture.h"
 #include "startup/wired_prologue.h"
 
@@ -112,6 +114,28 @@ TEST_F(MapChangeEventsTest, ChapterOnesSecondTurnFloodsTheBridgeInTheRain) {
   ASSERT_EQ(g.tilemap()->weather.items().size(), 1u);
   EXPECT_NE(g.tilemap()->weather.repr().find("rain"), std::string::npos);
   EXPECT_EQ(g.level()->objective.simple, "Hold the bridge");
+}
+
+// Chapter 1 after its second turn's event: the bridge under water and the
+// rain a second after it began to fall, on a fresh screen.
+TEST_F(MapChangeEventsTest, TheFloodedBridgeInTheRainGolden) {
+  seed_decoration_random(80);
+  g.clear();
+  g.build_new();
+  g.start_level("1");
+  g.load_states({"free"});
+  frame();
+  g.turncount = 2;
+  ASSERT_TRUE(events().trigger(EventTrigger{.nid = "turn_change"}));
+  frame();
+  ASSERT_EQ(g.state().current(), "event");
+  for (int i = 0; i < 1000 && g.state().current() == "event"; ++i) frame(i % 10 == 9 ? "SELECT" : "");
+  ASSERT_EQ(g.state().current(), "free");
+  ASSERT_TRUE(g.tilemap()->get_layer_object("flooded_bridge")->visible);
+  for (int i = 0; i < 60; ++i) frame();
+  surface = engine::create_surface({240, 160});
+  frame();
+  EXPECT_GOLDEN(surface, "chapter_1_flooded_bridge_rain");
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "engine/actions/action_runner.h"
 #include "engine/actions/record_actions.h"
 #include "engine/core/settings.h"
+#include "engine/core/map_view_interfaces.h"
 #include "engine/game/game_state.h"
+#include "engine/graphics/sprites/animation.h"
 #include "engine/movement/movement_component.h"
 #include "engine/movement/movement_system.h"
 #include "engine/sound/sound_controller.h"
@@ -344,6 +346,11 @@ void draw_overlay(ui_framework::UIComponent& overlay, Surface& surface) {
 }  // namespace
 
 void Event::draw(Surface& surface) {
+  if (!animations.empty()) {
+    const Vec2 camera = game_.camera ? Vec2(-game_.camera->get_x(), -game_.camera->get_y()) : Vec2();
+    std::erase_if(animations, [](const std::unique_ptr<MapAnimation>& anim) { return anim->update(); });
+    for (const auto& anim : animations) anim->draw(surface, camera);
+  }
   // The cover hides the map; the scene the event sets is drawn over it.
   transition.draw(surface, game_.get_time());
   if (background) background->draw(surface);

@@ -31,6 +31,7 @@ namespace qv {
 class Dialog;
 class EventPortrait;
 class GameState;
+class MapAnimation;
 class PanoramaBackground;
 class ScriptProcessor;
 class Surface;
@@ -122,6 +123,9 @@ class Event {
   // faces, or in the foreground over everything, the cover included.
   std::shared_ptr<ui_framework::UIComponent> overlay_ui;
   std::shared_ptr<ui_framework::UIComponent> foreground_overlay_ui;
+  // One-shot map animations played over the map (camera offset applied),
+  // each dropped when it finishes and all gone with the event.
+  std::vector<std::unique_ptr<MapAnimation>> animations;
   // Cards drawn over the text boxes, dropped once finished.
   std::vector<OtherBox> other_boxes;
   // Epilogue cards among the text boxes; the newest box, of either kind,

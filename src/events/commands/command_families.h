@@ -76,6 +76,12 @@ void register_region_commands(EventCommandCatalog& catalog);
 // change_tilemap, change_bg_tilemap, set_game_board_bounds,
 // remove_game_board_bounds
 void register_map_commands(EventCommandCatalog& catalog);
+// change_objective_simple, change_objective_win, change_objective_loss and
+// the drop-down operations show_simple_objective and objective_dropdown
+void register_objective_commands(EventCommandCatalog& catalog);
+// set_position, map_anim, remove_map_anim, add_unit_map_anim,
+// remove_unit_map_anim
+void register_map_anim_commands(EventCommandCatalog& catalog);
 // draw_overlay_sprite, remove_overlay_sprite
 void register_overlay_commands(EventCommandCatalog& catalog);
 // alert and the commands that open a screen over the event

@@ -128,6 +128,8 @@ void register_event_commands(EventCommandCatalog& catalog) {
   register_prep_commands(catalog);
   register_region_commands(catalog);
   register_map_commands(catalog);
+  register_objective_commands(catalog);
+  register_map_anim_commands(catalog);
   register_overlay_commands(catalog);
   register_screen_opener_commands(catalog);
   register_event_card_commands(catalog);

@@ -1,5 +1,8 @@
 #include "engine/screens/base/base_registration.h"
 
+#include "engine/screens/base/base_codex_child_state.h"
+#include "engine/screens/base/base_convos_child_state.h"
+#include "engine/screens/base/base_library_state.h"
 #include "engine/screens/base/base_main_state.h"
 #include "engine/screens/screen_registration.h"
 
@@ -7,6 +10,10 @@ namespace qv {
 
 void register_base_states(StateRegistry& registry, GameContext& context) {
   register_object_screen<BaseMainState>(registry, "BaseMainState", context);
+  register_object_screen<BaseConvosChildState>(registry, "BaseConvosChildState", context);
+  register_object_screen<BaseCodexChildState>(registry, "BaseCodexChildState", context);
+  register_object_screen<BaseLibraryState>(registry, "BaseLibraryState", context);
+  register_object_screen<BaseGuideState>(registry, "BaseGuideState", context);
 }
 
 }  // namespace qv

@@ -173,7 +173,8 @@ class SupportRoomTest : public BaseSupportsTest {
  protected:
   void SetUp() override {
     BaseSupportsTest::SetUp();
-    persistent_records::reset();
+    // No unit met yet: the level's start met the party.
+    RECORDS().replace("_loaded_units", Value::list());
     conditions_table->values["check_pair('Alden', 'Brisa') and support_rank_nid == 'C'"] = Value(true);
   }
   bool open_room() {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/game/controllers/event_queue.h"
 #include "engine/screens/base/base_convos_child_state.h"
 #include "events/event.h"
 #include "startup/base_fixture.h"
@@ -76,6 +78,38 @@ TEST_F(BaseConvosTest, AnEventThatRemovesTheLastConversationClosesTheList) {
   EXPECT_TRUE(run_until_top("base_main"));
   EXPECT_TRUE(g.base_convos.empty());
   EXPECT_TRUE(stacked("base_convos_child"));
+}
+
+// The demo's Chapter 1 opens the base before its preparations: the camp
+// talk waits in the list, plays when chosen, and "Continue" hands back to
+// the opening, which goes on to the preparation menu.
+TEST_F(BaseConvosTest, TheDemosChapterOneOpensTheBaseWithItsCampTalkBeforeItsPreparations) {
+  g.clear();
+  g.build_new();
+  g.start_level("1");
+  g.load_states({"free"});
+  frame();
+  ASSERT_TRUE(g.events->trigger(EventTrigger{"level_start"}));
+  for (int i = 0; i < 600 && g.state().current() != "base_main"; ++i) frame(i % 8 == 0 ? "SELECT" : "");
+  ASSERT_EQ(g.state().current(), "base_main");
+  BaseMainState& base = top<BaseMainState>();
+  const Names rows = test::entries(*base.menu());
+  const auto at = [&](const std::string& text) { return std::find(rows.begin(), rows.end(), text) - rows.begin(); };
+  EXPECT_LT(at("Bonus EXP"), at("Convos"));
+  EXPECT_EQ(at("Convos") + 1, at("Options")) << "the demo's own entry stands before Options";
+  EXPECT_EQ(g.unlocked_lore, (Names{"Brisen", "Guide"}));
+
+  choose(*base.menu(), "Convos");
+  ASSERT_EQ(test::entries(*top<BaseConvosChildState>().menu()), Names{"Camp Talk"});
+  stacks.clear();
+  frame("SELECT");
+  EXPECT_TRUE(stacked("event")) << "the camp talk plays";
+  for (int i = 0; i < 600 && g.state().current() != "base_convos_child"; ++i) frame(i % 8 == 0 ? "SELECT" : "");
+  ASSERT_EQ(g.state().current(), "base_convos_child");
+  frame("BACK");
+  choose(*top<BaseMainState>().menu(), "Continue");
+  for (int i = 0; i < 600 && g.state().current() != "prep_main"; ++i) frame();
+  EXPECT_EQ(g.state().current(), "prep_main") << "the opening went on to its preparations";
 }
 
 }  // namespace

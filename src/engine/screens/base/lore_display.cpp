@@ -66,6 +66,7 @@ void LoreDisplay::update_entry(std::string_view nid) {
   for (const std::string& line : split_lines(translate_and_text_evaluate(lore->text, nullptr, &self)))
     dialogs_.push_back(page_box(line));
   page_num_ = 0;
+  counter_page_ = -1;
 }
 
 bool LoreDisplay::page_right(bool first_push) {
@@ -109,8 +110,11 @@ void LoreDisplay::draw(Surface& surf) {
   render_text(canvas_, {"text"}, {lore_->title}, {"blue"}, TITLE_AT, HAlignment::CENTER);
   const bool paged = num_pages() > 1;
   if (paged) {
-    render_text(canvas_, {"text"}, {std::to_string(page_num_ + 1) + " / " + std::to_string(num_pages())},
-                {"yellow"}, COUNTER_AT, HAlignment::RIGHT);
+    if (counter_page_ != page_num_) {
+      counter_page_ = page_num_;
+      counter_ = std::to_string(page_num_ + 1) + " / " + std::to_string(num_pages());
+    }
+    render_text(canvas_, {"text"}, {counter_}, {"yellow"}, COUNTER_AT, HAlignment::RIGHT);
   }
   engine::blit(surf, canvas_, TOPLEFT);
   if (DialogBox* box = dialogs_.empty() ? nullptr : dialogs_[static_cast<std::size_t>(page_num_)].get()) {

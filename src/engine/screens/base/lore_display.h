@@ -5,6 +5,7 @@
 // and two pulsing arrows when there is more than one page.
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,9 @@ class LoreDisplay {
   widgets::ScrollArrow right_arrow_;
   Surface bg_;
   Surface canvas_;  // the panel of this frame, reused
+  // "page / pages", remade when the page changes.
+  std::string counter_;
+  int counter_page_ = -1;
 };
 
 }  // namespace qv

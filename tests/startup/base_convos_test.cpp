@@ -34,6 +34,7 @@ class BaseConvosTest : public test::BaseScreenFixture {
   BaseConvosChildState& open_convos() {
     BaseMainState& base = open_base();
     choose(*base.menu(), "Convos");
+    frame();  // the list starts
     return top<BaseConvosChildState>();
   }
   std::vector<bool> greyed(const menus::Simple& menu) const {
@@ -100,6 +101,7 @@ TEST_F(BaseConvosTest, TheDemosChapterOneOpensTheBaseWithItsCampTalkBeforeItsPre
   EXPECT_EQ(g.unlocked_lore, (Names{"Brisen", "Guide"}));
 
   choose(*base.menu(), "Convos");
+  frame();
   ASSERT_EQ(test::entries(*top<BaseConvosChildState>().menu()), Names{"Camp Talk"});
   stacks.clear();
   frame("SELECT");

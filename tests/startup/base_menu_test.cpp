@@ -158,6 +158,7 @@ TEST_F(BaseMenuTest, EachEntryLeadsToItsScreen) {
 }
 
 TEST_F(BaseMenuTest, SubmenusOpenBesideTheMenuAndProjectEntriesNamedLikeBuiltInsActAsThem) {
+  g.base_convos.set("Camp Talk", false);  // an empty conversation list closes itself
   EventPrefab smith("Visit Smith");
   smith.set_source("game_var;visited;True");
   db().events.append(std::move(smith));

@@ -46,13 +46,12 @@ class BaseCodexTest : public test::BaseScreenFixture {
   BaseCodexChildState& open_codex() {
     BaseMainState& base = open_base();
     choose(*base.menu(), "Codex");
-    frame();  // the submenu starts
+    EXPECT_TRUE(arrive("base_codex_child"));
     return top<BaseCodexChildState>();
   }
   BaseLibraryState& open_screen(const std::string& entry, const std::string& name) {
     choose(*open_codex().menu(), entry);
-    EXPECT_TRUE(run_until_top(name));
-    frame();
+    EXPECT_TRUE(arrive(name));
     return top<BaseLibraryState>();
   }
   const Lore* shown(const BaseLibraryState& library) const { return library.display().lore(); }
@@ -96,7 +95,7 @@ TEST_F(BaseCodexTest, EntriesOpenTheirScreensAboveTheCodexAndTheMapOnlyPlaysErro
     SCOPED_TRACE(entry);
     choose(*codex.menu(), entry);
     EXPECT_EQ(g.memory().get(Value("next_state")), Value(screen));
-    ASSERT_TRUE(run_until_top(screen));
+    ASSERT_TRUE(arrive(screen));
     frame("BACK");
     EXPECT_TRUE(played("Select 4"));
     ASSERT_TRUE(run_until_top("base_codex_child")) << "the codex is shown again";

@@ -34,7 +34,7 @@ class BaseConvosTest : public test::BaseScreenFixture {
   BaseConvosChildState& open_convos() {
     BaseMainState& base = open_base();
     choose(*base.menu(), "Convos");
-    frame();  // the list starts
+    EXPECT_TRUE(arrive("base_convos_child"));
     return top<BaseConvosChildState>();
   }
   std::vector<bool> greyed(const menus::Simple& menu) const {
@@ -92,7 +92,7 @@ TEST_F(BaseConvosTest, TheDemosChapterOneOpensTheBaseWithItsCampTalkBeforeItsPre
   frame();
   ASSERT_TRUE(g.events->trigger(EventTrigger{"level_start"}));
   for (int i = 0; i < 600 && g.state().current() != "base_main"; ++i) frame(i % 8 == 0 ? "SELECT" : "");
-  ASSERT_EQ(g.state().current(), "base_main");
+  ASSERT_TRUE(arrive("base_main"));
   BaseMainState& base = top<BaseMainState>();
   const Names rows = test::entries(*base.menu());
   const auto at = [&](const std::string& text) { return std::find(rows.begin(), rows.end(), text) - rows.begin(); };
@@ -101,7 +101,7 @@ TEST_F(BaseConvosTest, TheDemosChapterOneOpensTheBaseWithItsCampTalkBeforeItsPre
   EXPECT_EQ(g.unlocked_lore, (Names{"Brisen", "Guide"}));
 
   choose(*base.menu(), "Convos");
-  frame();
+  ASSERT_TRUE(arrive("base_convos_child"));
   ASSERT_EQ(test::entries(*top<BaseConvosChildState>().menu()), Names{"Camp Talk"});
   stacks.clear();
   frame("SELECT");

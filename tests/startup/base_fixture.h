@@ -103,6 +103,14 @@ class BaseScreenFixture : public EventFixture {
     return g.state().current() == name;
   }
 
+  // Runs until the screen is on top, has started and is done with the
+  // fade it pushes as it starts.
+  bool arrive(const std::string& name, int n = 200) {
+    if (!run_until_top(name, n)) return false;
+    frame();
+    return run_until_top(name, n);
+  }
+
   // The base pushed and faded in.
   BaseMainState& open_base() {
     g.state().change("base_main");

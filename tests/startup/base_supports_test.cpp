@@ -50,8 +50,7 @@ class BaseSupportsTest : public test::BaseScreenFixture {
   SupportPair& pair() { return *g.supports->create_pair(kPair); }
   BaseSupportsState& open_supports() {
     choose(*open_base().menu(), "Supports");
-    EXPECT_TRUE(run_until_top("base_supports"));
-    frame();
+    EXPECT_TRUE(arrive("base_supports"));
     return top<BaseSupportsState>();
   }
   // A support pair of Alden with a partner of one rank.
@@ -181,11 +180,7 @@ class SupportRoomTest : public BaseSupportsTest {
   }
   bool open_room() {
     g.state().change("extras_supports");
-    frame();
-    frame();
-    const bool on_top = run_until_top("extras_supports", 60);
-    frame();
-    return on_top;
+    return arrive("extras_supports", 60);
   }
 };
 

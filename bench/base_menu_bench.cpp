@@ -105,7 +105,8 @@ BENCHMARK(BM_LibraryPageFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_SupportScreenFrame(benchmark::State& state) {
   qv::GameState& g = base_game();
-  for (int i = 1; i <= 8; ++i) {
+  // Brisa, Dara and seven more.
+  for (int i = 1; i <= 7; ++i) {
     qv::SupportPairPrefab prefab;
     prefab.unit1 = "Alden";
     prefab.unit2 = "Friend " + std::to_string(i);

@@ -72,7 +72,7 @@ TEST_F(BaseSupportsTest, AReachedRankPlaysOnceThenReplaysAndALaterRankPlaysError
   BaseSupportsState& screen = open_supports();
   SupportDisplay& display = *screen.display();
   EXPECT_EQ(display.unit_nid(), "Alden");
-  EXPECT_EQ(display.options(), Names{"Brisa"});
+  EXPECT_EQ(display.options(), (Names{"Brisa", "Dara"})) << "in support pair order";
   EXPECT_EQ(colours(display, "Brisa"), (Colours{{"C", "grey"}, {"B", "grey"}, {"A", "grey"}}));
   pair().increment_points(20);
   EXPECT_EQ(colours(display, "Brisa"), (Colours{{"C", "green"}, {"B", "grey"}, {"A", "grey"}}));
@@ -143,16 +143,16 @@ TEST_F(BaseSupportsTest, MoreThanEightPartnersScrollWithTheCursorOnTheFifthRow) 
   for (int i = 1; i <= 9; ++i) add_partner("Friend " + std::to_string(i));
   BaseSupportsState& screen = open_supports();
   SupportDisplay& display = *screen.display();
-  ASSERT_EQ(display.options().size(), 10u);
+  ASSERT_EQ(display.options().size(), 11u) << "Brisa, Dara and the nine";
   frame("RIGHT");
   std::vector<int> firsts;
-  for (int i = 0; i < 9; ++i) {
+  for (int i = 0; i < 10; ++i) {
     firsts.push_back(display.first_visible());
     frame("DOWN");
   }
   firsts.push_back(display.first_visible());
-  EXPECT_EQ(firsts, (std::vector<int>{0, 0, 0, 0, 0, 1, 2, 2, 2, 2}));
-  EXPECT_EQ(display.char_idx(), 9);
+  EXPECT_EQ(firsts, (std::vector<int>{0, 0, 0, 0, 0, 1, 2, 3, 3, 3, 3}));
+  EXPECT_EQ(display.char_idx(), 10);
   EXPECT_EQ(display._process_support_partner("Friend 9", false).name, "---") << "no such unit";
   frame("DOWN");
   EXPECT_EQ(display.char_idx(), 0) << "a fresh press past the last partner wraps";
@@ -162,7 +162,7 @@ TEST_F(BaseSupportsTest, MoreThanEightPartnersScrollWithTheCursorOnTheFifthRow) 
 // Enabled once its golden image is written (UPDATE_GOLDEN=1).
 TEST_F(BaseSupportsTest, DISABLED_GoldenSupportPanel) {
   pair().increment_points(20);
-  for (int i = 1; i <= 8; ++i) add_partner("Friend " + std::to_string(i));
+  for (int i = 1; i <= 7; ++i) add_partner("Friend " + std::to_string(i));
   open_supports();
   frame("RIGHT");
   for (int i = 0; i < 5; ++i) frame();

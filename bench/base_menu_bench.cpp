@@ -27,8 +27,8 @@
 #include "engine/screens/base/base_background.h"
 #include "engine/screens/base/base_supports_state.h"
 #include "engine/screens/base/support_display.h"
-#include "support/allocation_count.h"
 #include "support/frame_clock.h"
+#include "support/screen_frames.h"
 #include "support/wired_demo.h"
 
 namespace {
@@ -64,16 +64,7 @@ void time_screen(benchmark::State& state, const std::string& screen, const std::
   for (int i = 0; i < 120; ++i) step(g, clock, surface);
   for (const std::string& input : inputs) step(g, clock, surface, input);
   if (prepare && g.state().current_state()) prepare(*g.state().current_state());
-  if (g.state().current() != screen) state.SkipWithError(("the screen on top is not " + screen).c_str());
-  const long long before = qv::bench::allocations();
-  for (auto _ : state) {
-    clock.step();
-    surface = g.state().update({}, std::move(surface)).surface;
-    benchmark::DoNotOptimize(surface);
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(qv::bench::allocations() - before) / static_cast<double>(state.iterations());
-  g.clear();
+  qv::bench::time_screen_frames(state, clock, screen);
 }
 
 void BM_BaseMenuFrame(benchmark::State& state) {

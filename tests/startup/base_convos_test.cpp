@@ -45,17 +45,17 @@ class BaseConvosTest : public test::BaseScreenFixture {
 };
 
 TEST_F(BaseConvosTest, ChoosingAConversationMarksItViewedAndRunsItsEventAboveTheList) {
-  add_convo_event("Camp Talk", "game_var;talked;True");
-  g.base_convos.set("Camp Talk", false);
+  add_convo_event("Fireside", "game_var;talked;True");
+  g.base_convos.set("Fireside", false);
   g.base_convos.set("Old Talk", true);
   BaseConvosChildState& convos = open_convos();
-  EXPECT_EQ(test::entries(*convos.menu()), (Names{"Camp Talk", "Old Talk"})) << "the nids are the texts";
+  EXPECT_EQ(test::entries(*convos.menu()), (Names{"Fireside", "Old Talk"})) << "the nids are the texts";
   EXPECT_EQ(greyed(*convos.menu()), (std::vector<bool>{false, true}));
 
   take_sounds();
   frame("SELECT");
   EXPECT_EQ(take_sounds(), Names{"Select 1"});
-  EXPECT_TRUE(g.base_convos.get("Camp Talk"));
+  EXPECT_TRUE(g.base_convos.get("Fireside"));
   EXPECT_TRUE(stacked("event"));
   ASSERT_TRUE(run_until_top("base_convos_child"));
   EXPECT_EQ(g.game_vars.get("talked"), Value(true));
@@ -85,13 +85,16 @@ TEST_F(BaseConvosTest, AnEventThatRemovesTheLastConversationClosesTheList) {
 // talk waits in the list, plays when chosen, and "Continue" hands back to
 // the opening, which goes on to the preparation menu.
 TEST_F(BaseConvosTest, TheDemosChapterOneOpensTheBaseWithItsCampTalkBeforeItsPreparations) {
+  db().constants.get("bexp")->set_value(Value(true));  // as the demo has it
   g.clear();
   g.build_new();
   g.start_level("1");
   g.load_states({"free"});
   frame();
   ASSERT_TRUE(g.events->trigger(EventTrigger{"level_start"}));
-  for (int i = 0; i < 600 && g.state().current() != "base_main"; ++i) frame(i % 8 == 0 ? "SELECT" : "");
+  // The dialog is read on, once the event is on top.
+  for (int i = 1; i < 600 && g.state().current() != "base_main"; ++i)
+    frame(i % 8 == 0 && g.state().current() == "event" ? "SELECT" : "");
   ASSERT_TRUE(arrive("base_main"));
   BaseMainState& base = top<BaseMainState>();
   const Names rows = test::entries(*base.menu());
@@ -106,7 +109,8 @@ TEST_F(BaseConvosTest, TheDemosChapterOneOpensTheBaseWithItsCampTalkBeforeItsPre
   stacks.clear();
   frame("SELECT");
   EXPECT_TRUE(stacked("event")) << "the camp talk plays";
-  for (int i = 0; i < 600 && g.state().current() != "base_convos_child"; ++i) frame(i % 8 == 0 ? "SELECT" : "");
+  for (int i = 1; i < 600 && g.state().current() != "base_convos_child"; ++i)
+    frame(i % 8 == 0 && g.state().current() == "event" ? "SELECT" : "");
   ASSERT_EQ(g.state().current(), "base_convos_child");
   frame("BACK");
   choose(*top<BaseMainState>().menu(), "Continue");

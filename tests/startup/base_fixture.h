@@ -68,6 +68,9 @@ class BaseScreenFixture : public EventFixture {
     g.build_new();
     g.start_level("0");
     g.load_states({"free"});
+    // The demo offers bonus experience; the menus here start from every
+    // switch off and turn on what a case needs.
+    db().constants.get("bexp")->set_value(Value(false));
     frame();
   }
   void TearDown() override {
@@ -81,6 +84,8 @@ class BaseScreenFixture : public EventFixture {
   void frame(const std::string& button = {}) {
     EventFixture::frame(16);
     rig.now += 16;
+    // Sound effects last less than a frame, so the free channels never run out.
+    for (int c = rig.mixer->reserved; c < rig.mixer->channel_count(); ++c) rig.mixer->finish(c);
     sound->update(rig.mixer->take_events());
     std::vector<engine::RawEvent> down;
     if (!button.empty()) down.push_back(engine::RawEvent::key_down(base_keys().at(button)));

@@ -94,7 +94,6 @@ TEST_F(BaseMenuTest, TheEntriesFollowTheSwitchesAndTheMenuCentresAtMostNineRows)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.everything) switch_everything_on();
-    else db().constants.get("bexp")->set_value(Value(false));  // the demo offers bonus experience
     settings().set(setting::debug, c.debug);
     set_project_entries(c.project, Value::list(), Value::list());
     BaseMainState& base = open_base();

@@ -176,7 +176,6 @@ class SupportRoomTest : public BaseSupportsTest {
     BaseSupportsTest::SetUp();
     // No unit met yet: the level's start met the party.
     RECORDS().replace("_loaded_units", Value::list());
-    conditions_table->values["check_pair('Alden', 'Brisa') and support_rank_nid == 'C'"] = Value(true);
   }
   bool open_room() {
     g.state().change("extras_supports");

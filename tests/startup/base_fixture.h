@@ -37,7 +37,8 @@ using Names = std::vector<std::string>;
 inline const std::map<std::string, std::int32_t>& base_keys() {
   static const std::map<std::string, std::int32_t> table = {
       {"UP", SDLK_UP},   {"DOWN", SDLK_DOWN}, {"LEFT", SDLK_LEFT}, {"RIGHT", SDLK_RIGHT},
-      {"SELECT", SDLK_x}, {"BACK", SDLK_z},    {"INFO", SDLK_c},    {"AUX", SDLK_a}};
+      {"SELECT", SDLK_x}, {"BACK", SDLK_z},    {"INFO", SDLK_c},    {"AUX", SDLK_a},
+      {"START", SDLK_s}};
   return table;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/screens/base/base_convos_child_state.h"
 #include "engine/screens/base/base_library_state.h"
 #include "engine/screens/base/base_main_state.h"
+#include "engine/screens/base/base_market_select_state.h"
 #include "engine/screens/base/base_supports_state.h"
 #include "engine/screens/screen_registration.h"
 
@@ -11,6 +12,7 @@ namespace qv {
 
 void register_base_states(StateRegistry& registry, GameContext& context, SupportReplays replays) {
   register_object_screen<BaseMainState>(registry, "BaseMainState", context);
+  register_object_screen<BaseMarketSelectState>(registry, "BaseMarketSelectState", context);
   register_object_screen<BaseConvosChildState>(registry, "BaseConvosChildState", context);
   register_object_screen<BaseCodexChildState>(registry, "BaseCodexChildState", context);
   register_object_screen<BaseLibraryState>(registry, "BaseLibraryState", context);

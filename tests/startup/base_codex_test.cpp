@@ -184,8 +184,7 @@ TEST_F(BaseCodexTest, TheGuideListsOnlyGuideEntriesWithoutHeaders) {
   EXPECT_EQ(shown(guide)->nid, "Moving") << "AUX goes to the first entry of the only category";
 }
 
-// Enabled once its golden image is written (UPDATE_GOLDEN=1).
-TEST_F(BaseCodexTest, DISABLED_GoldenLibraryPage) {
+TEST_F(BaseCodexTest, GoldenLibraryPage) {
   g.unlocked_lore.clear();
   add_lore("Alden", "Character", "Alden leads the company.\nHe was born in Brisen.\nHe likes bread.");
   add_lore("Brisa", "Character");

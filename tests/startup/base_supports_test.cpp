@@ -159,8 +159,7 @@ TEST_F(BaseSupportsTest, MoreThanEightPartnersScrollWithTheCursorOnTheFifthRow) 
   EXPECT_FALSE(display.move_up(false)) << "a held one does not";
 }
 
-// Enabled once its golden image is written (UPDATE_GOLDEN=1).
-TEST_F(BaseSupportsTest, DISABLED_GoldenSupportPanel) {
+TEST_F(BaseSupportsTest, GoldenSupportPanel) {
   pair().increment_points(20);
   for (int i = 1; i <= 7; ++i) add_partner("Friend " + std::to_string(i));
   open_supports();

@@ -66,7 +66,7 @@ void LoreDisplay::update_entry(std::string_view nid) {
   for (const std::string& line : split_lines(translate_and_text_evaluate(lore->text, nullptr, &self)))
     dialogs_.push_back(page_box(line));
   page_num_ = 0;
-  counter_page_ = -1;
+  composed_page_ = -1;
 }
 
 bool LoreDisplay::page_right(bool first_push) {
@@ -97,8 +97,7 @@ bool LoreDisplay::page_left(bool first_push) {
   return false;
 }
 
-void LoreDisplay::draw(Surface& surf) {
-  if (!lore_) return;
+void LoreDisplay::compose_panel() {
   if (!canvas_) canvas_ = engine::create_surface({WIDTH, HEIGHT}, true);
   engine::fill(canvas_, {0, 0, 0, 0});
   engine::blit(canvas_, bg_, {0, 0});
@@ -108,20 +107,22 @@ void LoreDisplay::draw(Surface& surf) {
     draw_portrait(canvas_, {prefab->portrait_nid.value_or(""), prefab->klass.value_or("")}, PORTRAIT_AT);
   }
   render_text(canvas_, {"text"}, {lore_->title}, {"blue"}, TITLE_AT, HAlignment::CENTER);
-  const bool paged = num_pages() > 1;
-  if (paged) {
-    if (counter_page_ != page_num_) {
-      counter_page_ = page_num_;
-      counter_ = std::to_string(page_num_ + 1) + " / " + std::to_string(num_pages());
-    }
-    render_text(canvas_, {"text"}, {counter_}, {"yellow"}, COUNTER_AT, HAlignment::RIGHT);
+  if (num_pages() > 1) {
+    const std::string counter = std::to_string(page_num_ + 1) + " / " + std::to_string(num_pages());
+    render_text(canvas_, {"text"}, {counter}, {"yellow"}, COUNTER_AT, HAlignment::RIGHT);
   }
+  composed_page_ = page_num_;
+}
+
+void LoreDisplay::draw(Surface& surf) {
+  if (!lore_) return;
+  if (composed_page_ != page_num_) compose_panel();
   engine::blit(surf, canvas_, TOPLEFT);
   if (DialogBox* box = dialogs_.empty() ? nullptr : dialogs_[static_cast<std::size_t>(page_num_)].get()) {
     box->update();
     box->draw(surf);
   }
-  if (paged) {
+  if (num_pages() > 1) {
     left_arrow_.draw(surf);
     right_arrow_.draw(surf);
   }

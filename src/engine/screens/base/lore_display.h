@@ -49,11 +49,13 @@ class LoreDisplay {
   std::vector<std::unique_ptr<DialogBox>> dialogs_;
   widgets::ScrollArrow left_arrow_;
   widgets::ScrollArrow right_arrow_;
+  // Composes the panel (background, portrait, title, page counter) of the
+  // shown page.
+  void compose_panel();
+
   Surface bg_;
-  Surface canvas_;  // the panel of this frame, reused
-  // "page / pages", remade when the page changes.
-  std::string counter_;
-  int counter_page_ = -1;
+  Surface canvas_;  // the composed panel, remade only when the page or entry changes
+  int composed_page_ = -1;  // -1: nothing composed for the shown entry
 };
 
 }  // namespace qv

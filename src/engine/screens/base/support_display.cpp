@@ -1,6 +1,7 @@
 #include "engine/screens/base/support_display.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "data/database/database.h"
 #include "data/resources/panorama.h"
@@ -251,9 +252,16 @@ void SupportDisplay::mouse_move(int row, int rank) {
 
 void SupportDisplay::draw(Surface& surf) {
   if (!unit_nid_) return;
+  // The background's pixels are copied over the last frame's panel (the
+  // same as blending them over a cleared one, at a fraction of the cost).
   if (!canvas_) canvas_ = engine::create_surface({WIDTH, HEIGHT}, true);
-  engine::fill(canvas_, {0, 0, 0, 0});
-  engine::blit(canvas_, bg_, {0, 0});
+  if (bg_.get_size() == canvas_.get_size()) {
+    for (int y = 0; y < HEIGHT; ++y)
+      std::memcpy(canvas_.row(y), bg_.row(y), static_cast<std::size_t>(WIDTH) * sizeof(std::uint32_t));
+  } else {
+    engine::fill(canvas_, {0, 0, 0, 0});
+    engine::blit(canvas_, bg_, {0, 0});
+  }
   const int first = first_visible();
   const int shown = std::min(LIMIT, static_cast<int>(options_.size()) - first);
   std::vector<Surface> sprites_shown;

@@ -70,6 +70,8 @@
 #include "events/debug_state.h"
 #include "events/event_state.h"
 #include "events/mock_event.h"
+#include "engine/core/memory_objects.h"
+#include "engine/graphics/sprites/panorama_background.h"
 #include "events/text_evaluator.h"
 #include "scripting/custom_components.h"
 #include "scripting/event_scripts.h"
@@ -137,7 +139,18 @@ void wire_engine() {
   register_card_states(game().state_registry(), game());
   register_input_states(game().state_registry(), game());
   register_party_transfer_states(game().state_registry(), game());
-  register_base_states(game().state_registry(), game());
+  // The support room replays its conversations as mock events.
+  register_base_states(game().state_registry(), game(),
+                       [](MemoryObjects& objects, const std::string& name, const std::vector<const EventPrefab*>& events,
+                          const std::function<std::unique_ptr<PanoramaBackground>()>& make_background) {
+                         auto replays = std::make_shared<MockEventList>();
+                         for (const EventPrefab* prefab : events) {
+                           auto replay = std::make_shared<MockEvent>(name, *prefab);
+                           replay->background = make_background();
+                           replays->push_back(std::move(replay));
+                         }
+                         objects.set<MockEventList>("mock_events", std::move(replays));
+                       });
   register_dialog_log_states(game().state_registry(), []() -> BacklogView* {
     return game().dialog_log ? game().dialog_log->view() : nullptr;
   });

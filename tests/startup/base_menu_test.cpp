@@ -28,7 +28,7 @@
 #include "engine/screens/title/title_input.h"
 #include "engine/sound/sound_rig.h"
 #include "engine/sound/sound_thread.h"
-#include "events/event_fixture.h"
+#include "startup/base_fixture.h"
 #include "harness/golden_image.h"
 #include "harness/test_support.h"
 #include "startup/wiring.h"
@@ -36,23 +36,8 @@
 namespace qv {
 namespace {
 
-using Names = std::vector<std::string>;
-
-const std::map<std::string, std::int32_t>& keys() {
-  static const std::map<std::string, std::int32_t> table = {
-      {"UP", SDLK_UP}, {"DOWN", SDLK_DOWN}, {"SELECT", SDLK_x}, {"BACK", SDLK_z}};
-  return table;
-}
-
-Names entries(const menus::Simple& menu) {
-  Names texts;
-  for (int i = 0; i < menu.num_options(); ++i) {
-    const MenuValue value = menu.option(i).get();
-    const std::string* text = std::get_if<std::string>(&value);
-    texts.push_back(text ? *text : std::string());
-  }
-  return texts;
-}
+using test::Names;
+using test::entries;
 
 Value texts(const Names& names) {
   Value list = Value::list();
@@ -71,100 +56,13 @@ class OverworldView final : public MapViewDrawer {
   bool shows_overworld() const override { return true; }
 };
 
-class BaseMenuTest : public test::EventFixture {
+class BaseMenuTest : public test::BaseScreenFixture {
  protected:
-  void SetUp() override {
-    EventFixture::SetUp();
-    startup::wire_engine();
-    settings().set(setting::debug, 0);
-    for (const char* sfx : {"Select 1", "Select 6", "Error"}) rig.resources->add_sfx(sfx);
-    rig.resources->add_song("Main Theme");
-    sound = rig.controller.get();
-    saved_sound = replace_sound_thread(std::move(rig.controller));
-    get_input_manager().update();
-    get_input_manager().reset_keys_pressed();
-    g.clear();
-    g.build_new();
-    g.start_level("0");
-    g.load_states({"free"});
-    frame();
-  }
-  void TearDown() override {
-    g.map_view = nullptr;
-    replace_sound_thread(std::move(saved_sound));
-    EventFixture::TearDown();
-  }
-
-  // One frame 16 ms later, pressing the button (empty: none); the stack is
-  // updated again at once while a state asks.
-  void frame(const std::string& button = {}) {
-    EventFixture::frame(16);
-    rig.now += 16;
-    sound->update(rig.mixer->take_events());
-    std::vector<engine::RawEvent> down;
-    if (!button.empty()) down.push_back(engine::RawEvent::key_down(keys().at(button)));
-    const std::string event = get_input_manager().process_input(down).value_or("");
-    StateMachine::UpdateResult result = g.state().update(event, surface);
-    note_stack();
-    for (int i = 0; result.repeat && i < 50; ++i) {
-      result = g.state().update({}, surface);
-      note_stack();
-    }
-    picture = result.surface;
-    if (!button.empty()) get_input_manager().process_input({engine::RawEvent::key_up(keys().at(button))});
-  }
-  void note_stack() {
-    Names names = g.state().state_names();
-    if (stacks.empty() || stacks.back() != names) stacks.push_back(std::move(names));
-  }
-  bool run_until_top(const std::string& name, int n = 200) {
-    for (int i = 0; i < n && g.state().current() != name; ++i) frame();
-    return g.state().current() == name;
-  }
-
-  // The base pushed and faded in.
-  BaseMainState& open_base() {
-    g.state().change("base_main");
-    frame();  // pushed
-    frame();  // started, the fade pushed over it
-    EXPECT_TRUE(run_until_top("base_main"));
-    auto* base = dynamic_cast<BaseMainState*>(g.state().current_state());
-    if (!base) throw std::runtime_error("the base menu is not on top");
-    return *base;
-  }
-  void choose(BaseMainState& base, const std::string& entry) {
-    const Names rows = entries(*base.menu());
-    const auto at = std::find(rows.begin(), rows.end(), entry) - rows.begin();
-    ASSERT_LT(at, static_cast<std::ptrdiff_t>(rows.size())) << entry;
-    for (int i = 0; i < 20 && base.menu()->get_current_index() != at; ++i) frame("DOWN");
-    ASSERT_EQ(base.menu()->get_current_index(), at) << entry;
-    stacks.clear();
-    frame("SELECT");
-  }
-  bool stacked(const std::string& name) const {
-    return std::ranges::any_of(stacks, [&](const Names& names) { return names.back() == name; });
-  }
-  // Every switch of the fullest menu on, with a market item.
-  void switch_everything_on(bool market_item = true) {
-    db().constants.get("bexp")->set_value(Value(true));
-    db().support_constants.get("base_convos")->set_value(Value(true));
-    g.game_vars.set("_supports", Value(true));
-    g.game_vars.set("_base_market", Value(true));
-    if (market_item) g.market_items.set("Iron Sword", 1);
-  }
   void set_project_entries(const Names& names, Value disabled, Value events) {
     g.game_vars.set("_base_additional_options", texts(names));
     g.game_vars.set("_base_options_disabled", std::move(disabled));
     g.game_vars.set("_base_options_events", std::move(events));
   }
-
-  test::ScenarioFolder folder;
-  test::SoundRig rig;
-  DefaultSoundController* sound = nullptr;
-  std::unique_ptr<SoundController> saved_sound;
-  Surface surface = engine::create_surface({240, 160});
-  Surface picture;
-  std::vector<Names> stacks;
 };
 
 TEST_F(BaseMenuTest, TheEntriesFollowTheSwitchesAndTheMenuCentresAtMostNineRows) {
@@ -245,7 +143,7 @@ TEST_F(BaseMenuTest, EachEntryLeadsToItsScreen) {
     SCOPED_TRACE(c.entry);
     g.memory() = Value::dict();
     BaseMainState& base = open_base();
-    choose(base, c.entry);
+    choose(*base.menu(), c.entry);
     if (!c.next_state.empty()) {
       EXPECT_TRUE(stacked("transition_to"));
       EXPECT_EQ(g.memory().get(Value("next_state")), Value(c.next_state));
@@ -259,6 +157,7 @@ TEST_F(BaseMenuTest, EachEntryLeadsToItsScreen) {
 }
 
 TEST_F(BaseMenuTest, SubmenusOpenBesideTheMenuAndProjectEntriesNamedLikeBuiltInsActAsThem) {
+  g.base_convos.set("Camp Talk", false);  // an empty conversation list closes itself
   EventPrefab smith("Visit Smith");
   smith.set_source("game_var;visited;True");
   db().events.append(std::move(smith));
@@ -314,7 +213,7 @@ TEST_F(BaseMenuTest, ContinueFadesOutAndHandsBackToTheStateBelow) {
   EXPECT_FALSE(base.is_from_overworld());
   frame("BACK");
   EXPECT_EQ(g.state().current(), "base_main") << "BACK does nothing in a chapter";
-  choose(base, "Continue");
+  choose(*base.menu(), "Continue");
   EXPECT_TRUE(stacked("transition_pop"));
   EXPECT_TRUE(run_until_top("free"));
   EXPECT_EQ(g.state().state_names(), Names{"free"});
@@ -335,7 +234,7 @@ TEST_F(BaseMenuTest, OverTheOverworldContinueIsGreyedBackLeavesAtOnceAndSaveGoes
   EXPECT_EQ(current_text(*again.menu()), "Save");
   frame("DOWN");
   EXPECT_EQ(current_text(*again.menu()), "Manage") << "the cursor passes over the greyed Continue";
-  choose(again, "Save");
+  choose(*again.menu(), "Save");
   EXPECT_EQ(g.memory().get(Value("next_state")), Value("title_save"));
   EXPECT_TRUE(run_until_top("title_save"));
 }

@@ -507,6 +507,14 @@ void generate_engine_sprites(const fs::path& assets_dir) {
     save(dir, "help_logo", logo);
   }
   {
+    // The support panel's column headings, drawn at (120, 11): the partner
+    // names start 5 pixels in, the rank letters 70.
+    Canvas header(104, 12);
+    draw_shadowed_text(header, small, "Partner", 5, 1, rgb(248, 216, 96), rgb(96, 64, 16));
+    draw_shadowed_text(header, small, "Ranks", 68, 1, rgb(248, 216, 96), rgb(96, 64, 16));
+    save(dir, "support_words", header);
+  }
+  {
     // Gold labels, each where the screens cut it out: the status screen's
     // turn, funds, play-time clock, gold mark, team labels and the leader's
     // level and HP; the top row is the older words.

@@ -1,0 +1,198 @@
+// The animated duel on the demo's Prologue, driven a 16 ms frame at a
+// time: Alden strikes Vesk. The fighters are scripted stand-ins that strike
+// a few frames into each pose, so the duel's own pacing, sides and commits
+// are what is looked at.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/combat/battle_animation_stub.h"
+#include "engine/game/game_state.h"
+#include "engine/objects/unit_object.h"
+#include "engine/platform/frame_time.h"
+#include "engine/screens/combat/animation_combat.h"
+#include "startup/command_fixture.h"
+#include "utilities/static_random.h"
+
+namespace qv {
+namespace {
+
+// A fighter whose every pose strikes on its fourth update (a miss for
+// "Miss") and ends four updates after it is resumed; `strikes` false
+// leaves out the hit command.
+class ScriptedFighter final : public test::BattleAnimationStub {
+ public:
+  ScriptedFighter(std::string unit_nid, bool strikes) : unit(std::move(unit_nid)), strikes(strikes) {}
+  void pair(AnimationOwner& o, BattleAnimation*, bool r, int, int, std::optional<Point>, BattleAnimation*) override {
+    owner = &o;
+    right = r;
+  }
+  void start_anim(std::string_view pose) override {
+    poses.emplace_back(pose);
+    frame = 0;
+    running = true;
+    waiting = false;
+  }
+  bool has_pose(std::string_view pose) const override { return pose != "Skewer"; }
+  void update() override {
+    if (!running || waiting) return;
+    ++frame;
+    if (frame == 4 && strikes && owner) {
+      waiting = true;
+      if (poses.back() == "Miss") {
+        owner->start_hit(true, true);
+      } else {
+        owner->shake();
+        owner->start_hit();
+      }
+      return;
+    }
+    if (frame >= 8) running = false;
+  }
+  void resume() override { waiting = false; }
+  bool done() const override { return !running; }
+  bool can_proceed() const override { return waiting || !running; }
+  void start_dying_animation() override { ++fallen; }
+
+  std::string unit;
+  bool strikes;
+  AnimationOwner* owner = nullptr;
+  bool right = false;
+  std::vector<std::string> poses;
+  int frame = 0;
+  bool running = false;
+  bool waiting = false;
+  int fallen = 0;
+};
+
+// Hands each unit its own scripted fighter and remembers the speed asked.
+class ScriptedMaker final : public BattleAnimationMaker {
+ public:
+  explicit ScriptedMaker(bool strikes) : strikes(strikes) {}
+  std::unique_ptr<BattleAnimation> get_effect_anim(const EffectAnimation&, const std::string&, const Palette&,
+                                                   UnitObject*, ItemObject*) override {
+    return nullptr;
+  }
+  std::shared_ptr<BattleAnimation> get_battle_anim(UnitObject& unit, ItemObject*, int, const Klass*, bool, bool,
+                                                   bool) override {
+    auto& fighter = fighters[unit.nid];
+    if (!fighter) fighter = std::make_shared<ScriptedFighter>(unit.nid, strikes);
+    return fighter;
+  }
+  void set_battle_anim_speed(double speed) override { speeds.push_back(speed); }
+
+  bool strikes;
+  std::map<std::string, std::shared_ptr<ScriptedFighter>> fighters;
+  std::vector<double> speeds;
+};
+
+class AnimationCombatTest : public test::CommandTest {
+ protected:
+  void TearDown() override {
+    install_battle_animation_maker(nullptr);
+    CommandTest::TearDown();
+  }
+
+  // Alden next to Vesk and the duel of his sword against her, its rolls
+  // from combat stream state 42 under "Classic".
+  void begin(bool strikes = true) {
+    on_free_cursor();
+    auto made = std::make_unique<ScriptedMaker>(strikes);
+    maker = made.get();
+    install_battle_animation_maker(std::move(made));
+    alden = unit("Alden");
+    vesk = unit("Vesk");
+    const Point target = at("Vesk");
+    place("Alden", Point{target.x - 1, target.y});
+    g.current_mode->rng_mode = "Classic";
+    static_random::set_combat_random_state(42);
+    duel = std::make_unique<AnimationCombat>(g, alden, alden->get_weapon(), vesk, vesk->get_weapon());
+  }
+
+  // Steps the duel to its end; each step's name with the time it began.
+  // The screens it asks for (the camera move, experience) are left queued.
+  std::vector<std::pair<std::string, std::int64_t>> run(int limit = 3000) {
+    std::vector<std::pair<std::string, std::int64_t>> steps;
+    for (int i = 0; i < limit; ++i) {
+      clock->advance(16);
+      engine::update_time();
+      if (steps.empty() || steps.back().first != duel->step()) steps.emplace_back(duel->step(), engine::get_time());
+      if (duel->update()) {
+        steps.emplace_back("finished", engine::get_time());
+        break;
+      }
+    }
+    return steps;
+  }
+  static std::int64_t lasted(const std::vector<std::pair<std::string, std::int64_t>>& steps,
+                             const std::string& name) {
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i)
+      if (steps[i].first == name) return steps[i + 1].second - steps[i].second;
+    return -1;
+  }
+  ScriptedFighter& fighter(const std::string& nid) { return *maker->fighters.at(nid); }
+
+  ScriptedMaker* maker = nullptr;
+  std::shared_ptr<UnitObject> alden, vesk;
+  std::unique_ptr<AnimationCombat> duel;
+};
+
+TEST_F(AnimationCombatTest, ThePlayersUnitStandsRightAndEachPhaseCommitsAtItsStrike) {
+  begin();
+  EXPECT_EQ(duel->right_unit(), alden);
+  EXPECT_EQ(duel->left_unit(), vesk);
+  const int vesk_hp = vesk->get_hp();
+  const auto steps = run();
+  ASSERT_EQ(steps.back().first, "finished");
+  // Each wait ends on the first 16 ms frame past it.
+  EXPECT_EQ(lasted(steps, "fade_in"), 256);
+  EXPECT_EQ(lasted(steps, "entrance"), 176);
+  EXPECT_EQ(lasted(steps, "init_pause"), 432);
+  EXPECT_EQ(lasted(steps, "name_tags_out"), 176);
+  // Alden opens with his pose; every strike took its phase's damage.
+  ASSERT_FALSE(fighter("Alden").poses.empty());
+  EXPECT_NE(fighter("Alden").poses.front(), "Miss");
+  int dealt = 0;
+  for (const PlaybackBrush* hit : duel->get_full_playback().get("damage_hit"))
+    if (hit->unit("defender") == vesk.get()) dealt += hit->value("damage").is_number() ? int(hit->value("damage").as_number()) : 0;
+  EXPECT_EQ(vesk->get_hp(), std::max(0, vesk_hp - dealt));
+  EXPECT_EQ(fighter("Alden").right, true);
+  EXPECT_EQ(fighter("Vesk").right, false);
+  // The zoom: the whole screen at its start, nothing at Vesk's tile at its end.
+  EXPECT_EQ(duel->build_viewbox(0), (duel::ViewBox{0, 0, 240, 160}));
+  const duel::ViewBox closed = duel->build_viewbox(250);
+  EXPECT_EQ(closed.width, 0);
+  EXPECT_EQ(closed.height, 0);
+  EXPECT_EQ(closed.x % 16, 8);
+  EXPECT_EQ(closed.y % 16, 8);
+}
+
+TEST_F(AnimationCombatTest, APoseWithoutAHitStillCommitsItsPhaseSoTheDuelEnds) {
+  begin(false);
+  const auto steps = run();
+  ASSERT_EQ(steps.back().first, "finished");
+  EXPECT_FALSE(duel->get_full_playback().empty());
+  EXPECT_FALSE(fighter("Alden").poses.empty());
+}
+
+TEST_F(AnimationCombatTest, SkippingSpeedsTheAnimationsAndShortensTheExits) {
+  begin();
+  duel->skip();
+  const auto steps = run();
+  ASSERT_EQ(steps.back().first, "finished");
+  EXPECT_EQ(lasted(steps, "name_tags_out"), 48) << "41 ms, ended on the third frame";
+  EXPECT_EQ(lasted(steps, "all_out"), 48);
+  EXPECT_EQ(lasted(steps, "red_cursor"), 16) << "a skip-marked wait ends at once";
+  ASSERT_FALSE(maker->speeds.empty());
+  EXPECT_EQ(maker->speeds.front(), 0.25);
+  EXPECT_EQ(maker->speeds.back(), 1.0) << "the duel ends its skip itself";
+  EXPECT_FALSE(duel->skipping());
+}
+
+}  // namespace
+}  // namespace qv

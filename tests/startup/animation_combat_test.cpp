@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/combat/battle_animation_stub.h"
+#include "engine/board/target_system.h"
+#include "engine/core/map_view_interfaces.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/frame_time.h"
@@ -107,8 +109,9 @@ class AnimationCombatTest : public test::CommandTest {
     install_battle_animation_maker(std::move(made));
     alden = unit("Alden");
     vesk = unit("Vesk");
-    const Point target = at("Vesk");
-    place("Alden", Point{target.x - 1, target.y});
+    const std::optional<Point> tile = g.target_system->get_nearest_open_tile(*alden, at("Vesk"));
+    ASSERT_TRUE(tile);
+    place("Alden", *tile);
     g.current_mode->rng_mode = "Classic";
     static_random::set_combat_random_state(42);
     duel = std::make_unique<AnimationCombat>(g, alden, alden->get_weapon(), vesk, vesk->get_weapon());
@@ -126,6 +129,7 @@ class AnimationCombatTest : public test::CommandTest {
         steps.emplace_back("finished", engine::get_time());
         break;
       }
+      duel->draw(surface);
     }
     return steps;
   }
@@ -168,8 +172,10 @@ TEST_F(AnimationCombatTest, ThePlayersUnitStandsRightAndEachPhaseCommitsAtItsStr
   const duel::ViewBox closed = duel->build_viewbox(250);
   EXPECT_EQ(closed.width, 0);
   EXPECT_EQ(closed.height, 0);
-  EXPECT_EQ(closed.x % 16, 8);
-  EXPECT_EQ(closed.y % 16, 8);
+  ASSERT_TRUE(g.camera);
+  const Point tile = at("Vesk");
+  EXPECT_EQ(closed.x, static_cast<int>((tile.x - g.camera->get_x() + 0.5) * 16));
+  EXPECT_EQ(closed.y, static_cast<int>((tile.y - g.camera->get_y() + 0.5) * 16));
 }
 
 TEST_F(AnimationCombatTest, APoseWithoutAHitStillCommitsItsPhaseSoTheDuelEnds) {

@@ -112,6 +112,7 @@ TEST_F(MockCombatMarksTest, ThePreviewStrikesAgainAndAgainWithMadeUpDamage) {
     SCOPED_TRACE(round);
     next_frame(round == 0 ? 401 : 16);
     stage.update();
+    if (round > 0) stage.update();  // "end_phase" gives way to a new phase
     ASSERT_EQ(stage.state, "anim");
     EXPECT_EQ(right->poses.size(), static_cast<std::size_t>(round + 1));
     EXPECT_GE(stage.damage, 4);

@@ -848,6 +848,8 @@ void AnimationCombat::start_dying() {
 }
 
 void AnimationCombat::revert_transforms() {
+  // The acting animation may be replaced below; no phase plays after this.
+  current_battle_anim = nullptr;
   BattleAnimationMaker& maker = battle_animation_maker();
   const auto revert = [&](std::shared_ptr<BattleAnimation>& anim, const UnitPtr& unit, ItemObject* item) {
     if (!anim || !unit) return;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -161,6 +162,10 @@ TEST_F(AnimationCombatTest, ThePlayersUnitStandsRightAndEachPhaseCommitsAtItsStr
   // Alden opens with his pose; every strike took its phase's damage.
   ASSERT_FALSE(fighter("Alden").poses.empty());
   EXPECT_NE(fighter("Alden").poses.front(), "Miss");
+  // Vesk's counter misses: with no hit points changed, her pose, waiting
+  // after its hit, is let go on by the duel itself.
+  const std::vector<std::string>& vesk_poses = fighter("Vesk").poses;
+  EXPECT_NE(std::find(vesk_poses.begin(), vesk_poses.end(), "Miss"), vesk_poses.end());
   int dealt = 0;
   for (const PlaybackBrush* hit : duel->get_full_playback().get("damage_hit"))
     if (hit->unit("defender") == vesk.get()) dealt += hit->value("damage").is_number() ? int(hit->value("damage").as_number()) : 0;

@@ -251,6 +251,13 @@ bool AnimationCombat::update() {
       }
     }
   } else if (step == "anim") {
+    // A strike that changed no hit points (a miss) has no "hp_change" step
+    // to let the pose go on past its wait for the hit; it goes on here.
+    if (committed_ && !resumed_ && current_battle_anim && !current_battle_anim->done() &&
+        current_battle_anim->can_proceed()) {
+      current_battle_anim->resume();
+      resumed_ = true;
+    }
     if (all_done()) {
       // A pose that ended without its hit command still commits its phase.
       if (!committed_) {
@@ -271,6 +278,7 @@ bool AnimationCombat::update() {
     const bool bars_done = left_hp_bar->done() && right_hp_bar->done();
     if (elapsed > kTwentySevenFrames && bars_done && (!current_battle_anim || current_battle_anim->can_proceed())) {
       if (current_battle_anim) current_battle_anim->resume();
+      resumed_ = true;
       if (!delay_death_) start_dying();
       set_state("anim");
     }
@@ -461,6 +469,7 @@ bool AnimationCombat::begin_phase() {
   std::tie(actions, playback) = state_machine->do_phase();
   for (const PlaybackBrush& record : playback) full_playback.append(record);
   committed_ = false;
+  resumed_ = false;
   if (actions.empty() && playback.empty()) {
     QV_DEBUG("Set Up Next State");
     state_machine->setup_next_state();

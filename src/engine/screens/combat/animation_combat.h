@@ -148,6 +148,7 @@ class AnimationCombat final : public BaseCombat,
   int rlast_gauge = 0;
   bool delay_death_ = false;
   bool committed_ = false;  // the current phase's actions were applied
+  bool resumed_ = false;    // the acting animation was let go on after the hit
   bool pre_proc_shown_ = false;
   std::vector<std::string> shown_show_icon_skills_;
   // Frames the interface has been sliding out for "_hide_ui", and from where.

@@ -19,6 +19,10 @@
 #include "engine/objects/unit_object.h"
 #include "engine/platform/frame_time.h"
 #include "engine/screens/combat/animation_combat.h"
+#include "engine/screens/combat/battle_animation/battle_anim_registry.h"
+#include "engine/screens/combat/battle_animation/battle_animation_player.h"
+#include "engine/objects/team_object.h"
+#include "data/resources/resources.h"
 #include "startup/command_fixture.h"
 #include "utilities/static_random.h"
 
@@ -104,9 +108,12 @@ class AnimationCombatTest : public test::CommandTest {
   // Alden next to Vesk and the duel of his sword against her, its rolls
   // from combat stream state 42 under "Classic".
   void begin(bool strikes = true) {
-    on_free_cursor();
     auto made = std::make_unique<ScriptedMaker>(strikes);
     maker = made.get();
+    begin_with(std::move(made));
+  }
+  void begin_with(std::unique_ptr<BattleAnimationMaker> made) {
+    on_free_cursor();
     install_battle_animation_maker(std::move(made));
     alden = unit("Alden");
     vesk = unit("Vesk");
@@ -203,6 +210,45 @@ TEST_F(AnimationCombatTest, SkippingSpeedsTheAnimationsAndShortensTheExits) {
   EXPECT_EQ(maker->speeds.front(), 0.25);
   EXPECT_EQ(maker->speeds.back(), 1.0) << "the duel ends its skip itself";
   EXPECT_FALSE(duel->skipping());
+}
+
+// The demo's own animations: Alden's "Swordsman" sword in his own palette
+// against Vesk's "Fighter" sword (her Steel Sword) in the enemies' red.
+// Their poses wait for the hit, a missed strike's too, and the duel still
+// plays to its end with the hit points the strikes took.
+TEST_F(AnimationCombatTest, TheDemosOwnAnimationsPlayTheDuelToItsEnd) {
+  auto made = std::make_unique<BattleAnimRegistry>(resources(), [this](const std::string& team) {
+    const auto* held = g.teams.find(team);
+    return held && *held ? (*held)->combat_variant_palette : std::nullopt;
+  });
+  BattleAnimRegistry& registry = *made;
+  begin_with(std::move(made));
+  const auto alden_anim = registry.find_battle_anim(*alden, alden->get_weapon().get());
+  const auto vesk_anim = registry.find_battle_anim(*vesk, vesk->get_weapon().get());
+  ASSERT_TRUE(alden_anim && vesk_anim);
+  EXPECT_EQ(alden_anim->anim_prefab.nid, "Sword");
+  EXPECT_EQ(alden_anim->palette_name, "Alden");
+  EXPECT_EQ(vesk_anim->anim_prefab.nid, "Sword");
+  EXPECT_EQ(vesk_anim->palette_name, "GenericRed");
+  alden_anim->reset_unit();
+  vesk_anim->reset_unit();
+
+  const int vesk_hp = vesk->get_hp();
+  const int alden_hp = alden->get_hp();
+  duel = std::make_unique<AnimationCombat>(g, alden, alden->get_weapon(), vesk, vesk->get_weapon());
+  const auto steps = run();
+  ASSERT_EQ(steps.back().first, "finished");
+  EXPECT_FALSE(duel->get_full_playback().get("mark_miss").empty()) << "the fixture's rolls hold a miss";
+  const auto taken = [&](const UnitObject* unit) {
+    int sum = 0;
+    for (const char* kind : {"damage_hit", "damage_crit"})
+      for (const PlaybackBrush* hit : duel->get_full_playback().get(kind))
+        if (hit->unit("defender") == unit && hit->value("damage").is_number())
+          sum += int(hit->value("damage").as_number());
+    return sum;
+  };
+  EXPECT_EQ(vesk->get_hp(), std::max(0, vesk_hp - taken(vesk.get())));
+  EXPECT_EQ(alden->get_hp(), std::max(0, alden_hp - taken(alden.get())));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Battle animations: the combat palettes (palette_data chunk folder), the
-// swordsman's and the fighter's combat animations, and one spell effect. Sheets
+// swordsman's, the fighter's and the trainee's combat animations, the fire
+// spell, the promotion's two flares and the turnwheel's flash. Sheets
 // are drawn in palette references: a pixel (0, x, y) takes the colour at
 // grid position (x, y) of the palette chosen for the unit; (0, 0, 0) refers
 // to the palette's first colour, the colour key, and is transparent.
@@ -93,14 +94,16 @@ void draw_arm(Canvas& c, int pose, int cx, int crouch, Weapon weapon) {
 // One swordsman frame, 64×64, facing left (the player's side is the right).
 // `pose`: 0 stand, 1 ready, 2 swing up, 3 strike, 4 dodge back, 5 hurt,
 // 6 punch wind-up, 7 punch.
-Canvas swordsman_frame(int pose, bool armed) {
+// Without `cape` it is the trainee: the same figure, lighter kit.
+Canvas swordsman_frame(int pose, Weapon weapon, bool cape = true) {
   Canvas c(64, 64, ref(kKey));
   const int lean = pose == 4 ? 6 : (pose == 3 || pose == 7) ? -4 : 0;
   const int crouch = pose == 5 ? 3 : pose == 1 ? 1 : 0;
   const int cx = 32 + lean, feet = 62;
-  // Cape behind.
-  c.fill_triangle(cx + 2, 28 + crouch, cx + 14, 56, cx + 4, 56, ref(kCape));
-  c.line(cx + 2, 28 + crouch, cx + 14, 56, ref(kCapeDark));
+  if (cape) {
+    c.fill_triangle(cx + 2, 28 + crouch, cx + 14, 56, cx + 4, 56, ref(kCape));
+    c.line(cx + 2, 28 + crouch, cx + 14, 56, ref(kCapeDark));
+  }
   // Legs.
   c.fill_rect(cx - 6, 46, 5, feet - 46, ref(kClothDark));
   c.fill_rect(cx + 2, 46, 5, feet - 46, ref(kClothDark));
@@ -119,7 +122,7 @@ Canvas swordsman_frame(int pose, bool armed) {
   c.set(cx - 4, hy, ref(kEye));
   c.set(cx - 4, hy + 1, ref(kEye));
   c.hline(cx - 5, cx - 2, hy + 4, ref(kSkinShade));
-  draw_arm(c, pose, cx, crouch, armed ? Weapon::sword : Weapon::none);
+  draw_arm(c, pose, cx, crouch, weapon);
   return c;
 }
 
@@ -152,6 +155,21 @@ Canvas fighter_frame(int pose, Weapon weapon) {
   c.set(cx - 4, hy + 1, ref(kEye));
   c.hline(cx - 5, cx - 1, hy + 5, ref(kHair));  // beard line
   draw_arm(c, pose, cx, crouch, weapon);
+  return c;
+}
+
+// A cell of light in palette roles 1 (dim) to 3 (bright): `rings` rings of
+// growing radius around (cx, cy), and a column of light `column` wide.
+Canvas light_frame(int w, int h, int cx, int cy, int radius, int column) {
+  Canvas c(w, h, ref(kKey));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double d = std::hypot(x - cx, (y - cy) * 1.2);
+      const int ring = static_cast<int>(std::abs(d - radius));
+      if (std::abs(x - cx) < column / 2) c.set(x, y, ref(std::abs(x - cx) < column / 4 ? 3 : 2));
+      else if (ring < 2) c.set(x, y, ref(3));
+      else if (ring < 4) c.set(x, y, ref(1));
+    }
   return c;
 }
 
@@ -201,6 +219,12 @@ void generate_combat(const fs::path& resources_dir) {
       {"Fighter_Red", soldier_colours(rgb(168, 56, 40), rgb(56, 40, 32), rgb(232, 200, 72))},
       {"Fighter_Green", soldier_colours(rgb(72, 136, 64), rgb(120, 80, 48), rgb(200, 72, 48))},
       {"Fighter_Purple", soldier_colours(rgb(112, 72, 152), rgb(48, 40, 48), rgb(216, 216, 232))},
+      {"Light", {kColorKey, rgb(120, 160, 248), rgb(200, 224, 255), rgb(255, 255, 255), rgb(0, 0, 0),
+                 rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+                 rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0)}},
+      {"Gold", {kColorKey, rgb(200, 144, 40), rgb(248, 216, 96), rgb(255, 255, 224), rgb(0, 0, 0),
+                rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+                rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0)}},
       {"Fire", {kColorKey, rgb(200, 48, 24), rgb(248, 152, 40), rgb(255, 240, 160), rgb(0, 0, 0),
                 rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
                 rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0)}},
@@ -272,8 +296,8 @@ void generate_combat(const fs::path& resources_dir) {
   ordered_json swordsman;
   swordsman["nid"] = "Swordsman";
   swordsman["weapon_anims"] = ordered_json::array(
-      {weapon_anim("Swordsman", "Sword", [](int p) { return swordsman_frame(p, true); }, armed_frames, armed_poses),
-       weapon_anim("Swordsman", "Unarmed", [](int p) { return swordsman_frame(p, false); }, unarmed_frames,
+      {weapon_anim("Swordsman", "Sword", [](int p) { return swordsman_frame(p, Weapon::sword); }, armed_frames, armed_poses),
+       weapon_anim("Swordsman", "Unarmed", [](int p) { return swordsman_frame(p, Weapon::none); }, unarmed_frames,
                    unarmed_poses)});
   swordsman["palettes"] = team_palettes("Swordsman");
   swordsman["palettes"].push_back(ordered_json::array({"Alden", "Swordsman_Alden"}));
@@ -287,7 +311,16 @@ void generate_combat(const fs::path& resources_dir) {
        weapon_anim("Fighter", "Unarmed", [](int p) { return fighter_frame(p, Weapon::none); }, unarmed_frames,
                    unarmed_poses)});
   fighter["palettes"] = team_palettes("Fighter");
-  write_project_json(anim_dir / "combat_anims.json", ordered_json::array({swordsman, fighter}));
+  // The trainee: an axe and bare hands, in the swordsman's colours.
+  ordered_json trainee;
+  trainee["nid"] = "Trainee";
+  trainee["weapon_anims"] = ordered_json::array(
+      {weapon_anim("Trainee", "Axe", [](int p) { return swordsman_frame(p, Weapon::axe, false); }, armed_frames,
+                   armed_poses),
+       weapon_anim("Trainee", "Unarmed", [](int p) { return swordsman_frame(p, Weapon::none, false); },
+                   unarmed_frames, unarmed_poses)});
+  trainee["palettes"] = team_palettes("Swordsman");
+  write_project_json(anim_dir / "combat_anims.json", ordered_json::array({swordsman, fighter, trainee}));
 
   // The fire spell: four growing flames.
   const auto effect_dir = resources_dir / "combat_effects";
@@ -308,8 +341,45 @@ void generate_combat(const fs::path& resources_dir) {
                      cmd("miss"), cmd("frame", {4, "Fire1"})})});
   effect["frames"] = fire_frames;
   effect["palettes"] = ordered_json::array({ordered_json::array({"Fire", "Fire"})});
-  write_project_json(effect_dir / "combat_effects.json", ordered_json::array({effect}));
-  std::cout << "combat: " << palettes.size() << " palettes, 2 animations, 1 effect\n";
+
+  // Light effects, each a sheet of cells of light: the promotion's first
+  // flare around the unit in its old class, the second around it in the
+  // new one, and the turnwheel's full-screen flash.
+  const auto light_effect = [&](const std::string& nid, const std::string& palette, int w, int h, int off_x,
+                                int off_y, const std::vector<std::pair<int, int>>& radius_column,
+                                const std::vector<ordered_json>& timeline) {
+    Canvas sheet(w * static_cast<int>(radius_column.size()), h, ref(kKey));
+    ordered_json frames = ordered_json::array();
+    for (size_t i = 0; i < radius_column.size(); ++i) {
+      const auto [radius, column] = radius_column[i];
+      sheet.paste(light_frame(w, h, w / 2, h / 2, radius, column), static_cast<int>(i) * w, 0, false);
+      frames.push_back(frame_json(nid + std::to_string(i + 1), static_cast<int>(i) * w, 0, w, h, off_x, off_y));
+    }
+    sheet.save_png(effect_dir / (nid + ".png"));
+    ordered_json made;
+    made["nid"] = nid;
+    made["poses"] = ordered_json(std::vector<ordered_json>{pose("Attack", timeline)});
+    made["frames"] = std::move(frames);
+    made["palettes"] = ordered_json::array({ordered_json::array({palette, palette})});
+    return made;
+  };
+  const auto frames_of = [](const std::string& nid, const std::vector<int>& counts) {
+    std::vector<ordered_json> timeline = {cmd("blend", {true})};
+    for (size_t i = 0; i < counts.size(); ++i)
+      timeline.push_back(cmd("frame", {counts[i], nid + std::to_string(i + 1)}));
+    return timeline;
+  };
+  const ordered_json promotion1 = light_effect("Promotion1", "Light", 64, 64, offset_x, offset_y,
+                                               {{4, 4}, {10, 8}, {18, 12}, {26, 6}, {30, 2}},
+                                               frames_of("Promotion1", {6, 6, 10, 10, 8}));
+  const ordered_json promotion2 = light_effect("Promotion2", "Gold", 64, 64, offset_x, offset_y,
+                                               {{30, 14}, {22, 10}, {14, 6}, {8, 2}},
+                                               frames_of("Promotion2", {8, 8, 8, 12}));
+  const ordered_json flash = light_effect("TurnwheelFlash", "Light", 240, 160, 0, 0,
+                                          {{0, 240}, {40, 60}, {90, 8}}, frames_of("TurnwheelFlash", {3, 5, 8}));
+  write_project_json(effect_dir / "combat_effects.json",
+                     ordered_json::array({effect, promotion1, promotion2, flash}));
+  std::cout << "combat: " << palettes.size() << " palettes, 3 animations, 4 effects\n";
 }
 
 }  // namespace qv::tools

@@ -1,0 +1,94 @@
+// The demo's battle effects with the engine's battle animations. Edric, a
+// Trainee on Chapter 1, promotes to Fighter: his Trainee animation plays
+// the flare "Promotion1", then his Fighter animation plays "Promotion2",
+// and only then does the experience screen make the change. The
+// turnwheel's "TurnwheelFlash" lights the screen and ends.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/resources/resources.h"
+#include "engine/combat/battle_animation.h"
+#include "engine/core/state_machine.h"
+#include "engine/platform/surface_ops.h"
+#include "engine/screens/combat/battle_animation/battle_animation_player.h"
+#include "engine/screens/growth/exp_state.h"
+#include "engine/screens/growth/promotion_state.h"
+#include "prep_screens.h"
+
+namespace qv::test {
+namespace {
+
+class DemoBattleEffectsTest : public PrepScreens {};
+
+// The nid of the first effect playing on the shown animation, or "".
+std::string effect_on(const PromotionState& scene) {
+  const auto* shown = dynamic_cast<const BattleAnimationPlayer*>(scene.shown_animation());
+  if (!shown || shown->child_effects.empty()) return "";
+  const auto* effect = dynamic_cast<const BattleAnimationPlayer*>(shown->child_effects.front().get());
+  return effect ? effect->anim_prefab.nid : "";
+}
+
+TEST_F(DemoBattleEffectsTest, EdricsSceneFlaresOnTheTraineeThenOnTheFighter) {
+  chapter_one();
+  g.load_states({"free"});
+  frame();
+  auto edric = g.get_unit("Edric");
+  ASSERT_TRUE(edric);
+  g.memory().set_item("current_unit", edric->memo_key());
+  g.memory().set_item("next_class", Value("Fighter"));
+  g.state().change("promotion");
+  frame();
+  run_while_top("transition_in");
+  auto* scene = dynamic_cast<PromotionState*>(g.state().current_state());
+  ASSERT_NE(scene, nullptr) << "both classes have animations, so the scene plays";
+  const BattleAnimation* trainee = scene->shown_animation();
+
+  // Each state the scene passed through with the effect it showed.
+  std::vector<std::string> seen;
+  for (int i = 0; i < 600 && !dynamic_cast<ExpState*>(g.state().current_state()); ++i) {
+    const std::string now = std::string(scene->scene_state()) + " " + effect_on(*scene);
+    if (seen.empty() || seen.back() != now) seen.push_back(now);
+    frame();
+  }
+  // A state moves on the update after its flare ended.
+  EXPECT_EQ(seen, (std::vector<std::string>{"init ", "right Promotion1", "right ", "left Promotion2", "left ",
+                                            "wait "}));
+  EXPECT_NE(scene->shown_animation(), trainee) << "the Fighter shows second";
+  ASSERT_NE(dynamic_cast<ExpState*>(g.state().current_state()), nullptr);
+  EXPECT_EQ(edric->klass, "Trainee") << "the experience screen makes the change, after the flares";
+}
+
+TEST_F(DemoBattleEffectsTest, TheTurnwheelFlashLightsTheScreenAndEnds) {
+  chapter_one();
+  const EffectAnimation* effect = resources().combat_effects.get("TurnwheelFlash");
+  ASSERT_NE(effect, nullptr);
+  ASSERT_FALSE(effect->palettes.empty());
+  const auto& [palette_name, palette_nid] = effect->palettes.front();
+  const Palette* palette = resources().combat_palettes.get(palette_nid);
+  ASSERT_NE(palette, nullptr);
+  std::unique_ptr<BattleAnimation> flash =
+      battle_animation_maker().get_effect_anim(*effect, palette_name, *palette, nullptr, nullptr);
+  ASSERT_NE(flash, nullptr);
+  AnimationOwner owner;
+  flash->pair(owner, nullptr, true, 0);
+  flash->start_anim("Attack");
+  int brightest = 0;
+  int updates = 0;
+  for (; updates < 120 && !flash->done(); ++updates) {
+    flash->update();
+    Surface screen = engine::create_surface({240, 160});
+    engine::fill(screen, {0, 0, 0, 255});
+    flash->draw(screen);
+    brightest = std::max(brightest, int(screen.get_at(120, 80).r));
+  }
+  EXPECT_TRUE(flash->done());
+  EXPECT_GT(brightest, 200) << "the screen's centre lights up";
+}
+
+}  // namespace
+}  // namespace qv::test

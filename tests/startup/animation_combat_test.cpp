@@ -18,6 +18,10 @@
 #include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/frame_time.h"
+#include "engine/platform/surface_ops.h"
+#include "data/database/database.h"
+#include "harness/golden_image.h"
+#include "harness/test_support.h"
 #include "engine/screens/combat/animation_combat.h"
 #include "engine/screens/combat/battle_animation/battle_anim_registry.h"
 #include "engine/screens/combat/battle_animation/battle_animation_player.h"
@@ -102,6 +106,7 @@ class AnimationCombatTest : public test::CommandTest {
  protected:
   void TearDown() override {
     install_battle_animation_maker(nullptr);
+    if (kept_platforms) resources().platforms = *kept_platforms;
     CommandTest::TearDown();
   }
 
@@ -123,6 +128,34 @@ class AnimationCombatTest : public test::CommandTest {
     g.current_mode->rng_mode = "Classic";
     static_random::set_combat_random_state(42);
     duel = std::make_unique<AnimationCombat>(g, alden, alden->get_weapon(), vesk, vesk->get_weapon());
+  }
+
+  // Alden next to Vesk with the engine's registry of the demo's animations.
+  // The engine's platforms are found as the game finds them.
+  BattleAnimRegistry& begin_with_demo_animations() {
+    kept_platforms = resources().platforms;
+    resources().platforms = Resources::get_sprites(test::source_dir() / "assets" / "resources", "platforms");
+    auto made = std::make_unique<BattleAnimRegistry>(resources(), [this](const std::string& team) {
+      const auto* held = g.teams.find(team);
+      return held && *held ? (*held)->combat_variant_palette : std::nullopt;
+    });
+    BattleAnimRegistry& registry = *made;
+    begin_with(std::move(made));
+    return registry;
+  }
+  // The duel's picture on the frame its first strike lands (Alden's).
+  Surface picture_at_first_strike() {
+    for (int i = 0; i < 3000 && duel->step() != "hp_change"; ++i) {
+      clock->advance(16);
+      engine::update_time();
+      if (duel->update()) break;
+      duel->draw(surface);
+    }
+    EXPECT_EQ(duel->step(), "hp_change");
+    Surface picture = engine::create_surface({240, 160});
+    engine::fill(picture, {0, 0, 0, 255});
+    duel->draw(picture);
+    return picture;
   }
 
   // Steps the duel to its end; each step's name with the time it began.
@@ -150,6 +183,7 @@ class AnimationCombatTest : public test::CommandTest {
   ScriptedFighter& fighter(const std::string& nid) { return *maker->fighters.at(nid); }
 
   ScriptedMaker* maker = nullptr;
+  std::optional<SpritePaths> kept_platforms;
   std::shared_ptr<UnitObject> alden, vesk;
   std::unique_ptr<AnimationCombat> duel;
 };
@@ -217,12 +251,7 @@ TEST_F(AnimationCombatTest, SkippingSpeedsTheAnimationsAndShortensTheExits) {
 // Their poses wait for the hit, a missed strike's too, and the duel still
 // plays to its end with the hit points the strikes took.
 TEST_F(AnimationCombatTest, TheDemosOwnAnimationsPlayTheDuelToItsEnd) {
-  auto made = std::make_unique<BattleAnimRegistry>(resources(), [this](const std::string& team) {
-    const auto* held = g.teams.find(team);
-    return held && *held ? (*held)->combat_variant_palette : std::nullopt;
-  });
-  BattleAnimRegistry& registry = *made;
-  begin_with(std::move(made));
+  BattleAnimRegistry& registry = begin_with_demo_animations();
   const auto alden_anim = registry.find_battle_anim(*alden, alden->get_weapon().get());
   const auto vesk_anim = registry.find_battle_anim(*vesk, vesk->get_weapon().get());
   ASSERT_TRUE(alden_anim && vesk_anim);
@@ -249,6 +278,25 @@ TEST_F(AnimationCombatTest, TheDemosOwnAnimationsPlayTheDuelToItsEnd) {
   };
   EXPECT_EQ(vesk->get_hp(), std::max(0, vesk_hp - taken(vesk.get())));
   EXPECT_EQ(alden->get_hp(), std::max(0, alden_hp - taken(alden.get())));
+}
+
+// Alden's sword lands on Vesk: the stage, both fighters on their
+// platforms, name tags, bars with their figures and the damage number;
+// then the same strike with critical hits switched off (plain bars, no
+// critical figure).
+TEST_F(AnimationCombatTest, GoldenDuelAtAldensStrike) {
+  begin_with_demo_animations();
+  EXPECT_GOLDEN(picture_at_first_strike(), "duel_alden_strikes");
+}
+
+TEST_F(AnimationCombatTest, GoldenDuelAtAldensStrikeWithoutCriticals) {
+  Constant* crit = db().constants.get("crit");
+  ASSERT_NE(crit, nullptr);
+  const Value kept = crit->value;
+  crit->set_value(Value(false));
+  begin_with_demo_animations();
+  EXPECT_GOLDEN(picture_at_first_strike(), "duel_alden_strikes_no_crit");
+  crit->set_value(kept);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,40 @@
 #include "engine/screens/combat/battle_animation/battle_animation_player.h"
 #include "engine/screens/growth/exp_state.h"
 #include "engine/screens/growth/promotion_state.h"
+#include "harness/golden_image.h"
+#include "harness/test_support.h"
 #include "prep_screens.h"
 
 namespace qv::test {
 namespace {
 
-class DemoBattleEffectsTest : public PrepScreens {};
+class DemoBattleEffectsTest : public PrepScreens {
+ protected:
+  void TearDown() override {
+    if (kept_platforms) resources().platforms = *kept_platforms;
+    PrepScreens::TearDown();
+  }
+  // Edric on the promotion stage, its platforms found as the game finds
+  // them; null when the scene did not stay.
+  PromotionState* open_edrics_promotion() {
+    kept_platforms = resources().platforms;
+    resources().platforms = Resources::get_sprites(source_dir() / "assets" / "resources", "platforms");
+    chapter_one();
+    g.load_states({"free"});
+    frame();
+    edric = g.get_unit("Edric");
+    if (!edric) return nullptr;
+    g.memory().set_item("current_unit", edric->memo_key());
+    g.memory().set_item("next_class", Value("Fighter"));
+    g.state().change("promotion");
+    frame();
+    run_while_top("transition_in");
+    return dynamic_cast<PromotionState*>(g.state().current_state());
+  }
+
+  std::shared_ptr<UnitObject> edric;
+  std::optional<SpritePaths> kept_platforms;
+};
 
 // The nid of the first effect playing on the shown animation, or "".
 std::string effect_on(const PromotionState& scene) {
@@ -34,17 +63,7 @@ std::string effect_on(const PromotionState& scene) {
 }
 
 TEST_F(DemoBattleEffectsTest, EdricsSceneFlaresOnTheTraineeThenOnTheFighter) {
-  chapter_one();
-  g.load_states({"free"});
-  frame();
-  auto edric = g.get_unit("Edric");
-  ASSERT_TRUE(edric);
-  g.memory().set_item("current_unit", edric->memo_key());
-  g.memory().set_item("next_class", Value("Fighter"));
-  g.state().change("promotion");
-  frame();
-  run_while_top("transition_in");
-  auto* scene = dynamic_cast<PromotionState*>(g.state().current_state());
+  PromotionState* scene = open_edrics_promotion();
   ASSERT_NE(scene, nullptr) << "both classes have animations, so the scene plays";
   const BattleAnimation* trainee = scene->shown_animation();
 
@@ -61,6 +80,20 @@ TEST_F(DemoBattleEffectsTest, EdricsSceneFlaresOnTheTraineeThenOnTheFighter) {
   EXPECT_NE(scene->shown_animation(), trainee) << "the Fighter shows second";
   ASSERT_NE(dynamic_cast<ExpState*>(g.state().current_state()), nullptr);
   EXPECT_EQ(edric->klass, "Trainee") << "the experience screen makes the change, after the flares";
+}
+
+// The Trainee on the right platform with his name tag, ten frames into
+// the first flare.
+TEST_F(DemoBattleEffectsTest, GoldenPromotionFirstFlare) {
+  PromotionState* scene = open_edrics_promotion();
+  ASSERT_NE(scene, nullptr);
+  for (int i = 0; i < 200 && scene->scene_state() != "right"; ++i) frame();
+  ASSERT_EQ(scene->scene_state(), "right");
+  for (int i = 0; i < 10; ++i) frame();
+  Surface picture = engine::create_surface({240, 160});
+  engine::fill(picture, {0, 0, 0, 255});
+  picture = scene->draw(std::move(picture));
+  EXPECT_GOLDEN(picture, "promotion_first_flare");
 }
 
 TEST_F(DemoBattleEffectsTest, TheTurnwheelFlashLightsTheScreenAndEnds) {

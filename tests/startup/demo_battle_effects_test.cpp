@@ -2,7 +2,8 @@
 // Trainee on Chapter 1, promotes to Fighter: his Trainee animation plays
 // the flare "Promotion1", then his Fighter animation plays "Promotion2",
 // and only then does the experience screen make the change. The
-// turnwheel's "TurnwheelFlash" lights the screen and ends.
+// turnwheel's "TurnwheelFlash" lights the screen and ends. The stage's
+// preview strikes with the demo's animations.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 #include "data/resources/resources.h"
 #include "engine/combat/battle_animation.h"
 #include "engine/core/state_machine.h"
+#include "engine/graphics/sprites/decoration_random.h"
+#include "engine/screens/combat/battle_animation/battle_anim_registry.h"
+#include "engine/screens/combat/mock_combat.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/combat/battle_animation/battle_animation_player.h"
 #include "engine/screens/growth/exp_state.h"
@@ -94,6 +98,37 @@ TEST_F(DemoBattleEffectsTest, GoldenPromotionFirstFlare) {
   engine::fill(picture, {0, 0, 0, 255});
   picture = scene->draw(std::move(picture));
   EXPECT_GOLDEN(picture, "promotion_first_flare");
+}
+
+// The stage's preview on Chapter 1: Alden's sword strikes Edric's axe
+// again and again with made-up damage; drawn on the frame the first
+// strike lands.
+TEST_F(DemoBattleEffectsTest, GoldenStagePreviewAtItsFirstStrike) {
+  kept_platforms = resources().platforms;
+  resources().platforms = Resources::get_sprites(source_dir() / "assets" / "resources", "platforms");
+  chapter_one();
+  seed_decoration_random(7);
+  BattleAnimRegistry registry(resources());
+  auto alden = g.get_unit("Alden");
+  auto edric = g.get_unit("Edric");
+  ASSERT_TRUE(alden && edric);
+  auto right = registry.find_battle_anim(*alden, alden->get_weapon().get());
+  auto left = registry.find_battle_anim(*edric, edric->get_weapon().get());
+  ASSERT_TRUE(right && left);
+  MockCombat stage(left, right);
+  right->pair(stage, left.get(), true, 0);
+  left->pair(stage, right.get(), false, 0);
+  Surface picture = engine::create_surface({240, 160});
+  int frames = 0;
+  for (; frames < 600 && stage.damage_numbers.empty(); ++frames) {
+    frame();
+    stage.update();
+    stage.draw(picture);
+  }
+  ASSERT_FALSE(stage.damage_numbers.empty()) << "the preview strikes";
+  engine::fill(picture, {0, 0, 0, 255});
+  stage.draw(picture);
+  EXPECT_GOLDEN(picture, "stage_preview_strike");
 }
 
 TEST_F(DemoBattleEffectsTest, TheTurnwheelFlashLightsTheScreenAndEnds) {

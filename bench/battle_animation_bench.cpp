@@ -10,17 +10,29 @@
 //                      its step, the animations and shakes updated, then
 //                      background, black layer, platforms, animations,
 //                      sparks, numbers and flash drawn
+//   BM_DuelFrame       one frame of the animated duel of Alden on Vesk on
+//                      the Prologue with the demo's own animations: the
+//                      duel's update (steps, bars, animations, shakes) and
+//                      its whole picture, 16 ms of engine time a frame; a
+//                      finished duel is set up afresh, untimed, with both
+//                      fighters healed. Counters: frames of one duel and
+//                      allocations a frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "data/resources/resources.h"
+#include "engine/board/target_system.h"
+#include "engine/core/state_machine.h"
 #include "engine/game/game_state.h"
+#include "engine/screens/combat/animation_combat.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/platform/frame_time.h"
 #include "engine/screens/combat/battle_animation/battle_anim_registry.h"
 #include "engine/screens/combat/mock_combat.h"
+#include "support/allocation_count.h"
+#include "support/frame_clock.h"
 #include "support/wired_demo.h"
 
 namespace {
@@ -102,6 +114,58 @@ void BM_StageFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_DuelFrame(benchmark::State& state) {
+  start_prologue_once();
+  qv::GameState& g = qv::game();
+  auto alden = g.get_unit("Alden");
+  auto vesk = g.get_unit("Vesk");
+  if (!alden || !vesk || !vesk->position) {
+    state.SkipWithError("the Prologue has no Alden or no Vesk on the map");
+    return;
+  }
+  const std::optional<qv::Point> tile = g.target_system->get_nearest_open_tile(*alden, *vesk->position);
+  if (!tile) {
+    state.SkipWithError("no open tile next to Vesk");
+    return;
+  }
+  g.leave(*alden);
+  g.arrive(*alden, *tile);
+  qv::bench::FrameClock clock;
+  const auto fresh_duel = [&] {
+    alden->set_hp(alden->get_max_hp());
+    vesk->set_hp(vesk->get_max_hp());
+    g.state().clear();  // the camera move and experience screens a duel asks for
+    return std::make_unique<qv::AnimationCombat>(g, alden, alden->get_weapon(), vesk, vesk->get_weapon());
+  };
+  std::unique_ptr<qv::AnimationCombat> duel = fresh_duel();
+  if (!duel->left_battle_anim || !duel->right_battle_anim) {
+    state.SkipWithError("the demo's battle animations did not load");
+    return;
+  }
+  qv::Surface surface = qv::engine::create_surface({240, 160});
+  long long frames = 0, duels = 0, setup_allocations = 0;
+  const long long allocations_before = qv::bench::allocations();
+  for (auto _ : state) {
+    clock.step();
+    ++frames;
+    if (duel->update()) {
+      state.PauseTiming();
+      ++duels;
+      const long long before_setup = qv::bench::allocations();
+      duel = fresh_duel();
+      setup_allocations += qv::bench::allocations() - before_setup;
+      state.ResumeTiming();
+    }
+    duel->draw(surface);
+    benchmark::DoNotOptimize(surface);
+  }
+  state.counters["frames/duel"] = duels ? static_cast<double>(frames) / static_cast<double>(duels) : 0.0;
+  state.counters["allocs/frame"] =
+      static_cast<double>(qv::bench::allocations() - allocations_before - setup_allocations) /
+      static_cast<double>(frames ? frames : 1);
+}
+BENCHMARK(BM_DuelFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

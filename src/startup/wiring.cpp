@@ -46,6 +46,7 @@
 #include "engine/screens/battle/battle_registration.h"
 #include "engine/screens/cards/card_registration.h"
 #include "engine/game/controllers/script_events.h"
+#include "engine/screens/combat/animation_combat.h"
 #include "engine/screens/combat/battle_animation/battle_anim_registry.h"
 #include "engine/screens/combat/interaction.h"
 #include "engine/screens/combat/map_combat.h"
@@ -201,11 +202,26 @@ void wire_engine() {
   db().add_load_hook(fresh_battle_animations);
   // Every combat starts here: fought on the map, at once when skipped; a
   // duel needs both sides' battle animations.
-  game().interaction = std::make_unique<CombatStart>(game(), [](UnitObject& unit, ItemObject* item, int distance) {
-    const auto anim = battle_animation_maker().get_battle_anim(unit, item, distance);
-    if (anim) anim->reset_unit();
-    return anim != nullptr;
-  });
+  // The duel holds a fall back while a combat death event waits for it.
+  game().interaction = std::make_unique<CombatStart>(
+      game(),
+      [](UnitObject& unit, ItemObject* item, int distance) {
+        const auto anim = battle_animation_maker().get_battle_anim(unit, item, distance);
+        if (anim) anim->reset_unit();
+        return anim != nullptr;
+      },
+      [running_events](GameState& g, const std::shared_ptr<UnitObject>& attacker,
+                       const std::shared_ptr<ItemObject>& item, const std::shared_ptr<UnitObject>& defender,
+                       const EngageOptions& options, const CombatFlags& flags) -> std::unique_ptr<CombatController> {
+        auto duel = std::make_unique<AnimationCombat>(
+            g, attacker, item, defender, defender ? defender->get_weapon() : nullptr, options.script,
+            options.total_rounds, flags.arena_combat, [running_events](const EventTrigger& trigger) {
+              EventManager* manager = running_events();
+              return manager && manager->should_trigger(trigger);
+            });
+        duel->flags = flags;
+        return duel;
+      });
   // A partial chapter clean-up sets carried units down through the logged drop.
   install_chapter_drop([](GameState& g, UnitObject& carrier, UnitObject& carried, Point pos) {
     auto held_carrier = g.get_unit(carrier.nid);

@@ -1,5 +1,6 @@
-// Battle animations: the combat palettes (palette_data chunk folder), one
-// combat animation with two weapon animations, and one spell effect. Sheets
+// Battle animations: the combat palettes (palette_data chunk folder), the
+// swordsman's, the fighter's and the trainee's combat animations, the fire
+// spell, the promotion's two flares and the turnwheel's flash. Sheets
 // are drawn in palette references: a pixel (0, x, y) takes the colour at
 // grid position (x, y) of the palette chosen for the unit; (0, 0, 0) refers
 // to the palette's first colour, the colour key, and is transparent.
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -52,17 +54,56 @@ ordered_json palette_json(const PaletteDef& p) {
   return ordered_json::array({p.nid, entries});
 }
 
+enum class Weapon { none, sword, axe };
+
+// The weapon arm of a figure facing left whose body is centred on `cx`,
+// for the pose numbering of the figures below.
+void draw_arm(Canvas& c, int pose, int cx, int crouch, Weapon weapon) {
+  int hand_x = cx - 10, hand_y = 36 + crouch;
+  int tip_x = hand_x - 4, tip_y = hand_y - 20;
+  switch (pose) {
+    case 1: tip_x = hand_x - 16; tip_y = hand_y - 12; break;
+    case 2: hand_y -= 8; tip_x = hand_x + 6; tip_y = hand_y - 22; break;
+    case 3: hand_x -= 6; tip_x = hand_x - 24; tip_y = hand_y + 8; break;
+    case 4: tip_x = hand_x + 2; tip_y = hand_y - 22; break;
+    case 5: hand_y += 4; tip_x = hand_x - 2; tip_y = hand_y + 18; break;
+    case 6: hand_x = cx - 6; break;
+    case 7: hand_x = cx - 20; break;
+    default: break;
+  }
+  c.line(cx - 6, 31 + crouch, hand_x, hand_y, ref(kCloth));
+  c.line(cx - 6, 32 + crouch, hand_x, hand_y + 1, ref(kClothDark));
+  c.fill_rect(hand_x - 1, hand_y - 1, 3, 3, ref(kSkin));
+  if (weapon == Weapon::sword) {
+    c.line(hand_x, hand_y, tip_x, tip_y, ref(kSteel));
+    c.line(hand_x + 1, hand_y, tip_x + 1, tip_y, ref(kSteelDark));
+    c.line(hand_x - 2, hand_y + 2, hand_x + 2, hand_y - 2, ref(kTrim));
+  } else if (weapon == Weapon::axe) {
+    // A wooden haft with a broad head at its far end.
+    c.line(hand_x, hand_y, tip_x, tip_y, ref(kLeather));
+    c.line(hand_x + 1, hand_y, tip_x + 1, tip_y, ref(kLeather));
+    c.fill_circle(tip_x, tip_y, 5, ref(kSteel));
+    c.fill_circle(tip_x + 2, tip_y + 1, 3, ref(kSteelDark));
+  }
+  if (pose == 3 || pose == 7) {
+    // Motion lines of the strike.
+    for (int i = 0; i < 3; ++i) c.hline(hand_x + 4, hand_x + 12, hand_y - 6 + i * 6, ref(kHighlight));
+  }
+}
+
 // One swordsman frame, 64×64, facing left (the player's side is the right).
 // `pose`: 0 stand, 1 ready, 2 swing up, 3 strike, 4 dodge back, 5 hurt,
 // 6 punch wind-up, 7 punch.
-Canvas swordsman_frame(int pose, bool armed) {
+// Without `cape` it is the trainee: the same figure, lighter kit.
+Canvas swordsman_frame(int pose, Weapon weapon, bool cape = true) {
   Canvas c(64, 64, ref(kKey));
   const int lean = pose == 4 ? 6 : (pose == 3 || pose == 7) ? -4 : 0;
   const int crouch = pose == 5 ? 3 : pose == 1 ? 1 : 0;
   const int cx = 32 + lean, feet = 62;
-  // Cape behind.
-  c.fill_triangle(cx + 2, 28 + crouch, cx + 14, 56, cx + 4, 56, ref(kCape));
-  c.line(cx + 2, 28 + crouch, cx + 14, 56, ref(kCapeDark));
+  if (cape) {
+    c.fill_triangle(cx + 2, 28 + crouch, cx + 14, 56, cx + 4, 56, ref(kCape));
+    c.line(cx + 2, 28 + crouch, cx + 14, 56, ref(kCapeDark));
+  }
   // Legs.
   c.fill_rect(cx - 6, 46, 5, feet - 46, ref(kClothDark));
   c.fill_rect(cx + 2, 46, 5, feet - 46, ref(kClothDark));
@@ -81,31 +122,54 @@ Canvas swordsman_frame(int pose, bool armed) {
   c.set(cx - 4, hy, ref(kEye));
   c.set(cx - 4, hy + 1, ref(kEye));
   c.hline(cx - 5, cx - 2, hy + 4, ref(kSkinShade));
-  // Arm and weapon.
-  int hand_x = cx - 10, hand_y = 36 + crouch;
-  int tip_x = hand_x - 4, tip_y = hand_y - 20;
-  switch (pose) {
-    case 1: tip_x = hand_x - 16; tip_y = hand_y - 12; break;
-    case 2: hand_y -= 8; tip_x = hand_x + 6; tip_y = hand_y - 22; break;
-    case 3: hand_x -= 6; tip_x = hand_x - 24; tip_y = hand_y + 8; break;
-    case 4: tip_x = hand_x + 2; tip_y = hand_y - 22; break;
-    case 5: hand_y += 4; tip_x = hand_x - 2; tip_y = hand_y + 18; break;
-    case 6: hand_x = cx - 6; break;
-    case 7: hand_x = cx - 20; break;
-    default: break;
-  }
-  c.line(cx - 6, 31 + crouch, hand_x, hand_y, ref(kCloth));
-  c.line(cx - 6, 32 + crouch, hand_x, hand_y + 1, ref(kClothDark));
-  c.fill_rect(hand_x - 1, hand_y - 1, 3, 3, ref(kSkin));
-  if (armed) {
-    c.line(hand_x, hand_y, tip_x, tip_y, ref(kSteel));
-    c.line(hand_x + 1, hand_y, tip_x + 1, tip_y, ref(kSteelDark));
-    c.line(hand_x - 2, hand_y + 2, hand_x + 2, hand_y - 2, ref(kTrim));
-  }
-  if (pose == 3 || pose == 7) {
-    // Motion lines of the strike.
-    for (int i = 0; i < 3; ++i) c.hline(hand_x + 4, hand_x + 12, hand_y - 6 + i * 6, ref(kHighlight));
-  }
+  draw_arm(c, pose, cx, crouch, weapon);
+  return c;
+}
+
+// One fighter frame, 64×64, facing left: a broad, bare-armed figure with a
+// headband and no cape, in the swordsman's pose numbering.
+Canvas fighter_frame(int pose, Weapon weapon) {
+  Canvas c(64, 64, ref(kKey));
+  const int lean = pose == 4 ? 6 : (pose == 3 || pose == 7) ? -4 : 0;
+  const int crouch = pose == 5 ? 3 : pose == 1 ? 1 : 0;
+  const int cx = 32 + lean, feet = 62;
+  // Legs apart.
+  c.fill_rect(cx - 9, 46, 6, feet - 46, ref(kLeather));
+  c.fill_rect(cx + 3, 46, 6, feet - 46, ref(kLeather));
+  c.fill_rect(cx - 10, feet - 3, 8, 3, ref(kOutline));
+  c.fill_rect(cx + 3, feet - 3, 8, 3, ref(kOutline));
+  // Broad body: a vest over bare skin, a belt.
+  c.fill_rect(cx - 11, 27 + crouch, 22, 20 - crouch, ref(kSkin));
+  c.fill_rect(cx - 7, 27 + crouch, 14, 20 - crouch, ref(kCloth));
+  c.vline(cx - 6, 28 + crouch, 45, ref(kClothLight));
+  c.fill_rect(cx - 11, 44, 22, 3, ref(kLeather));
+  c.set(cx, 45, ref(kTrim));
+  c.outline_rect(cx - 12, 26 + crouch, 24, 22 - crouch, ref(kOutline));
+  // Head with a headband.
+  const int hy = 19 + crouch;
+  c.fill_circle(cx, hy, 7, ref(kSkin));
+  c.fill_rect(cx - 7, hy - 8, 15, 4, ref(kHair));
+  c.hline(cx - 7, cx + 7, hy - 4, ref(kCape));
+  c.fill_rect(cx + 6, hy - 4, 4, 2, ref(kCapeDark));
+  c.set(cx - 4, hy, ref(kEye));
+  c.set(cx - 4, hy + 1, ref(kEye));
+  c.hline(cx - 5, cx - 1, hy + 5, ref(kHair));  // beard line
+  draw_arm(c, pose, cx, crouch, weapon);
+  return c;
+}
+
+// A cell of light in palette roles 1 (dim) to 3 (bright): `rings` rings of
+// growing radius around (cx, cy), and a column of light `column` wide.
+Canvas light_frame(int w, int h, int cx, int cy, int radius, int column) {
+  Canvas c(w, h, ref(kKey));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double d = std::hypot(x - cx, (y - cy) * 1.2);
+      const int ring = static_cast<int>(std::abs(d - radius));
+      if (std::abs(x - cx) < column / 2) c.set(x, y, ref(std::abs(x - cx) < column / 4 ? 3 : 2));
+      else if (ring < 2) c.set(x, y, ref(3));
+      else if (ring < 4) c.set(x, y, ref(1));
+    }
   return c;
 }
 
@@ -151,6 +215,16 @@ void generate_combat(const fs::path& resources_dir) {
       {"Swordsman_Green", soldier_colours(rgb(56, 152, 72), rgb(168, 112, 56), rgb(224, 200, 112))},
       {"Swordsman_Purple", soldier_colours(rgb(128, 64, 176), rgb(216, 216, 232), rgb(48, 40, 72))},
       {"Swordsman_Alden", soldier_colours(rgb(40, 72, 160), rgb(72, 104, 200), rgb(232, 232, 240))},
+      {"Fighter_Blue", soldier_colours(rgb(72, 104, 184), rgb(120, 80, 48), rgb(232, 232, 240))},
+      {"Fighter_Red", soldier_colours(rgb(168, 56, 40), rgb(56, 40, 32), rgb(232, 200, 72))},
+      {"Fighter_Green", soldier_colours(rgb(72, 136, 64), rgb(120, 80, 48), rgb(200, 72, 48))},
+      {"Fighter_Purple", soldier_colours(rgb(112, 72, 152), rgb(48, 40, 48), rgb(216, 216, 232))},
+      {"Light", {kColorKey, rgb(120, 160, 248), rgb(200, 224, 255), rgb(255, 255, 255), rgb(0, 0, 0),
+                 rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+                 rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0)}},
+      {"Gold", {kColorKey, rgb(200, 144, 40), rgb(248, 216, 96), rgb(255, 255, 224), rgb(0, 0, 0),
+                rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
+                rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0)}},
       {"Fire", {kColorKey, rgb(200, 48, 24), rgb(248, 152, 40), rgb(255, 240, 160), rgb(0, 0, 0),
                 rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0),
                 rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0)}},
@@ -163,17 +237,18 @@ void generate_combat(const fs::path& resources_dir) {
   }
   write_project_json(palette_dir / ".orderkeys", order);
 
-  // The swordsman: weapon animations "Sword" and "Unarmed".
+  // The swordsman ("Sword", "Unarmed") and the fighter ("Axe", "Sword",
+  // "Unarmed"): one sheet per weapon animation, the same poses for each.
   const auto anim_dir = resources_dir / "combat_anims";
-  const std::string anim_nid = "Swordsman";
   const int offset_x = 120, offset_y = 72;  // where a 64×64 cell stands on the battle screen
-  auto weapon_anim = [&](const std::string& weapon_nid, bool armed,
+  using FrameDrawer = std::function<Canvas(int pose)>;
+  auto weapon_anim = [&](const std::string& anim_nid, const std::string& weapon_nid, const FrameDrawer& draw,
                          const std::vector<std::pair<std::string, int>>& frame_poses,
                          const std::vector<ordered_json>& poses) {
     Canvas sheet(64 * static_cast<int>(frame_poses.size()), 64, ref(kKey));
     ordered_json frames = ordered_json::array();
     for (size_t i = 0; i < frame_poses.size(); ++i) {
-      sheet.paste(swordsman_frame(frame_poses[i].second, armed), static_cast<int>(i) * 64, 0, false);
+      sheet.paste(draw(frame_poses[i].second), static_cast<int>(i) * 64, 0, false);
       frames.push_back(frame_json(frame_poses[i].first, static_cast<int>(i) * 64, 0, 64, 64, offset_x, offset_y));
     }
     sheet.save_png(anim_dir / (anim_nid + "-" + weapon_nid + ".png"));
@@ -184,41 +259,68 @@ void generate_combat(const fs::path& resources_dir) {
     return w;
   };
   const ordered_json stand = pose("Stand", {cmd("frame", {1, "Stand"})});
-  const ordered_json sword = weapon_anim(
-      "Sword", true,
-      {{"Stand", 0}, {"Ready", 1}, {"SwingUp", 2}, {"Strike", 3}, {"Dodge", 4}, {"Hurt", 5}},
-      {stand,
-       pose("Attack", {cmd("frame", {8, "Ready"}), cmd("frame", {6, "SwingUp"}), cmd("sound", {"Attack Hit 1"}),
-                       cmd("start_hit"), cmd("frame", {4, "Strike"}), cmd("wait_for_hit", {"Strike", "Strike"}),
-                       cmd("frame", {10, "Strike"}), cmd("frame", {6, "Ready"})}),
-       pose("Miss", {cmd("frame", {8, "Ready"}), cmd("frame", {6, "SwingUp"}), cmd("miss"),
-                     cmd("frame", {4, "Strike"}), cmd("wait_for_hit", {"Strike", "Strike"}),
-                     cmd("frame", {10, "Strike"}), cmd("frame", {6, "Ready"})}),
-       pose("Critical", {cmd("frame", {12, "Ready"}), cmd("self_tint", {4, {248, 248, 248}}),
-                         cmd("frame", {6, "SwingUp"}), cmd("screen_shake"), cmd("crit_spark"), cmd("start_hit"),
-                         cmd("frame", {4, "Strike"}), cmd("wait_for_hit", {"Strike", "Strike"}),
-                         cmd("frame", {10, "Strike"}), cmd("frame", {6, "Ready"})}),
-       pose("Dodge", {cmd("frame", {4, "Dodge"}), cmd("frame", {14, "Dodge"}), cmd("frame", {4, "Ready"})}),
-       pose("Damaged", {cmd("frame", {2, "Hurt"}), cmd("platform_shake"), cmd("frame", {16, "Hurt"})}),
-       pose("RangedStand", {cmd("frame", {1, "Ready"})})});
-  const ordered_json unarmed = weapon_anim(
-      "Unarmed", false, {{"Stand", 0}, {"WindUp", 6}, {"Punch", 7}, {"Dodge", 4}, {"Hurt", 5}},
-      {stand,
-       pose("Attack", {cmd("frame", {8, "WindUp"}), cmd("start_hit"), cmd("frame", {4, "Punch"}),
-                       cmd("wait_for_hit", {"Punch", "Punch"}), cmd("frame", {6, "WindUp"})}),
-       pose("Miss", {cmd("frame", {8, "WindUp"}), cmd("miss"), cmd("frame", {4, "Punch"}),
-                     cmd("wait_for_hit", {"Punch", "Punch"}), cmd("frame", {6, "WindUp"})}),
-       pose("Dodge", {cmd("frame", {4, "Dodge"}), cmd("frame", {12, "Dodge"})}),
-       pose("Damaged", {cmd("frame", {18, "Hurt"})})});
-  ordered_json anim;
-  anim["nid"] = anim_nid;
-  anim["weapon_anims"] = ordered_json::array({sword, unarmed});
-  anim["palettes"] = ordered_json::array({ordered_json::array({"GenericBlue", "Swordsman_Blue"}),
-                                          ordered_json::array({"GenericRed", "Swordsman_Red"}),
-                                          ordered_json::array({"GenericGreen", "Swordsman_Green"}),
-                                          ordered_json::array({"GenericPurple", "Swordsman_Purple"}),
-                                          ordered_json::array({"Alden", "Swordsman_Alden"})});
-  write_project_json(anim_dir / "combat_anims.json", ordered_json::array({anim}));
+  const std::vector<std::pair<std::string, int>> armed_frames = {
+      {"Stand", 0}, {"Ready", 1}, {"SwingUp", 2}, {"Strike", 3}, {"Dodge", 4}, {"Hurt", 5}};
+  const std::vector<ordered_json> armed_poses = {
+      stand,
+      pose("Attack", {cmd("frame", {8, "Ready"}), cmd("frame", {6, "SwingUp"}), cmd("sound", {"Attack Hit 1"}),
+                      cmd("start_hit"), cmd("frame", {4, "Strike"}), cmd("wait_for_hit", {"Strike", "Strike"}),
+                      cmd("frame", {10, "Strike"}), cmd("frame", {6, "Ready"})}),
+      pose("Miss", {cmd("frame", {8, "Ready"}), cmd("frame", {6, "SwingUp"}), cmd("miss"),
+                    cmd("frame", {4, "Strike"}), cmd("wait_for_hit", {"Strike", "Strike"}),
+                    cmd("frame", {10, "Strike"}), cmd("frame", {6, "Ready"})}),
+      pose("Critical", {cmd("frame", {12, "Ready"}), cmd("self_tint", {4, {248, 248, 248}}),
+                        cmd("frame", {6, "SwingUp"}), cmd("screen_shake"), cmd("crit_spark"), cmd("start_hit"),
+                        cmd("frame", {4, "Strike"}), cmd("wait_for_hit", {"Strike", "Strike"}),
+                        cmd("frame", {10, "Strike"}), cmd("frame", {6, "Ready"})}),
+      pose("Dodge", {cmd("frame", {4, "Dodge"}), cmd("frame", {14, "Dodge"}), cmd("frame", {4, "Ready"})}),
+      pose("Damaged", {cmd("frame", {2, "Hurt"}), cmd("platform_shake"), cmd("frame", {16, "Hurt"})}),
+      pose("RangedStand", {cmd("frame", {1, "Ready"})})};
+  const std::vector<std::pair<std::string, int>> unarmed_frames = {
+      {"Stand", 0}, {"WindUp", 6}, {"Punch", 7}, {"Dodge", 4}, {"Hurt", 5}};
+  const std::vector<ordered_json> unarmed_poses = {
+      stand,
+      pose("Attack", {cmd("frame", {8, "WindUp"}), cmd("start_hit"), cmd("frame", {4, "Punch"}),
+                      cmd("wait_for_hit", {"Punch", "Punch"}), cmd("frame", {6, "WindUp"})}),
+      pose("Miss", {cmd("frame", {8, "WindUp"}), cmd("miss"), cmd("frame", {4, "Punch"}),
+                    cmd("wait_for_hit", {"Punch", "Punch"}), cmd("frame", {6, "WindUp"})}),
+      pose("Dodge", {cmd("frame", {4, "Dodge"}), cmd("frame", {12, "Dodge"})}),
+      pose("Damaged", {cmd("frame", {18, "Hurt"})})};
+  const auto team_palettes = [](const std::string& anim_nid) {
+    ordered_json list = ordered_json::array();
+    for (const char* colour : {"Blue", "Red", "Green", "Purple"})
+      list.push_back(ordered_json::array({std::string("Generic") + colour, anim_nid + "_" + colour}));
+    return list;
+  };
+
+  ordered_json swordsman;
+  swordsman["nid"] = "Swordsman";
+  swordsman["weapon_anims"] = ordered_json::array(
+      {weapon_anim("Swordsman", "Sword", [](int p) { return swordsman_frame(p, Weapon::sword); }, armed_frames, armed_poses),
+       weapon_anim("Swordsman", "Unarmed", [](int p) { return swordsman_frame(p, Weapon::none); }, unarmed_frames,
+                   unarmed_poses)});
+  swordsman["palettes"] = team_palettes("Swordsman");
+  swordsman["palettes"].push_back(ordered_json::array({"Alden", "Swordsman_Alden"}));
+
+  ordered_json fighter;
+  fighter["nid"] = "Fighter";
+  fighter["weapon_anims"] = ordered_json::array(
+      {weapon_anim("Fighter", "Axe", [](int p) { return fighter_frame(p, Weapon::axe); }, armed_frames, armed_poses),
+       weapon_anim("Fighter", "Sword", [](int p) { return fighter_frame(p, Weapon::sword); }, armed_frames,
+                   armed_poses),
+       weapon_anim("Fighter", "Unarmed", [](int p) { return fighter_frame(p, Weapon::none); }, unarmed_frames,
+                   unarmed_poses)});
+  fighter["palettes"] = team_palettes("Fighter");
+  // The trainee: an axe and bare hands, in the swordsman's colours.
+  ordered_json trainee;
+  trainee["nid"] = "Trainee";
+  trainee["weapon_anims"] = ordered_json::array(
+      {weapon_anim("Trainee", "Axe", [](int p) { return swordsman_frame(p, Weapon::axe, false); }, armed_frames,
+                   armed_poses),
+       weapon_anim("Trainee", "Unarmed", [](int p) { return swordsman_frame(p, Weapon::none, false); },
+                   unarmed_frames, unarmed_poses)});
+  trainee["palettes"] = team_palettes("Swordsman");
+  write_project_json(anim_dir / "combat_anims.json", ordered_json::array({swordsman, fighter, trainee}));
 
   // The fire spell: four growing flames.
   const auto effect_dir = resources_dir / "combat_effects";
@@ -239,8 +341,45 @@ void generate_combat(const fs::path& resources_dir) {
                      cmd("miss"), cmd("frame", {4, "Fire1"})})});
   effect["frames"] = fire_frames;
   effect["palettes"] = ordered_json::array({ordered_json::array({"Fire", "Fire"})});
-  write_project_json(effect_dir / "combat_effects.json", ordered_json::array({effect}));
-  std::cout << "combat: " << palettes.size() << " palettes, 1 animation, 1 effect\n";
+
+  // Light effects, each a sheet of cells of light: the promotion's first
+  // flare around the unit in its old class, the second around it in the
+  // new one, and the turnwheel's full-screen flash.
+  const auto light_effect = [&](const std::string& nid, const std::string& palette, int w, int h, int off_x,
+                                int off_y, const std::vector<std::pair<int, int>>& radius_column,
+                                const std::vector<ordered_json>& timeline) {
+    Canvas sheet(w * static_cast<int>(radius_column.size()), h, ref(kKey));
+    ordered_json frames = ordered_json::array();
+    for (size_t i = 0; i < radius_column.size(); ++i) {
+      const auto [radius, column] = radius_column[i];
+      sheet.paste(light_frame(w, h, w / 2, h / 2, radius, column), static_cast<int>(i) * w, 0, false);
+      frames.push_back(frame_json(nid + std::to_string(i + 1), static_cast<int>(i) * w, 0, w, h, off_x, off_y));
+    }
+    sheet.save_png(effect_dir / (nid + ".png"));
+    ordered_json made;
+    made["nid"] = nid;
+    made["poses"] = ordered_json(std::vector<ordered_json>{pose("Attack", timeline)});
+    made["frames"] = std::move(frames);
+    made["palettes"] = ordered_json::array({ordered_json::array({palette, palette})});
+    return made;
+  };
+  const auto frames_of = [](const std::string& nid, const std::vector<int>& counts) {
+    std::vector<ordered_json> timeline = {cmd("blend", {true})};
+    for (size_t i = 0; i < counts.size(); ++i)
+      timeline.push_back(cmd("frame", {counts[i], nid + std::to_string(i + 1)}));
+    return timeline;
+  };
+  const ordered_json promotion1 = light_effect("Promotion1", "Light", 64, 64, offset_x, offset_y,
+                                               {{4, 4}, {10, 8}, {18, 12}, {26, 6}, {30, 2}},
+                                               frames_of("Promotion1", {6, 6, 10, 10, 8}));
+  const ordered_json promotion2 = light_effect("Promotion2", "Gold", 64, 64, offset_x, offset_y,
+                                               {{30, 14}, {22, 10}, {14, 6}, {8, 2}},
+                                               frames_of("Promotion2", {8, 8, 8, 12}));
+  const ordered_json flash = light_effect("TurnwheelFlash", "Light", 240, 160, 0, 0,
+                                          {{0, 240}, {40, 60}, {90, 8}}, frames_of("TurnwheelFlash", {3, 5, 8}));
+  write_project_json(effect_dir / "combat_effects.json",
+                     ordered_json::array({effect, promotion1, promotion2, flash}));
+  std::cout << "combat: " << palettes.size() << " palettes, 3 animations, 4 effects\n";
 }
 
 }  // namespace qv::tools

@@ -197,6 +197,28 @@ void generate_engine_hud_sprites(const fs::path& assets_dir) {
     gem.set(4, 3, rgb(255, 255, 255));
     save("combat_gem_" + colour, gem);
     save("combat_name_left_" + colour, panel(72, 24, lighter(fill, 0.1), edge));
+    // The duel's bars (123 wide; the left one drawn 3 pixels off the left
+    // edge, the right one 3 off the right): the figures box on the outer
+    // side (hit, damage and, in the critical kind, critical rows of 8),
+    // the item strip on the inner side under it, and the hit-point row,
+    // all 7 lower in the critical kind.
+    for (const bool crit : {false, true}) {
+      const int k = crit ? 7 : 0;
+      for (const bool left : {true, false}) {
+        Canvas bar = panel(123, 40 + k, fill, edge);
+        const int figures_x = left ? 3 : 80;
+        Canvas figures = panel(41, crit ? 26 : 18, darker(fill, 0.25), edge);
+        draw_pixel_label(figures, "HIT", 3, 2, label_ink);
+        draw_pixel_label(figures, "DMG", 3, 10, label_ink);
+        if (crit) draw_pixel_label(figures, "CRT", 3, 18, label_ink);
+        bar.paste(figures, figures_x, 0);
+        const int strip_x = left ? 44 : 0;
+        bar.paste(panel(79, 20, lighter(fill, 0.45), edge), strip_x, 2 + k);
+        bar.fill_rect(left ? 4 : 2, 27 + k, 117, 10, darker(fill, 0.35));
+        bar.hline(left ? 5 : 3, left ? 119 : 117, 28 + k, darker(fill, 0.5));
+        save(std::string(crit ? "combat_main_crit_" : "combat_main_") + (left ? "left_" : "right_") + colour, bar);
+      }
+    }
     Canvas guard_icon(36, 12);
     guard_icon.paste(panel(36, 12, fill, edge), 0, 0);
     save("guard_" + colour, guard_icon);

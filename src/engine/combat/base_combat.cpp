@@ -22,6 +22,16 @@ CombatEntries single_entry(const std::shared_ptr<ItemObject>& item, const std::s
 
 BaseCombat::BaseCombat(GameState& game, UnitPtr attacker, ItemPtr main_item, UnitPtr target,
                        std::vector<std::string> script, int total_rounds)
+    : BaseCombat(Unstarted{}, game, std::move(attacker), std::move(main_item), std::move(target), std::move(script),
+                 total_rounds) {
+  build_solver();
+  state = "init";
+  start_combat();
+  start_event(false);
+}
+
+BaseCombat::BaseCombat(Unstarted, GameState& game, UnitPtr attacker, ItemPtr main_item, UnitPtr target,
+                       std::vector<std::string> script, int total_rounds)
     : SimpleCombat(Unsolved{}, game, attacker, main_item, single_entry(main_item, target), std::move(script),
                    total_rounds, true) {
   // The target is the one given, on the map or not.
@@ -34,10 +44,6 @@ BaseCombat::BaseCombat(GameState& game, UnitPtr attacker, ItemPtr main_item, Uni
   all_splash.clear();
   defense_partner_weapon = nullptr;
   if (UnitPtr partner = strike_partner(defender)) defense_partner_weapon = partner->get_weapon();
-  build_solver();
-  state = "init";
-  start_combat();
-  start_event(false);
 }
 
 bool BaseCombat::update() {

@@ -23,6 +23,12 @@ class BaseCombat : public SimpleCombat {
   bool shows_screen_below() const override { return true; }
 
  protected:
+  // The fields and the target only: the deriving controller builds its
+  // solver and runs the hooks when its combat starts.
+  struct Unstarted {};
+  BaseCombat(Unstarted, GameState& game, UnitPtr attacker, ItemPtr main_item, UnitPtr target,
+             std::vector<std::string> script, int total_rounds);
+
   void start_combat() override;
   void cleanup_combat() override;
   void end_combat() override;

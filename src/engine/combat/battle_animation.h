@@ -132,6 +132,9 @@ class BattleAnimation {
   virtual bool effect_playing() const = 0;
   // Unbinds the unit so that the cache may hand the animation to another.
   virtual void reset_unit() = 0;
+  // A transform (or revert) animation plays its change before the fight.
+  virtual bool is_transform() const { return false; }
+  virtual void initiate_transform() {}
 };
 
 class BattleAnimationMaker {

@@ -60,7 +60,7 @@ void SimpleCombat::handle_combat_death() {
   }
 }
 
-void SimpleCombat::clean_up1() {
+void SimpleCombat::clean_up1(const std::shared_ptr<ExpHost>& combat) {
   for (const UnitPtr& unit : all_units())
     if (unit->get_hp() > 0) unit->sprite().change_state("normal");
   cleanup_combat();
@@ -79,7 +79,7 @@ void SimpleCombat::clean_up1() {
     if (UnitPtr carried = traveler(defender)) handle_wexp(carried, def_item, attacker);
   }
   handle_mana();
-  handle_exp();
+  handle_exp(combat);
 }
 
 // The pairs (holder, item) whose state the combat may have spent: the two

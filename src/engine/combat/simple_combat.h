@@ -96,7 +96,8 @@ class SimpleCombat : public CombatController {
   virtual void handle_state_stack();
   virtual void handle_support_pairs(const UnitPairs&) {}
   void clean_up0();
-  void clean_up1();
+  // `combat` names the controller that shows the experience, or nothing.
+  void clean_up1(const std::shared_ptr<ExpHost>& combat = nullptr);
   void clean_up2();
   void handle_messages();
   void turnwheel_death_messages();

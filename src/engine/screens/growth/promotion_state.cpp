@@ -11,6 +11,7 @@
 #include "data/resources/resources.h"
 #include "engine/actions/action_runner.h"
 #include "engine/actions/turn_actions.h"
+#include "engine/combat/battle_animation.h"
 #include "engine/component_system/item_system.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/exp_grants.h"
@@ -245,7 +246,7 @@ Surface PromotionChoiceState::draw(Surface surface) {
 PromotionState::PromotionState(std::string name, GameContext& context, ClassMove move)
     : State(std::move(name), context), context_(context), move_(move), host_(std::make_shared<MockCombat>()) {}
 
-PromotionState::~PromotionState() = default;
+PromotionState::~PromotionState() { release_animations(); }
 
 HookResult PromotionState::start() {
   GameState& game = context_.game_state();
@@ -270,10 +271,42 @@ HookResult PromotionState::start() {
   host_->setup_dark();
   state_ = "init";
   last_update_ = context_.get_time();
-  // The unit's battle animations in the two classes are not drawn yet:
-  // the change goes to the experience screen at once.
-  hand_to_exp_screen();
+
+  // The unit's battle animation in its class and in the next one; without
+  // either the change goes to the experience screen at once.
+  if (unit_) {
+    BattleAnimationMaker& maker = battle_animation_maker();
+    const Value* next = context_.memory().find("next_class");
+    const Klass* next_class = next && next->is_string() ? db().classes.get(next->as_string()) : nullptr;
+    old_anim_ = maker.get_battle_anim(*unit_, nullptr);
+    if (next_class) new_anim_ = maker.get_battle_anim(*unit_, nullptr, 1, next_class);
+  }
+  if (!old_anim_ || !new_anim_) {
+    release_animations();
+    hand_to_exp_screen();
+    return HookResult::Repeat;
+  }
+  context_.state().change("transition_in");
+  new_anim_->pair(*host_, old_anim_.get(), false, 0);
+  old_anim_->pair(*host_, new_anim_.get(), true, 0);
+  shown_ = old_anim_.get();
   return HookResult::Repeat;
+}
+
+void PromotionState::release_animations() {
+  shown_ = nullptr;
+  for (std::shared_ptr<BattleAnimation>* anim : {&old_anim_, &new_anim_}) {
+    if (*anim) (*anim)->reset_unit();
+    anim->reset();
+  }
+}
+
+bool PromotionState::start_effect(std::string_view effect_nid) {
+  if (!shown_) return false;
+  std::unique_ptr<BattleAnimation> effect = shown_->get_effect(effect_nid, false, "Attack");
+  if (!effect) return false;
+  shown_->add_effect(std::move(effect));
+  return true;
 }
 
 HookResult PromotionState::begin() {
@@ -299,7 +332,20 @@ void PromotionState::hand_to_exp_screen() {
 
 HookResult PromotionState::update() {
   const std::int64_t elapsed = context_.get_time() - last_update_;
-  if (state_ == "wait") {
+  if (state_ == "init") {
+    if (elapsed > kInitMs) {
+      set_state("right");
+      start_effect("Promotion1");
+    }
+  } else if (state_ == "right") {
+    if (!shown_ || !shown_->effect_playing()) {
+      shown_ = new_anim_.get();
+      set_state("left");
+      start_effect("Promotion2");
+    }
+  } else if (state_ == "left") {
+    if (!shown_ || !shown_->effect_playing()) set_state("wait");
+  } else if (state_ == "wait") {
     if (elapsed > kWaitMs) hand_to_exp_screen();
   } else if (state_ == "level_up") {
     set_state("leave");
@@ -307,12 +353,14 @@ HookResult PromotionState::update() {
     if (elapsed > kLeaveMs) {
       context_.state().change("transition_pop");
       set_state("done");
+      release_animations();
       if (song_) get_sound_thread().fade_back();
       return HookResult::Repeat;
     }
   } else if (state_ == "done") {
     return HookResult::Repeat;
   }
+  if (shown_) shown_->update();
   return HookResult::None;
 }
 
@@ -327,6 +375,11 @@ Surface PromotionState::draw(Surface surface) {
   if (!name_tag_.empty()) engine::blit(interface_, name_tag_, {243 - name_tag_.get_width(), 0});
   host_->color_ui(interface_);
   engine::blit(surface, interface_);
+  if (shown_) {
+    shown_->draw_under(surface);
+    shown_->draw(surface);
+    shown_->draw_over(surface);
+  }
   host_->foreground.draw(surface);
   return surface;
 }

@@ -12,10 +12,12 @@
 // "Error" and leaves.
 //
 // PromotionState ("promotion") and ClassChangeState ("class_change") are
-// the scenes on the battle-animation stage. They hand the change itself to
-// the experience screen, as a grant with this scene as its combat object,
-// then fade out. Without battle animations of the unit in both classes
-// the change is handed over at once.
+// the scenes on the battle-animation stage: the unit's animation in its
+// class plays the effect "Promotion1", then its animation in the next class
+// plays "Promotion2". They hand the change itself to the experience
+// screen, as a grant with this scene as its combat object, then fade out.
+// Without battle animations of the unit in both classes the change is
+// handed over at once.
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +33,7 @@
 namespace qv {
 
 class GameContext;
+class BattleAnimation;
 class ItemObject;
 class MockCombat;
 class PanoramaBackground;
@@ -109,11 +112,17 @@ class PromotionState : public State {
   std::string_view scene_state() const { return state_; }
   const std::optional<std::string>& song() const { return song_; }
   const MockCombat& host() const { return *host_; }
+  const BattleAnimation* shown_animation() const { return shown_; }
 
  private:
   // Queues the class change for the experience screen and pushes it.
   void hand_to_exp_screen();
   void set_state(std::string_view state);
+  // Adds the shown animation's effect of that name for the pose "Attack";
+  // false when it has none.
+  bool start_effect(std::string_view effect_nid);
+  // The animations drop the unit, so the cache may hand them to others.
+  void release_animations();
 
   GameContext& context_;
   ClassMove move_;
@@ -124,6 +133,10 @@ class PromotionState : public State {
   Surface right_platform_;
   Surface name_tag_;
   Surface interface_;  // the host's interface surface as drawn this frame
+  // The unit in its class (shown first, on the right) and in the next one.
+  std::shared_ptr<BattleAnimation> old_anim_;
+  std::shared_ptr<BattleAnimation> new_anim_;
+  BattleAnimation* shown_ = nullptr;
   std::string state_ = "init";
   std::int64_t last_update_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "data/database/database.h"
 #include "data/database/klass.h"
 #include "engine/actions/turn_actions.h"
+#include "engine/combat/battle_animation_stub.h"
 #include "engine/menus/choice_menu.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/combat/battle_platform.h"
@@ -26,12 +27,69 @@
 namespace qv::test {
 namespace {
 
+
+// The unit's animation in one class: notes its pairing, the effects added
+// to it and its release; an effect plays for five updates.
+class StagedAnimation final : public BattleAnimationStub {
+ public:
+  StagedAnimation(std::string klass, std::vector<std::string>& log) : klass(std::move(klass)), log(log) {}
+  void pair(AnimationOwner&, BattleAnimation* partner, bool right, int at_range, int, std::optional<Point>,
+            BattleAnimation*) override {
+    const auto* other = dynamic_cast<StagedAnimation*>(partner);
+    log.push_back(fmt::format("pair {} {} with {} at {}", klass, right ? "right" : "left",
+                              other ? other->klass : "none", at_range));
+  }
+  std::unique_ptr<BattleAnimation> get_effect(std::string_view nid, bool, std::optional<std::string_view> pose) override {
+    if (nid == "Missing") return nullptr;
+    asked = fmt::format("{} for {}", nid, pose.value_or("-"));
+    return std::make_unique<BattleAnimationStub>();
+  }
+  void add_effect(std::unique_ptr<BattleAnimation>, std::optional<std::string_view>) override {
+    log.push_back(fmt::format("{} plays {}", klass, asked));
+    effect_updates = 5;
+  }
+  bool effect_playing() const override { return effect_updates > 0; }
+  void update() override {
+    if (effect_updates > 0) --effect_updates;
+  }
+  void reset_unit() override { log.push_back("release " + klass); }
+
+  std::string klass;
+  std::vector<std::string>& log;
+  std::string asked;
+  int effect_updates = 0;
+};
+
+// Hands out the unit's animation in the class asked (its own by default).
+class StageMaker final : public BattleAnimationMaker {
+ public:
+  explicit StageMaker(std::vector<std::string>& log) : log(log) {}
+  std::unique_ptr<BattleAnimation> get_effect_anim(const EffectAnimation&, const std::string&, const Palette&,
+                                                   UnitObject*, ItemObject*) override {
+    return nullptr;
+  }
+  std::shared_ptr<BattleAnimation> get_battle_anim(UnitObject& unit, ItemObject*, int, const Klass* klass, bool,
+                                                   bool, bool) override {
+    const std::string nid = klass ? klass->nid : unit.klass.value_or("");
+    if (nid == missing) return nullptr;
+    return std::make_shared<StagedAnimation>(nid, log);
+  }
+  void set_battle_anim_speed(double) override {}
+
+  std::vector<std::string>& log;
+  std::string missing;
+};
+
 class PromotionTest : public GrowthTest {
  protected:
   void SetUp() override {
     GrowthTest::SetUp();
     pass_through({"TransitionInState", "TransitionToWithPopState", "TransitionPopState", "AlertState",
                   "FeatChoiceState"});
+  }
+  void TearDown() override {
+    GrowthTest::TearDown();
+    install_battle_animation_maker(nullptr);
   }
   std::shared_ptr<UnitObject> trainee(const std::string& nid = "Edric") {
     auto unit = add_unit(nid, "player", std::nullopt, 5, "Trainee");
@@ -172,6 +230,41 @@ TEST_F(PromotionTest, TheSceneHandsThePromotionToTheExperienceScreenAndLeaves) {
   });
   EXPECT_GT(now() - leaving, PromotionState::kLeaveMs);
   EXPECT_LE(now() - leaving, PromotionState::kLeaveMs + kFrameMs);
+}
+
+TEST_F(PromotionTest, TheScenePlaysTheFirstEffectOnTheOldClassThenTheSecondOnTheNew) {
+  std::vector<std::string> log;
+  auto made = std::make_unique<StageMaker>(log);
+  StageMaker& maker = *made;
+  install_battle_animation_maker(std::move(made));
+  g.memory().set_item("next_class", Value("Fighter"));
+  const std::int64_t opened_at = now() + kFrameMs;
+  auto* scene = open<PromotionState>("promotion", trainee());
+  ASSERT_NE(scene, nullptr) << "the scene waits for its effects instead of handing over at once";
+  EXPECT_NE(std::find(opened.begin(), opened.end(), "transition_in"), opened.end());
+  EXPECT_EQ(log, (std::vector<std::string>{"pair Fighter left with Trainee at 0", "pair Trainee right with Fighter at 0"}));
+
+  run_until([&] { return scene->scene_state() == "right"; });
+  EXPECT_GT(now() - opened_at, PromotionState::kInitMs);
+  EXPECT_LE(now() - opened_at, PromotionState::kInitMs + kFrameMs);
+  EXPECT_EQ(log.back(), "Trainee plays Promotion1 for Attack");
+  run_until([&] { return scene->scene_state() == "left"; });
+  EXPECT_EQ(log.back(), "Fighter plays Promotion2 for Attack");
+  EXPECT_EQ(dynamic_cast<const StagedAnimation*>(scene->shown_animation())->klass, "Fighter");
+  run_until([&] { return scene->scene_state() == "wait"; });
+  EXPECT_EQ(exp_screen(), nullptr) << "the change waits for the effects";
+  run_until([&] { return exp_screen() != nullptr; });
+  run_until([&] { return std::find(opened.begin(), opened.end(), "transition_pop") != opened.end(); });
+  EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()), (std::vector<std::string>{"release Trainee", "release Fighter"}));
+
+  // Without an animation in the next class the change is handed over at once.
+  g.state().clear();
+  g.state().process_temp_state();
+  log.clear();
+  maker.missing = "Mercenary";
+  g.memory().set_item("next_class", Value("Mercenary"));
+  open<PromotionState>("promotion", trainee("Edric2"));
+  EXPECT_NE(exp_screen(), nullptr);
 }
 
 TEST_F(PromotionTest, WithoutAPromotionSongNoMusicStartsOrFadesBack) {

@@ -112,8 +112,8 @@ class BattleAnimationPlayer final : public BattleAnimation {
   std::string get_stand() const { return at_range ? "RangedStand" : "Stand"; }
   void end_current_pose();
   void reset_frames();
-  void initiate_transform();
-  bool is_transform() const { return transform_; }
+  void initiate_transform() override;
+  bool is_transform() const override { return transform_; }
   bool is_refresh() const { return refresh_; }
   void remove_effects(const std::vector<const BattleAnimation*>& effects);
   // Runs one timeline command.

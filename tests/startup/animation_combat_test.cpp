@@ -1,0 +1,303 @@
+// The animated duel on the demo's Prologue, driven a 16 ms frame at a
+// time: Alden strikes Vesk. The fighters are scripted stand-ins that strike
+// a few frames into each pose, so the duel's own pacing, sides and commits
+// are what is looked at.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/combat/battle_animation_stub.h"
+#include "engine/board/target_system.h"
+#include "engine/core/map_view_interfaces.h"
+#include "engine/game/game_state.h"
+#include "engine/objects/unit_object.h"
+#include "engine/platform/frame_time.h"
+#include "engine/platform/surface_ops.h"
+#include "data/database/database.h"
+#include "harness/golden_image.h"
+#include "harness/test_support.h"
+#include "engine/screens/combat/animation_combat.h"
+#include "engine/screens/combat/battle_animation/battle_anim_registry.h"
+#include "engine/screens/combat/battle_animation/battle_animation_player.h"
+#include "engine/objects/team_object.h"
+#include "data/resources/resources.h"
+#include "startup/command_fixture.h"
+#include "utilities/static_random.h"
+
+namespace qv {
+namespace {
+
+// A fighter whose every pose strikes on its fourth update (a miss for
+// "Miss") and ends four updates after it is resumed; `strikes` false
+// leaves out the hit command.
+class ScriptedFighter final : public test::BattleAnimationStub {
+ public:
+  ScriptedFighter(std::string unit_nid, bool strikes) : unit(std::move(unit_nid)), strikes(strikes) {}
+  void pair(AnimationOwner& o, BattleAnimation*, bool r, int, int, std::optional<Point>, BattleAnimation*) override {
+    owner = &o;
+    right = r;
+  }
+  void start_anim(std::string_view pose) override {
+    poses.emplace_back(pose);
+    frame = 0;
+    running = true;
+    waiting = false;
+  }
+  bool has_pose(std::string_view pose) const override { return pose != "Skewer"; }
+  void update() override {
+    if (!running || waiting) return;
+    ++frame;
+    if (frame == 4 && strikes && owner) {
+      waiting = true;
+      if (poses.back() == "Miss") {
+        owner->start_hit(true, true);
+      } else {
+        owner->shake();
+        owner->start_hit();
+      }
+      return;
+    }
+    if (frame >= 8) running = false;
+  }
+  void resume() override { waiting = false; }
+  bool done() const override { return !running; }
+  bool can_proceed() const override { return waiting || !running; }
+  void start_dying_animation() override { ++fallen; }
+
+  std::string unit;
+  bool strikes;
+  AnimationOwner* owner = nullptr;
+  bool right = false;
+  std::vector<std::string> poses;
+  int frame = 0;
+  bool running = false;
+  bool waiting = false;
+  int fallen = 0;
+};
+
+// Hands each unit its own scripted fighter and remembers the speed asked.
+class ScriptedMaker final : public BattleAnimationMaker {
+ public:
+  explicit ScriptedMaker(bool strikes) : strikes(strikes) {}
+  std::unique_ptr<BattleAnimation> get_effect_anim(const EffectAnimation&, const std::string&, const Palette&,
+                                                   UnitObject*, ItemObject*) override {
+    return nullptr;
+  }
+  std::shared_ptr<BattleAnimation> get_battle_anim(UnitObject& unit, ItemObject*, int, const Klass*, bool, bool,
+                                                   bool) override {
+    auto& fighter = fighters[unit.nid];
+    if (!fighter) fighter = std::make_shared<ScriptedFighter>(unit.nid, strikes);
+    return fighter;
+  }
+  void set_battle_anim_speed(double speed) override { speeds.push_back(speed); }
+
+  bool strikes;
+  std::map<std::string, std::shared_ptr<ScriptedFighter>> fighters;
+  std::vector<double> speeds;
+};
+
+class AnimationCombatTest : public test::CommandTest {
+ protected:
+  void TearDown() override {
+    install_battle_animation_maker(nullptr);
+    if (kept_platforms) resources().platforms = *kept_platforms;
+    CommandTest::TearDown();
+  }
+
+  // Alden next to Vesk and the duel of his sword against her, its rolls
+  // from combat stream state 42 under "Classic".
+  void begin(bool strikes = true) {
+    auto made = std::make_unique<ScriptedMaker>(strikes);
+    maker = made.get();
+    begin_with(std::move(made));
+  }
+  void begin_with(std::unique_ptr<BattleAnimationMaker> made) {
+    on_free_cursor();
+    install_battle_animation_maker(std::move(made));
+    alden = unit("Alden");
+    vesk = unit("Vesk");
+    const std::optional<Point> tile = g.target_system->get_nearest_open_tile(*alden, at("Vesk"));
+    ASSERT_TRUE(tile);
+    place("Alden", *tile);
+    g.current_mode->rng_mode = "Classic";
+    static_random::set_combat_random_state(42);
+    duel = std::make_unique<AnimationCombat>(g, alden, alden->get_weapon(), vesk, vesk->get_weapon());
+  }
+
+  // Alden next to Vesk with the engine's registry of the demo's animations.
+  // The engine's platforms are found as the game finds them.
+  BattleAnimRegistry& begin_with_demo_animations() {
+    kept_platforms = resources().platforms;
+    resources().platforms = Resources::get_sprites(test::source_dir() / "assets" / "resources", "platforms");
+    auto made = std::make_unique<BattleAnimRegistry>(resources(), [this](const std::string& team) {
+      const auto* held = g.teams.find(team);
+      return held && *held ? (*held)->combat_variant_palette : std::nullopt;
+    });
+    BattleAnimRegistry& registry = *made;
+    begin_with(std::move(made));
+    return registry;
+  }
+  // The duel's picture on the frame its first strike lands (Alden's).
+  Surface picture_at_first_strike() {
+    for (int i = 0; i < 3000 && duel->step() != "hp_change"; ++i) {
+      clock->advance(16);
+      engine::update_time();
+      if (duel->update()) break;
+      duel->draw(surface);
+    }
+    EXPECT_EQ(duel->step(), "hp_change");
+    Surface picture = engine::create_surface({240, 160});
+    engine::fill(picture, {0, 0, 0, 255});
+    duel->draw(picture);
+    return picture;
+  }
+
+  // Steps the duel to its end; each step's name with the time it began.
+  // The screens it asks for (the camera move, experience) are left queued.
+  std::vector<std::pair<std::string, std::int64_t>> run(int limit = 3000) {
+    std::vector<std::pair<std::string, std::int64_t>> steps;
+    for (int i = 0; i < limit; ++i) {
+      clock->advance(16);
+      engine::update_time();
+      if (steps.empty() || steps.back().first != duel->step()) steps.emplace_back(duel->step(), engine::get_time());
+      if (duel->update()) {
+        steps.emplace_back("finished", engine::get_time());
+        break;
+      }
+      duel->draw(surface);
+    }
+    return steps;
+  }
+  static std::int64_t lasted(const std::vector<std::pair<std::string, std::int64_t>>& steps,
+                             const std::string& name) {
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i)
+      if (steps[i].first == name) return steps[i + 1].second - steps[i].second;
+    return -1;
+  }
+  ScriptedFighter& fighter(const std::string& nid) { return *maker->fighters.at(nid); }
+
+  ScriptedMaker* maker = nullptr;
+  std::optional<SpritePaths> kept_platforms;
+  std::shared_ptr<UnitObject> alden, vesk;
+  std::unique_ptr<AnimationCombat> duel;
+};
+
+TEST_F(AnimationCombatTest, ThePlayersUnitStandsRightAndEachPhaseCommitsAtItsStrike) {
+  begin();
+  EXPECT_EQ(duel->right_unit(), alden);
+  EXPECT_EQ(duel->left_unit(), vesk);
+  const int vesk_hp = vesk->get_hp();
+  const auto steps = run();
+  ASSERT_EQ(steps.back().first, "finished");
+  // Each wait ends on the first 16 ms frame past it.
+  EXPECT_EQ(lasted(steps, "fade_in"), 256);
+  EXPECT_EQ(lasted(steps, "entrance"), 176);
+  EXPECT_EQ(lasted(steps, "init_pause"), 432);
+  EXPECT_EQ(lasted(steps, "name_tags_out"), 176);
+  // Alden opens with his pose; every strike took its phase's damage.
+  ASSERT_FALSE(fighter("Alden").poses.empty());
+  EXPECT_NE(fighter("Alden").poses.front(), "Miss");
+  // Vesk's counter misses: with no hit points changed, her pose, waiting
+  // after its hit, is let go on by the duel itself.
+  const std::vector<std::string>& vesk_poses = fighter("Vesk").poses;
+  EXPECT_NE(std::find(vesk_poses.begin(), vesk_poses.end(), "Miss"), vesk_poses.end());
+  int dealt = 0;
+  for (const PlaybackBrush* hit : duel->get_full_playback().get("damage_hit"))
+    if (hit->unit("defender") == vesk.get()) dealt += hit->value("damage").is_number() ? int(hit->value("damage").as_number()) : 0;
+  EXPECT_EQ(vesk->get_hp(), std::max(0, vesk_hp - dealt));
+  EXPECT_EQ(fighter("Alden").right, true);
+  EXPECT_EQ(fighter("Vesk").right, false);
+  // The zoom: the whole screen at its start, nothing at Vesk's tile at its end.
+  EXPECT_EQ(duel->build_viewbox(0), (duel::ViewBox{0, 0, 240, 160}));
+  const duel::ViewBox closed = duel->build_viewbox(250);
+  EXPECT_EQ(closed.width, 0);
+  EXPECT_EQ(closed.height, 0);
+  ASSERT_TRUE(g.camera);
+  const Point tile = at("Vesk");
+  EXPECT_EQ(closed.x, static_cast<int>((tile.x - g.camera->get_x() + 0.5) * 16));
+  EXPECT_EQ(closed.y, static_cast<int>((tile.y - g.camera->get_y() + 0.5) * 16));
+}
+
+TEST_F(AnimationCombatTest, APoseWithoutAHitStillCommitsItsPhaseSoTheDuelEnds) {
+  begin(false);
+  const auto steps = run();
+  ASSERT_EQ(steps.back().first, "finished");
+  EXPECT_FALSE(duel->get_full_playback().empty());
+  EXPECT_FALSE(fighter("Alden").poses.empty());
+}
+
+TEST_F(AnimationCombatTest, SkippingSpeedsTheAnimationsAndShortensTheExits) {
+  begin();
+  duel->skip();
+  const auto steps = run();
+  ASSERT_EQ(steps.back().first, "finished");
+  EXPECT_EQ(lasted(steps, "name_tags_out"), 48) << "41 ms, ended on the third frame";
+  EXPECT_EQ(lasted(steps, "all_out"), 48);
+  EXPECT_EQ(lasted(steps, "red_cursor"), 16) << "a skip-marked wait ends at once";
+  ASSERT_FALSE(maker->speeds.empty());
+  EXPECT_EQ(maker->speeds.front(), 0.25);
+  EXPECT_EQ(maker->speeds.back(), 1.0) << "the duel ends its skip itself";
+  EXPECT_FALSE(duel->skipping());
+}
+
+// The demo's own animations: Alden's "Swordsman" sword in his own palette
+// against Vesk's "Fighter" sword (her Steel Sword) in the enemies' red.
+// Their poses wait for the hit, a missed strike's too, and the duel still
+// plays to its end with the hit points the strikes took.
+TEST_F(AnimationCombatTest, TheDemosOwnAnimationsPlayTheDuelToItsEnd) {
+  BattleAnimRegistry& registry = begin_with_demo_animations();
+  const auto alden_anim = registry.find_battle_anim(*alden, alden->get_weapon().get());
+  const auto vesk_anim = registry.find_battle_anim(*vesk, vesk->get_weapon().get());
+  ASSERT_TRUE(alden_anim && vesk_anim);
+  EXPECT_EQ(alden_anim->anim_prefab.nid, "Sword");
+  EXPECT_EQ(alden_anim->palette_name, "Alden");
+  EXPECT_EQ(vesk_anim->anim_prefab.nid, "Sword");
+  EXPECT_EQ(vesk_anim->palette_name, "GenericRed");
+  alden_anim->reset_unit();
+  vesk_anim->reset_unit();
+
+  const int vesk_hp = vesk->get_hp();
+  const int alden_hp = alden->get_hp();
+  duel = std::make_unique<AnimationCombat>(g, alden, alden->get_weapon(), vesk, vesk->get_weapon());
+  const auto steps = run();
+  ASSERT_EQ(steps.back().first, "finished");
+  EXPECT_FALSE(duel->get_full_playback().get("mark_miss").empty()) << "the fixture's rolls hold a miss";
+  const auto taken = [&](const UnitObject* unit) {
+    int sum = 0;
+    for (const char* kind : {"damage_hit", "damage_crit"})
+      for (const PlaybackBrush* hit : duel->get_full_playback().get(kind))
+        if (hit->unit("defender") == unit && hit->value("damage").is_number())
+          sum += int(hit->value("damage").as_number());
+    return sum;
+  };
+  EXPECT_EQ(vesk->get_hp(), std::max(0, vesk_hp - taken(vesk.get())));
+  EXPECT_EQ(alden->get_hp(), std::max(0, alden_hp - taken(alden.get())));
+}
+
+// Alden's sword lands on Vesk: the stage, both fighters on their
+// platforms, name tags, bars with their figures and the damage number;
+// then the same strike with critical hits switched off (plain bars, no
+// critical figure).
+TEST_F(AnimationCombatTest, GoldenDuelAtAldensStrike) {
+  begin_with_demo_animations();
+  EXPECT_GOLDEN(picture_at_first_strike(), "duel_alden_strikes");
+}
+
+TEST_F(AnimationCombatTest, GoldenDuelAtAldensStrikeWithoutCriticals) {
+  Constant* crit = db().constants.get("crit");
+  ASSERT_NE(crit, nullptr);
+  const Value kept = crit->value;
+  crit->set_value(Value(false));
+  begin_with_demo_animations();
+  EXPECT_GOLDEN(picture_at_first_strike(), "duel_alden_strikes_no_crit");
+  crit->set_value(kept);
+}
+
+}  // namespace
+}  // namespace qv

@@ -83,5 +83,7 @@ void register_event_card_commands(EventCommandCatalog& catalog);
 void register_achievement_commands(EventCommandCatalog& catalog);
 // The twelve overworld commands but the two of narration
 void register_overworld_commands(EventCommandCatalog& catalog);
+// toggle_narration_mode, narrate
+void register_narration_commands(EventCommandCatalog& catalog);
 
 }  // namespace qv

@@ -160,7 +160,9 @@ TEST_F(OverworldCommandsTest, AWalkWaitsForTheEntityUnlessNoBlockAndTheEventEnds
 
 TEST_F(OverworldCommandsTest, AWalkWithoutASpeedTakes1200MsATile) {
   reveal_everything();
-  run("omove;Eastern Guard;hillpass;no_block");
+  // The camera settles on the party first: the walk waits for it.
+  for (int i = 0; i < 100; ++i) frame();
+  run("omove;Eastern Guard;hillpass;no_block;no_follow");
   const std::int64_t started = clock->now_ms();
   // The first road runs 4 tiles north from Eastmarch (4, 14).
   ASSERT_TRUE(step_event_until([&] { return party().display_position() == std::optional<Vec2>(Vec2(4, 10)); },

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "events/event.h"
+#include "engine/platform/surface_ops.h"
 #include "events/narration_dialogue.h"
 #include "harness/log_capture.h"
 #include "startup/wired_prologue.h"
@@ -32,12 +33,15 @@ class NarrationCommandsTest : public test::WiredPrologue {
   std::shared_ptr<NarrationDialogue> narration() {
     return std::dynamic_pointer_cast<NarrationDialogue>(event->overlay_ui->get_child("event_narration"));
   }
+  // A frame of the event, drawn as the event state draws it.
   void step(std::int64_t ms = 16) {
     frame(ms);
     event->update();
+    event->draw(surface);
   }
 
   std::shared_ptr<Event> event;
+  Surface surface = engine::create_surface({240, 160});
 };
 
 TEST_F(NarrationCommandsTest, TheNarrationFrameOpensWritesAndClosesWithItsHolds) {

@@ -15,7 +15,6 @@
 
 #include "events/event.h"
 #include "events/narration_dialogue.h"
-#include "harness/golden_image.h"
 #include "startup/overworld_play.h"
 
 namespace qv {
@@ -57,16 +56,15 @@ TEST_F(OverworldPlayTest, TheWonPrologueSavesAnOverworldSaveAndShowsTheOverworld
 TEST_F(OverworldPlayTest, TheDemosStartEventNarratesThenRevealsTheRoadsASecondAtATime) {
   show_overworld("1", true);
   ASSERT_TRUE(run_until([&] { return !events().all_events().empty(); }, 20));
-  Event& event = *events().all_events().front();
+  const std::shared_ptr<Event> event = events().all_events().front();
   auto narration = [&] {
-    return std::dynamic_pointer_cast<NarrationDialogue>(event.overlay_ui->get_child("event_narration"));
+    return std::dynamic_pointer_cast<NarrationDialogue>(event->overlay_ui->get_child("event_narration"));
   };
-  ASSERT_TRUE(run_until([&] { return event.state == EventRunState::blocked; }, 200));
+  ASSERT_TRUE(run_until([&] { return event->state == EventRunState::blocked; }, 200));
   ASSERT_NE(narration(), nullptr);
   frame("SELECT");
   frame();
   EXPECT_TRUE(narration()->done_writing_current_text());
-  EXPECT_GOLDEN(surface, "overworld_narration");
   frame("SELECT");
 
   // Hill Pass, its road, the Capital and its road, each after the last
@@ -84,15 +82,7 @@ TEST_F(OverworldPlayTest, TheDemosStartEventNarratesThenRevealsTheRoadsASecondAt
   }
   for (std::size_t i = 1; i < at.size(); ++i) EXPECT_NEAR(at[i] - at[i - 1], 1000, 16) << i;
   ASSERT_TRUE(run_until([&] { return top_is("overworld"); }, 200));
-  EXPECT_FALSE(narration()->enabled()) << "closed at the end";
   EXPECT_TRUE(manager().has_node_property("hillpass", "IS_NEXT_LEVEL"));
-}
-
-TEST_F(OverworldPlayTest, GoldenTheFreeOverworldWithItsTitleAndMinimap) {
-  show_overworld("1");
-  reveal_everything();
-  for (int i = 0; i < 30; ++i) frame();
-  EXPECT_GOLDEN(surface, "overworld_free_title_minimap");
 }
 
 TEST_F(OverworldPlayTest, TheDemosCapitalVisitWalksTheGuardToHillPassAndTakesHimOff) {

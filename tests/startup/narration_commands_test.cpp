@@ -71,7 +71,8 @@ TEST_F(NarrationCommandsTest, TheNarrationFrameOpensWritesAndClosesWithItsHolds)
   // Closing while skipping hides the frame at once and still holds.
   event->skip();
   run("toggle_narration_mode;close");
-  EXPECT_FALSE(narration()->enabled());
+  EXPECT_FALSE(narration()->top_bar().enabled());
+  EXPECT_FALSE(narration()->bottom_area().enabled());
   EXPECT_EQ(waits_for(), 1000) << "without a speed the hold is the default one";
 }
 

@@ -31,7 +31,12 @@ TEST_F(OverworldPlayTest, TheWonPrologueSavesAnOverworldSaveAndShowsTheOverworld
   ASSERT_TRUE(run_until([&] { return top_is("title_save"); }));
   frame();
   frame("SELECT");
-  ASSERT_TRUE(run_until([&] { return g.state().current() == "overworld"; }, 200));
+  // The overworld shows, and the demo's start event of the next level runs
+  // over it at once.
+  ASSERT_TRUE(run_until([&] { return g.state().current() == "event"; }, 200));
+  EXPECT_EQ(g.state().state_names(), (Names{"overworld", "event"}));
+  ASSERT_FALSE(events().all_events().empty());
+  EXPECT_EQ(events().all_events().front()->nid(), "1 Road to the Hills");
   wait_for_saves();
   SaveSlot written(fs::path("saves") / "quorvane_demo-0.pmeta", 0);
   written.read();
@@ -293,13 +298,17 @@ TEST_F(OverworldPlayTest, ThePartyMenuListsTheBaseCampAndTheNodesVisibleOptions)
 }
 
 TEST_F(OverworldPlayTest, ThePartyMenusOptionStartsItsEventsAndTheBaseCampOpensAboveTheMenu) {
+  // The row's event text names the demo's global event; an event of a
+  // level under the same name starts too.
   EventPrefab visit("Visit Capital");
+  visit.level_nid = "1";
   visit.set_source("game_var;visited;1");
   db().events.append(std::move(visit));
   show_overworld("1");
   open_party_menu_on("capital");
   select_row("Visit");
-  ASSERT_TRUE(run_until([&] { return g.game_vars.contains("visited"); }, 100));
+  EXPECT_TRUE(run_until([&] { return g.game_vars.contains("visited"); }, 600));
+  EXPECT_TRUE(run_until([&] { return manager().entities().find("guard") != nullptr; }, 600));
 
   ASSERT_TRUE(run_until([&] { return top_is("overworld"); }, 100));
   open_party_menu_on("capital");

@@ -15,6 +15,7 @@
 
 #include "events/event.h"
 #include "events/narration_dialogue.h"
+#include "harness/golden_image.h"
 #include "startup/overworld_play.h"
 
 namespace qv {
@@ -58,6 +59,13 @@ TEST_F(OverworldPlayTest, TheWonPrologueSavesAnOverworldSaveAndShowsTheOverworld
   EXPECT_EQ(g.overworld_controller->scene()->cursor().position, (Point{4, 14}));
 }
 
+TEST_F(OverworldPlayTest, GoldenTheFreeOverworldWithItsTitleAndMinimap) {
+  show_overworld("1");
+  reveal_everything();
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_GOLDEN(surface, "overworld_free_title_minimap");
+}
+
 TEST_F(OverworldPlayTest, TheDemosStartEventNarratesThenRevealsTheRoadsASecondAtATime) {
   show_overworld("1", true);
   ASSERT_TRUE(run_until([&] { return !events().all_events().empty(); }, 20));
@@ -70,7 +78,10 @@ TEST_F(OverworldPlayTest, TheDemosStartEventNarratesThenRevealsTheRoadsASecondAt
   frame("SELECT");
   frame();
   EXPECT_TRUE(narration()->done_writing_current_text());
-  frame("SELECT");
+  EXPECT_GOLDEN(surface, "overworld_narration");
+  // The player reads on past the narrator's second line.
+  for (int i = 0; i < 20 && !manager().revealed_node_nids().contains("hillpass"); ++i) frame("SELECT");
+  EXPECT_TRUE(narration()->finished());
 
   // Hill Pass, its road, the Capital and its road, each after the last
   // one's fade.

@@ -15,6 +15,7 @@
 #include "engine/graphics/sprites/animation.h"
 #include "engine/movement/movement_component.h"
 #include "engine/movement/movement_system.h"
+#include "engine/overworld/overworld_movement_manager.h"
 #include "engine/sound/sound_controller.h"
 #include "engine/sound/sound_thread.h"
 #include "events/code_scripts/python_event_processor.h"
@@ -178,6 +179,10 @@ void Event::update() {
   _update_state(true);
 }
 
+bool Event::any_own_overworld_walk() const {
+  return overworld_movement_manager && overworld_movement_manager->size() > 0;
+}
+
 bool Event::any_grid_movement() const {
   if (!game_.movement) return false;
   return std::ranges::any_of(game_.movement->moving_entities(), [](const auto& entity) { return entity->grid_move(); });
@@ -219,7 +224,7 @@ void Event::_update_state(bool dialog_log) {
         state = EventRunState::processing;
         break;
       case EventRunState::almost_complete:
-        if (!any_grid_movement()) state = EventRunState::complete;
+        if (!any_grid_movement() && !any_own_overworld_walk()) state = EventRunState::complete;
         break;
       case EventRunState::complete:
         return;

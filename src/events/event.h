@@ -32,6 +32,7 @@ class Dialog;
 class EventPortrait;
 class GameState;
 class MapAnimation;
+class OverworldMovementManager;
 class PanoramaBackground;
 class ScriptProcessor;
 class Surface;
@@ -136,6 +137,10 @@ class Event {
   // The newest epilogue card when it is newer than every text box.
   const Ending* newest_ending() const;
 
+  // The walks the event started without waiting for them (made on first
+  // use); the event does not complete while any goes on.
+  std::unique_ptr<OverworldMovementManager> overworld_movement_manager;
+
   // The commands not run at all while skipping.
   static bool skippable(std::string_view nid);
 
@@ -153,6 +158,7 @@ class Event {
   std::unique_ptr<ScriptProcessor> make_processor() const;
   CodeScriptContext code_script_context() const;
   bool any_grid_movement() const;
+  bool any_own_overworld_walk() const;
 
   EventPrefab prefab_;
   std::string nid_;

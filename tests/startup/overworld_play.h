@@ -103,8 +103,12 @@ class OverworldPlay : public WiredPrologue {
     db().events.append(std::move(prefab));
   }
 
-  // The demo's overworld on the stack, leading to `next_level`.
-  OverworldScene& show_overworld(std::optional<std::string> next_level = "1") {
+  // The demo's overworld on the stack, leading to `next_level`. The demo's
+  // start event of level "1" (narration and the roads revealed) runs only
+  // when asked for.
+  OverworldScene& show_overworld(std::optional<std::string> next_level = "1", bool with_start_event = false) {
+    if (!with_start_event)
+      if (EventPrefab* start = db().events.get_from_nid("1 Road to the Hills")) start->condition = "False";
     g.game_vars.set("_next_overworld_nid", Value("brisen"));
     if (next_level) g.game_vars.set("_next_level_nid", Value(*next_level));
     g.load_states({"overworld"});

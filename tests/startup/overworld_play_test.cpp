@@ -7,10 +7,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "events/event.h"
+#include "events/narration_dialogue.h"
+#include "harness/golden_image.h"
 #include "startup/overworld_play.h"
 
 namespace qv {
@@ -27,7 +32,12 @@ TEST_F(OverworldPlayTest, TheWonPrologueSavesAnOverworldSaveAndShowsTheOverworld
   ASSERT_TRUE(run_until([&] { return top_is("title_save"); }));
   frame();
   frame("SELECT");
-  ASSERT_TRUE(run_until([&] { return g.state().current() == "overworld"; }, 200));
+  // The overworld shows, and the demo's start event of the next level runs
+  // over it at once.
+  ASSERT_TRUE(run_until([&] { return g.state().current() == "event"; }, 200));
+  EXPECT_EQ(g.state().state_names(), (Names{"overworld", "event"}));
+  ASSERT_FALSE(events().all_events().empty());
+  EXPECT_EQ(events().all_events().front()->nid(), "1 Road to the Hills");
   wait_for_saves();
   SaveSlot written(fs::path("saves") / "quorvane_demo-0.pmeta", 0);
   written.read();
@@ -47,6 +57,69 @@ TEST_F(OverworldPlayTest, TheWonPrologueSavesAnOverworldSaveAndShowsTheOverworld
     EXPECT_EQ(manager().has_node_property(node.nid(), "IS_NEXT_LEVEL"), node.nid() == "hillpass") << node.nid();
   // The cursor stands on the party's node.
   EXPECT_EQ(g.overworld_controller->scene()->cursor().position, (Point{4, 14}));
+}
+
+TEST_F(OverworldPlayTest, GoldenTheFreeOverworldWithItsTitleAndMinimap) {
+  show_overworld("1");
+  reveal_everything();
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_GOLDEN(surface, "overworld_free_title_minimap");
+}
+
+TEST_F(OverworldPlayTest, TheDemosStartEventNarratesThenRevealsTheRoadsASecondAtATime) {
+  show_overworld("1", true);
+  ASSERT_TRUE(run_until([&] { return !events().all_events().empty(); }, 20));
+  const std::shared_ptr<Event> event = events().all_events().front();
+  auto narration = [&] {
+    return std::dynamic_pointer_cast<NarrationDialogue>(event->overlay_ui->get_child("event_narration"));
+  };
+  ASSERT_TRUE(run_until([&] { return event->state == EventRunState::blocked; }, 200));
+  ASSERT_NE(narration(), nullptr);
+  frame("SELECT");
+  frame();
+  EXPECT_TRUE(narration()->done_writing_current_text());
+  EXPECT_GOLDEN(surface, "overworld_narration");
+  // The player reads on past the narrator's second line.
+  for (int i = 0; i < 20 && !manager().revealed_node_nids().contains("hillpass"); ++i) frame("SELECT");
+  EXPECT_TRUE(narration()->finished());
+
+  // Hill Pass, its road, the Capital and its road, each after the last
+  // one's fade.
+  const std::vector<std::function<bool()>> revealed = {
+      [&] { return manager().revealed_node_nids().contains("hillpass"); },
+      [&] { return manager().get_road("eastmarch", "hillpass") != nullptr; },
+      [&] { return manager().revealed_node_nids().contains("capital"); },
+      [&] { return manager().get_road("hillpass", "capital") != nullptr; },
+  };
+  std::vector<std::int64_t> at;
+  for (const auto& shown : revealed) {
+    ASSERT_TRUE(run_until(shown, 200));
+    at.push_back(clock->now_ms());
+  }
+  for (std::size_t i = 1; i < at.size(); ++i) EXPECT_NEAR(at[i] - at[i - 1], 1000, 16) << i;
+  ASSERT_TRUE(run_until([&] { return top_is("overworld"); }, 200));
+  EXPECT_TRUE(manager().has_node_property("hillpass", "IS_NEXT_LEVEL"));
+}
+
+TEST_F(OverworldPlayTest, TheDemosCapitalVisitWalksTheGuardToHillPassAndTakesHimOff) {
+  show_overworld("1");
+  reveal_everything();
+  open_party_menu_on("capital");
+  select_row("Visit");
+  ASSERT_TRUE(run_until([&] { return manager().entities().find("guard") != nullptr; }, 100));
+  OverworldEntityObject& guard = **manager().entities().find("guard");
+  EXPECT_EQ(guard.team, "player");
+  bool walked = false;
+  ASSERT_TRUE(run_until(
+      [&] {
+        const std::optional<Vec2> at = guard.stored_position();
+        walked = walked || (at && at->x > 12 && at->x < 22);
+        return top_is("overworld");
+      },
+      2000, 50));
+  EXPECT_TRUE(walked) << "the guard walked the road from the Capital";
+  EXPECT_EQ(guard.on_node, std::nullopt);
+  EXPECT_EQ(guard.stored_position(), std::nullopt);
 }
 
 TEST_F(OverworldPlayTest, ANewGameWithoutANextLevelFlagsNothingAndFiresNoStart) {
@@ -236,13 +309,17 @@ TEST_F(OverworldPlayTest, ThePartyMenuListsTheBaseCampAndTheNodesVisibleOptions)
 }
 
 TEST_F(OverworldPlayTest, ThePartyMenusOptionStartsItsEventsAndTheBaseCampOpensAboveTheMenu) {
+  // The row's event text names the demo's global event; an event of a
+  // level under the same name starts too.
   EventPrefab visit("Visit Capital");
+  visit.level_nid = "1";
   visit.set_source("game_var;visited;1");
   db().events.append(std::move(visit));
   show_overworld("1");
   open_party_menu_on("capital");
   select_row("Visit");
-  ASSERT_TRUE(run_until([&] { return g.game_vars.contains("visited"); }, 100));
+  EXPECT_TRUE(run_until([&] { return g.game_vars.contains("visited"); }, 600));
+  EXPECT_TRUE(run_until([&] { return manager().entities().find("guard") != nullptr; }, 600));
 
   ASSERT_TRUE(run_until([&] { return top_is("overworld"); }, 100));
   open_party_menu_on("capital");

@@ -91,5 +91,9 @@ void register_event_card_commands(EventCommandCatalog& catalog);
 // achievements, cross-save records and unlocks, and hiding the combat
 // interface
 void register_achievement_commands(EventCommandCatalog& catalog);
+// The twelve overworld commands but the two of narration
+void register_overworld_commands(EventCommandCatalog& catalog);
+// toggle_narration_mode, narrate
+void register_narration_commands(EventCommandCatalog& catalog);
 
 }  // namespace qv

@@ -134,6 +134,8 @@ void register_event_commands(EventCommandCatalog& catalog) {
   register_screen_opener_commands(catalog);
   register_event_card_commands(catalog);
   register_achievement_commands(catalog);
+  register_overworld_commands(catalog);
+  register_narration_commands(catalog);
 }
 
 }  // namespace qv

@@ -26,6 +26,7 @@
 #include "engine/objects/unit_object.h"
 #include "events/commands/command_families.h"
 #include "events/commands/event_command_catalog.h"
+#include "events/commands/map_leaving.h"
 #include "events/event.h"
 #include "utilities/logging.h"
 
@@ -47,18 +48,6 @@ void show_level_map(GameState& game) {
   ControllerFactory& make = controller_factory();
   game.present_level(make.make_level_presentation(game));
   game.movement = make.make_movement(game);
-}
-
-// Takes every unit on the map off it, directly and outside the log, and
-// answers unit nid -> tile.
-Value take_units_off(GameState& game) {
-  Value positions = Value::dict();
-  for (const auto& unit : game.get_all_units()) {
-    if (!unit->position) continue;
-    positions.set_item(Value(unit->nid), point_value(*unit->position));
-    std::make_shared<LeaveMap>(unit)->execute();
-  }
-  return positions;
 }
 
 Value take_regions_off(LevelObject& level) {
@@ -116,7 +105,9 @@ void change_tilemap(Event& event, const CommandArguments& args, const FlagSet& f
   const bool reload = flags.contains("reload");
 
   if (game.cursor) game.cursor->set_pos({0, 0});
-  game.level_vars.set("_prev_pos_" + old_nid, take_units_off(game));
+  // While the overworld shows behind a cutscene the units are off the map
+  // already, their tiles remembered when it was shown: keep that record.
+  if (!game.is_displaying_overworld()) game.level_vars.set("_prev_pos_" + old_nid, take_units_off_map(game));
   game.level_vars.set("_prev_region_" + old_nid, take_regions_off(*level));
 
   level->tilemap = std::shared_ptr<TileMapObject>(TileMapObject::from_prefab(*prefab));

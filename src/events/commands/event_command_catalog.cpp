@@ -1,10 +1,8 @@
 #include "events/commands/event_command_catalog.h"
 
-#include <memory>
 #include <set>
 
 #include "events/commands/command_families.h"
-#include "utilities/logging.h"
 
 namespace qv {
 
@@ -80,26 +78,9 @@ EventCommandCatalog& get_catalog() {
 
 void reset_catalog() { get_catalog().clear(); }
 
-EventCommandImplementation not_implemented_yet(std::string nid) {
-  // One flag per stand-in: the warning comes once per nid.
-  auto warned = std::make_shared<bool>(false);
-  return [nid = std::move(nid), warned](Event&, const CommandArguments&, const FlagSet&) {
-    if (*warned) return;
-    *warned = true;
-    QV_WARNING("{}: event command not implemented yet", nid);
-  };
-}
-
 void register_event_commands(EventCommandCatalog& catalog) {
-  for (const EventCommandKind& kind : get_commands()) {
-    if (kind.special_handling) continue;
-    if (kind.is_comment()) {
-      catalog.add(kind.nid, [](Event&, const CommandArguments&, const FlagSet&) {});
-      continue;
-    }
-    catalog.add(kind.nid, not_implemented_yet(kind.nid));
-  }
-  for (const char* nid : {"show_simple_objective", "objective_dropdown"}) catalog.add(nid, not_implemented_yet(nid));
+  for (const EventCommandKind& kind : get_commands())
+    if (kind.is_comment()) catalog.add(kind.nid, [](Event&, const CommandArguments&, const FlagSet&) {});
   register_flow_commands(catalog);
   register_music_commands(catalog);
   register_portrait_commands(catalog);

@@ -5,9 +5,7 @@
 // the arguments under their parameter names (an absent optional argument
 // takes the table's value, when it gives one) and the chosen flags.
 //
-// Filled by register_event_commands() from start-up; a command whose
-// implementation is not written yet gets a stand-in that warns once per
-// nid and returns, so no project event stops the game on it.
+// Filled by register_event_commands() from start-up.
 
 #include <cstddef>
 #include <cstdint>
@@ -79,12 +77,7 @@ EventCommandCatalog& get_catalog();
 void reset_catalog();
 
 // Every command nid but the block commands, and the two operations that no
-// command names (show_simple_objective, objective_dropdown): implementations
-// already written, the stand-in for the rest.
+// command names (show_simple_objective, objective_dropdown).
 void register_event_commands(EventCommandCatalog& catalog);
-
-// The stand-in: logs "<nid>: event command not implemented yet" once per
-// nid (a warning) and returns.
-EventCommandImplementation not_implemented_yet(std::string nid);
 
 }  // namespace qv

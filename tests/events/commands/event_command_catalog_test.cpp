@@ -29,25 +29,13 @@ TEST(EventCommandCatalog, EveryCommandButTheBlockCommandsHasAnImplementation) {
   EXPECT_FALSE(catalog.contains("u"));  // nicknames are looked up as their nid
 }
 
-TEST(EventCommandCatalog, AStandInWarnsOncePerCommandAndReturns) {
+TEST(EventCommandCatalog, CommentsDoNothingSilentlyAndBlockCommandsHaveNoImplementation) {
   EventCommandCatalog catalog;
   register_event_commands(catalog);
-  // Two commands in the stand-in's hands, whichever are written by now.
-  catalog.add("add_weather", not_implemented_yet("add_weather"));
-  catalog.add("remove_weather", not_implemented_yet("remove_weather"));
   test::LogCapture log;
-  const auto weather = *parse_text_to_command("add_weather;Rain").command;
-  const auto clear_weather = *parse_text_to_command("remove_weather;Rain").command;
-  EXPECT_TRUE(catalog.run(no_event(), weather));
-  EXPECT_TRUE(catalog.run(no_event(), weather));
-  EXPECT_TRUE(catalog.run(no_event(), clear_weather));
-  ASSERT_EQ(log.count(LogLevel::Warning), 2u);
-  EXPECT_EQ(log.lines()[0].message, "add_weather: event command not implemented yet");
-  EXPECT_EQ(log.lines()[1].message, "remove_weather: event command not implemented yet");
-  // Comments do nothing, silently; block commands have no implementation.
   EXPECT_TRUE(catalog.run(no_event(), make_comment("note")));
   EXPECT_FALSE(catalog.run(no_event(), *parse_text_to_command("end").command));
-  EXPECT_EQ(log.lines().size(), 2u);
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(EventCommandCatalog, ImplementationsGetArgumentsByParameterNameWithTheTablesValuesWhenAbsent) {

@@ -4,8 +4,8 @@
 // background and particle system that every title screen keeps drawing,
 // the slot menu the confirmation and the wait screen redraw. Never saved.
 // The game object holds the one the screens share (its memory's object
-// slot), and a soft reset empties it with the memory; a screen that makes
-// an object always stores it anew.
+// slot), and clearing the game or a soft reset empties it with the
+// memory; a screen that makes an object always stores it anew.
 //
 // Each entry holds a shared pointer of one type; `get` answers it only to
 // a reader asking for that same type.

@@ -85,6 +85,9 @@ DifficultyModeObject GameState::default_difficulty_mode() {
 void GameState::clear() {
   game_vars = PrimitiveCounter();
   memory_ = Value::dict();
+  // The objects handed between screens are the other half of the memory:
+  // a background or menu of the old playthrough must not reach the new one.
+  memory_objects_.clear();
   retired_state_ = std::move(state_);
   state_ = std::make_unique<StateMachine>(*this, registry_);
   playtime = 0;

@@ -90,11 +90,12 @@ class GameState final : public GameContext {
   GameState& operator=(const GameState&) = delete;
 
   // --- Lifecycle (game_lifecycle.cpp) ---
-  // A new empty game variable store, memory and state stack (built from
-  // state_registry()), play time 0, no alerts, no cursor, camera, boundary
-  // or movement, no save slot, no level, roaming cleared, speak styles back
-  // to the built-in ones, and a new epoch. Registries, parties, teams, the
-  // mode, the level variables and the other controllers stay.
+  // A new empty game variable store, memory (its objects too) and state
+  // stack (built from state_registry()), play time 0, no alerts, no cursor,
+  // camera, boundary or movement, no save slot, no level, roaming cleared,
+  // speak styles back to the built-in ones, and a new epoch. Registries,
+  // parties, teams, the mode, the level variables and the other
+  // controllers stay.
   void clear();
   // clear(), then the stack holds the single state "title_start".
   void start_game();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/component_system/native_components.h"
 #include "engine/core/epoch.h"
 #include "engine/core/map_view_interfaces.h"
+#include "engine/core/memory_objects.h"
 #include "engine/core/settings.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/controller_factory.h"
@@ -218,7 +220,12 @@ TEST_F(DemoGameTest, EveryUnknownReferenceOfALevelUnitIsNamedOnceWithTheUnit) {
 TEST_F(DemoGameTest, StartGameKeepsTheObjectAndTheUnitsUntilANewGameAndEveryResetStartsAnEpoch) {
   g.build_new();
   g.start_level("0");
+  // What screens handed each other in the old playthrough: a value and an object.
+  g.memory().set_item("next_state", Value("base_main"));
+  g.memory_objects().set("base_bg", std::make_shared<int>(1));
   GameState& first = start_game();
+  EXPECT_FALSE(g.memory().contains("next_state"));
+  EXPECT_FALSE(g.memory_objects().contains("base_bg")) << "the memory's objects go with its values";
   GameState& second = start_game();
   EXPECT_EQ(&first, &second);
   EXPECT_EQ(&first, &g);

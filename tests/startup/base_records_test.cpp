@@ -74,6 +74,7 @@ TEST_F(BaseRecordsTest, SlidesTakeFifteenFramesSidewaysAndTenUpOrDown) {
 
 TEST_F(BaseRecordsTest, GoldenTheLevelListAndAChaptersDetails) {
   finish_two_levels();
+  hand_over_base_backdrop();  // opened from the codex
   BaseRecordsState& book = open_book();
   frame();
   EXPECT_GOLDEN(picture, "base_records_levels");

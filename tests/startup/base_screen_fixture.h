@@ -18,6 +18,7 @@
 #include "engine/core/state_machine.h"
 #include "engine/game/game_state.h"
 #include "engine/platform/surface_ops.h"
+#include "engine/screens/base/base_background.h"
 #include "engine/sound/sound_rig.h"
 #include "engine/sound/sound_thread.h"
 #include "events/event_fixture.h"
@@ -112,6 +113,13 @@ class BaseReferenceFixture : public EventFixture {
     const auto ready = [&] { return g.state().current() == name && g.state().current_state()->processed; };
     for (int i = 0; i < n && !ready(); ++i) frame();
     return ready();
+  }
+  // The backdrop the demo's base hands to the screens it opens: its
+  // "default_background" panorama, standing still. Without it a screen
+  // makes its own or draws none.
+  void hand_over_base_backdrop() {
+    g.game_vars.set("_base_bg_name", Value("default_background"));
+    base_background(g, g.memory_objects());
   }
   // Pushes the screen and runs until it rests on top.
   template <typename T>

@@ -137,6 +137,7 @@ TEST_F(BaseSoundRoomTest, AuxSwitchesOnlyThePlayingSongWithABattleVariant) {
 }
 
 TEST_F(BaseSoundRoomTest, GoldenTheSecondSongPlaying) {
+  hand_over_base_backdrop();  // opened from the codex
   open_room();
   frame("RIGHT");
   frame("SELECT");
@@ -197,6 +198,7 @@ TEST_F(BaseSoundRoomTest, TheAchievementsCountCompletedOnesAgainstAllHiddenOnesI
   ACHIEVEMENTS().add_achievement("secret", "Secret", "Find it", true, true);
   ACHIEVEMENTS().add_achievement("hidden_open", "Hidden", "Still hidden", false, true);
   ACHIEVEMENTS().add_achievement("all_units", "Full Roster", "Recruit everyone");
+  hand_over_base_backdrop();  // opened from the codex
   auto& list = open<BaseAchievementState>("base_achievement");
   EXPECT_EQ(list.title(), "Unlocked: 2 / 4");
   frame();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/game/controllers/event_queue.h"
@@ -81,9 +82,10 @@ TEST_F(BaseConvosTest, AnEventThatRemovesTheLastConversationClosesTheList) {
   EXPECT_TRUE(stacked("base_convos_child"));
 }
 
-// The demo's Chapter 1 opens the base before its preparations: the camp
-// talk waits in the list, plays when chosen, and "Continue" hands back to
-// the opening, which goes on to the preparation menu.
+// The demo's Chapter 1 opens the base once its road is chosen and its
+// squad named, before its preparations: the camp talk waits in the list,
+// plays when chosen, and "Continue" hands back to the opening, which goes
+// on to the preparation menu.
 TEST_F(BaseConvosTest, TheDemosChapterOneOpensTheBaseWithItsCampTalkBeforeItsPreparations) {
   db().constants.get("bexp")->set_value(Value(true));  // as the demo has it
   g.clear();
@@ -92,9 +94,18 @@ TEST_F(BaseConvosTest, TheDemosChapterOneOpensTheBaseWithItsCampTalkBeforeItsPre
   g.load_states({"free"});
   frame();
   ASSERT_TRUE(g.events->trigger(EventTrigger{"level_start"}));
-  // The dialog is read on, once the event is on top.
-  for (int i = 1; i < 600 && g.state().current() != "base_main"; ++i)
-    frame(i % 8 == 0 && g.state().current() == "event" ? "SELECT" : "");
+  // Every 8th frame the screen on top is answered: the lines read on, the
+  // first road taken, "A" typed, the name finished and confirmed.
+  bool typed = false;
+  const auto answer = [&typed](const std::string& screen) -> std::string {
+    if (screen == "event" || screen == "player_choice" || screen == "text_confirm") return "SELECT";
+    if (screen == "text_entry") return std::exchange(typed, true) ? "START" : "SELECT";
+    return {};
+  };
+  for (int i = 1; i < 900 && g.state().current() != "base_main"; ++i)
+    frame(i % 8 == 0 ? answer(g.state().current().value_or("")) : "");
+  EXPECT_EQ(g.game_vars.get("route"), Value("Ford"));
+  EXPECT_EQ(g.game_vars.get("squad"), Value("A")) << g.game_vars.get("squad").repr();
   ASSERT_TRUE(arrive("base_main"));
   BaseMainState& base = top<BaseMainState>();
   const Names rows = test::entries(*base.menu());

@@ -1,19 +1,23 @@
 // The demo's Chapter 1 opening as start-up wires it: the road the player
 // picks and the squad name typed on the keyboard reach the line that
-// follows, and the opening goes on to the preparation menu.
+// follows, and the opening goes on through the base to the preparation menu.
 
 #include <gtest/gtest.h>
 
 #include <SDL_keycode.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/input_manager.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/controllers/dialog_backlog.h"
 #include "engine/platform/raw_event.h"
 #include "engine/platform/surface_ops.h"
+#include "engine/screens/base/base_main_state.h"
 #include "events/event_manager.h"
+#include "startup/base_fixture.h"
 #include "startup/wired_prologue.h"
 
 namespace qv {
@@ -51,6 +55,21 @@ class ChapterOneOpeningTest : public test::WiredPrologue {
     return g.state().current() == screen;
   }
 
+  // Once the base has faded in, its cursor is moved onto "Continue" and
+  // SELECT hands back to the opening; false if there is no such entry.
+  bool leave_base() {
+    const auto ready = [&] { return g.state().current() == "base_main" && g.state().current_state()->processed; };
+    for (int i = 0; i < 200 && !ready(); ++i) frame();
+    auto* base = dynamic_cast<BaseMainState*>(g.state().current_state());
+    if (!base) return false;
+    const std::vector<std::string> rows = test::entries(*base->menu());
+    const auto at = std::ranges::find(rows, "Continue") - rows.begin();
+    for (int i = 0; i < 20 && base->menu()->get_current_index() != at; ++i) hold_down();
+    if (base->menu()->get_current_index() != at) return false;
+    frame("SELECT");
+    return true;
+  }
+
   Surface surface = engine::create_surface({240, 160});
 };
 
@@ -69,7 +88,9 @@ TEST_F(ChapterOneOpeningTest, TheChosenRoadAndTheTypedSquadNameReachTheNextLine)
   frame("SELECT");  // "Yes"
   EXPECT_EQ(g.game_vars.get("squad"), Value("AA"));
 
-  ASSERT_TRUE(read_until("prep_main")) << g.state().current().value_or("none");
+  ASSERT_TRUE(read_until("base_main")) << g.state().current().value_or("none");
+  ASSERT_TRUE(leave_base());
+  ASSERT_TRUE(wait_for("prep_main")) << g.state().current().value_or("none");
   const std::string backlog = g.dialog_log->save().repr();
   EXPECT_NE(backlog.find("AA, with me. We take the Bridge."), std::string::npos) << backlog;
 }

@@ -40,7 +40,7 @@ class ShopTest : public test::BattleScenario {
       opened_ = true;
     }
     make(line)->update();
-    frame();
+    for (int i = 0; i < 60 && g.state().current() != "shop"; ++i) frame();
     frame();
     ASSERT_EQ(g.state().current(), "shop");
   }
@@ -253,22 +253,22 @@ TEST(ShopSpeechTest, EachLineFallsBackOnItsOwn) {
 class RepairShopTest : public ShopTest {
  protected:
   RepairShopState& repair() { return static_cast<RepairShopState&>(*g.state().current_state()); }
-  void open_repair() {
+  // Alden's sword worn down to `uses` before the repair shop opens.
+  void open_repair(int uses) {
     prologue({"free"});
     g.get_party().money = 1000;
+    alden()->items.at(0)->data.set_item("uses", Value(uses));
     g.memory().set_item("current_unit", Value::make_object("UnitObject", Value(std::string("Alden"))));
     g.state().change("repair_shop");
-    frame();
+    for (int i = 0; i < 60 && g.state().current() != "repair_shop"; ++i) frame();
     frame();
     ASSERT_EQ(g.state().current(), "repair_shop");
   }
 };
 
 TEST_F(RepairShopTest, RepairsWornItemsForMoneyAndGreysTheRest) {
-  open_repair();
+  open_repair(40);
   auto sword = alden()->items.at(0);
-  sword->data.set_item("uses", Value(40));
-  open_repair();
   menus::RepairShop& menu = *repair().menu();
   EXPECT_FALSE(menu.option(0).ignore) << "the worn sword";
   EXPECT_TRUE(menu.option(1).ignore) << "the full Vulnerary";

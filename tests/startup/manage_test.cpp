@@ -77,21 +77,21 @@ TEST_F(ManageTest, ActionsOpenByConvoyRepairShopMarketAndItems) {
   };
   const Names plain{"Trade", "Restock", "Give all", "Optimize", "Use", "Market"};
   const std::vector<Case> cases{
-      {"no convoy: trade and use", false, false, false, false, false, false, plain,
-       {false, true, true, true, false, true}},
+      {"no convoy: trade alone (nothing usable in base)", false, false, false, false, false, false, plain,
+       {false, true, true, true, true, true}},
       {"repair shop without convoy: a worn item opens Repair", false, true, true, false, false, false,
-       {"Trade", "Restock", "Give all", "Repair", "Use", "Market"}, {false, true, true, false, false, true}},
+       {"Trade", "Restock", "Give all", "Repair", "Use", "Market"}, {false, true, true, false, true, true}},
       {"repair shop, nothing worn", false, true, false, false, false, false,
-       {"Trade", "Restock", "Give all", "Repair", "Use", "Market"}, {false, true, true, true, false, true}},
+       {"Trade", "Restock", "Give all", "Repair", "Use", "Market"}, {false, true, true, true, true, true}},
       {"convoy: items, give all, optimize", true, false, false, false, false, false,
        {"Trade", "Restock", "Give all", "Optimize", "Items", "Market"}, {false, true, false, false, false, true}},
       {"convoy with a spare to restock from", true, false, false, false, false, true,
        {"Trade", "Restock", "Give all", "Optimize", "Items", "Market"}, {false, false, false, false, false, true}},
-      {"market open but empty", false, false, false, true, false, false, plain, {false, true, true, true, false, true}},
+      {"market open but empty", false, false, false, true, false, false, plain, {false, true, true, true, true, true}},
       {"market open with stock", false, false, false, true, true, false, plain,
-       {false, true, true, true, false, false}},
+       {false, true, true, true, true, false}},
       {"stock but market closed", false, false, false, false, true, false, plain,
-       {false, true, true, true, false, true}},
+       {false, true, true, true, true, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

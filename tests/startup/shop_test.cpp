@@ -155,20 +155,20 @@ TEST_F(ShopTest, PurchasesGoToTheConvoyOrAreRefusedInTheGivenOrder) {
 }
 
 TEST_F(ShopTest, AWareWithoutPriceIsHandedOverFree) {
-  open("shop;Alden;Practice Sword");
+  open("shop;Alden;Tome Pair");
   choose(0);
-  ASSERT_EQ(buy_price(alden().get(), *create_item(alden().get(), "Practice Sword")), 0);
+  ASSERT_EQ(buy_price(alden().get(), *create_item(alden().get(), "Tome Pair")), 0);
   const std::size_t held = alden()->items.size();
   buy_row(0);
   EXPECT_EQ(g.get_money(), 1000);
-  EXPECT_TRUE(holds(alden()->items, "Practice Sword", held));
+  EXPECT_TRUE(holds(alden()->items, "Tome Pair", held));
 }
 
 TEST_F(ShopTest, SellingPaysTheSalePriceAndRefusesWhatHasNoValue) {
   open(kArmory);
-  auto practice = create_item(alden().get(), "Practice Sword");
-  g.register_item(practice);
-  alden()->add_item(practice);
+  auto pair = create_item(alden().get(), "Tome Pair");
+  g.register_item(pair);
+  alden()->add_item(pair);
   keep_keys();
   choose(1);
   ASSERT_EQ(shop().shop_phase(), "sell");
@@ -194,7 +194,7 @@ TEST_F(ShopTest, OnlyATraderCountsAsHavingAttackedWhenTheShopCloses) {
     std::string what;
     bool buys;
   };
-  for (const Case c : {Case{"buys", true}, Case{"looks", false}}) {
+  for (const Case& c : {Case{"buys", true}, Case{"looks", false}}) {
     SCOPED_TRACE(c.what);
     opened_ = false;
     open(kArmory);
@@ -211,9 +211,13 @@ TEST_F(ShopTest, OnlyATraderCountsAsHavingAttackedWhenTheShopCloses) {
 TEST_F(ShopTest, BackWhileOpeningLeavesWithoutTheLeaveLine) {
   open(kArmory);
   keep_keys();
+  // The shop stays below the closing fade, so it is read through a
+  // reference taken while it is on top.
+  const ShopState& closing = shop();
   frame("BACK");
-  EXPECT_EQ(shop().speech(), line(ShopLine::opener));
+  EXPECT_EQ(closing.speech(), line(ShopLine::opener));
   run_while_top("shop");
+  run_while_top("transition_pop");
   EXPECT_NE(g.state().current(), "shop");
   EXPECT_FALSE(alden()->has_attacked());
 }
@@ -238,7 +242,10 @@ TEST_F(ShopTest, APreviewShopShowsItsWaresAndOnlyTakesLeave) {
 
 TEST(ShopSpeechTest, EachLineFallsBackOnItsOwn) {
   TranslationCatalog catalog;
-  catalog.append(Translation{.nid = "smith_opener", .text = "Hot iron!"});
+  Translation smith_opener;
+  smith_opener.nid = "smith_opener";
+  smith_opener.text = "Hot iron!";
+  catalog.append(smith_opener);
   const ShopSpeech smith = shop_speech_keys("smith", catalog);
   EXPECT_EQ(smith[static_cast<std::size_t>(ShopLine::opener)], "smith_opener");
   EXPECT_EQ(smith[static_cast<std::size_t>(ShopLine::buy)], "shop_buy");

@@ -79,7 +79,9 @@ class ShopTest : public test::BattleScenario {
 constexpr const char* kArmory = "shop;Alden;Iron Sword,Vulnerary;armory;1,-1";
 
 TEST_F(ShopTest, BuyingChargesTheWareCountsItAndRunsOutOfStockAcrossVisits) {
-  open(kArmory);
+  // Enough money for the sword and two vulneraries.
+  constexpr int kMoney = 5000;
+  open(kArmory, kMoney);
   keep_keys();
   choose(0);
   ASSERT_EQ(shop().shop_phase(), "buy");
@@ -87,7 +89,7 @@ TEST_F(ShopTest, BuyingChargesTheWareCountsItAndRunsOutOfStockAcrossVisits) {
   ASSERT_GT(price, 0);
   const std::size_t held = alden()->items.size();
   buy_row(0);
-  EXPECT_EQ(g.get_money(), 1000 - price);
+  EXPECT_EQ(g.get_money(), kMoney - price);
   EXPECT_EQ(g.game_vars.get("__shop_Test_Iron Sword"), Value(1));
   const auto& money = g.records->list(Recordkeeper::money);
   ASSERT_FALSE(money.empty());
@@ -97,7 +99,7 @@ TEST_F(ShopTest, BuyingChargesTheWareCountsItAndRunsOutOfStockAcrossVisits) {
   EXPECT_EQ(shop().speech(), line(ShopLine::buy_again));
 
   buy_row(0);
-  EXPECT_EQ(g.get_money(), 1000 - price) << "a ware out of stock is not sold";
+  EXPECT_EQ(g.get_money(), kMoney - price) << "a ware out of stock is not sold";
   EXPECT_EQ(shop().speech(), line(ShopLine::no_stock));
 
   // The Vulnerary's stock is unlimited: it never runs out.

@@ -42,7 +42,7 @@ RepairShopState::RepairShopState(std::string name, GameContext& context, MemoryO
 RepairShopState::~RepairShopState() = default;
 
 HookResult RepairShopState::start() {
-  GameState& g = game();
+  GameState& g = game_state();
   unit_ = unit_from_memory(g, "current_unit");
   portrait_ = sprites().get(sprites().contains("repair_portrait") ? "repair_portrait" : "armory_portrait");
   for (const auto& [which, suffix] : kRepairLines)
@@ -105,7 +105,7 @@ void RepairShopState::repair() {
     get_sound_thread().play_sfx("Select 4");
     return;
   }
-  if (game().get_money() - price < 0) {
+  if (game_state().get_money() - price < 0) {
     get_sound_thread().play_sfx("Select 4");
     say(line(keys_, ShopLine::no_money));
     return;

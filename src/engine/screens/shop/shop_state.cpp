@@ -80,7 +80,7 @@ ShopState::ShopState(std::string name, GameContext& context, MemoryObjects& obje
 
 ShopState::~ShopState() = default;
 
-GameState& ShopState::game() const { return game_context_.game_state(); }
+GameState& ShopState::game_state() const { return game_context_.game_state(); }
 
 const std::string& ShopState::speech() const {
   static const std::string kNone;
@@ -96,7 +96,7 @@ void ShopState::make_common() {
 }
 
 HookResult ShopState::start() {
-  GameState& g = game();
+  GameState& g = game_state();
   const Value& memory = g.memory();
   shop_id_ = memory_text(memory, "shop_id");
   unit_ = unit_from_memory(g, "current_unit");
@@ -249,7 +249,7 @@ void ShopState::back() {
 }
 
 void ShopState::trade_money(int price) {
-  GameState& g = game();
+  GameState& g = game_state();
   if (unit_) action::apply(std::make_shared<HasTraded>(unit_));
   sfx("GoldExchange");
   const std::optional<NID> party = g.current_party();
@@ -263,7 +263,7 @@ void ShopState::buy() {
   const MenuValue current = buy_menu_->get_current();
   const auto* ware = std::get_if<std::shared_ptr<ItemObject>>(&current);
   if (!ware || !*ware) return;
-  GameState& g = game();
+  GameState& g = game_state();
   const int price = buy_price(unit_.get(), **ware);
   std::shared_ptr<ItemObject> item = create_item(unit_.get(), (*ware)->nid);
   const int stock = buy_menu_->get_stock();
@@ -333,7 +333,7 @@ void ShopState::_draw(Surface& surf) {
   if (current_msg_) current_msg_->draw(surf);
   if (portrait_) engine::blit(surf, portrait_, {3, 0});
   if (money_bg_) engine::blit(surf, money_bg_, {172, 48});
-  render_text(surf, {"text-blue"}, {std::to_string(game().get_money())}, {}, {223, 48}, HAlignment::RIGHT);
+  render_text(surf, {"text-blue"}, {std::to_string(game_state().get_money())}, {}, {223, 48}, HAlignment::RIGHT);
   money_counter_disp_.draw(surf);
 }
 

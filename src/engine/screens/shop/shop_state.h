@@ -54,7 +54,7 @@ class ShopState : public State {
   menus::Choice* choice_menu() const { return choice_menu_.get(); }
 
  protected:
-  GameState& game() const;
+  GameState& game_state() const;
   // Replaces the speech box with the translated, evaluated line of `key`.
   void say(const std::string& key);
   bool speech_complete() const;

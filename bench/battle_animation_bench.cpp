@@ -6,6 +6,10 @@
 //                      pose restarted when it is over, resumed when it
 //                      waits for the hit) and drawn in their three layers
 //                      onto a 240x160 surface
+//   BM_StageFrame      one frame of the stage's preview with the same pair:
+//                      its step, the animations and shakes updated, then
+//                      background, black layer, platforms, animations,
+//                      sparks, numbers and flash drawn
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,7 +18,9 @@
 #include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
+#include "engine/platform/frame_time.h"
 #include "engine/screens/combat/battle_animation/battle_anim_registry.h"
+#include "engine/screens/combat/mock_combat.h"
 #include "support/wired_demo.h"
 
 namespace {
@@ -33,18 +39,31 @@ void start_prologue_once() {
 
 class NoHost final : public qv::AnimationOwner {};
 
-void BM_SwordsmenFrame(benchmark::State& state) {
+// Alden's sword animation and a second Swordsman's (Corvin's, else Alden's
+// own again), found as a duel finds them, with the registry that made them.
+struct Swordsmen {
+  qv::BattleAnimRegistry registry{qv::resources()};
+  std::shared_ptr<qv::BattleAnimationPlayer> right, left;
+};
+
+// Skips the benchmark when either animation is missing.
+bool load_swordsmen(benchmark::State& state, Swordsmen& pair) {
   start_prologue_once();
   qv::GameState& g = qv::game();
   auto alden = g.get_unit("Alden");
   auto other = g.get_unit("Corvin") ? g.get_unit("Corvin") : alden;
-  qv::BattleAnimRegistry registry(qv::resources());
-  auto right = registry.find_battle_anim(*alden, alden->get_weapon().get());
-  auto left = registry.find_battle_anim(*other, other->get_weapon().get());
-  if (!right || !left) {
-    state.SkipWithError("the demo's Swordsman animation did not load");
-    return;
-  }
+  pair.right = pair.registry.find_battle_anim(*alden, alden->get_weapon().get());
+  pair.left = pair.registry.find_battle_anim(*other, other->get_weapon().get());
+  if (pair.right && pair.left) return true;
+  state.SkipWithError("the demo's Swordsman animation did not load");
+  return false;
+}
+
+void BM_SwordsmenFrame(benchmark::State& state) {
+  Swordsmen pair;
+  if (!load_swordsmen(state, pair)) return;
+  auto& right = pair.right;
+  auto& left = pair.left;
   state.counters["frames"] = static_cast<double>(right->images().size());
   NoHost host;
   right->pair(host, left.get(), true, 0);
@@ -65,6 +84,24 @@ void BM_SwordsmenFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SwordsmenFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_StageFrame(benchmark::State& state) {
+  Swordsmen pair;
+  if (!load_swordsmen(state, pair)) return;
+  auto& right = pair.right;
+  auto& left = pair.left;
+  qv::MockCombat stage(left, right);
+  right->pair(stage, left.get(), true, 0);
+  left->pair(stage, right.get(), false, 0);
+  qv::Surface surface = qv::engine::create_surface({240, 160});
+  for (auto _ : state) {
+    qv::engine::update_time();
+    stage.update();
+    stage.draw(surface);
+    benchmark::DoNotOptimize(surface);
+  }
+}
+BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,11 +1,12 @@
 // The stage parts of MockCombat that battle animations drive: the camera
 // pan between the two fighters, the screen and platform shakes, the flash
-// layer and the black layer's darkness.
+// layer, the black layer's darkness and the platforms.
 
 #include <algorithm>
 #include <array>
 #include <span>
 
+#include "data/database/database.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/combat/mock_combat.h"
@@ -34,6 +35,9 @@ constexpr double kDarkStep = 0.125;
 constexpr int kCentre = 120;
 constexpr int kRangeGap = 11;
 constexpr int kRangeOffset = 24;
+// Platform tops: in place at 88, out of view 88 lower.
+constexpr int kPlatformTop = 88;
+constexpr int kPlatformSlide = 88;
 
 }  // namespace
 
@@ -139,6 +143,22 @@ std::pair<int, int> MockCombat::platform_xs(int platform_width) const {
   if (!at_range) return {kCentre - platform_width + shake_x, kCentre + shake_x};
   return {kCentre - platform_width - kRangeGap - pan_max + shake_x + pan_offset,
           kCentre + kRangeGap + pan_max + shake_x + pan_offset};
+}
+
+MockCombat::StageOffsets MockCombat::draw_ui(Surface& surface) {
+  draw_dark(surface);
+  step_pan();
+  const Point shake = total_shake();
+  if (!battle_background || db().constants.is_on("battle_platforms")) {
+    const int top = kPlatformTop + static_cast<int>(kPlatformSlide * (1 - platform_offset)) + shake.y;
+    if (!left_platform.empty()) {
+      const auto [left_x, right_x] = platform_xs(left_platform.get_width());
+      engine::blit(surface, left_platform, {left_x, top});
+      engine::blit(surface, right_platform, {right_x, top});
+    }
+  }
+  const RangeOffsets range = range_offsets();
+  return {range.left, range.right, shake};
 }
 
 }  // namespace qv

@@ -26,6 +26,7 @@
 #include "engine/objects/tilemap_object.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/battle/command_screen.h"
+#include "engine/screens/combat/battle_platform.h"
 #include "engine/screens/combat/mock_combat.h"
 #include "engine/screens/growth/hand_over.h"
 #include "engine/sound/sound_thread.h"
@@ -46,14 +47,6 @@ constexpr int kMusicFadeMs = 50;
 std::string_view scene_of(ClassMove move) { return move == ClassMove::promote ? "promotion" : "class_change"; }
 
 }  // namespace
-
-Surface melee_platform(std::string_view platform_type) {
-  const SpritePaths& platforms = resources().platforms;
-  auto found = platforms.find(std::string(platform_type) + "-Melee");
-  if (found == platforms.end()) found = platforms.find("Arena-Melee");
-  if (found == platforms.end()) return {};
-  return engine::image_load(found->second, false, true);
-}
 
 // --- Choice screens ---
 
@@ -127,7 +120,7 @@ HookResult PromotionChoiceState::start() {
   if (game.tilemap() && unit_->position)
     if (const Terrain* terrain = db().terrain.get(game.tilemap()->get_terrain(*unit_->position)))
       platform_type = terrain->platform;
-  left_platform_ = melee_platform(platform_type);
+  left_platform_ = load_platform(platform_type, false);
   if (!left_platform_.empty()) right_platform_ = engine::flip_horiz(left_platform_);
 
   offset_ = kSlideMax;
@@ -266,7 +259,7 @@ HookResult PromotionState::start() {
   if (song_) get_sound_thread().fade_in(*song_, {.fade_in = kMusicFadeMs});
 
   unit_ = unit_from_memory(game, "current_unit");
-  left_platform_ = melee_platform("Floor");
+  left_platform_ = load_platform("Floor", false);
   if (!left_platform_.empty()) right_platform_ = engine::flip_horiz(left_platform_);
   if (unit_) {
     const Team* team = db().teams.get(unit_->team);

@@ -134,8 +134,4 @@ class ClassChangeState final : public PromotionState {
       : PromotionState(std::move(name), context, ClassMove::class_change) {}
 };
 
-// The battle platform image of the type followed by "-Melee", else
-// "Arena-Melee"; empty when neither exists.
-Surface melee_platform(std::string_view platform_type);
-
 }  // namespace qv

@@ -43,18 +43,7 @@ Value list_item(const Value& list, std::size_t index) {
   return list.items()[index];
 }
 
-void fade_in_prep_music(GameState& game) {
-  const Value song = game.game_vars.get("_prep_music");
-  if (song.is_string() && !song.as_string().empty()) get_sound_thread().fade_in(song.as_string());
-}
-
 bool party_has_living_unit(GameState& game) { return !game.get_units_in_party().empty(); }
-
-void alert(GameState& game, std::string text) {
-  play_sfx("Select 4");
-  game.alerts.push_back(Value::make_record("Custom", Value::dict({{"text", Value(std::move(text))}})));
-  game.state().change("alert");
-}
 
 }  // namespace
 
@@ -104,6 +93,29 @@ std::optional<std::string> PrepMainState::deployment_refusal(GameState& game) {
   return "Must select at least one unit!";
 }
 
+bool PrepMainState::check_deployment(GameState& game) {
+  std::optional<std::string> refusal = deployment_refusal(game);
+  if (!refusal) return true;
+  play_sfx("Select 4");
+  game.alerts.push_back(Value::make_record("Custom", Value::dict({{"text", Value(std::move(*refusal))}})));
+  game.state().change("alert");
+  return false;
+}
+
+void PrepMainState::start_option_events(GameState& game, const std::optional<std::string>& event) {
+  if (!event || !game.events) return;
+  const std::string level = game.level_nid().value_or("");
+  for (const EventPrefab* prefab : db().events.get_by_nid_or_name(*event, level))
+    game.events->trigger_specific_event(prefab->nid());
+}
+
+void PrepMainState::fade_in_prep_music(GameState& game) {
+  const Value song = game.game_vars.get("_prep_music");
+  if (song.is_string() && !song.as_string().empty()) get_sound_thread().fade_in(song.as_string());
+}
+
+PrepMainState::Options PrepMainState::options() { return populate_options(game_context_.game_state()); }
+
 void PrepMainState::_prep_start() {
   GameState& game = game_context_.game_state();
   fade_in_prep_music(game);
@@ -115,7 +127,7 @@ void PrepMainState::_prep_start() {
     if (BoundaryInterface* boundary = level->boundary()) boundary->hide();
   }
   create_background();
-  Options options = populate_options(game);
+  Options options = this->options();
   events_on_option_select_ = std::move(options.events);
   MenuValues values(options.names.begin(), options.names.end());
   menu_ = std::make_shared<menus::Choice>(game, nullptr, values, menus::MenuPlacement::center());
@@ -177,14 +189,9 @@ void PrepMainState::choose(const std::string& entry, int index) {
     memory.set_item(Value("next_state"), Value("in_chapter_save"));
     context().state().change("transition_to");
   } else if (entry == "Fight") {
-    if (const auto refusal = deployment_refusal(game)) alert(game, *refusal);
-    else leave();
+    if (check_deployment(game)) leave();
   } else if (index >= 0 && static_cast<std::size_t>(index) < events_on_option_select_.size()) {
-    const auto& event = events_on_option_select_[static_cast<std::size_t>(index)];
-    if (!event || !game.events) return;
-    const std::string level = game.level_nid().value_or("");
-    for (const EventPrefab* prefab : db().events.get_by_nid_or_name(*event, level))
-      game.events->trigger_specific_event(prefab->nid());
+    start_option_events(game, events_on_option_select_[static_cast<std::size_t>(index)]);
   }
 }
 

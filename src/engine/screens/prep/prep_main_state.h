@@ -39,6 +39,14 @@ class PrepMainState : public MapState {
   static Options populate_options(GameState& game);
   // The banner that refuses "Fight", or nothing when the deployment will do.
   static std::optional<std::string> deployment_refusal(GameState& game);
+  // The deployment check of "Fight": a refusal plays "Select 4" and shows
+  // its banner through "alert". Answers whether the battle may begin.
+  static bool check_deployment(GameState& game);
+  // Starts every stored event of the level, or global, whose nid or name
+  // is `event`.
+  static void start_option_events(GameState& game, const std::optional<std::string>& event);
+  // The "_prep_music" song fades in when one is set.
+  static void fade_in_prep_music(GameState& game);
 
   HookResult start() override;
   HookResult begin() override;
@@ -51,6 +59,10 @@ class PrepMainState : public MapState {
   bool leaving() const { return fade_out_; }
 
  protected:
+  // The entries this screen shows; the compact map menu has its own.
+  virtual Options options();
+  // The engine time "Fight" was accepted at.
+  std::int64_t closing_since() const { return last_update_; }
   void _prep_start();
   void create_background();
   void leave();

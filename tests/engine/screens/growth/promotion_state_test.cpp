@@ -15,6 +15,7 @@
 #include "engine/actions/turn_actions.h"
 #include "engine/menus/choice_menu.h"
 #include "engine/platform/surface_ops.h"
+#include "engine/screens/combat/battle_platform.h"
 #include "engine/screens/combat/mock_combat.h"
 #include "engine/screens/growth/level_up_screen.h"
 #include "engine/screens/growth/promotion_state.h"
@@ -205,7 +206,7 @@ TEST_F(PromotionTest, TheStageStandsOnTheArenaPlatformWhenTheTypeHasNone) {
   ScratchDir folder;
   SpritePaths& platforms = resources().platforms;
   const SpritePaths kept = platforms;
-  const std::vector<std::pair<std::string, std::uint8_t>> made = {{"Floor-Melee", 40}, {"Arena-Melee", 200}};
+  const std::vector<std::pair<std::string, std::uint8_t>> made = {{"Floor-Melee", 40}, {"Arena-Melee", 200}, {"Arena-Ranged", 90}};
   for (const auto& [nid, red] : made) {
     Surface image = engine::create_surface({8, 4}, true);
     engine::fill(image, {red, 0, 0, 255});
@@ -213,12 +214,13 @@ TEST_F(PromotionTest, TheStageStandsOnTheArenaPlatformWhenTheTypeHasNone) {
     platforms[nid] = folder / (nid + ".png");
   }
   auto red_of = [](const Surface& platform) { return platform.empty() ? -1 : int(platform.get_at(0, 0).r); };
-  EXPECT_EQ(red_of(melee_platform("Floor")), 40);
-  EXPECT_EQ(red_of(melee_platform("Castle")), 200) << "a type without platforms";
+  EXPECT_EQ(red_of(load_platform("Floor", false)), 40);
+  EXPECT_EQ(red_of(load_platform("Castle", false)), 200) << "a type without platforms";
+  EXPECT_EQ(red_of(load_platform("Floor", true)), 90) << "the distance picks the suffix of the fallback too";
   platforms.erase("Floor-Melee");
-  EXPECT_EQ(red_of(melee_platform("Floor")), 200);
+  EXPECT_EQ(red_of(load_platform("Floor", false)), 200);
   platforms.erase("Arena-Melee");
-  EXPECT_EQ(red_of(melee_platform("Floor")), -1) << "none at all";
+  EXPECT_EQ(red_of(load_platform("Floor", false)), -1) << "none at all";
 
   // The scene still plays without a platform.
   g.memory().set_item("next_class", Value("Fighter"));

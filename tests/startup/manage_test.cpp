@@ -57,9 +57,7 @@ class ManageTest : public test::BattleScenario {
   // The screen pushed over the free cursor, faded in.
   void open(const std::string& name) {
     g.state().change(name);
-    for (int i = 0; i < 40 && g.state().current() != name; ++i) frame();
-    frame();
-    ASSERT_EQ(g.state().current(), name);
+    ASSERT_TRUE(run_until_top(name));
   }
 };
 
@@ -119,7 +117,7 @@ TEST_F(ManageTest, GiveAllClosesGiveAllAndRestockTogether) {
   open("prep_manage");
   g.memory().set_item("current_unit", alden()->memo_key());
   open("prep_manage_select");
-  auto& select = static_cast<PrepManageSelectState&>(*g.state().current_state());
+  auto& select = stacked<PrepManageSelectState>("prep_manage_select");
   ASSERT_FALSE(select.actions().disabled[1]);
   ASSERT_FALSE(select.actions().disabled[2]);
   const std::size_t stored = g.get_party().convoy.size();
@@ -142,7 +140,7 @@ TEST_F(ManageTest, TheBaseTableShowsPlainRowsAndTheDeployedComeFirst) {
     prologue({"free"});
     action::apply(std::make_shared<LeaveMap>(alden()));
     open(c.screen);
-    auto& table = static_cast<PrepManageState&>(*g.state().current_state());
+    auto& table = stacked<PrepManageState>(c.screen);
     EXPECT_EQ(table.menu()->mode, c.mode);
     ASSERT_GE(table.units().size(), 2u);
     EXPECT_EQ(table.units().back()->nid, "Alden") << "off the map, so after the deployed";
@@ -161,7 +159,7 @@ TEST_F(ManageTest, DecliningOptimizeAllChangesNothing) {
     frame("START");
     frame();
     ASSERT_EQ(g.state().current(), "optimize_all_choice");
-    auto& choice = static_cast<OptimizeAllChoiceState&>(*g.state().current_state());
+    auto& choice = stacked<OptimizeAllChoiceState>("optimize_all_choice");
     if (std::string(answer) == "No") {
       choice.menu()->move_to(1);
       frame("SELECT");

@@ -83,7 +83,7 @@ class PrepMainTest : public test::BattleScenario {
   }
   Rows entries() { return PrepMainState::populate_options(g).names; }
   std::vector<bool> greyed() { return PrepMainState::populate_options(g).disabled; }
-  const PrepMainState& menu_state() { return static_cast<const PrepMainState&>(*g.state().current_state()); }
+  const PrepMainState& menu_state() { return stacked<PrepMainState>("prep_main"); }
   // The menu the `prep` line asked for, opened over the free cursor (the
   // line's own push dropped).
   void open_menu() {

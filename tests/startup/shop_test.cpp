@@ -32,7 +32,8 @@ namespace {
 class ShopTest : public test::BattleScenario {
  protected:
   // The Prologue with Alden visiting the shop the line opens (its own
-  // event nid "Test" is the shop id unless the line gives one).
+  // event's nid, "0 Test" from its level and name, is the shop id unless
+  // the line gives one).
   void open(const std::string& line, int money = 1000) {
     if (!opened_) {
       prologue({"free"});
@@ -40,11 +41,9 @@ class ShopTest : public test::BattleScenario {
       opened_ = true;
     }
     make(line)->update();
-    for (int i = 0; i < 60 && g.state().current() != "shop"; ++i) frame();
-    frame();
-    ASSERT_EQ(g.state().current(), "shop");
+    ASSERT_TRUE(run_until_top("shop"));
   }
-  ShopState& shop() { return static_cast<ShopState&>(*g.state().current_state()); }
+  ShopState& shop() { return stacked<ShopState>("shop"); }
   std::shared_ptr<UnitObject> alden() { return g.get_unit("Alden"); }
   // Past the opener to the Buy/Sell choice, then onto Buy (or Sell).
   void choose(int entry) {
@@ -77,6 +76,8 @@ class ShopTest : public test::BattleScenario {
 };
 
 constexpr const char* kArmory = "shop;Alden;Iron Sword,Vulnerary;armory;1,-1";
+// The purchase counter of the Iron Sword in the test event's shop.
+constexpr const char* kSwordCounter = "__shop_0 Test_Iron Sword";
 
 TEST_F(ShopTest, BuyingChargesTheWareCountsItAndRunsOutOfStockAcrossVisits) {
   // Enough money for the sword and two vulneraries.
@@ -90,7 +91,7 @@ TEST_F(ShopTest, BuyingChargesTheWareCountsItAndRunsOutOfStockAcrossVisits) {
   const std::size_t held = alden()->items.size();
   buy_row(0);
   EXPECT_EQ(g.get_money(), kMoney - price);
-  EXPECT_EQ(g.game_vars.get("__shop_Test_Iron Sword"), Value(1));
+  EXPECT_EQ(g.game_vars.get(kSwordCounter), Value(1));
   const auto& money = g.records->list(Recordkeeper::money);
   ASSERT_FALSE(money.empty());
   EXPECT_EQ(std::get<chronicle::MoneyRecord>(money.back()).num, -price);
@@ -152,7 +153,7 @@ TEST_F(ShopTest, PurchasesGoToTheConvoyOrAreRefusedInTheGivenOrder) {
     EXPECT_EQ(g.get_money() < c.money, c.sold);
     EXPECT_EQ(g.get_party().convoy.size(), stored + (c.to_convoy ? 1 : 0));
     EXPECT_EQ(alden()->items.size(), held + (c.sold && !c.to_convoy ? 1 : 0));
-    EXPECT_EQ(g.game_vars.get("__shop_Test_Iron Sword").truthy(), c.sold);
+    EXPECT_EQ(g.game_vars.get(kSwordCounter).truthy(), c.sold);
   }
 }
 
@@ -213,11 +214,8 @@ TEST_F(ShopTest, OnlyATraderCountsAsHavingAttackedWhenTheShopCloses) {
 TEST_F(ShopTest, BackWhileOpeningLeavesWithoutTheLeaveLine) {
   open(kArmory);
   keep_keys();
-  // The shop stays below the closing fade, so it is read through a
-  // reference taken while it is on top.
-  const ShopState& closing = shop();
   frame("BACK");
-  EXPECT_EQ(closing.speech(), line(ShopLine::opener));
+  EXPECT_EQ(shop().speech(), line(ShopLine::opener)) << "the shop, under its closing fade";
   run_while_top("shop");
   run_while_top("transition_pop");
   EXPECT_NE(g.state().current(), "shop");
@@ -238,7 +236,7 @@ TEST_F(ShopTest, APreviewShopShowsItsWaresAndOnlyTakesLeave) {
     EXPECT_EQ(shop().shop_phase(), "close");
     EXPECT_EQ(shop().speech(), line(ShopLine::leave));
     EXPECT_EQ(g.get_money(), 1000);
-    EXPECT_TRUE(g.game_vars.get("__shop_Test_Iron Sword").is_none());
+    EXPECT_TRUE(g.game_vars.get(kSwordCounter).is_none());
   }
 }
 
@@ -261,7 +259,7 @@ TEST(ShopSpeechTest, EachLineFallsBackOnItsOwn) {
 
 class RepairShopTest : public ShopTest {
  protected:
-  RepairShopState& repair() { return static_cast<RepairShopState&>(*g.state().current_state()); }
+  RepairShopState& repair() { return stacked<RepairShopState>("repair_shop"); }
   // Alden's sword worn down to `uses` before the repair shop opens.
   void open_repair(int uses) {
     prologue({"free"});
@@ -269,9 +267,7 @@ class RepairShopTest : public ShopTest {
     alden()->items.at(0)->data.set_item("uses", Value(uses));
     g.memory().set_item("current_unit", Value::make_object("UnitObject", Value(std::string("Alden"))));
     g.state().change("repair_shop");
-    for (int i = 0; i < 60 && g.state().current() != "repair_shop"; ++i) frame();
-    frame();
-    ASSERT_EQ(g.state().current(), "repair_shop");
+    ASSERT_TRUE(run_until_top("repair_shop"));
   }
 };
 

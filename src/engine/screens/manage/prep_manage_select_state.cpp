@@ -17,7 +17,6 @@
 #include "engine/rules/convoy_funcs.h"
 #include "engine/rules/item_funcs.h"
 #include "engine/screens/growth/hand_over.h"
-#include "engine/screens/manage/prep_manage_state.h"
 #include "engine/screens/prep/prep_funcs.h"
 #include "engine/sound/sound_thread.h"
 
@@ -30,15 +29,13 @@ void sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
 }  // namespace
 
 PrepManageSelectState::PrepManageSelectState(std::string name, GameContext& context, MemoryObjects& objects)
-    : State(std::move(name), context), game_context_(context), objects_(objects) {}
+    : ManageScreen(std::move(name), context, objects) {}
 
 PrepManageSelectState::~PrepManageSelectState() = default;
 
 HookResult PrepManageSelectState::start() {
   GameState& g = game_context_.game_state();
-  fluid_ = FluidScroll();
-  bg_ = objects_.get<PanoramaBackground>("prep_bg");
-  menu_ = objects_.get<menus::Table>("manage_menu");
+  borrow_table();
   unit_ = unit_from_memory(g, "current_unit");
   current_index_ = menu_ ? menu_->get_current_index() : 0;
   if (!unit_) {
@@ -59,7 +56,7 @@ void PrepManageSelectState::refresh() {
 }
 
 HookResult PrepManageSelectState::begin() {
-  fluid_.reset_on_change_state();
+  ManageScreen::begin();
   if (!unit_ || !select_menu_) return HookResult::None;
   refresh();
   if (menu_) menu_->move_to(current_index_);
@@ -68,7 +65,7 @@ HookResult PrepManageSelectState::begin() {
 
 HookResult PrepManageSelectState::take_input(std::string_view event) {
   if (!select_menu_) return HookResult::None;
-  if (move_unit_table(*select_menu_, fluid_)) sfx("Select 6");
+  if (move_table(*select_menu_)) sfx("Select 6");
   if (event == "SELECT") {
     const int index = select_menu_->get_current_index();
     if (index < 0 || index >= static_cast<int>(kManageActionCount) || actions_.disabled[static_cast<std::size_t>(index)])

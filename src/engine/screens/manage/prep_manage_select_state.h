@@ -9,22 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/fluid_scroll.h"
-#include "engine/core/state.h"
 #include "engine/screens/manage/manage_actions.h"
+#include "engine/screens/manage/manage_screen.h"
 
 namespace qv {
 
-class GameContext;
-class MemoryObjects;
-class PanoramaBackground;
-class UnitObject;
-
-namespace menus {
-class Table;
-}
-
-class PrepManageSelectState final : public State {
+class PrepManageSelectState final : public ManageScreen {
  public:
   PrepManageSelectState(std::string name, GameContext& context, MemoryObjects& objects);
   ~PrepManageSelectState() override;
@@ -35,7 +25,6 @@ class PrepManageSelectState final : public State {
   HookResult update() override;
   Surface draw(Surface surface) override;
 
-  bool is_base() const { return name().starts_with("base"); }
   const ManageActions& actions() const { return actions_; }
   menus::Table* select_menu() const { return select_menu_.get(); }
 
@@ -43,11 +32,6 @@ class PrepManageSelectState final : public State {
   void refresh();
   void act(const std::string& action);
 
-  GameContext& game_context_;
-  MemoryObjects& objects_;
-  FluidScroll fluid_;
-  std::shared_ptr<PanoramaBackground> bg_;
-  std::shared_ptr<menus::Table> menu_;
   std::shared_ptr<UnitObject> unit_;
   int current_index_ = 0;
   ManageActions actions_;

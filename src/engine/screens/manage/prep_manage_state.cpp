@@ -31,35 +31,10 @@ constexpr engine::Rect kStartButton{0, 165, 33, 9};
 
 void sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
 
-Value unit_list(const std::vector<std::shared_ptr<UnitObject>>& units) {
-  Value list = Value::list();
-  for (const auto& unit : units) list.push_back(unit->memo_key());
-  return list;
-}
-
 }  // namespace
 
-std::vector<std::shared_ptr<UnitObject>> manage_units(GameState& game) {
-  std::vector<std::shared_ptr<UnitObject>> units = game.get_units_in_party();
-  std::stable_partition(units.begin(), units.end(), [](const auto& unit) { return unit->position.has_value(); });
-  return units;
-}
-
-bool move_unit_table(menus::Table& table, FluidScroll& fluid) {
-  const int before = table.get_current_index();
-  const bool first_push = fluid.update();
-  table.handle_mouse();
-  for (const std::string& direction : fluid.get_directions()) {
-    if (direction == "DOWN") table.move_down(first_push);
-    else if (direction == "UP") table.move_up(first_push);
-    else if (direction == "LEFT") table.move_left(first_push);
-    else if (direction == "RIGHT") table.move_right(first_push);
-  }
-  return table.get_current_index() != before;
-}
-
 PrepManageState::PrepManageState(std::string name, GameContext& context, MemoryObjects& objects)
-    : State(std::move(name), context), game_context_(context), objects_(objects) {}
+    : ManageScreen(std::move(name), context, objects) {}
 
 PrepManageState::~PrepManageState() = default;
 
@@ -82,7 +57,7 @@ HookResult PrepManageState::start() {
 }
 
 HookResult PrepManageState::begin() {
-  fluid_.reset_on_change_state();
+  ManageScreen::begin();
   Value& memory = context().memory();
   if (const Value* current = memory.find_text("current_unit")) {
     const auto listed = std::ranges::find_if(units_, [&](const auto& unit) { return unit->memo_key() == *current; });
@@ -110,7 +85,7 @@ Surface PrepManageState::create_quick_disp() const {
 }
 
 HookResult PrepManageState::take_input(std::string_view event) {
-  if (move_unit_table(*menu_, fluid_)) sfx("Select 5");
+  if (move_table(*menu_)) sfx("Select 5");
   GameState& g = game_context_.game_state();
   Value& memory = context().memory();
   const MenuValue current = menu_->get_current();
@@ -124,10 +99,7 @@ HookResult PrepManageState::take_input(std::string_view event) {
     sfx("Select 4");
   } else if (event == "INFO" && unit && *unit) {
     sfx("Select 1");
-    memory.set_item("scroll_units", unit_list(g.get_units_in_party()));
-    memory.set_item("current_unit", (*unit)->memo_key());
-    memory.set_item("next_state", Value("info_menu"));
-    context().state().change("transition_to");
+    open_info(**unit);
   } else if (event == "START") {
     sfx("Select 1");
     if (g.game_vars.get("_convoy").truthy()) {

@@ -12,7 +12,6 @@
 #include "engine/menus/unit_summary.h"
 #include "engine/objects/unit_object.h"
 #include "engine/screens/growth/hand_over.h"
-#include "engine/screens/manage/prep_manage_state.h"
 #include "engine/sound/sound_thread.h"
 
 namespace qv {
@@ -24,14 +23,12 @@ void sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
 }  // namespace
 
 PrepTradeSelectState::PrepTradeSelectState(std::string name, GameContext& context, MemoryObjects& objects)
-    : State(std::move(name), context), game_context_(context), objects_(objects) {}
+    : ManageScreen(std::move(name), context, objects) {}
 
 PrepTradeSelectState::~PrepTradeSelectState() = default;
 
 HookResult PrepTradeSelectState::start() {
-  fluid_ = FluidScroll();
-  menu_ = objects_.get<menus::Table>("manage_menu");
-  bg_ = objects_.get<PanoramaBackground>("prep_bg");
+  borrow_table();
   unit_ = unit_from_memory(game_context_.game_state(), "current_unit");
   if (!menu_ || !unit_) {
     context().state().back();
@@ -45,15 +42,9 @@ HookResult PrepTradeSelectState::start() {
   return HookResult::None;
 }
 
-HookResult PrepTradeSelectState::begin() {
-  fluid_.reset_on_change_state();
-  return HookResult::None;
-}
-
 HookResult PrepTradeSelectState::take_input(std::string_view event) {
   if (!menu_) return HookResult::None;
-  if (move_unit_table(*menu_, fluid_)) sfx("Select 5");
-  GameState& g = game_context_.game_state();
+  if (move_table(*menu_)) sfx("Select 5");
   Value& memory = context().memory();
   const MenuValue current = menu_->get_current();
   const auto* held = std::get_if<std::shared_ptr<UnitObject>>(&current);
@@ -73,12 +64,7 @@ HookResult PrepTradeSelectState::take_input(std::string_view event) {
     context().state().change("transition_pop");
   } else if (event == "INFO" && partner) {
     sfx("Select 1");
-    Value units = Value::list();
-    for (const auto& unit : g.get_units_in_party()) units.push_back(unit->memo_key());
-    memory.set_item("scroll_units", std::move(units));
-    memory.set_item("current_unit", partner->memo_key());
-    memory.set_item("next_state", Value("info_menu"));
-    context().state().change("transition_to");
+    open_info(*partner);
   }
   return HookResult::None;
 }

@@ -73,6 +73,7 @@ class BattleScenario : public EventFixture {
       result = g.state().update({}, surface);
       note_stack();
     }
+    picture = result.surface;
     probe();
   }
   void note_stack() {
@@ -133,6 +134,8 @@ class BattleScenario : public EventFixture {
   bool real_sound = false;
   ScenarioFolder folder;
   Surface surface = engine::create_surface({240, 160});
+  // What the last frame drew.
+  Surface picture;
   std::vector<Stack> stacks;
   std::vector<FrameProbe> probes;
   RecordingSound* sound = nullptr;

@@ -26,6 +26,7 @@
 #include "engine/screens/manage/prep_manage_select_state.h"
 #include "engine/screens/manage/prep_manage_state.h"
 #include "harness/battle_scenario.h"
+#include "harness/golden_image.h"
 
 namespace qv {
 namespace {
@@ -178,6 +179,13 @@ TEST_F(ManageTest, StartWithoutAConvoySaysSo) {
   frame("START");
   EXPECT_EQ(g.state().current(), "alert");
   EXPECT_EQ(g.alerts.items().size(), 1u);
+}
+
+TEST_F(ManageTest, GoldenUnitTable) {
+  open("prep_manage");
+  frame("DOWN");
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_GOLDEN(picture, "prep_manage_table");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "engine/sound/null_sound_controller.h"
 #include "engine/sound/sound_thread.h"
 #include "harness/battle_scenario.h"
+#include "harness/golden_image.h"
 
 namespace qv {
 namespace {
@@ -250,6 +251,14 @@ TEST_F(PrepMainTest, TheMenuOpensItsScreensAndReturningBringsThePreparationSongB
   select("Manage");
   EXPECT_EQ(g.memory().get("next_state").str(), "prep_manage");
   replace_sound_thread(std::move(saved));
+}
+
+TEST_F(PrepMainTest, GoldenMenuOverChapterOne) {
+  settings().set(setting::debug, 0);
+  chapter_one(kChapterOnePrep);
+  open_menu();
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_GOLDEN(picture, "prep_main_menu");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "engine/screens/shop/shop_speech.h"
 #include "engine/screens/shop/shop_state.h"
 #include "harness/battle_scenario.h"
+#include "harness/golden_image.h"
 
 namespace qv {
 namespace {
@@ -240,6 +241,14 @@ TEST_F(ShopTest, APreviewShopShowsItsWaresAndOnlyTakesLeave) {
   }
 }
 
+TEST_F(ShopTest, GoldenBuyingWithStock) {
+  open(kArmory);
+  choose(0);
+  buy_row(0);
+  for (int i = 0; i < 240; ++i) frame();
+  EXPECT_GOLDEN(picture, "shop_buy_stock");
+}
+
 TEST(ShopSpeechTest, EachLineFallsBackOnItsOwn) {
   TranslationCatalog catalog;
   Translation smith_opener;
@@ -290,6 +299,12 @@ TEST_F(RepairShopTest, RepairsWornItemsForMoneyAndGreysTheRest) {
   frame("BACK");
   run_while_top("repair_shop");
   EXPECT_FALSE(alden()->has_attacked());
+}
+
+TEST_F(RepairShopTest, GoldenWornSwordOffered) {
+  open_repair(40);
+  for (int i = 0; i < 240; ++i) frame();
+  EXPECT_GOLDEN(picture, "repair_shop");
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ Canvas armory_keeper_portrait() {
 }
 
 Canvas repair_keeper_portrait() {
-  return keeper_face({"Repairer", rgb(200, 152, 112), rgb(176, 176, 184), rgb(64, 104, 88), rgb(40, 56, 48), 3}, false);
+  return keeper_face({"Repairer", rgb(200, 152, 112), rgb(176, 176, 184), rgb(64, 104, 88), rgb(40, 56, 48), 2}, false);
 }
 
 void generate_portraits(const std::filesystem::path& resources_dir) {

@@ -59,6 +59,8 @@
 #include "engine/screens/minimap/minimap_state.h"
 #include "engine/overworld/screens/overworld_registration.h"
 #include "engine/screens/prep/prep_registration.h"
+#include "engine/screens/shop/shop_registration.h"
+#include "engine/screens/manage/manage_registration.h"
 #include "engine/screens/title/title_registration.h"
 #include "engine/screens/turnwheel/turnwheel_state.h"
 #include "events/commands/event_command_catalog.h"
@@ -152,6 +154,8 @@ void wire_engine() {
                          }
                          objects.set<MockEventList>("mock_events", std::move(replays));
                        });
+  register_shop_states(game().state_registry(), game());
+  register_manage_states(game().state_registry(), game());
   register_dialog_log_states(game().state_registry(), []() -> BacklogView* {
     return game().dialog_log ? game().dialog_log->view() : nullptr;
   });

@@ -8,10 +8,12 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/state.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/objects/unit_object.h"
@@ -71,6 +73,7 @@ class BattleScenario : public EventFixture {
       result = g.state().update({}, surface);
       note_stack();
     }
+    picture = result.surface;
     probe();
   }
   void note_stack() {
@@ -87,6 +90,29 @@ class BattleScenario : public EventFixture {
   // Frames until the top is no longer `name` (at most `limit`).
   void run_while_top(const std::string& name, int limit = 1000) {
     for (int i = 0; i < limit && g.state().current() == name; ++i) frame();
+  }
+  // Frames until `name` is on top, begun, with no change pending (at most
+  // `limit`); true when it is.
+  bool run_until_top(const std::string& name, int limit = 1000) {
+    const auto settled = [&] {
+      const State* top = g.state().current_state();
+      return top && top->name() == name && top->processed && g.state().temp_state().empty();
+    };
+    for (int i = 0; i < limit && !settled(); ++i) frame();
+    return settled();
+  }
+  // The topmost stacked state named `name` as a `T`, wherever it is on the
+  // stack (a fade may cover it). Throws, failing the test, when no state of
+  // that name is stacked or it is not a `T`.
+  template <class T>
+  T& stacked(const std::string& name) {
+    const auto& states = g.state().state();
+    for (auto it = states.rbegin(); it != states.rend(); ++it) {
+      if ((*it)->name() != name) continue;
+      if (auto* found = dynamic_cast<T*>(it->get())) return *found;
+      throw std::runtime_error("the stacked state \"" + name + "\" is not of the expected class");
+    }
+    throw std::runtime_error("no state \"" + name + "\" is stacked");
   }
   // The demo's Prologue in the player's phase, stacked as `names`, the
   // game's events recording what is fired.
@@ -108,6 +134,8 @@ class BattleScenario : public EventFixture {
   bool real_sound = false;
   ScenarioFolder folder;
   Surface surface = engine::create_surface({240, 160});
+  // What the last frame drew.
+  Surface picture;
   std::vector<Stack> stacks;
   std::vector<FrameProbe> probes;
   RecordingSound* sound = nullptr;

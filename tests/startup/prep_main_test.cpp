@@ -24,6 +24,7 @@
 #include "engine/sound/null_sound_controller.h"
 #include "engine/sound/sound_thread.h"
 #include "harness/battle_scenario.h"
+#include "harness/golden_image.h"
 
 namespace qv {
 namespace {
@@ -83,7 +84,7 @@ class PrepMainTest : public test::BattleScenario {
   }
   Rows entries() { return PrepMainState::populate_options(g).names; }
   std::vector<bool> greyed() { return PrepMainState::populate_options(g).disabled; }
-  const PrepMainState& menu_state() { return static_cast<const PrepMainState&>(*g.state().current_state()); }
+  const PrepMainState& menu_state() { return stacked<PrepMainState>("prep_main"); }
   // The menu the `prep` line asked for, opened over the free cursor (the
   // line's own push dropped).
   void open_menu() {
@@ -250,6 +251,14 @@ TEST_F(PrepMainTest, TheMenuOpensItsScreensAndReturningBringsThePreparationSongB
   select("Manage");
   EXPECT_EQ(g.memory().get("next_state").str(), "prep_manage");
   replace_sound_thread(std::move(saved));
+}
+
+TEST_F(PrepMainTest, GoldenMenuOverChapterOne) {
+  settings().set(setting::debug, 0);
+  chapter_one(kChapterOnePrep);
+  open_menu();
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_GOLDEN(picture, "prep_main_menu");
 }
 
 }  // namespace

@@ -933,7 +933,8 @@ void generate_engine_sprites(const fs::path& assets_dir) {
     Canvas variant = player;
     variant.fill_triangle(44, 14, 44, 34, 60, 24, rgb(232, 120, 96));
     save(dir, "sound_player_variant", variant);
-    save(dir, "armory_portrait", framed_panel(96, 80, windows[1]));
+    save(dir, "armory_portrait", armory_keeper_portrait());
+    save(dir, "repair_portrait", repair_keeper_portrait());
   }
   // Title, naming and preparation menus.
   {

@@ -7,6 +7,8 @@
 
 namespace qv::tools {
 
+class Canvas;
+
 // The engine's own files: assets/sprites, assets/favicon.ico,
 // assets/resources/platforms.
 void generate_engine_sprites(const std::filesystem::path& assets_dir);
@@ -20,6 +22,10 @@ void generate_platforms(const std::filesystem::path& assets_dir);
 void generate_fonts(const std::filesystem::path& resources_dir);
 void generate_icons(const std::filesystem::path& resources_dir);
 void generate_portraits(const std::filesystem::path& resources_dir);
+// The shopkeepers of the shop and repair shop screens, 96x80 on a clear
+// background.
+Canvas armory_keeper_portrait();
+Canvas repair_keeper_portrait();
 void generate_map_sprites(const std::filesystem::path& resources_dir);
 void generate_panoramas(const std::filesystem::path& resources_dir);
 void generate_map_icons(const std::filesystem::path& resources_dir);

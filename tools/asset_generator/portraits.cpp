@@ -140,6 +140,22 @@ Canvas face(const Character& ch) {
   return c;
 }
 
+// A shopkeeper's face for the shop screens: the portrait face on a clear
+// background (the speech box shows through beside it), with an apron over
+// the smith's shirt or a satchel strap across the repairer's.
+Canvas keeper_face(const Character& ch, bool apron) {
+  Canvas c = face(ch);
+  c.replace(kColorKey, kTransparent);
+  if (apron) {
+    c.fill_rect(36, 68, 24, 12, rgb(120, 88, 56));
+    c.hline(36, 59, 68, rgb(80, 56, 32));
+  } else {
+    c.line(22, 64, 70, 79, rgb(96, 64, 40));
+    c.line(22, 65, 69, 79, rgb(96, 64, 40));
+  }
+  return c;
+}
+
 Canvas portrait_sheet(const Character& ch) {
   Canvas sheet(128, 112, kColorKey);
   const Canvas main = face(ch);
@@ -167,6 +183,14 @@ Canvas portrait_sheet(const Character& ch) {
 }
 
 }  // namespace
+
+Canvas armory_keeper_portrait() {
+  return keeper_face({"Armorer", rgb(216, 168, 128), rgb(72, 48, 32), rgb(88, 96, 112), rgb(48, 40, 32), 0}, true);
+}
+
+Canvas repair_keeper_portrait() {
+  return keeper_face({"Repairer", rgb(200, 152, 112), rgb(176, 176, 184), rgb(64, 104, 88), rgb(40, 56, 48), 2}, false);
+}
 
 void generate_portraits(const std::filesystem::path& resources_dir) {
   const auto dir = resources_dir / "portraits";

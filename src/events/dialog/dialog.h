@@ -103,7 +103,7 @@ class Dialog final : public DialogBox {
 
   bool is_complete() const { return state_ == DialogState::DONE && !hold; }
   bool is_done() const { return state_ == DialogState::DONE; }
-  bool is_done_or_wait() const { return is_done() || state_ == DialogState::WAIT; }
+  bool is_done_or_wait() const override { return is_done() || state_ == DialogState::WAIT; }
   bool is_paused() const { return state_ == DialogState::COMMAND_PAUSE; }
 
   DialogState state() const { return state_; }

@@ -78,7 +78,7 @@ TEST_F(DemoGameTest, BuildsANewGameAndStartsTheFirstTwoChapters) {
   EXPECT_EQ(g.get_unit("105")->position, std::nullopt);
   std::vector<std::string> regions;
   for (const auto& region : g.regions()) regions.push_back(region->nid);
-  EXPECT_EQ(regions, (std::vector<std::string>{"Village", "Throne", "Start", "Hill Fog", "Ford", "Chest"}));
+  EXPECT_EQ(regions, (std::vector<std::string>{"Village", "Armory", "Throne", "Start", "Hill Fog", "Ford", "Chest"}));
   EXPECT_EQ(g.current_party(), "Eastern Guard");
   for (const auto& unit : g.level()->units) EXPECT_EQ(unit->party, "Eastern Guard") << unit->nid;
   EXPECT_EQ(nids(g.get_enemy_units()), (std::vector<std::string>{"Vesk", "101", "102", "103"}));

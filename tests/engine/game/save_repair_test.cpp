@@ -226,7 +226,7 @@ TEST_F(SaveRepairTest, LoadableFaultsAreRepairedByOneRuleWithOneWarningEach) {
          for (Value& region : s.find("regions")->items())
            if (region.get("nid") == Value("Hill Fog")) region.set_item(Value("sub_nid"), Value("99999999"));
        },
-       {"region \"Hill Fog\" (regions[3]), field \"position\": radius 99999999 bounded by the 20x14 map to 34"},
+       {"region \"Hill Fog\" (regions[4]), field \"position\": radius 99999999 bounded by the 20x14 map to 34"},
        [](GameState& g) { EXPECT_EQ(g.get_region("Hill Fog")->sub_nid, "34"); }},
       {"board bounds past the map",
        [](Value& s) { s.set_item(Value("bounds"), Value::tuple({0, 0, 1000, 1000})); },
@@ -290,7 +290,7 @@ TEST_F(SaveRepairTest, ASaveMadeBeforeTheProjectChangedLoadsWithAWarningPerChang
   EXPECT_EQ(seen["the item is dropped"], 2) << "Alden's and unit 102's Vulnerary";
   EXPECT_EQ(seen["the unit is dropped"], 1) << "Vesk, with his items";
   EXPECT_EQ(seen["placed on"], 4) << "Alden, Brisa, 103 and 201 stood outside 12x10";
-  EXPECT_EQ(seen["the region leaves the map"], 5) << "every region but the hill fog";
+  EXPECT_EQ(seen["the region leaves the map"], 6) << "every region but the hill fog";
   EXPECT_EQ(seen["do not fit the 12x10 map"], 1) << "the board bounds";
   EXPECT_EQ(seen["seen tiles lie outside"], 1) << "the fog of war, once";
   EXPECT_EQ(seen["turnwheel stops short"], 1) << "the log's move of Vesk";

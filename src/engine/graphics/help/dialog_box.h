@@ -35,6 +35,8 @@ class DialogBox {
   virtual std::size_t line_count() const = 0;
   // Whether the box is still opening.
   virtual bool is_opening() const = 0;
+  // Whether the whole text is shown (or the box waits for a press).
+  virtual bool is_done_or_wait() const = 0;
 };
 
 using DialogMaker = std::function<std::unique_ptr<DialogBox>(const SpeakStyle& style, const std::string& text,

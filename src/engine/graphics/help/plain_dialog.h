@@ -35,6 +35,7 @@ class PlainDialog final : public DialogBox {
   void warp_speed() override;
   std::size_t line_count() const override;
   bool is_opening() const override;
+  bool is_done_or_wait() const override { return shown_ >= total(); }
 
   // Characters shown so far, and in all.
   std::size_t shown() const { return shown_; }

@@ -5,13 +5,13 @@
 #include "engine/core/memory_objects.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/game_context.h"
+#include "engine/graphics/sprites/panorama_background.h"
 #include "engine/menus/trade_menu.h"
-#include "engine/platform/surface_ops.h"
 
 namespace qv {
 
 HookResult PrepTradeState::start() {
-  bg_ = context().memory_objects().get<Surface>("prep_bg");
+  bg_ = context().memory_objects().get<PanoramaBackground>("prep_bg");
   make_menu(unit_from_memory("unit1"), unit_from_memory("unit2"));
   context().state().change("transition_in");
   return HookResult::Repeat;
@@ -25,7 +25,7 @@ HookResult PrepTradeState::update() {
 void PrepTradeState::back() { context().state().change("transition_pop"); }
 
 Surface PrepTradeState::draw(Surface surface) {
-  if (bg_) engine::blit(surface, *bg_);
+  if (bg_) bg_->draw(surface);
   if (menu_) menu_->draw(surface);
   return surface;
 }

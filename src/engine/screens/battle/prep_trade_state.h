@@ -1,7 +1,8 @@
 #pragma once
 // PrepTradeState ("prep_trade"): the trade screen between two units chosen
-// on the preparation screens, over the preparation background, faded in
-// and out. Swaps leave no has-traded mark.
+// on the preparation screens, over the moving backdrop the management
+// screens hand it ("prep_bg"), faded in and out. Swaps leave no has-traded
+// mark.
 
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "engine/screens/battle/trade_state.h"
 
 namespace qv {
+
+class PanoramaBackground;
 
 class PrepTradeState final : public TradeState {
  public:
@@ -23,7 +26,7 @@ class PrepTradeState final : public TradeState {
   void back() override;
 
  private:
-  std::shared_ptr<Surface> bg_;
+  std::shared_ptr<PanoramaBackground> bg_;
 };
 
 }  // namespace qv

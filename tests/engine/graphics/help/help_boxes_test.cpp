@@ -111,6 +111,7 @@ struct RecordingMaker {
         void warp_speed() override { inner.warp_speed(); }
         std::size_t line_count() const override { return inner.line_count(); }
         bool is_opening() const override { return inner.is_opening(); }
+        bool is_done_or_wait() const override { return inner.is_done_or_wait(); }
       };
       return std::make_unique<Box>(style, text, width, log, log->size() - 1);
     };

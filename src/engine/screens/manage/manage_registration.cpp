@@ -1,0 +1,18 @@
+#include "engine/screens/manage/manage_registration.h"
+
+#include "engine/screens/manage/optimize_all_choice_state.h"
+#include "engine/screens/manage/prep_manage_select_state.h"
+#include "engine/screens/manage/prep_manage_state.h"
+#include "engine/screens/manage/prep_trade_select_state.h"
+#include "engine/screens/screen_registration.h"
+
+namespace qv {
+
+void register_manage_states(StateRegistry& registry, GameContext& context) {
+  register_object_screen<PrepManageState>(registry, "PrepManageState", context);
+  register_object_screen<PrepManageSelectState>(registry, "PrepManageSelectState", context);
+  register_screen<OptimizeAllChoiceState>(registry, "OptimizeAllChoiceState", context);
+  register_object_screen<PrepTradeSelectState>(registry, "PrepTradeSelectState", context);
+}
+
+}  // namespace qv

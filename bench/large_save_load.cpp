@@ -75,10 +75,13 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   qv::SaveSlot slot(std::filesystem::path("saves/quorvane_demo-0.pmeta"), 0);
   const double listed = since(start);
+  const double listed_peak = qv::bench::peak_mib() - idle;
+  const double listed_resident = qv::bench::resident_mib() - idle;
   const bool loaded = slot.loadable() && qv::load_game(g, slot);
   const double seconds = since(start);
   qv::set_log_sink(std::move(previous));
-  std::printf("slot listed in %.3f s\n", listed);
+  std::printf("slot listed in %.3f s; peak resident %.0f MiB above the idle, %.0f MiB held\n", listed, listed_peak,
+              listed_resident);
   report(loaded ? "slot listed and loaded" : "the load FAILED", seconds, idle);
   return loaded && g.game_vars.size() > 1 ? 0 : 1;
 }

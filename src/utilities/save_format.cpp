@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "utilities/errors.h"
@@ -140,7 +141,7 @@ Value read_save_file(const std::filesystem::path& path, const SaveTypes& types) 
     contents += rest.str();
   }
   try {
-    return read_save_bytes(contents, types);
+    return parse_save_document_releasing(std::move(contents), types);
   } catch (const SaveFormatError& e) {
     throw SaveFormatError(path.filename().string() + ": " + e.what());
   }

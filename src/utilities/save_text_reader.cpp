@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,6 +107,11 @@ class SaveTextReader {
         long_arrays_(count_long_arrays(text)) {}
 
   Value document();
+  // Refuses the document when a long dict it holds has a key twice; called
+  // on the value `document` gave, whose text may be gone by then.
+  void check_long_dicts() const {
+    for (const LongDict& dict : long_dicts_) check_sorted_hashes(dict.entries, dict.place);
+  }
 
  private:
   // ---- where a fault is ----------------------------------------------------
@@ -127,8 +134,9 @@ class SaveTextReader {
     throw SaveFormatError(
         fmt::format("Save data is damaged or truncated: {} at byte {}", what, static_cast<std::size_t>(at_ - begin_)));
   }
-  [[noreturn]] void fail(std::string_view what) const {
-    throw SaveFormatError(fmt::format("Save data is damaged at {}: {}", place(), what));
+  [[noreturn]] void fail(std::string_view what) const { damaged_at(place(), what); }
+  [[noreturn]] static void damaged_at(const std::string& where, std::string_view what) {
+    throw SaveFormatError(fmt::format("Save data is damaged at {}: {}", where, what));
   }
   [[noreturn]] void unexpected_character() const {
     if (at_ == end_) syntax("the text ends early");
@@ -453,29 +461,52 @@ class SaveTextReader {
     return dict;
   }
 
-  // Refuses a dict that holds a key twice. Checked once the dict is read,
-  // by sorting the keys' hashes: no lookup index is built for a dict that
-  // may never be searched, such as the millions of saved variables a
-  // counter takes over.
-  void check_distinct_keys(const DictEntries& entries) const {
-    auto twice = [&](const Value& key) { fail("dict holds the key " + key.repr() + " twice"); };
+  // Refuses a dict that holds a key twice, by sorting the keys' hashes: no
+  // lookup index is built for a dict that may never be searched, such as
+  // the millions of saved variables a counter takes over. A short dict is
+  // checked at once; a long one once the whole document is read (see
+  // check_long_dicts), when the bytes may have been let go.
+  void check_distinct_keys(const DictEntries& entries) {
     const std::size_t n = entries.size();
     if (n <= kLinearSearchLimit) {
       for (std::size_t i = 1; i < n; ++i)
         for (std::size_t j = 0; j < i; ++j)
-          if (entries[j].first == entries[i].first) twice(entries[i].first);
+          if (entries[j].first == entries[i].first) repeated_key(place(), entries[i].first);
       return;
     }
-    std::vector<std::pair<std::size_t, std::size_t>> hashes(n);
-    for (std::size_t i = 0; i < n; ++i) hashes[i] = {entries[i].first.hash(), i};
+    if (n < kCountedListLength) {
+      check_sorted_hashes({&entries[0], n}, place());
+      return;
+    }
+    long_dicts_.push_back({{&entries[0], n}, place()});
+  }
+
+  [[noreturn]] static void repeated_key(const std::string& where, const Value& key) {
+    damaged_at(where, "dict holds the key " + key.repr() + " twice");
+  }
+
+  // The keys' hashes cut to 32 bits beside their positions, 8 bytes a key:
+  // a run of equal short hashes is compared key by key.
+  static void check_sorted_hashes(std::span<const DictEntries::value_type> entries, const std::string& where) {
+    struct Hashed {
+      std::uint32_t hash;
+      std::uint32_t position;
+      auto operator<=>(const Hashed&) const = default;
+    };
+    const std::size_t n = entries.size();
+    if (n > std::numeric_limits<std::uint32_t>::max())
+      damaged_at(where, fmt::format("a dict of {} entries", n));
+    std::vector<Hashed> hashes(n);
+    for (std::size_t i = 0; i < n; ++i)
+      hashes[i] = {static_cast<std::uint32_t>(entries[i].first.hash()), static_cast<std::uint32_t>(i)};
     std::sort(hashes.begin(), hashes.end());
     for (std::size_t run = 0; run < n;) {
       std::size_t next = run + 1;
-      while (next < n && hashes[next].first == hashes[run].first) ++next;
+      while (next < n && hashes[next].hash == hashes[run].hash) ++next;
       for (std::size_t i = run + 1; i < next; ++i)
         for (std::size_t j = run; j < i; ++j)
-          if (entries[hashes[j].second].first == entries[hashes[i].second].first)
-            twice(entries[hashes[i].second].first);
+          if (entries[hashes[j].position].first == entries[hashes[i].position].first)
+            repeated_key(where, entries[hashes[i].position].first);
       run = next;
     }
   }
@@ -606,6 +637,14 @@ class SaveTextReader {
   const SaveTypes& types_;
   std::vector<std::pair<std::size_t, std::size_t>> long_arrays_;
   std::vector<Step> path_;
+  // The long dicts read, each with its place, for check_long_dicts. Their
+  // entries stay where they are: from here on the values read are only
+  // moved, never copied or grown, until the document is handed out.
+  struct LongDict {
+    std::span<const DictEntries::value_type> entries;
+    std::string place;
+  };
+  std::vector<LongDict> long_dicts_;
   // One scratch a depth, so a list being gathered is never disturbed by
   // the lists inside it; sized once, as nothing may move them meanwhile.
   std::vector<std::vector<Value>> item_scratch_ = std::vector<std::vector<Value>>(kSaveMaxDepth + 2);
@@ -681,7 +720,20 @@ Value SaveTextReader::document() {
 }  // namespace
 
 Value parse_save_document(std::string_view bytes, const SaveTypes& types) {
-  return SaveTextReader(bytes, types).document();
+  SaveTextReader reader(bytes, types);
+  Value document = reader.document();
+  reader.check_long_dicts();
+  return document;
+}
+
+Value parse_save_document_releasing(std::string&& bytes, const SaveTypes& types) {
+  SaveTextReader reader(bytes, types);
+  Value document = reader.document();
+  // The text is let go before the keys' check makes its own table, so the
+  // two are never held together with the whole tree.
+  std::string().swap(bytes);
+  reader.check_long_dicts();
+  return document;
 }
 
 }  // namespace qv

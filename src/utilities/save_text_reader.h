@@ -11,6 +11,7 @@
 // the format does not allow as "Save data is damaged at <place>: <what>",
 // the place written like can_serialize's ("['units'][3]").
 
+#include <string>
 #include <string_view>
 
 #include "utilities/value.h"
@@ -20,5 +21,9 @@ namespace qv {
 class SaveTypes;
 
 Value parse_save_document(std::string_view bytes, const SaveTypes& types);
+// The same, taking the bytes over: they are let go as soon as the text is
+// read, before the last checks, so a large save's text and its check are
+// never held beside its whole tree. `bytes` is empty afterwards.
+Value parse_save_document_releasing(std::string&& bytes, const SaveTypes& types);
 
 }  // namespace qv

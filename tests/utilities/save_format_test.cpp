@@ -91,13 +91,20 @@ TEST_F(SaveFormatTest, RefusesBadDocumentsWithAMessage) {
     std::string bytes;
     std::string message;
   };
-  std::string long_dict = R"({"$t":"dict","items":[)";
-  for (int i = 0; i < 20; ++i) long_dict += fmt::format(R"(["k{}",{}],)", i == 15 ? 3 : i, i);
-  long_dict.back() = ']';
-  long_dict += '}';
+  // A dict of `count` entries "k<i>", entry `repeat_at` repeating the key
+  // of entry `repeated`. Long ones are checked once the whole text is read.
+  auto dict_with_repeat = [](int count, int repeat_at, int repeated) {
+    std::string dict = R"({"$t":"dict","items":[)";
+    for (int i = 0; i < count; ++i) dict += fmt::format(R"(["k{}",{}],)", i == repeat_at ? repeated : i, i);
+    dict.back() = ']';
+    return dict + '}';
+  };
   const Case cases[] = {
       {"", "damaged or truncated"},
-      {save(long_dict), "key 'k3' twice"},
+      {save(dict_with_repeat(20, 15, 3)), "at the top level: dict holds the key 'k3' twice"},
+      {save(dict_with_repeat(500, 499, 0)), "at the top level: dict holds the key 'k0' twice"},
+      {save(R"([0, {"$t":"dict","items":[["k",)" + dict_with_repeat(100, 40, 70) + "]]}]"),
+       "at [1]['k']: dict holds the key 'k70' twice"},
       {"\xff\xfe", "damaged or truncated"},
       {"[1, 2]", "Not a Quorvane save"},
       {R"({"format":"other","version":1,"data":1})", "Not a Quorvane save"},
@@ -247,12 +254,36 @@ TEST_F(SaveFormatTest, FilesAreReplacedWhole) {
   EXPECT_EQ(read_save_file(path, types), Value::list({1}));
 
   EXPECT_THROW(read_save_file(dir / "missing.json", types), FileNotFoundError);
-  test::write_file(dir / "bad.json", "{\"format\":");
-  try {
-    read_save_file(dir / "bad.json", types);
-    ADD_FAILURE();
-  } catch (const SaveFormatError& e) {
-    EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos) << e.what();
+
+  // A file's text is let go before its long dicts' keys are checked: their
+  // entries come back whole, and a repeated key is still refused, naming
+  // the file and the place.
+  Value long_dict = Value::dict();
+  for (int i = 0; i < 300; ++i) long_dict.set_item(fmt::format("k{}", i), Value::list({i, fmt::format("v{}", i)}));
+  const Value tree = Value::list({Value::dict({{"vars", long_dict}}), long_dict});
+  write_save_file(path, tree, types);
+  EXPECT_EQ(read_save_file(path, types).repr(), tree.repr());
+
+  std::string repeated = write_save_bytes(tree, types);
+  const std::size_t last = repeated.rfind(R"("k299")");
+  ASSERT_NE(last, std::string::npos);
+  repeated.replace(last, 6, R"("k123")");
+  const struct {
+    std::string file;
+    std::string bytes;
+    std::string message;
+  } faults[] = {
+      {"bad.json", "{\"format\":", "bad.json: Save data is damaged or truncated"},
+      {"repeated.json", repeated, "repeated.json: Save data is damaged at [1]: dict holds the key 'k123' twice"},
+  };
+  for (const auto& fault : faults) {
+    test::write_file(dir / fault.file, fault.bytes);
+    try {
+      read_save_file(dir / fault.file, types);
+      ADD_FAILURE() << fault.file;
+    } catch (const SaveFormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(fault.message), std::string::npos) << e.what();
+    }
   }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/graphics/widgets/widget_fixture.h"
 #include "engine/sound/null_sound_controller.h"
 #include "engine/sound/sound_thread.h"
+#include "harness/golden_image.h"
 
 namespace qv {
 namespace {
@@ -163,6 +164,14 @@ TEST_F(NarrationWrapTest, EachPressFinishesOneWrappedLineAndTheBoxEndsAfterTheLa
   EXPECT_TRUE(box->done_writing_all_text());
   box->hurry_up("SELECT");
   EXPECT_TRUE(box->finished());
+}
+
+TEST_F(NarrationWrapTest, GoldenTheSecondWrappedLineShowsAloneInTheArea) {
+  box->hurry_up("SELECT");
+  frames(40);  // the scroll, then some typing
+  box->hurry_up("SELECT");
+  ASSERT_EQ(visible(), shown_through(1));
+  EXPECT_GOLDEN(box->to_surf(), "narration_second_wrapped_line");
 }
 
 TEST_F(NarrationDialogueTest, OtherInputAndADisabledBoxChangeNothing) {

@@ -1,5 +1,7 @@
 #include "events/narration_dialogue.h"
 
+#include <algorithm>
+
 #include "engine/core/settings.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/ui/premade_animations.h"
@@ -14,6 +16,8 @@ using namespace ui_framework;
 namespace {
 
 constexpr int kHalfScreen = WINHEIGHT / 2;
+constexpr double kSkipStepMs = 100;
+constexpr int kSkipStepLimit = 10'000;
 
 // One half of the narration image as a component of its size, keyed on the
 // image's transparent green.
@@ -50,6 +54,10 @@ NarrationDialogue::NarrationDialogue(std::string name, UIComponent* parent, doub
   text_ = std::make_shared<DialogTextComponent>("narration_text", bottom_area_.get(), "", "text");
   text_->set_max_width(text_horizontal_area);
   text_->set_margin(text_horizontal_margin, text_horizontal_margin, text_vertical_offset, 0);
+  // As many lines as the area holds below its top offset: the typing
+  // scrolls a full area on, and the lines beyond it stay hidden meanwhile.
+  const int font_height = std::max(text_->font_height(), 1);
+  text_->set_max_lines(std::max(1, (bottom_area_->height() - text_vertical_offset) / font_height));
   bottom_area_->add_child(text_);
 
   const double h = kHalfScreen;
@@ -83,15 +91,29 @@ void NarrationDialogue::push_text(std::string narrator, std::string text) {
   }
   text_->set_text(std::move(text));
   text_->set_number_visible_chars(0);
-  text_->queue_animation({play_text()});
+  text_->set_scroll_height(1.0);
+  start_typing();
+}
+
+void NarrationDialogue::start_typing() {
+  typing_ = play_text();
+  text_->queue_animation({typing_});
+}
+
+void NarrationDialogue::finish_typing() {
+  skipping_ = true;
+  const auto front_is = [this](bool typing) {
+    return text_->is_animating() && (text_->queued_animations().front() == typing_) == typing;
+  };
+  for (int steps = 0; front_is(false) && steps < kSkipStepLimit; ++steps) text_->update(kSkipStepMs);
+  for (int steps = 0; front_is(true) && steps < kSkipStepLimit; ++steps) text_->update(kSkipStepMs);
+  skipping_ = false;
 }
 
 void NarrationDialogue::hurry_up(std::string_view event) {
   if (!enabled() || (event != "SELECT" && event != "RIGHT" && event != "DOWN")) return;
   if (!text_is_waiting()) {
-    skipping_ = true;
-    text_->skip_next_animation();
-    skipping_ = false;
+    finish_typing();
   } else {
     write_next_line();
   }
@@ -108,7 +130,7 @@ void NarrationDialogue::write_next_line() {
       text_->set_should_draw_cursor(false);
     }
   } else {
-    text_->queue_animation({play_text()});
+    start_typing();
   }
 }
 

@@ -3,8 +3,10 @@
 // over the map: a bar at the top and a text area at the bottom, both cut
 // from the engine image "narration_window", with the scene visible between
 // them. Narrated lines type out at 25 ms a character, stop at "{w}" for the
-// player, and queue up while earlier text is still being written. The
-// narrator's name travels with the text but is never drawn.
+// player, and queue up while earlier text is still being written. The text
+// shows as many lines as fit below the area's top offset; a full area
+// scrolls up by one line before the next one types. The narrator's name
+// travels with the text but is never drawn.
 //
 // The event's narration commands own it: they open and close it, push
 // text, hand it every input and wait until finished().
@@ -34,8 +36,9 @@ class NarrationDialogue final : public ui_framework::UIComponent {
 
   void push_text(std::string narrator, std::string text);
   // The player's input: "SELECT", "RIGHT" and "DOWN" finish the typing up
-  // to the next wait point, or go on past it; anything else, and any input
-  // while the box is disabled, does nothing.
+  // to the next wait point, the end or a full area (which then scrolls on
+  // and types the next line), or go on past a wait point; anything else,
+  // and any input while the box is disabled, does nothing.
   void hurry_up(std::string_view event);
   void write_next_line();
 
@@ -59,12 +62,18 @@ class NarrationDialogue final : public ui_framework::UIComponent {
   // Typing with a boop at most every 32 ms while the player's setting
   // allows it.
   ui_framework::AnimationPtr play_text();
+  // Starts a typing run and remembers it, so a press can finish that run.
+  void start_typing();
+  // Runs a scroll under way to its end, then the typing until it halts or
+  // hands a full area over to the next scroll, in steps of 100 ms.
+  void finish_typing();
 
   double anim_duration_;
   std::deque<std::pair<std::string, std::string>> queued_text_;
   bool acknowledged_ = false;
   bool skipping_ = false;  // no boops while a press finishes the typing
   double boop_counter_ = 0;
+  ui_framework::AnimationPtr typing_;  // the current typing run
   std::shared_ptr<ui_framework::UIComponent> top_bar_;
   std::shared_ptr<ui_framework::UIComponent> bottom_area_;
   std::shared_ptr<ui_framework::DialogTextComponent> text_;

@@ -1,12 +1,14 @@
 // The narration box on a hand-stepped clock of 16 ms frames: queued text
 // waits for the player's answer, presses finish the typing up to the next
 // wait point, other input and a disabled box change nothing, and the typing
-// boops at most every 32 ms.
+// boops at most every 32 ms. A line that wraps past the lines the text area
+// holds scrolls through every wrapped line, typed or hurried.
 
 #include "events/narration_dialogue.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/graphics/widgets/widget_fixture.h"
 #include "engine/sound/null_sound_controller.h"
 #include "engine/sound/sound_thread.h"
+#include "harness/golden_image.h"
 
 namespace qv {
 namespace {
@@ -102,6 +105,73 @@ TEST_F(NarrationDialogueTest, APressWhileTypingShowsUpToTheNextWaitPointAndTheNe
   box->hurry_up("SELECT");  // finishes up to the second wait point
   EXPECT_EQ(visible(), box->text().wait_points().at(1));
   EXPECT_FALSE(box->finished());
+}
+
+// Long enough to wrap onto three lines of the 200-pixel text area, which
+// holds one line below its top offset.
+constexpr const char* kThreeLines =
+    "The Eastern Guard held the border road through the long winter, and now the "
+    "hills call them north toward the old capital.";
+
+class NarrationWrapTest : public NarrationDialogueTest {
+ protected:
+  void SetUp() override {
+    NarrationDialogueTest::SetUp();
+    box->push_text("Narrator", kThreeLines);
+    for (const std::string& line : box->text().add_breaks_to_raw_dialog(kThreeLines))
+      lengths.push_back(static_cast<int>(line.size()));
+  }
+  // The count that shows line i whole (the last line needs no closing space).
+  int shown_through(std::size_t i) const {
+    int sum = 0;
+    for (std::size_t j = 0; j <= i; ++j) sum += lengths[j];
+    return i + 1 == lengths.size() ? sum - 1 : sum;
+  }
+  std::vector<int> lengths;
+};
+
+TEST_F(NarrationWrapTest, TypingScrollsAFullAreaOnToEachWrappedLine) {
+  ASSERT_EQ(box->text().get_max_lines(), 1);
+  ASSERT_EQ(lengths.size(), 3u);
+  std::vector<int> lines_at_top;
+  for (int i = 0; i < 600 && !box->done_writing_current_text(); ++i) {
+    frames(1);
+    ASSERT_LE(box->text().num_lines_onscreen(), 1.0) << "a line typed below the area at frame " << i;
+    const double top = box->text().scrolled_line();
+    if (top == std::floor(top) && (lines_at_top.empty() || lines_at_top.back() != top))
+      lines_at_top.push_back(static_cast<int>(top));
+  }
+  ASSERT_TRUE(box->done_writing_current_text());
+  EXPECT_EQ(lines_at_top, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(visible(), shown_through(2));
+
+  box->hurry_up("SELECT");
+  EXPECT_TRUE(box->finished());
+  box->push_text("Narrator", "The road was quiet.");
+  EXPECT_DOUBLE_EQ(box->text().scrolled_line(), 1) << "a new text starts at its top";
+}
+
+TEST_F(NarrationWrapTest, EachPressFinishesOneWrappedLineAndTheBoxEndsAfterTheLast) {
+  frames(2);
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    SCOPED_TRACE(i);
+    box->hurry_up("SELECT");
+    EXPECT_EQ(visible(), shown_through(i));
+    EXPECT_DOUBLE_EQ(box->text().scrolled_line(), static_cast<double>(i + 1));
+    EXPECT_FALSE(box->finished());
+    frames(i == 0 ? 10 : 0);  // the second press comes during the scroll, the third before it
+  }
+  EXPECT_TRUE(box->done_writing_all_text());
+  box->hurry_up("SELECT");
+  EXPECT_TRUE(box->finished());
+}
+
+TEST_F(NarrationWrapTest, GoldenTheSecondWrappedLineShowsAloneInTheArea) {
+  box->hurry_up("SELECT");
+  frames(40);  // the scroll, then some typing
+  box->hurry_up("SELECT");
+  ASSERT_EQ(visible(), shown_through(1));
+  EXPECT_GOLDEN(box->to_surf(), "narration_second_wrapped_line");
 }
 
 TEST_F(NarrationDialogueTest, OtherInputAndADisabledBoxChangeNothing) {

@@ -76,16 +76,22 @@ AnimationPtr type_line_anim(double time_per_char) {
 AnimationPtr scroll_to_next_line_anim(double duration, bool disable_after, InterpolationType interp_mode,
                                       double skew) {
   constexpr const char* kName = "scroll_to_next_line_anim";
+  // The line the scroll starts from, taken when it begins: the scroll is
+  // kept in whole pixels, so near the end a step may already stand on the
+  // next line, and a base read again from there would carry it one further.
+  auto base = std::make_shared<double>(1);
+  const AnimationStep before = [base](UIComponent& c, double, double) {
+    *base = std::floor(as<PlainTextComponent>(c, kName).scrolled_line());
+  };
   const AnimationStep step = [=](UIComponent& c, double time, double) {
-    auto& text = as<PlainTextComponent>(c, kName);
-    const double base = std::floor(text.scrolled_line());
-    text.set_scroll_height(interpolate(base, base + 1, time / duration, interp_mode, skew));
+    as<PlainTextComponent>(c, kName).set_scroll_height(
+        interpolate(*base, *base + 1, time / duration, interp_mode, skew));
   };
   const AnimationStep after = [disable_after](UIComponent& c, double, double) {
     as<PlainTextComponent>(c, kName).scroll_to_nearest_line();
     if (disable_after) c.disable();
   };
-  return std::make_shared<UIAnimation>(after_duration(duration), StepList{}, step, after);
+  return std::make_shared<UIAnimation>(after_duration(duration), before, step, after);
 }
 
 AnimationPtr scroll_anim(ScrollHeight start_scroll, ScrollHeight end_scroll, double duration, bool disable_after,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -273,6 +274,31 @@ TEST_F(TextComponentTest, WaitingCursorBobsAfterTheLastCharacter) {
   empty.to_surf();
   EXPECT_TRUE(empty.is_waiting());
   EXPECT_TRUE(empty.manual_surfaces().empty());
+}
+
+TEST_F(TextComponentTest, ALineScrollEndsOneLineDownHoweverItsUpdatesFall) {
+  // Frame lengths in ms; the scroll lasts 100 ms over 8-pixel lines, and
+  // from 94 ms on its whole-pixel position already reads as the next line.
+  const std::vector<std::vector<std::int64_t>> timings = {
+      {16, 16, 16, 16, 16, 16, 16},
+      {80, 15, 0, 0, 16},  // drawn three times in that last stretch
+      {50, 45, 2, 1, 1, 16},
+  };
+  for (const auto& timing : timings) {
+    PlainTextComponent text("t", nullptr, "ab ab ab ab", "fixture");
+    text.set_size(16, 100);
+    text.set_max_lines(1);
+    text.to_surf();
+    drive(text);
+    text.queue_animation({scroll_to_next_line_anim(100)});
+    frame(text);  // begins
+    for (const std::int64_t ms : timing) {
+      frame(text, ms);
+      EXPECT_LE(text.scroll().y, 8) << "after a frame of " << ms << " ms";
+    }
+    EXPECT_FALSE(text.is_animating());
+    EXPECT_EQ(text.scroll().y, 8) << timing.size() << " frames";
+  }
 }
 
 TEST_F(TextComponentTest, ScrollAnimationsMoveByLinesOrPositions) {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,7 +162,9 @@ class AnimationCombatTest : public test::CommandTest {
 
   // Steps the duel to its end; each step's name with the time it began.
   // The screens it asks for (the camera move, experience) are left queued.
-  std::vector<std::pair<std::string, std::int64_t>> run(int limit = 3000) {
+  // `after_draw`, when given, looks at the duel after each drawn frame.
+  std::vector<std::pair<std::string, std::int64_t>> run(int limit = 3000,
+                                                        const std::function<void()>& after_draw = {}) {
     std::vector<std::pair<std::string, std::int64_t>> steps;
     for (int i = 0; i < limit; ++i) {
       clock->advance(16);
@@ -171,6 +175,7 @@ class AnimationCombatTest : public test::CommandTest {
         break;
       }
       duel->draw(surface);
+      if (after_draw) after_draw();
     }
     return steps;
   }
@@ -278,6 +283,23 @@ TEST_F(AnimationCombatTest, TheDemosOwnAnimationsPlayTheDuelToItsEnd) {
   };
   EXPECT_EQ(vesk->get_hp(), std::max(0, vesk_hp - taken(vesk.get())));
   EXPECT_EQ(alden->get_hp(), std::max(0, alden_hp - taken(alden.get())));
+}
+
+// The demo's marks over the stage: Alden's strikes throw the hit spark and
+// Vesk's missed counter the label in her team's colour (red), each drawn
+// from the demo's animations, so none of them is silently missing.
+TEST_F(AnimationCombatTest, TheDemosDuelShowsItsSparkAndMissLabel) {
+  begin_with_demo_animations();
+  std::set<std::string> shown;
+  const auto steps = run(3000, [&] {
+    for (const auto& anim : duel->animations) shown.insert(anim->nid);
+  });
+  ASSERT_EQ(steps.back().first, "finished");
+  ASSERT_FALSE(duel->get_full_playback().get("mark_miss").empty());
+  EXPECT_TRUE(shown.contains("HitSpark"));
+  EXPECT_TRUE(shown.contains("MissRed"));
+  for (const char* nid : {"HitSpark", "CritSpark", "NoDamageBlue", "GlancingHitPurple", "MissGreen"})
+    EXPECT_NE(resources().animations.get(nid), nullptr) << nid;
 }
 
 // Alden's sword lands on Vesk: the stage, both fighters on their

@@ -264,7 +264,7 @@ void generate_combat(const fs::path& resources_dir) {
   const std::vector<ordered_json> armed_poses = {
       stand,
       pose("Attack", {cmd("frame", {8, "Ready"}), cmd("frame", {6, "SwingUp"}), cmd("sound", {"Attack Hit 1"}),
-                      cmd("start_hit"), cmd("frame", {4, "Strike"}), cmd("wait_for_hit", {"Strike", "Strike"}),
+                      cmd("start_hit"), cmd("hit_spark"), cmd("frame", {4, "Strike"}), cmd("wait_for_hit", {"Strike", "Strike"}),
                       cmd("frame", {10, "Strike"}), cmd("frame", {6, "Ready"})}),
       pose("Miss", {cmd("frame", {8, "Ready"}), cmd("frame", {6, "SwingUp"}), cmd("miss"),
                     cmd("frame", {4, "Strike"}), cmd("wait_for_hit", {"Strike", "Strike"}),
@@ -280,7 +280,7 @@ void generate_combat(const fs::path& resources_dir) {
       {"Stand", 0}, {"WindUp", 6}, {"Punch", 7}, {"Dodge", 4}, {"Hurt", 5}};
   const std::vector<ordered_json> unarmed_poses = {
       stand,
-      pose("Attack", {cmd("frame", {8, "WindUp"}), cmd("start_hit"), cmd("frame", {4, "Punch"}),
+      pose("Attack", {cmd("frame", {8, "WindUp"}), cmd("start_hit"), cmd("hit_spark"), cmd("frame", {4, "Punch"}),
                       cmd("wait_for_hit", {"Punch", "Punch"}), cmd("frame", {6, "WindUp"})}),
       pose("Miss", {cmd("frame", {8, "WindUp"}), cmd("miss"), cmd("frame", {4, "Punch"}),
                     cmd("wait_for_hit", {"Punch", "Punch"}), cmd("frame", {6, "WindUp"})}),

@@ -2,6 +2,7 @@
 // and map animations of the demo project.
 
 #include "asset_generator/canvas.h"
+#include "asset_generator/duel_marks.h"
 #include "asset_generator/generators.h"
 #include "asset_generator/output_files.h"
 #include "asset_generator/random_stream.h"
@@ -535,6 +536,7 @@ void generate_map_animations(const fs::path& resources_dir) {
               c.vline(x + 31, top + 5, top + 7, green);
             },
             60, {});
+  add_duel_marks(animation);
   write_project_json(dir / "animations.json", manifest);
   std::cout << "map animations: " << manifest.size() << "\n";
 }

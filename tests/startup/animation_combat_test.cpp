@@ -302,6 +302,80 @@ TEST_F(AnimationCombatTest, TheDemosDuelShowsItsSparkAndMissLabel) {
     EXPECT_NE(resources().animations.get(nid), nullptr) << nid;
 }
 
+// Every class on the Prologue fights in its own animation, with the
+// weapon animation its item asks for at that distance, in its team's
+// palette.
+TEST_F(AnimationCombatTest, EachDemoClassFindsTheWeaponAnimationItsItemAsks) {
+  BattleAnimRegistry& registry = begin_with_demo_animations();
+  struct Row {
+    const char* unit;
+    const char* item;  // empty: bare hands
+    int distance;
+    const char* weapon_anim;
+    const char* palette;
+  };
+  const Row rows[] = {
+      {"Brisa", "Iron Lance", 1, "Lance", "GenericBlue"},  {"102", "Iron Bow", 2, "RangedBow", "GenericRed"},
+      {"103", "Iron Lance", 1, "Lance", "GenericRed"},     {"101", "Iron Axe", 1, "Axe", "GenericRed"},
+      {"201", "Iron Sword", 1, "Sword", "GenericGreen"},   {"102", "", 1, "Unarmed", "GenericRed"},
+      {"103", "", 1, "Unarmed", "GenericRed"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.unit) + " " + row.item);
+    const std::shared_ptr<UnitObject> fighter = unit(row.unit);
+    ASSERT_TRUE(fighter);
+    ItemObject* item = nullptr;
+    for (const auto& held : fighter->items)
+      if (held->nid == row.item) item = held.get();
+    ASSERT_EQ(item == nullptr, std::string(row.item).empty());
+    const auto anim = registry.find_battle_anim(*fighter, item, row.distance);
+    ASSERT_TRUE(anim);
+    EXPECT_EQ(anim->anim_prefab.nid, row.weapon_anim);
+    EXPECT_EQ(anim->palette_name, row.palette);
+    anim->reset_unit();
+  }
+}
+
+// Duels of the other classes play to their ends: Alden's sword against
+// the Knight's lance, and the Archer's bow shot at Alden from two tiles
+// away (he cannot answer), with hit points as the strikes took them.
+TEST_F(AnimationCombatTest, TheKnightAndTheArchersDuelsPlayToTheirEnds) {
+  begin_with_demo_animations();
+  struct Duel {
+    const char* attacker;
+    const char* defender;
+    Point offset;  // of the attacker from the defender; none: the nearest open tile
+  };
+  const Duel duels[] = {{"Alden", "103", {0, 0}}, {"102", "Alden", {0, 2}}};
+  for (const Duel& row : duels) {
+    SCOPED_TRACE(std::string(row.attacker) + " on " + row.defender);
+    const std::shared_ptr<UnitObject> attacker = unit(row.attacker);
+    const std::shared_ptr<UnitObject> defender = unit(row.defender);
+    if (row.offset == Point{0, 0}) {
+      const std::optional<Point> tile = g.target_system->get_nearest_open_tile(*attacker, at(row.defender));
+      ASSERT_TRUE(tile);
+      place(row.attacker, *tile);
+    } else {
+      const Point from = at(row.attacker);
+      place(row.defender, Point{from.x + row.offset.x, from.y + row.offset.y});
+    }
+    const int hp_before = defender->get_hp();
+    duel = std::make_unique<AnimationCombat>(g, attacker, attacker->get_weapon(), defender, defender->get_weapon());
+    std::set<std::string> shown;
+    const auto steps = run(3000, [&] {
+      for (const auto& anim : duel->animations) shown.insert(anim->nid);
+    });
+    ASSERT_EQ(steps.back().first, "finished");
+    int taken = 0;
+    for (const char* kind : {"damage_hit", "damage_crit"})
+      for (const PlaybackBrush* hit : duel->get_full_playback().get(kind))
+        if (hit->unit("defender") == defender.get() && hit->value("damage").is_number())
+          taken += int(hit->value("damage").as_number());
+    EXPECT_EQ(defender->get_hp(), std::max(0, hp_before - taken));
+    if (taken > 0) EXPECT_TRUE(shown.contains("HitSpark") || shown.contains("CritSpark"));
+  }
+}
+
 // Alden's sword lands on Vesk: the stage, both fighters on their
 // platforms, name tags, bars with their figures and the damage number;
 // then the same strike with critical hits switched off (plain bars, no

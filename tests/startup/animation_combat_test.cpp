@@ -17,6 +17,9 @@
 #include "engine/combat/battle_animation_stub.h"
 #include "engine/board/target_system.h"
 #include "engine/core/map_view_interfaces.h"
+#include "engine/core/settings.h"
+#include "engine/graphics/sprites/panorama_background.h"
+#include "engine/objects/tilemap_object.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/frame_time.h"
@@ -374,6 +377,30 @@ TEST_F(AnimationCombatTest, TheKnightAndTheArchersDuelsPlayToTheirEnds) {
     EXPECT_EQ(defender->get_hp(), std::max(0, hp_before - taken));
     if (taken > 0) EXPECT_TRUE(shown.contains("HitSpark") || shown.contains("CritSpark"));
   }
+}
+
+// The duel's background: with "battle_bg" on, the panorama the terrain
+// under the attacker names; in the arena, "combat_arena". Both are the
+// demo's own pictures.
+TEST_F(AnimationCombatTest, TheDuelStandsBeforeTheTerrainsOrTheArenasBackground) {
+  begin_with_demo_animations();
+  const auto kept = settings().get(setting::battle_bg);
+  settings().set(setting::battle_bg, 1);
+  const Point tile = at("Alden");
+  const Terrain* terrain = db().terrain.get(g.tilemap()->get_terrain(tile));
+  ASSERT_TRUE(terrain && terrain->background);
+  for (const bool arena : {false, true}) {
+    SCOPED_TRACE(arena ? "arena" : "terrain");
+    duel = std::make_unique<AnimationCombat>(g, alden, alden->get_weapon(), vesk, vesk->get_weapon(),
+                                             std::vector<std::string>{}, 1, arena);
+    const auto steps = run();
+    ASSERT_EQ(steps.back().first, "finished");
+    ASSERT_TRUE(duel->battle_background);
+    ASSERT_TRUE(duel->battle_background->panorama);
+    EXPECT_EQ(duel->battle_background->panorama->nid, arena ? "combat_arena" : *terrain->background);
+    EXPECT_FALSE(duel->battle_background->panorama->images.empty()) << "its picture was found and drawn";
+  }
+  settings().set(setting::battle_bg, kept);
 }
 
 // Alden's sword lands on Vesk: the stage, both fighters on their

@@ -1,6 +1,7 @@
 // Icon sheets (16, 32 and 80×72 pixel cells), panoramas, overworld map icons
 // and map animations of the demo project.
 
+#include "asset_generator/battle_backgrounds.h"
 #include "asset_generator/canvas.h"
 #include "asset_generator/duel_marks.h"
 #include "asset_generator/generators.h"
@@ -326,6 +327,7 @@ void generate_panoramas(const fs::path& resources_dir) {
     c.save_png(dir / "promotion_background.png");
     manifest.push_back({"promotion_background", 1});
   }
+  for (const std::string& nid : generate_battle_backgrounds(dir)) manifest.push_back({nid, 1});
   write_project_json(dir / "panoramas.json", manifest);
   std::cout << "panoramas: " << manifest.size() << "\n";
 }

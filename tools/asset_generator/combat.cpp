@@ -238,8 +238,8 @@ Canvas pegasus_frame(int pose, Weapon weapon) {
 
 // One archer frame, 64×64, facing left: a hooded figure holding a bow in
 // the front hand. `pose`: 0 stand, 1 draw, 2 release (the arrow away),
-// 4 dodge back, 5 hurt.
-Canvas archer_frame(int pose) {
+// 4 dodge back, 5 hurt; without the bow, the swordsman's numbering.
+Canvas archer_frame(int pose, bool with_bow = true) {
   Canvas c(64, 64, ref(kKey));
   const int lean = pose == 4 ? 6 : 0;
   const int crouch = pose == 5 ? 3 : 0;
@@ -256,6 +256,10 @@ Canvas archer_frame(int pose) {
   c.fill_circle(cx, hy, 7, ref(kCloth));  // the hood
   c.fill_circle(cx - 2, hy + 1, 5, ref(kSkin));
   c.set(cx - 4, hy, ref(kEye));
+  if (!with_bow) {
+    draw_arm(c, pose, cx, crouch, Weapon::none);
+    return c;
+  }
   // The bow: an arc before the body, its string pulled back when drawing.
   const int bow_x = pose == 1 ? cx - 18 : cx - 14, mid_y = 34 + crouch;
   for (int dy = -12; dy <= 12; ++dy) c.set(bow_x - (144 - dy * dy) / 24, mid_y + dy, ref(kLeather));
@@ -526,8 +530,8 @@ void generate_combat(const fs::path& resources_dir) {
       pose("Damaged", {cmd("frame", {2, "Hurt"}), cmd("platform_shake"), cmd("frame", {16, "Hurt"})})};
   const ordered_json archer = class_anim(
       "Archer", "Swordsman",
-      {weapon_anim("Archer", "RangedBow", archer_frame, bow_frames, bow_poses),
-       weapon_anim("Archer", "Unarmed", [](int p) { return archer_frame(p == 6 ? 1 : p == 7 ? 2 : p); },
+      {weapon_anim("Archer", "RangedBow", [](int p) { return archer_frame(p); }, bow_frames, bow_poses),
+       weapon_anim("Archer", "Unarmed", [](int p) { return archer_frame(p, false); },
                    unarmed_frames, unarmed_poses)});
 
   // The mage raises a glowing hand and casts the item's own spell effect,

@@ -306,8 +306,8 @@ TEST_F(AnimationCombatTest, TheDemosDuelShowsItsSparkAndMissLabel) {
 }
 
 // Every class on the Prologue fights in its own animation, with the
-// weapon animation its item asks for at that distance, in its team's
-// palette.
+// weapon animation its item asks for at that distance (a javelin, which
+// reaches two tiles, is thrown even when adjacent), in its team's palette.
 TEST_F(AnimationCombatTest, EachDemoClassFindsTheWeaponAnimationItsItemAsks) {
   BattleAnimRegistry& registry = begin_with_demo_animations();
   struct Row {
@@ -321,7 +321,8 @@ TEST_F(AnimationCombatTest, EachDemoClassFindsTheWeaponAnimationItsItemAsks) {
       {"Brisa", "Iron Lance", 1, "Lance", "GenericBlue"},  {"102", "Iron Bow", 2, "RangedBow", "GenericRed"},
       {"103", "Iron Lance", 1, "Lance", "GenericRed"},     {"101", "Iron Axe", 1, "Axe", "GenericRed"},
       {"201", "Iron Sword", 1, "Sword", "GenericGreen"},   {"102", "", 1, "Unarmed", "GenericRed"},
-      {"103", "", 1, "Unarmed", "GenericRed"},
+      {"103", "", 1, "Unarmed", "GenericRed"},             {"Brisa", "Javelin", 1, "RangedLance", "GenericBlue"},
+      {"Brisa", "Javelin", 2, "RangedLance", "GenericBlue"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.unit) + " " + row.item);

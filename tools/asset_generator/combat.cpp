@@ -236,6 +236,15 @@ Canvas pegasus_frame(int pose, Weapon weapon) {
   return c;
 }
 
+// A strike frame with the javelin thrown: the shaft flies ahead of the
+// figure, level, with motion lines behind it.
+Canvas thrown(Canvas c) {
+  c.line(2, 30, 22, 28, ref(kLeather));
+  c.fill_triangle(0, 31, 5, 27, 5, 32, ref(kSteel));
+  for (int i = 0; i < 3; ++i) c.hline(24, 32, 24 + i * 4, ref(kHighlight));
+  return c;
+}
+
 // One archer frame, 64×64, facing left: a hooded figure holding a bow in
 // the front hand. `pose`: 0 stand, 1 draw, 2 release (the arrow away),
 // 4 dodge back, 5 hurt; without the bow, the swordsman's numbering.
@@ -502,10 +511,18 @@ void generate_combat(const fs::path& resources_dir) {
       {weapon_anim("Knight", "Lance", [](int p) { return knight_frame(p, Weapon::lance); }, armed_frames, armed_poses),
        weapon_anim("Knight", "Unarmed", [](int p) { return knight_frame(p, Weapon::none); }, unarmed_frames,
                    unarmed_poses)});
+  // A javelin (a lance that reaches two tiles) is thrown, near or far.
+  const auto javelin = [](Canvas (*figure)(int, Weapon)) {
+    return [figure](int p) { return p == 3 ? thrown(figure(3, Weapon::none)) : figure(p, Weapon::lance); };
+  };
+  swordsman["weapon_anims"].push_back(
+      weapon_anim("Swordsman", "RangedLance", javelin([](int p, Weapon w) { return swordsman_frame(p, w); }),
+                  armed_frames, armed_poses));
   const ordered_json pegasus = class_anim(
       "PegasusKnight", "Swordsman",
       {weapon_anim("PegasusKnight", "Lance", [](int p) { return pegasus_frame(p, Weapon::lance); }, armed_frames,
                    armed_poses),
+       weapon_anim("PegasusKnight", "RangedLance", javelin(pegasus_frame), armed_frames, armed_poses),
        weapon_anim("PegasusKnight", "Unarmed", [](int p) { return pegasus_frame(p, Weapon::none); },
                    unarmed_frames, unarmed_poses)});
 

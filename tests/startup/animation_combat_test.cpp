@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,9 @@
 #include "engine/combat/battle_animation_stub.h"
 #include "engine/board/target_system.h"
 #include "engine/core/map_view_interfaces.h"
+#include "engine/core/settings.h"
+#include "engine/graphics/sprites/panorama_background.h"
+#include "engine/objects/tilemap_object.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/frame_time.h"
@@ -160,7 +165,9 @@ class AnimationCombatTest : public test::CommandTest {
 
   // Steps the duel to its end; each step's name with the time it began.
   // The screens it asks for (the camera move, experience) are left queued.
-  std::vector<std::pair<std::string, std::int64_t>> run(int limit = 3000) {
+  // `after_draw`, when given, looks at the duel after each drawn frame.
+  std::vector<std::pair<std::string, std::int64_t>> run(int limit = 3000,
+                                                        const std::function<void()>& after_draw = {}) {
     std::vector<std::pair<std::string, std::int64_t>> steps;
     for (int i = 0; i < limit; ++i) {
       clock->advance(16);
@@ -171,6 +178,7 @@ class AnimationCombatTest : public test::CommandTest {
         break;
       }
       duel->draw(surface);
+      if (after_draw) after_draw();
     }
     return steps;
   }
@@ -278,6 +286,122 @@ TEST_F(AnimationCombatTest, TheDemosOwnAnimationsPlayTheDuelToItsEnd) {
   };
   EXPECT_EQ(vesk->get_hp(), std::max(0, vesk_hp - taken(vesk.get())));
   EXPECT_EQ(alden->get_hp(), std::max(0, alden_hp - taken(alden.get())));
+}
+
+// The demo's marks over the stage: Alden's strikes throw the hit spark and
+// Vesk's missed counter the label in her team's colour (red), each drawn
+// from the demo's animations, so none of them is silently missing.
+TEST_F(AnimationCombatTest, TheDemosDuelShowsItsSparkAndMissLabel) {
+  begin_with_demo_animations();
+  std::set<std::string> shown;
+  const auto steps = run(3000, [&] {
+    for (const auto& anim : duel->animations) shown.insert(anim->nid);
+  });
+  ASSERT_EQ(steps.back().first, "finished");
+  ASSERT_FALSE(duel->get_full_playback().get("mark_miss").empty());
+  EXPECT_TRUE(shown.contains("HitSpark"));
+  EXPECT_TRUE(shown.contains("MissRed"));
+  for (const char* nid : {"HitSpark", "CritSpark", "NoDamageBlue", "GlancingHitPurple", "MissGreen"})
+    EXPECT_NE(resources().animations.get(nid), nullptr) << nid;
+}
+
+// Every class on the Prologue fights in its own animation, with the
+// weapon animation its item asks for at that distance (a javelin, which
+// reaches two tiles, is thrown even when adjacent), in its team's palette.
+TEST_F(AnimationCombatTest, EachDemoClassFindsTheWeaponAnimationItsItemAsks) {
+  BattleAnimRegistry& registry = begin_with_demo_animations();
+  struct Row {
+    const char* unit;
+    const char* item;  // empty: bare hands
+    int distance;
+    const char* weapon_anim;
+    const char* palette;
+  };
+  const Row rows[] = {
+      {"Brisa", "Iron Lance", 1, "Lance", "GenericBlue"},  {"102", "Iron Bow", 2, "RangedBow", "GenericRed"},
+      {"103", "Iron Lance", 1, "Lance", "GenericRed"},     {"101", "Iron Axe", 1, "Axe", "GenericRed"},
+      {"201", "Iron Sword", 1, "Sword", "GenericGreen"},   {"102", "", 1, "Unarmed", "GenericRed"},
+      {"103", "", 1, "Unarmed", "GenericRed"},             {"Brisa", "Javelin", 1, "RangedLance", "GenericBlue"},
+      {"Brisa", "Javelin", 2, "RangedLance", "GenericBlue"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.unit) + " " + row.item);
+    const std::shared_ptr<UnitObject> fighter = unit(row.unit);
+    ASSERT_TRUE(fighter);
+    ItemObject* item = nullptr;
+    for (const auto& held : fighter->items)
+      if (held->nid == row.item) item = held.get();
+    ASSERT_EQ(item == nullptr, std::string(row.item).empty());
+    const auto anim = registry.find_battle_anim(*fighter, item, row.distance);
+    ASSERT_TRUE(anim);
+    EXPECT_EQ(anim->anim_prefab.nid, row.weapon_anim);
+    EXPECT_EQ(anim->palette_name, row.palette);
+    anim->reset_unit();
+  }
+}
+
+// Duels of the other classes play to their ends: Alden's sword against
+// the Knight's lance, and the Archer's bow shot at Alden from two tiles
+// away (he cannot answer), with hit points as the strikes took them.
+TEST_F(AnimationCombatTest, TheKnightAndTheArchersDuelsPlayToTheirEnds) {
+  begin_with_demo_animations();
+  struct Duel {
+    const char* attacker;
+    const char* defender;
+    Point offset;  // of the attacker from the defender; none: the nearest open tile
+  };
+  const Duel duels[] = {{"Alden", "103", {0, 0}}, {"102", "Alden", {0, 2}}};
+  for (const Duel& row : duels) {
+    SCOPED_TRACE(std::string(row.attacker) + " on " + row.defender);
+    const std::shared_ptr<UnitObject> attacker = unit(row.attacker);
+    const std::shared_ptr<UnitObject> defender = unit(row.defender);
+    if (row.offset == Point{0, 0}) {
+      const std::optional<Point> tile = g.target_system->get_nearest_open_tile(*attacker, at(row.defender));
+      ASSERT_TRUE(tile);
+      place(row.attacker, *tile);
+    } else {
+      const Point from = at(row.attacker);
+      place(row.defender, Point{from.x + row.offset.x, from.y + row.offset.y});
+    }
+    const int hp_before = defender->get_hp();
+    duel = std::make_unique<AnimationCombat>(g, attacker, attacker->get_weapon(), defender, defender->get_weapon());
+    std::set<std::string> shown;
+    const auto steps = run(3000, [&] {
+      for (const auto& anim : duel->animations) shown.insert(anim->nid);
+    });
+    ASSERT_EQ(steps.back().first, "finished");
+    int taken = 0;
+    for (const char* kind : {"damage_hit", "damage_crit"})
+      for (const PlaybackBrush* hit : duel->get_full_playback().get(kind))
+        if (hit->unit("defender") == defender.get() && hit->value("damage").is_number())
+          taken += int(hit->value("damage").as_number());
+    EXPECT_EQ(defender->get_hp(), std::max(0, hp_before - taken));
+    if (taken > 0) EXPECT_TRUE(shown.contains("HitSpark") || shown.contains("CritSpark"));
+  }
+}
+
+// The duel's background: with "battle_bg" on, the panorama the terrain
+// under the attacker names; in the arena, "combat_arena". Both are the
+// demo's own pictures.
+TEST_F(AnimationCombatTest, TheDuelStandsBeforeTheTerrainsOrTheArenasBackground) {
+  begin_with_demo_animations();
+  const auto kept = settings().get(setting::battle_bg);
+  settings().set(setting::battle_bg, 1);
+  const Point tile = at("Alden");
+  const Terrain* terrain = db().terrain.get(g.tilemap()->get_terrain(tile));
+  ASSERT_TRUE(terrain && terrain->background);
+  for (const bool arena : {false, true}) {
+    SCOPED_TRACE(arena ? "arena" : "terrain");
+    duel = std::make_unique<AnimationCombat>(g, alden, alden->get_weapon(), vesk, vesk->get_weapon(),
+                                             std::vector<std::string>{}, 1, arena);
+    const auto steps = run();
+    ASSERT_EQ(steps.back().first, "finished");
+    ASSERT_TRUE(duel->battle_background);
+    ASSERT_TRUE(duel->battle_background->panorama);
+    EXPECT_EQ(duel->battle_background->panorama->nid, arena ? "combat_arena" : *terrain->background);
+    EXPECT_FALSE(duel->battle_background->panorama->images.empty()) << "its picture was found and drawn";
+  }
+  settings().set(setting::battle_bg, kept);
 }
 
 // Alden's sword lands on Vesk: the stage, both fighters on their

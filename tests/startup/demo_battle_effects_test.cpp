@@ -131,6 +131,35 @@ TEST_F(DemoBattleEffectsTest, GoldenStagePreviewAtItsFirstStrike) {
   EXPECT_GOLDEN(picture, "stage_preview_strike");
 }
 
+// Dara's cast on the stage: the Mage's "MagicGeneric" casts the item's own
+// spell, the "Fire" effect, and it is the effect's hit that strikes.
+TEST_F(DemoBattleEffectsTest, TheMagesCastStrikesThroughItsItemsSpellEffect) {
+  chapter_one();
+  BattleAnimRegistry registry(resources());
+  auto dara = g.get_unit("Dara");
+  auto edric = g.get_unit("Edric");
+  ASSERT_TRUE(dara && edric);
+  auto right = registry.find_battle_anim(*dara, dara->get_weapon().get());
+  auto left = registry.find_battle_anim(*edric, edric->get_weapon().get());
+  ASSERT_TRUE(right && left);
+  EXPECT_EQ(right->anim_prefab.nid, "MagicGeneric");
+  MockCombat stage(left, right);
+  right->pair(stage, left.get(), true, 0);
+  left->pair(stage, right.get(), false, 0);
+  Surface picture = engine::create_surface({240, 160});
+  std::string effect_seen;
+  for (int frames = 0; frames < 600 && stage.damage_numbers.empty(); ++frames) {
+    frame();
+    stage.update();
+    stage.draw(picture);
+    if (!right->child_effects.empty() && effect_seen.empty())
+      if (const auto* effect = dynamic_cast<const BattleAnimationPlayer*>(right->child_effects.front().get()))
+        effect_seen = effect->anim_prefab.nid;
+  }
+  EXPECT_EQ(effect_seen, "Fire");
+  EXPECT_FALSE(stage.damage_numbers.empty()) << "the spell's hit strikes";
+}
+
 TEST_F(DemoBattleEffectsTest, TheTurnwheelFlashLightsTheScreenAndEnds) {
   chapter_one();
   const EffectAnimation* effect = resources().combat_effects.get("TurnwheelFlash");

@@ -1,7 +1,9 @@
 // Icon sheets (16, 32 and 80×72 pixel cells), panoramas, overworld map icons
 // and map animations of the demo project.
 
+#include "asset_generator/battle_backgrounds.h"
 #include "asset_generator/canvas.h"
+#include "asset_generator/duel_marks.h"
 #include "asset_generator/generators.h"
 #include "asset_generator/output_files.h"
 #include "asset_generator/random_stream.h"
@@ -325,6 +327,7 @@ void generate_panoramas(const fs::path& resources_dir) {
     c.save_png(dir / "promotion_background.png");
     manifest.push_back({"promotion_background", 1});
   }
+  for (const std::string& nid : generate_battle_backgrounds(dir)) manifest.push_back({nid, 1});
   write_project_json(dir / "panoramas.json", manifest);
   std::cout << "panoramas: " << manifest.size() << "\n";
 }
@@ -535,6 +538,7 @@ void generate_map_animations(const fs::path& resources_dir) {
               c.vline(x + 31, top + 5, top + 7, green);
             },
             60, {});
+  add_duel_marks(animation);
   write_project_json(dir / "animations.json", manifest);
   std::cout << "map animations: " << manifest.size() << "\n";
 }

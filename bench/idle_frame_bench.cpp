@@ -116,7 +116,9 @@ void BM_NewGameToFirstFreeFrame(benchmark::State& state) {
   std::filesystem::current_path(saves);
   std::filesystem::create_directories("saves");
   qv::driver::FrameLoop loop(qv::game());
+  long long frames = 0;  // of the timed path: the path is mostly engine time spent in frames
   const auto frame = [&](bool select) {
+    ++frames;
     clock->advance(16);
     if (select) events->queue_frame({qv::engine::RawEvent::key_down(SDLK_x)});
     else events->queue_frame({});
@@ -131,6 +133,7 @@ void BM_NewGameToFirstFreeFrame(benchmark::State& state) {
     qv::game().clear();
     qv::game().load_states({"title_start", "title_main", "title_new"});
     for (int i = 0; i < 60; ++i) frame(false);  // the slot list slides in
+    frames -= 60;
     state.ResumeTiming();
     frame(true);
     state.PauseTiming();
@@ -148,6 +151,7 @@ void BM_NewGameToFirstFreeFrame(benchmark::State& state) {
     frame(false);
   }
   state.counters["song_load_wait_ms"] = song_wait_ms / static_cast<double>(state.iterations());
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   std::filesystem::current_path(old_cwd);
   std::filesystem::remove_all(saves);
   qv::game().clear();

@@ -217,7 +217,6 @@ void MapView::draw_units(Surface& surf, engine::Rect cull_rect, std::optional<en
 Surface& MapView::draw_grid(Surface& surf, engine::Rect cull_rect) {
   const TileMapObject* map = game_.tilemap();
   if (!map) return surf;
-  engine::fill(line_layer_, kClear);
   Bounds bounds{0, 0, map->width - 1, map->height - 1};
   const bool regular = !game_.board || game_.board->bounds() == bounds;
   if (game_.board) bounds = game_.board->bounds();
@@ -228,24 +227,26 @@ Surface& MapView::draw_grid(Surface& surf, engine::Rect cull_rect) {
 
   const int opacity = static_cast<int>(std::clamp<std::int64_t>(settings().get(setting::grid_opacity), 0, 255));
   const auto alpha = [](int a) { return engine::Color{0, 0, 0, static_cast<std::uint8_t>(a)}; };
-  bool drawn = false;
-  if (opacity > 30) {
+  const bool lines = opacity > 30;
+  const bool border = !regular && settings().is_on(setting::show_bounds);
+  // With the grid turned off (the default) the frame pays nothing here.
+  if (!lines && !border) return surf;
+  engine::fill(line_layer_, kClear);
+  if (lines) {
     // Kept as the grid always was: vertical lines one pixel left of the
     // tile edge, horizontal ones on it.
     for (int x = left; x < right; x += TILEWIDTH) engine::draw_line(line_layer_, alpha(opacity), {x - 1, top}, {x - 1, bottom});
     for (int y = top; y < bottom; y += TILEHEIGHT) engine::draw_line(line_layer_, alpha(opacity), {left, y}, {right, y});
-    drawn = true;
   }
-  if (!regular && settings().is_on(setting::show_bounds)) {
+  if (border) {
     // 3 px wide, centred on each border line.
     const engine::Color outside = alpha(std::min(255, opacity + 56));
     engine::draw_line(line_layer_, outside, {left - 2, top - 1}, {right + 1, top - 1}, 3);
     engine::draw_line(line_layer_, outside, {left - 1, top - 1}, {left - 1, bottom}, 3);
     engine::draw_line(line_layer_, outside, {right, top - 1}, {right, bottom}, 3);
     engine::draw_line(line_layer_, outside, {left - 2, bottom}, {right + 1, bottom}, 3);
-    drawn = true;
   }
-  if (drawn) engine::blit(surf, line_layer_, {0, 0});
+  engine::blit(surf, line_layer_, {0, 0});
   return surf;
 }
 

@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/platform/alpha_rows.h"
 #include "engine/platform/sdl_surface.h"
 #include "utilities/constants.h"
@@ -158,6 +162,18 @@ Rect clip_rect(Rect r, Size size) {
   return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
 }
 
+// Sets n words from p to the colour. Frames clear whole screens several
+// times over, so the stores go sixteen bytes at a time where the processor
+// allows rather than one word at a time.
+void fill_row(std::uint32_t* p, int n, std::uint32_t word) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i four = _mm_set1_epi32(static_cast<int>(word));
+  for (; x + 4 <= n; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x), four);
+#endif
+  for (; x < n; ++x) p[x] = word;
+}
+
 template <typename Op>
 void fill_blend_rows(Surface& surface, Rect r, std::uint32_t colour, bool rgba) {
   const bool with_alpha = rgba && surface.has_per_pixel_alpha();
@@ -245,7 +261,7 @@ void fill(Surface& surface, Color colour, std::optional<Rect> area, int blend) {
     default: break;
   }
   const std::uint32_t stored = surface.map_rgb(colour);
-  for (int y = r.y; y < r.y + r.h; ++y) std::fill_n(surface.row(y) + r.x, r.w, stored);
+  for (int y = r.y; y < r.y + r.h; ++y) fill_row(surface.row(y) + r.x, r.w, stored);
 }
 
 void set_alpha(Surface& surface, std::optional<int> alpha, bool /*rle*/) {

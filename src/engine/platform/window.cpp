@@ -11,6 +11,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/platform/platform_seams.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/platform/platform_state.h"
@@ -49,6 +53,21 @@ int whole_scale(Size picture, Size window) {
   return k >= 2 && window.h / picture.h == k ? k : 1;
 }
 
+// Repeats each of the w pixels twice along the row. Twice is the usual
+// window scale and the one every frame pays for, so it gets a loop that
+// doubles four pixels at a time where the processor allows.
+void double_row(const std::uint32_t* from, int w, std::uint32_t* to) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x + 4 <= w; x += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x), _mm_unpacklo_epi32(four, four));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x + 4), _mm_unpackhi_epi32(four, four));
+  }
+#endif
+  for (; x < w; ++x) to[2 * x] = to[2 * x + 1] = from[x];
+}
+
 // Writes the picture into the pixels k times larger: each pixel repeated k
 // times along its row, then that row copied to the k - 1 rows below it.
 void scale_into(const Surface& picture, int k, void* pixels, int pitch_bytes) {
@@ -59,8 +78,11 @@ void scale_into(const Surface& picture, int k, void* pixels, int pitch_bytes) {
     const std::uint32_t* from = picture.row(y);
     auto* first = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * k * pitch_bytes);
     std::uint32_t* to = first;
-    for (int x = 0; x < w; ++x)
-      for (int i = 0; i < k; ++i) *to++ = from[x];
+    if (k == 2)
+      double_row(from, w, to);
+    else
+      for (int x = 0; x < w; ++x)
+        for (int i = 0; i < k; ++i) *to++ = from[x];
     for (int i = 1; i < k; ++i) std::memcpy(reinterpret_cast<std::uint8_t*>(first) + i * pitch_bytes, first, row_bytes);
   }
 }

@@ -25,6 +25,12 @@ void EventTransition::draw(Surface& surface, std::int64_t now) {
     return;
   }
   if (covered <= 0.0) return;
+  if (covered >= 1.0 && !background) {
+    // A closed plain cover is the colour over the whole screen: filled in
+    // place, with no picture of it to blend.
+    engine::fill(surface, {color.r, color.g, color.b, 255}, engine::Rect{0, 0, WINWIDTH, WINHEIGHT});
+    return;
+  }
   if (!cover_) cover_ = engine::create_surface({WINWIDTH, WINHEIGHT});
   if (background)
     background->draw(cover_);

@@ -298,6 +298,22 @@ TEST(SurfaceFill, AreaIsClippedAndOpaqueSurfacesStayOpaque) {
   EXPECT_EQ(t.get_at(1, 1), (Color{0, 0, 0, 0}));
 }
 
+// Rows filled several words at a time: every width and start, short and
+// long, fills exactly its span and not one word either side.
+TEST(SurfaceFill, EveryWidthAndStartFillsExactlyItsSpan) {
+  for (int start = 0; start < 4; ++start)
+    for (int width = 1; width <= 13; ++width) {
+      Surface s = create_surface({20, 3});
+      fill(s, {10, 20, 30, 255}, Rect{start, 1, width, 1});
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 20; ++x) {
+          const bool inside = y == 1 && x >= start && x < start + width;
+          EXPECT_EQ(s.get_at(x, y), inside ? (Color{10, 20, 30, 255}) : (Color{0, 0, 0, 255}))
+              << "start " << start << ", width " << width << ", pixel (" << x << ", " << y << ")";
+        }
+    }
+}
+
 TEST(SurfaceTransform, RotationSizesAndExactQuarterTurns) {
   struct Case {
     Size in;

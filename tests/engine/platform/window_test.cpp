@@ -64,25 +64,29 @@ TEST_F(Window, HeadlessWindowOpensAtDefaultSizeAndQuitsCleanly) {
 
 // Each window pixel must show the picture pixel it covers, at every whole
 // scale the window takes and after the window is made again at another one.
+// A picture width that is no multiple of four leaves pixels after the last
+// group of four that the doubling takes at once.
 TEST_F(Window, EveryWindowPixelShowsThePicturePixelItCovers) {
   engine::init();
-  Surface frame = engine::create_surface({240, 160});
-  for (int y = 0; y < 160; ++y)
-    for (int x = 0; x < 240; ++x)
-      frame.set_at(x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                          static_cast<std::uint8_t>((x * 7 + y * 13) & 255), 255});
-  for (const int k : {2, 3, 1, 2}) {
-    const engine::Size size{240 * k, 160 * k};
-    engine::build_display(size);
-    engine::push_display(frame, size);
-    const Surface shown = engine::read_display();
-    ASSERT_EQ(shown.get_size(), size) << k;
-    int wrong = 0;
-    for (int y = 0; y < size.h; ++y)
-      for (int x = 0; x < size.w; ++x)
-        if (shown.get_at(x, y) != frame.get_at(x / k, y / k) && ++wrong == 1)
-          ADD_FAILURE() << "scale " << k << ": pixel (" << x << ", " << y << ")";
-    EXPECT_EQ(wrong, 0) << k;
+  for (const engine::Size picture : {engine::Size{240, 160}, engine::Size{243, 161}}) {
+    Surface frame = engine::create_surface(picture);
+    for (int y = 0; y < picture.h; ++y)
+      for (int x = 0; x < picture.w; ++x)
+        frame.set_at(x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                            static_cast<std::uint8_t>((x * 7 + y * 13) & 255), 255});
+    for (const int k : {2, 3, 1, 2}) {
+      const engine::Size size{picture.w * k, picture.h * k};
+      engine::build_display(size);
+      engine::push_display(frame, size);
+      const Surface shown = engine::read_display();
+      ASSERT_EQ(shown.get_size(), size) << k;
+      int wrong = 0;
+      for (int y = 0; y < size.h; ++y)
+        for (int x = 0; x < size.w; ++x)
+          if (shown.get_at(x, y) != frame.get_at(x / k, y / k) && ++wrong == 1)
+            ADD_FAILURE() << picture.w << " wide at scale " << k << ": pixel (" << x << ", " << y << ")";
+      EXPECT_EQ(wrong, 0) << picture.w << " wide at scale " << k;
+    }
   }
   engine::terminate();
 }

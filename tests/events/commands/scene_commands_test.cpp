@@ -172,6 +172,25 @@ TEST_F(SceneCommandsTest, ShakesStepTheirOffsetsAndHold) {
   EXPECT_EQ(held_for(*skipped), 300);
 }
 
+// Once closed, a plain cover alone makes the screen: every pixel of the
+// window's area is its colour, whatever the map left there.
+TEST_F(SceneCommandsTest, AClosedPlainCoverPaintsTheWholeWindowInItsColour) {
+  auto event = make("");
+  run(*event, "transition;close;100;40,24,64;;no_block");
+  frame(200);
+  Surface screen = engine::create_surface({240, 160});
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 240; ++x)
+      screen.set_at(x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 200, 255});
+  event->transition.draw(screen, g.get_time());
+  int wrong = 0;
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 240; ++x)
+      if (screen.get_at(x, y) != engine::Color{40, 24, 64, 255} && ++wrong == 1)
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is not the cover's colour";
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(SceneCommandsTest, MidTransitionWithBothPortraitsGolden) {
   seed_decoration_random(5);
   auto event = make("");

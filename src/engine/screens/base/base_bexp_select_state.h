@@ -9,49 +9,23 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "engine/core/fluid_scroll.h"
-#include "engine/core/state.h"
+#include "engine/screens/base/unit_chooser.h"
 
 namespace qv {
 
-class GameContext;
-class MemoryObjects;
-class PanoramaBackground;
-class UnitObject;
-
-namespace menus {
-class Table;
-}
-
-class BaseBexpSelectState final : public State {
+class BaseBexpSelectState final : public UnitChooser {
  public:
   BaseBexpSelectState(std::string name, GameContext& context, MemoryObjects& objects);
   ~BaseBexpSelectState() override;
 
-  HookResult start() override;
   HookResult begin() override;
-  HookResult take_input(std::string_view event) override;
-  HookResult update() override;
-  Surface draw(Surface surface) override;
-
-  const menus::Table* menu() const { return menu_.get(); }
-  const std::vector<std::shared_ptr<UnitObject>>& units() const { return units_; }
 
  private:
-  std::shared_ptr<UnitObject> current_unit() const;
+  std::shared_ptr<PanoramaBackground> fallback_background() override;
   // The button legend: "Manage" beside the SELECT button image.
-  Surface create_quick_disp() const;
-
-  GameContext& context_;
-  MemoryObjects& objects_;
-  FluidScroll fluid_;
-  std::vector<std::shared_ptr<UnitObject>> units_;
-  std::shared_ptr<menus::Table> menu_;
-  std::shared_ptr<PanoramaBackground> bg_;
-  Surface quick_disp_;
+  std::string legend_text() const override { return "Manage"; }
+  void draw_unit_box(Surface& surface) override;
 };
 
 }  // namespace qv

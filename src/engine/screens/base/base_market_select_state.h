@@ -11,52 +11,29 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "engine/core/fluid_scroll.h"
-#include "engine/core/state.h"
 #include "engine/platform/surface.h"
+#include "engine/screens/base/unit_chooser.h"
 
 namespace qv {
 
-class GameContext;
-class MemoryObjects;
-class PanoramaBackground;
-class UnitObject;
-
-namespace menus {
-class Table;
-}
-
-class BaseMarketSelectState final : public State {
+class BaseMarketSelectState final : public UnitChooser {
  public:
   BaseMarketSelectState(std::string name, GameContext& context, MemoryObjects& objects);
   ~BaseMarketSelectState() override;
 
   HookResult start() override;
-  HookResult begin() override;
-  HookResult take_input(std::string_view event) override;
-  HookResult update() override;
   Surface draw(Surface surface) override;
 
-  const std::vector<std::shared_ptr<UnitObject>>& units() const { return units_; }
-  const menus::Table* menu() const { return menu_.get(); }
   const PanoramaBackground* background() const { return bg_.get(); }
 
   // The legend: the SELECT button beside "Market".
   static Surface create_quick_disp();
 
  private:
-  std::shared_ptr<UnitObject> current_unit() const;
-
-  GameContext& context_;
-  MemoryObjects& objects_;
-  FluidScroll fluid_;
-  std::vector<std::shared_ptr<UnitObject>> units_;
-  std::shared_ptr<menus::Table> menu_;
-  std::shared_ptr<PanoramaBackground> bg_;
-  Surface quick_disp_;
+  std::shared_ptr<PanoramaBackground> fallback_background() override;
+  std::string legend_text() const override;
+  void draw_unit_box(Surface& surface) override;
 };
 
 }  // namespace qv

@@ -49,9 +49,13 @@ bool ManageScreen::move_table(menus::Table& table) {
 }
 
 void ManageScreen::open_info(const UnitObject& unit) {
+  open_info(unit, game_context_.game_state().get_units_in_party());
+}
+
+void ManageScreen::open_info(const UnitObject& unit, const std::vector<std::shared_ptr<UnitObject>>& scroll) {
   Value& memory = context().memory();
   Value units = Value::list();
-  for (const auto& member : game_context_.game_state().get_units_in_party()) units.push_back(member->memo_key());
+  for (const auto& member : scroll) units.push_back(member->memo_key());
   memory.set_item("scroll_units", std::move(units));
   memory.set_item("current_unit", unit.memo_key());
   memory.set_item("next_state", Value("info_menu"));

@@ -42,6 +42,8 @@ class ManageScreen : public State {
   bool move_table(menus::Table& table);
   // Fades into the info screen of `unit`, scrolling through the party.
   void open_info(const UnitObject& unit);
+  // Fades into the info screen of `unit`, scrolling through `scroll`.
+  void open_info(const UnitObject& unit, const std::vector<std::shared_ptr<UnitObject>>& scroll);
 
   GameContext& game_context_;
   MemoryObjects& objects_;

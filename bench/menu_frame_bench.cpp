@@ -17,12 +17,11 @@
 
 #include "data/database/database.h"
 #include "engine/game/game_state.h"
-#include "engine/map/menu_row_sprites.h"
 #include "engine/menus/choice_menu.h"
 #include "engine/menus/components/grid_choice_menu.h"
 #include "engine/menus/convoy_menus.h"
 #include "engine/menus/inventory_menus.h"
-#include "engine/menus/menu_seams.h"
+#include "support/menu_prologue.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/menus/settings_menu_state.h"
@@ -32,34 +31,18 @@
 #include "engine/screens/info/kestrane_info_panels.h"
 #include "engine/screens/info/objective_menu_state.h"
 #include "engine/screens/info/unit_menu_ui.h"
-#include "support/demo_presentation.h"
 #include "support/frame_clock.h"
-#include "utilities/logging.h"
 
 namespace {
 
 using namespace qv;
 using qv::bench::FrameClock;
-using qv::bench::load_demo_presentation;
 
-// The demo loaded and its Prologue started, once per program.
-GameState& prologue() {
-  static const bool done = [] {
-    load_demo_presentation();
-    menu_seams().unit_row_sprites = std::make_shared<MapRowSprites>();
-    const LogSink previous = set_log_sink([](const LogRecord&) {});
-    game().build_new();
-    game().start_level("0");
-    set_log_sink(previous);
-    return true;
-  }();
-  (void)done;
-  return game();
-}
+using qv::bench::menu_prologue;
 
 void BM_InventoryWithHelpBox(benchmark::State& state) {
   FrameClock clock;
-  GameState& g = prologue();
+  GameState& g = menu_prologue();
   menus::Inventory inventory(g, g.get_unit("Alden"), menus::MenuPlacement::at(14, 8));
   inventory.toggle_info();
   Surface frame = engine::create_surface({240, 160}, false);
@@ -73,7 +56,7 @@ BENCHMARK(BM_InventoryWithHelpBox)->Unit(benchmark::kMicrosecond);
 
 void BM_TenRowChoiceMovingEachFrame(benchmark::State& state) {
   FrameClock clock;
-  GameState& g = prologue();
+  GameState& g = menu_prologue();
   MenuValues values;
   for (int i = 0; i < 10; ++i) values.emplace_back("Option " + std::to_string(i));
   menus::Choice choice(g, nullptr, values, menus::MenuPlacement::at(14, 8));
@@ -90,7 +73,7 @@ BENCHMARK(BM_TenRowChoiceMovingEachFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_TenUnitGridMovingEachFrame(benchmark::State& state) {
   FrameClock clock;
-  GameState& g = prologue();
+  GameState& g = menu_prologue();
   std::vector<menus::ChoiceValue> units;
   for (int i = 0; i < 10; ++i) units.emplace_back(std::string(i % 2 ? "Alden" : "Brisa"));
   menus::GridChoiceConfig config;
@@ -109,7 +92,7 @@ BENCHMARK(BM_TenUnitGridMovingEachFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ObjectiveScreenFrame(benchmark::State& state) {
   FrameClock clock;
-  GameState& g = prologue();
+  GameState& g = menu_prologue();
   ObjectiveMenuState screen("objective_menu", g);
   screen.start();
   screen.begin();
@@ -126,7 +109,7 @@ BENCHMARK(BM_ObjectiveScreenFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_TwelveUnitOverviewFrame(benchmark::State& state) {
   FrameClock clock;
-  GameState& g = prologue();
+  GameState& g = menu_prologue();
   std::vector<std::shared_ptr<UnitObject>> units = g.get_player_units_and_travelers();
   const UnitPrefab& brisa = *db().units.get("Brisa");
   for (int k = static_cast<int>(units.size()); k < 12; ++k)
@@ -145,7 +128,7 @@ BENCHMARK(BM_TwelveUnitOverviewFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_OptionsScreenConfigList(benchmark::State& state) {
   FrameClock clock;
-  GameState& g = prologue();
+  GameState& g = menu_prologue();
   SettingsMenuState screen("settings_menu", g);
   screen.start();
   screen.take_input("DOWN");
@@ -161,7 +144,7 @@ BENCHMARK(BM_OptionsScreenConfigList)->Unit(benchmark::kMicrosecond);
 
 void BM_SevenPageConvoy(benchmark::State& state) {
   FrameClock clock;
-  GameState& g = prologue();
+  GameState& g = menu_prologue();
   menus::Convoy convoy(g, g.get_unit("Alden"), {124, 40});
   convoy.move_right();
   Surface frame = engine::create_surface({240, 160}, false);
@@ -180,7 +163,7 @@ BENCHMARK(BM_SevenPageConvoy)->Unit(benchmark::kMicrosecond);
 template <typename Screen>
 void BM_InfoScreenWithHelpBox(benchmark::State& state) {
   FrameClock clock;
-  GameState& g = prologue();
+  GameState& g = menu_prologue();
   g.memory().set_item("current_unit", g.get_unit("Alden")->memo_key());
   g.memory().set_item("info_menu_state", Value("personal_data"));
   Screen screen("info_menu", g);
@@ -203,7 +186,7 @@ BENCHMARK(BM_InfoScreenWithHelpBox<InfoMenuState>)->Unit(benchmark::kMicrosecond
 // region registered anew.
 void BM_InfoScreenPanelRebuild(benchmark::State& state) {
   FrameClock clock;
-  GameState& g = prologue();
+  GameState& g = menu_prologue();
   UnitObject& alden = *g.get_unit("Alden");
   InfoGraph graph;
   for (auto _ : state) {

@@ -13,14 +13,12 @@
 
 #include "engine/core/memory_objects.h"
 #include "engine/game/game_state.h"
-#include "engine/map/menu_row_sprites.h"
-#include "engine/menus/menu_seams.h"
+#include "support/menu_prologue.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/input/player_choice.h"
 #include "engine/screens/input/player_choice_state.h"
 #include "engine/screens/input/text_entry.h"
 #include "engine/screens/input/text_entry_state.h"
-#include "support/demo_presentation.h"
 #include "support/frame_clock.h"
 #include "support/prologue_event.h"
 #include "utilities/logging.h"
@@ -31,26 +29,14 @@ namespace {
 using namespace qv;
 using qv::bench::FrameClock;
 
-GameState& prologue() {
-  static const bool done = [] {
-    qv::bench::load_demo_presentation();
-    menu_seams().unit_row_sprites = std::make_shared<MapRowSprites>();
-    const LogSink previous = set_log_sink([](const LogRecord&) {});
-    game().build_new();
-    game().start_level("0");
-    set_log_sink(previous);
-    return true;
-  }();
-  (void)done;
-  return game();
-}
+using qv::bench::menu_prologue;
 
 // A choice screen over twelve entries of the type, 3 columns by 4 rows,
 // its cursor walking right every frame.
 void choice_frames(benchmark::State& state, const std::string& data_type, const std::string& first,
                    const std::string& second, bool help) {
   FrameClock clock;
-  GameState& g = prologue();
+  GameState& g = menu_prologue();
   auto record = std::make_shared<PlayerChoice>();
   record->nid = "pick";
   record->header = "Pick";
@@ -84,7 +70,7 @@ BENCHMARK(BM_ItemChoiceWithHelpBoxFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_KeyboardFrame(benchmark::State& state) {
   FrameClock clock;
-  GameState& g = prologue();
+  GameState& g = menu_prologue();
   auto entry = std::make_shared<TextEntry>();
   entry->nid = "squad";
   entry->header = "Name your squad";

@@ -29,6 +29,8 @@
 #include "harness/golden_image.h"
 #include "harness/test_support.h"
 #include "engine/screens/combat/animation_combat.h"
+#include "engine/screens/growth/exp_state.h"
+#include "engine/screens/growth/growth_registration.h"
 #include "engine/screens/combat/battle_animation/battle_anim_registry.h"
 #include "engine/screens/combat/battle_animation/battle_animation_player.h"
 #include "engine/objects/team_object.h"
@@ -311,6 +313,56 @@ TEST_F(AnimationCombatTest, AWaitingDeathEventHoldsTheFallUntilItRan) {
     EXPECT_EQ(death_fired, waits) << "fell in " << fell_in;
     EXPECT_EQ(fell_in == "anim_delayed_death", waits) << fell_in;
   }
+}
+
+// At 90 experience Alden's 11 from the duel level him: the grant names
+// the duel, its level-up plays the battle's logo ("LevelUpBattle"), and
+// the level-up screen stands on the darkened duel.
+TEST_F(AnimationCombatTest, AGrantReachingALevelPlaysTheBattleLevelUpInsideTheDuel) {
+  begin();
+  register_growth_states(g.state().all_states(), g);
+  alden->exp = 90;
+  const int level = alden->level;
+  // The experience screen asked for runs over the waiting duel, as the
+  // stack runs the screen above it; its inner steps are noted.
+  std::vector<std::string> inner;
+  int logo_frames = 0;
+  bool ran = false;
+  bool darkened = false;
+  const auto steps = run(3000, [&] {
+    if (ran || duel->step() != "exp_wait") return;
+    ran = true;
+    ASSERT_EQ(g.exp_instance.items().size(), 1U);
+    const std::vector<Value>& grant = g.exp_instance.items()[0].items();
+    ASSERT_EQ(grant.size(), 4U);
+    EXPECT_EQ(grant[0], alden->memo_key());
+    EXPECT_EQ(grant[1], Value(11));
+    EXPECT_FALSE(grant[2].is_none()) << "the grant names the duel";
+    EXPECT_EQ(grant[3], Value("init"));
+    for (int i = 0; i < 100 && g.state().current() != "exp"; ++i) frame();
+    for (int i = 0; i < 2000 && g.state().current() == "exp"; ++i) {
+      auto& exp = dynamic_cast<ExpState&>(*g.state().current_state());
+      const std::string now = exp.inner_state().value_or("");
+      if (inner.empty() || inner.back() != now) inner.push_back(now);
+      if (now == "level_up") ++logo_frames;
+      if (now == "level_screen" && duel->darken_ui_background == 1) darkened = true;
+      frame();
+    }
+  });
+  ASSERT_EQ(steps.back().first, "finished");
+  ASSERT_TRUE(ran);
+  EXPECT_NE(std::find(inner.begin(), inner.end(), "level_up"), inner.end());
+  EXPECT_NE(std::find(inner.begin(), inner.end(), "level_screen"), inner.end());
+  EXPECT_EQ(alden->level, level + 1);
+  EXPECT_EQ(alden->exp, 1);
+  EXPECT_TRUE(darkened) << "the level-up screen stands on the darkened duel";
+  // The logo held the screen a frame for each of the battle logo's frames,
+  // which the map's logo does not share.
+  const MapAnimationPrefab* battle_logo = resources().animations.get("LevelUpBattle");
+  const MapAnimationPrefab* map_logo = resources().animations.get("LevelUpMap");
+  ASSERT_TRUE(battle_logo && map_logo);
+  ASSERT_NE(battle_logo->num_frames, map_logo->num_frames);
+  EXPECT_EQ(logo_frames, battle_logo->num_frames);
 }
 
 TEST_F(AnimationCombatTest, APoseWithoutAHitStillCommitsItsPhaseSoTheDuelEnds) {

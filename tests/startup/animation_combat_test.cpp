@@ -20,6 +20,7 @@
 #include "engine/core/settings.h"
 #include "engine/graphics/sprites/panorama_background.h"
 #include "engine/objects/tilemap_object.h"
+#include "engine/game/controllers/triggers.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/frame_time.h"
@@ -28,6 +29,8 @@
 #include "harness/golden_image.h"
 #include "harness/test_support.h"
 #include "engine/screens/combat/animation_combat.h"
+#include "engine/screens/growth/exp_state.h"
+#include "engine/screens/growth/growth_registration.h"
 #include "engine/screens/combat/battle_animation/battle_anim_registry.h"
 #include "engine/screens/combat/battle_animation/battle_animation_player.h"
 #include "engine/objects/team_object.h"
@@ -123,7 +126,7 @@ class AnimationCombatTest : public test::CommandTest {
     begin_with(std::move(made));
   }
   void begin_with(std::unique_ptr<BattleAnimationMaker> made) {
-    on_free_cursor();
+    events = &on_free_cursor();
     install_battle_animation_maker(std::move(made));
     alden = unit("Alden");
     vesk = unit("Vesk");
@@ -191,6 +194,7 @@ class AnimationCombatTest : public test::CommandTest {
   ScriptedFighter& fighter(const std::string& nid) { return *maker->fighters.at(nid); }
 
   ScriptedMaker* maker = nullptr;
+  test::RecordingEvents* events = nullptr;
   std::optional<SpritePaths> kept_platforms;
   std::shared_ptr<UnitObject> alden, vesk;
   std::unique_ptr<AnimationCombat> duel;
@@ -230,6 +234,135 @@ TEST_F(AnimationCombatTest, ThePlayersUnitStandsRightAndEachPhaseCommitsAtItsStr
   const Point tile = at("Vesk");
   EXPECT_EQ(closed.x, static_cast<int>((tile.x - g.camera->get_x() + 0.5) * 16));
   EXPECT_EQ(closed.y, static_cast<int>((tile.y - g.camera->get_y() + 0.5) * 16));
+}
+
+// The duel rolls as the instant combat does from state 42 under "Classic":
+// Alden's hit takes 3, Vesk's counter misses, three draws are taken.
+TEST_F(AnimationCombatTest, TheDuelEndsWithTheInstantCombatsHitPointsAndRolls) {
+  begin();
+  const auto steps = run();
+  ASSERT_EQ(steps.back().first, "finished");
+  EXPECT_EQ(alden->get_hp(), 18);
+  EXPECT_EQ(vesk->get_hp(), 30);
+  EXPECT_EQ(static_random::get_combat_random_state(), 1000676753);
+}
+
+// Alden's plain hit opens the duel. With "boss_crit" on, a hit that fells
+// the boss Vesk plays as a critical; one she survives, or any hit with the
+// constant off, plays the plain attack.
+TEST_F(AnimationCombatTest, AKillingHitOnTheBossPlaysTheCriticalPoseWhenAsked) {
+  Constant* boss_crit = db().constants.get("boss_crit");
+  ASSERT_NE(boss_crit, nullptr);
+  const Value kept = boss_crit->value;
+  struct Row {
+    bool on;
+    int vesk_hp;
+    const char* pose;
+  };
+  const Row rows[] = {{true, 3, "Critical"}, {false, 3, "Attack"}, {true, 33, "Attack"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.on ? "on, " : "off, ") + std::to_string(row.vesk_hp) + " HP");
+    boss_crit->set_value(Value(row.on));
+    duel.reset();
+    begin();
+    vesk->set_hp(row.vesk_hp);
+    duel = std::make_unique<AnimationCombat>(g, alden, alden->get_weapon(), vesk, vesk->get_weapon());
+    const auto steps = run();
+    ASSERT_EQ(steps.back().first, "finished");
+    ASSERT_FALSE(fighter("Alden").poses.empty());
+    EXPECT_EQ(fighter("Alden").poses.front(), row.pose);
+    EXPECT_EQ(duel->get_full_playback().get("mark_crit").size(), 0U) << "the hit itself is plain";
+    EXPECT_EQ(vesk->get_hp(), row.vesk_hp - 3);
+  }
+  boss_crit->set_value(kept);
+}
+
+// Alden's hit fells Vesk at 3 HP. A "combat_death" event that would run
+// holds her fall until it was started; with none, she falls at the strike.
+TEST_F(AnimationCombatTest, AWaitingDeathEventHoldsTheFallUntilItRan) {
+  for (const bool waits : {true, false}) {
+    SCOPED_TRACE(waits ? "an event waits" : "no event");
+    duel.reset();
+    begin();
+    vesk->set_hp(3);
+    int asked = 0;
+    duel = std::make_unique<AnimationCombat>(
+        g, alden, alden->get_weapon(), vesk, vesk->get_weapon(), std::vector<std::string>{}, 1, false,
+        [&](const EventTrigger& trigger) {
+          ++asked;
+          return waits && trigger.nid == "combat_death" && trigger.unit1 == vesk;
+        });
+    // The step and the events fired when Vesk's figure began to fall.
+    std::string fell_in;
+    std::vector<std::string> fired_then;
+    bool held = false;
+    const auto steps = run(3000, [&] {
+      if (duel->delaying_death()) held = true;
+      if (fell_in.empty() && fighter("Vesk").fallen > 0) {
+        fell_in = duel->step();
+        fired_then = events->fired;
+      }
+    });
+    ASSERT_EQ(steps.back().first, "finished");
+    EXPECT_EQ(vesk->get_hp(), 0);
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(fighter("Vesk").fallen, 1);
+    const bool death_fired =
+        std::find(fired_then.begin(), fired_then.end(), "combat_death") != fired_then.end();
+    EXPECT_EQ(held, waits);
+    EXPECT_EQ(death_fired, waits) << "fell in " << fell_in;
+    EXPECT_EQ(fell_in == "anim_delayed_death", waits) << fell_in;
+  }
+}
+
+// At 90 experience Alden's 11 from the duel level him: the grant names
+// the duel, its level-up plays the battle's logo ("LevelUpBattle"), and
+// the level-up screen stands on the darkened duel.
+TEST_F(AnimationCombatTest, AGrantReachingALevelPlaysTheBattleLevelUpInsideTheDuel) {
+  begin();
+  register_growth_states(g.state().all_states(), g);
+  alden->exp = 90;
+  const int level = alden->level;
+  // The experience screen asked for runs over the waiting duel, as the
+  // stack runs the screen above it; its inner steps are noted.
+  std::vector<std::string> inner;
+  int logo_frames = 0;
+  bool ran = false;
+  bool darkened = false;
+  const auto steps = run(3000, [&] {
+    if (ran || duel->step() != "exp_wait") return;
+    ran = true;
+    ASSERT_EQ(g.exp_instance.items().size(), 1U);
+    const std::vector<Value>& grant = g.exp_instance.items()[0].items();
+    ASSERT_EQ(grant.size(), 4U);
+    EXPECT_EQ(grant[0], alden->memo_key());
+    EXPECT_EQ(grant[1], Value(11));
+    EXPECT_FALSE(grant[2].is_none()) << "the grant names the duel";
+    EXPECT_EQ(grant[3], Value("init"));
+    for (int i = 0; i < 100 && g.state().current() != "exp"; ++i) frame();
+    for (int i = 0; i < 2000 && g.state().current() == "exp"; ++i) {
+      auto& exp = dynamic_cast<ExpState&>(*g.state().current_state());
+      const std::string now = exp.inner_state().value_or("");
+      if (inner.empty() || inner.back() != now) inner.push_back(now);
+      if (now == "level_up") ++logo_frames;
+      if (now == "level_screen" && duel->darken_ui_background == 1) darkened = true;
+      frame();
+    }
+  });
+  ASSERT_EQ(steps.back().first, "finished");
+  ASSERT_TRUE(ran);
+  EXPECT_NE(std::find(inner.begin(), inner.end(), "level_up"), inner.end());
+  EXPECT_NE(std::find(inner.begin(), inner.end(), "level_screen"), inner.end());
+  EXPECT_EQ(alden->level, level + 1);
+  EXPECT_EQ(alden->exp, 1);
+  EXPECT_TRUE(darkened) << "the level-up screen stands on the darkened duel";
+  // The logo held the screen a frame for each of the battle logo's frames,
+  // which the map's logo does not share.
+  const MapAnimationPrefab* battle_logo = resources().animations.get("LevelUpBattle");
+  const MapAnimationPrefab* map_logo = resources().animations.get("LevelUpMap");
+  ASSERT_TRUE(battle_logo && map_logo);
+  ASSERT_NE(battle_logo->num_frames, map_logo->num_frames);
+  EXPECT_EQ(logo_frames, battle_logo->num_frames);
 }
 
 TEST_F(AnimationCombatTest, APoseWithoutAHitStillCommitsItsPhaseSoTheDuelEnds) {

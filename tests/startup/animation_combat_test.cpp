@@ -509,7 +509,9 @@ TEST_F(AnimationCombatTest, TheKnightAndTheArchersDuelsPlayToTheirEnds) {
         if (hit->unit("defender") == defender.get() && hit->value("damage").is_number())
           taken += int(hit->value("damage").as_number());
     EXPECT_EQ(defender->get_hp(), std::max(0, hp_before - taken));
-    if (taken > 0) EXPECT_TRUE(shown.contains("HitSpark") || shown.contains("CritSpark"));
+    if (taken > 0) {
+      EXPECT_TRUE(shown.contains("HitSpark") || shown.contains("CritSpark"));
+    }
   }
 }
 

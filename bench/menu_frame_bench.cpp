@@ -22,6 +22,7 @@
 #include "engine/menus/convoy_menus.h"
 #include "engine/menus/inventory_menus.h"
 #include "support/menu_prologue.h"
+#include "support/screen_frames.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/menus/settings_menu_state.h"
@@ -39,6 +40,7 @@ using namespace qv;
 using qv::bench::FrameClock;
 
 using qv::bench::menu_prologue;
+using qv::bench::time_state_hooks;
 
 void BM_InventoryWithHelpBox(benchmark::State& state) {
   FrameClock clock;
@@ -132,13 +134,7 @@ void BM_OptionsScreenConfigList(benchmark::State& state) {
   SettingsMenuState screen("settings_menu", g);
   screen.start();
   screen.take_input("DOWN");
-  Surface frame = engine::create_surface({240, 160}, false);
-  for (auto _ : state) {
-    clock.step();
-    screen.take_input("");
-    screen.update();
-    frame = screen.draw(frame);
-  }
+  time_state_hooks(state, clock, screen);
 }
 BENCHMARK(BM_OptionsScreenConfigList)->Unit(benchmark::kMicrosecond);
 

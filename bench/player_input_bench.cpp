@@ -14,6 +14,7 @@
 #include "engine/core/memory_objects.h"
 #include "engine/game/game_state.h"
 #include "support/menu_prologue.h"
+#include "support/screen_frames.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/input/player_choice.h"
 #include "engine/screens/input/player_choice_state.h"
@@ -30,6 +31,7 @@ using namespace qv;
 using qv::bench::FrameClock;
 
 using qv::bench::menu_prologue;
+using qv::bench::time_state_hooks;
 
 // A choice screen over twelve entries of the type, 3 columns by 4 rows,
 // its cursor walking right every frame.
@@ -51,13 +53,7 @@ void choice_frames(benchmark::State& state, const std::string& data_type, const 
   screen.begin();
   if (help) screen.take_input("INFO");
   set_log_sink(previous);
-  Surface frame = engine::create_surface({240, 160}, false);
-  for (auto _ : state) {
-    clock.step();
-    screen.take_input("");
-    screen.update();
-    frame = screen.draw(frame);
-  }
+  time_state_hooks(state, clock, screen);
 }
 
 void BM_UnitChoiceFrame(benchmark::State& state) { choice_frames(state, "type_unit", "Alden", "Brisa", false); }
@@ -79,13 +75,7 @@ void BM_KeyboardFrame(benchmark::State& state) {
   TextEntryState screen("text_entry", g);
   screen.start();
   screen.begin();
-  Surface frame = engine::create_surface({240, 160}, false);
-  for (auto _ : state) {
-    clock.step();
-    screen.take_input("");
-    screen.update();
-    frame = screen.draw(frame);
-  }
+  time_state_hooks(state, clock, screen);
 }
 BENCHMARK(BM_KeyboardFrame)->Unit(benchmark::kMicrosecond);
 

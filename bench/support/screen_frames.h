@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/state.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/game_state.h"
 #include "engine/platform/surface_ops.h"
@@ -36,6 +37,18 @@ inline void time_screen_frames(benchmark::State& state, FrameClock& clock, std::
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations() - before) / static_cast<double>(state.iterations());
   g.clear();
+}
+
+// Times a screen driven by hand, outside the stack: each timed frame is its
+// input hook with no button, its update and its drawing on a 240×160 surface.
+inline void time_state_hooks(benchmark::State& state, FrameClock& clock, State& screen) {
+  Surface frame = engine::create_surface({240, 160}, false);
+  for (auto _ : state) {
+    clock.step();
+    screen.take_input("");
+    screen.update();
+    frame = screen.draw(frame);
+  }
 }
 
 }  // namespace qv::bench

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/component_system/native_component.h"
 #include "engine/menus/inventory_menus.h"
 #include "engine/menus/table_menu.h"
 #include "engine/objects/item_object.h"
@@ -21,6 +20,7 @@
 #include "engine/screens/manage/prep_manage_select_state.h"
 #include "engine/screens/manage/prep_restock_state.h"
 #include "engine/screens/manage/prep_use_state.h"
+#include "harness/test_item_components.h"
 #include "startup/base_fixture.h"
 
 namespace qv {
@@ -35,21 +35,8 @@ struct UsedInBase : ItemComponent {
   bool can_use_in_base(UnitObject*, ItemObject*) const { return true; }
   bool simple_target_restrict(UnitObject*, ItemObject*) const { return true; }
 };
-// Asks which of the target's Vulneraries it acts on.
-struct AtVulneraries : ItemComponent {
-  static ComponentSpec spec() { return {"AtVulneraries", "test_at_vulneraries", {}, {}, {}, ""}; }
-  bool targets_items(UnitObject*, ItemObject*) const { return true; }
-  bool item_restrict(UnitObject*, ItemObject*, UnitObject*, ItemObject* held) const {
-    return held && held->nid == "Vulnerary";
-  }
-};
-
-template <typename C>
-void add_component(ItemObject& item) {
-  static const auto klass = std::make_shared<NativeComponentClass<C>>();
-  item.components.append(std::static_pointer_cast<ItemComponent>(klass->make(Value())), true);
-  item.point_components_at(&item);
-}
+using test::add_component;
+using test::AtVulneraries;
 
 // Cells of the action table.
 constexpr int kRestock = 1;
@@ -89,6 +76,16 @@ class PrepRestockUseTest : public test::BaseScreenFixture {
     frame("SELECT");
     ASSERT_TRUE(arrive(screen));
     take_sounds();
+  }
+  // The Prologue afresh with the free cursor, without a convoy (so the
+  // action table offers "Use").
+  void fresh_prologue() {
+    g.clear();
+    g.build_new();
+    g.start_level("0");
+    g.load_states({"free"});
+    g.game_vars.set("_convoy", Value(false));
+    frame();
   }
   // Frames until `name` is on top with nothing pending.
   bool settle_on(const std::string& name, int n = 400) {
@@ -151,12 +148,7 @@ TEST_F(PrepRestockUseTest, EachUseRunsItsCombatAndTheScreenClosesWhenNothingUsab
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    g.clear();
-    g.build_new();
-    g.start_level("0");
-    g.load_states({"free"});
-    g.game_vars.set("_convoy", Value(false));
-    frame();
+    fresh_prologue();
     const auto vulnerary = held("Vulnerary");
     ASSERT_TRUE(vulnerary);
     add_component<UsedInBase>(*vulnerary);
@@ -193,12 +185,7 @@ TEST_F(PrepRestockUseTest, AnItemThatActsOnAnItemUsesTheChosenOneOrCancelsBothSc
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    g.clear();
-    g.build_new();
-    g.start_level("0");
-    g.load_states({"free"});
-    g.game_vars.set("_convoy", Value(false));
-    frame();
+    fresh_prologue();
     auto tool = create_item(alden().get(), "Door Key");
     set_uses(*tool, 5);  // never used up here
     add_component<UsedInBase>(*tool);

@@ -39,21 +39,6 @@ namespace {
 using ItemPtr = std::shared_ptr<ItemObject>;
 using Texts = std::vector<std::string>;
 
-// May be used between battles.
-struct BaseUse : ItemComponent {
-  static ComponentSpec spec() { return {"BaseUse", "test_base_use", {}, {}, {}, ""}; }
-  bool can_use(UnitObject*, ItemObject*) const { return true; }
-  bool can_use_in_base(UnitObject*, ItemObject*) const { return true; }
-  bool simple_target_restrict(UnitObject*, ItemObject*) const { return true; }
-};
-// Used on one of the user's Iron Swords.
-struct OnSwords : ItemComponent {
-  static ComponentSpec spec() { return {"OnSwords", "test_on_swords", {}, {}, {}, ""}; }
-  bool targets_items(UnitObject*, ItemObject*) const { return true; }
-  bool item_restrict(UnitObject*, ItemObject*, UnitObject*, ItemObject* held) const {
-    return held && held->nid == "Iron Sword";
-  }
-};
 // Bound to its holder.
 struct Bound : ItemComponent {
   static ComponentSpec spec() { return {"Bound", "test_bound", {}, {}, {}, ""}; }
@@ -62,6 +47,8 @@ struct Bound : ItemComponent {
 };
 
 using test::add_component;
+using test::AtVulneraries;
+using test::UsedInBase;
 
 Texts names(const std::vector<ItemPtr>& items) {
   Texts out;
@@ -183,9 +170,9 @@ TEST_F(PrepItemsTest, SupplyListsOtherUnitsOnlyWhenAskedAndNeverOffersUse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen + " " + (c.include_other_units ? std::to_string(*c.include_other_units) : "unset"));
     reset();
-    add_component<BaseUse>(*alden()->items.at(1));  // the Vulnerary
+    add_component<UsedInBase>(*alden()->items.at(1));  // the Vulnerary
     const ItemPtr sword = store("Steel Sword");
-    add_component<BaseUse>(*sword);
+    add_component<UsedInBase>(*sword);
     if (c.include_other_units) g.memory().set_item("include_other_units", Value(*c.include_other_units));
     PrepItemsState& screen = open(c.screen);
     menus::Convoy& convoy = *screen.menu();
@@ -225,18 +212,18 @@ TEST_F(PrepItemsTest, SubMenusListWhatTheItemAllowsAndOpenBesideIt) {
   const std::vector<Case> cases{
       {"a weapon at the top", [](PrepItemsTest&) {}, false, 0, {"Store", "Trade"}, 96, 52},
       {"a worn vulnerary usable here with a spare stored", [](PrepItemsTest& t) {
-         add_component<BaseUse>(*t.alden()->items.at(1));
+         add_component<UsedInBase>(*t.alden()->items.at(1));
          t.alden()->items.at(1)->data.set_item("uses", Value(1));
          t.store("Vulnerary");
        }, false, 1, {"Store", "Trade", "Use", "Restock"}, 96, 52},
       {"a bound item low in the list", [](PrepItemsTest& t) { add_component<Bound>(*t.alden()->items.at(4)); },
        false, 4, {"Nothing"}, 96, 124},
       {"the accessory, held by the screen's bottom", [](PrepItemsTest&) {}, false, 5, {"Store", "Trade"}, 96, 124},
-      {"a usable convoy sword with no room", [](PrepItemsTest& t) { add_component<BaseUse>(*t.store("Steel Sword")); },
+      {"a usable convoy sword with no room", [](PrepItemsTest& t) { add_component<UsedInBase>(*t.store("Steel Sword")); },
        true, 0, {"Trade", "Use"}, 80, 36},
       {"a usable sword low on a scrolled page", [](PrepItemsTest& t) {
          for (int i = 0; i < 8; ++i) t.store("Steel Sword");
-         add_component<BaseUse>(*t.store("Steel Sword"));  // sorts last of equals
+         add_component<UsedInBase>(*t.store("Steel Sword"));  // sorts last of equals
        }, true, 8, {"Trade", "Use"}, 80, 6 * 16 + 36},
   };
   for (const Case& c : cases) {
@@ -475,7 +462,7 @@ TEST_F(PrepItemsTest, BackUnwindsOneStepAtATime) {
 TEST_F(PrepItemsTest, UsingAnItemBetweenBattles) {
   struct Case {
     std::string what;
-    bool on_swords;
+    bool targets_items;
     std::string in_targeting;  // "", "SELECT" or "BACK"
     bool used;
     bool screen_stays;
@@ -489,8 +476,8 @@ TEST_F(PrepItemsTest, UsingAnItemBetweenBattles) {
     SCOPED_TRACE(c.what);
     reset();
     const ItemPtr vulnerary = alden()->items.at(1);
-    add_component<BaseUse>(*vulnerary);
-    if (c.on_swords) add_component<OnSwords>(*vulnerary);
+    add_component<UsedInBase>(*vulnerary);
+    if (c.targets_items) add_component<AtVulneraries>(*vulnerary);  // it may act on itself
     alden()->set_hp(1);
     const int uses = *uses_of(*vulnerary);
     PrepItemsState& screen = open();

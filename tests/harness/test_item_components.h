@@ -1,7 +1,8 @@
 #pragma once
 // Item components that tests declare for themselves: add_component joins
-// one to an item, and AtVulneraries stands for an item that first asks
-// which of its target's Vulneraries it acts on.
+// one to an item, AtVulneraries stands for an item that first asks which
+// of its target's Vulneraries it acts on, and UsedInBase for an item that
+// may be used between battles.
 
 #include <memory>
 
@@ -24,6 +25,13 @@ struct AtVulneraries : ItemComponent {
   bool item_restrict(UnitObject*, ItemObject*, UnitObject*, ItemObject* held) const {
     return held && held->nid == "Vulnerary";
   }
+};
+
+struct UsedInBase : ItemComponent {
+  static ComponentSpec spec() { return {"UsedInBase", "test_used_in_base", {}, {}, {}, ""}; }
+  bool can_use(UnitObject*, ItemObject*) const { return true; }
+  bool can_use_in_base(UnitObject*, ItemObject*) const { return true; }
+  bool simple_target_restrict(UnitObject*, ItemObject*) const { return true; }
 };
 
 }  // namespace qv::test

@@ -28,15 +28,10 @@ namespace {
 
 using test::Names;
 
-// Makes an item usable in the base (no engine component says so).
-struct UsedInBase : ItemComponent {
-  static ComponentSpec spec() { return {"UsedInBase", "test_used_in_base", {}, {}, {}, ""}; }
-  bool can_use(UnitObject*, ItemObject*) const { return true; }
-  bool can_use_in_base(UnitObject*, ItemObject*) const { return true; }
-  bool simple_target_restrict(UnitObject*, ItemObject*) const { return true; }
-};
 using test::add_component;
 using test::AtVulneraries;
+// Makes an item usable in the base (no engine component says so).
+using test::UsedInBase;
 
 // Cells of the action table.
 constexpr int kRestock = 1;

@@ -1,6 +1,7 @@
 #include "engine/screens/manage/manage_registration.h"
 
 #include "engine/screens/manage/optimize_all_choice_state.h"
+#include "engine/screens/manage/prep_items_state.h"
 #include "engine/screens/manage/prep_manage_select_state.h"
 #include "engine/screens/manage/prep_manage_state.h"
 #include "engine/screens/manage/prep_market_state.h"
@@ -19,6 +20,7 @@ void register_manage_states(StateRegistry& registry, GameContext& context) {
   register_object_screen<PrepRestockState>(registry, "PrepRestockState", context);
   register_object_screen<PrepUseState>(registry, "PrepUseState", context);
   register_object_screen<PrepMarketState>(registry, "PrepMarketState", context);
+  register_object_screen<PrepItemsState>(registry, "PrepItemsState", context);
 }
 
 }  // namespace qv

@@ -188,8 +188,12 @@ void MapView::draw_units(Surface& surf, engine::Rect cull_rect, std::optional<en
       }
     }
     shown_.push_back(drawn);
+    shown_.back().order = shown_.size();
   }
-  std::stable_sort(shown_.begin(), shown_.end(), [](const Drawn& a, const Drawn& b) { return a.y < b.y; });
+  // Sorted in place: a stable sort would take a buffer from the heap every
+  // frame.
+  std::sort(shown_.begin(), shown_.end(),
+            [](const Drawn& a, const Drawn& b) { return a.y != b.y ? a.y < b.y : a.order < b.order; });
 
   const Point offset{cull_rect.x, cull_rect.y};
   const bool event = in_event();

@@ -18,7 +18,6 @@
 // place while everything drawn over them moves the other way.
 
 #include <chrono>
-#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -66,9 +65,6 @@ class MapView final : public MapViewDrawer {
     UnitObject* unit;
     MapUnitSprite* sprite;
     double y;
-    // The place among the frame's shown units before sorting, so equal rows
-    // keep it.
-    std::size_t order = 0;
   };
   // The selected unit's sprite, or null: the cursor's unit, else the one
   // under the cursor, when it is the player's, unfinished and placed.

@@ -179,10 +179,12 @@ TEST_F(BaseSupportsTest, ThePanelKeptFromFrameToFrameShowsWhatANewPanelShows) {
   SupportDisplay& kept = *screen.display();
   // The hand bobs one step a drawn frame: a new panel is drawn as often.
   int hand_frames = 0;
+  // The panel left of its scroll bar, whose arrows pulse with every frame
+  // drawn since the screen opened.
   const auto drawn = [](SupportDisplay& display) {
     Surface screen = engine::create_surface({240, 160});
     display.draw(screen);
-    return screen;
+    return engine::subsurface(screen, {SupportDisplay::TOPLEFT.x, 0, SupportDisplay::WIDTH - 12, 160});
   };
   struct Step {
     const char* what;

@@ -1,0 +1,169 @@
+// The demo's road replayed headless from its recording (tests/road/
+// demo_road.rec, made by qv_record_road from tests/road/demo_road.cpp;
+// regenerate it there after a change to the demo): the real program start,
+// the frame loop, the fixed 16 ms clock and the recorded buttons. Each step
+// of the road must come in its order with the stack, the variables and the
+// files it stands for; the log must hold no error but the one the demo's
+// Opening makes on purpose; the last frame's
+// screenshot is the golden picture the window replay is compared with.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/logger.h"
+#include "engine/core/state_machine.h"
+#include "engine/game/controllers/dialog_backlog.h"
+#include "engine/game/game_state.h"
+#include "engine/game/save_slots.h"
+#include "engine/objects/item_object.h"
+#include "engine/objects/level_object.h"
+#include "engine/objects/unit_object.h"
+#include "engine/platform/surface_ops.h"
+#include "harness/button_recording.h"
+#include "harness/golden_image.h"
+#include "harness/headless_replay.h"
+#include "harness/singletons.h"
+#include "harness/test_support.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+struct Milestone {
+  std::string name;
+  std::function<bool()> reached;
+  std::function<void()> check;  // what must hold once reached
+};
+
+Names stack() { return game().state().state_names(); }
+bool top_is(const char* name) { return game().state().current() == name; }
+
+int items_named(const char* unit_nid, const char* item) {
+  const auto unit = game().get_unit(unit_nid);
+  return unit ? static_cast<int>(std::ranges::count_if(unit->items, [item](const auto& it) { return it->nid == item; }))
+              : -1;
+}
+
+bool backlog_has(const std::string& line) {
+  return game().dialog_log && game().dialog_log->save().repr().find(line) != std::string::npos;
+}
+
+std::optional<Point> position_of(const char* nid) {
+  const auto unit = game().get_unit(nid);
+  return unit ? unit->position : std::nullopt;
+}
+
+// The road's steps, in order.
+std::vector<Milestone> road() {
+  GameState& g = game();
+  return {
+      {"the title", [] { return stack() == Names{"title_start"}; },
+       [] { EXPECT_FALSE(fs::exists("saves/quorvane_demo-0.pmeta")) << "no save before the new game"; }},
+      {"the new game saved in the first slot", [] { return fs::exists("saves/quorvane_demo-0.pmeta"); },
+       [&g] {
+         const SaveSlot slot(fs::path("saves") / "quorvane_demo-0.pmeta", 0);
+         EXPECT_EQ(slot.kind, "start");
+         EXPECT_EQ(slot.mode, "Normal");
+         ASSERT_TRUE(g.current_mode);
+         EXPECT_FALSE(g.current_mode->permadeath) << "Casual";
+         EXPECT_EQ(g.game_vars.get("_random_seed"), Value(std::int64_t{20260217}));
+       }},
+      {"the Prologue's chapter title", [] { return top_is("chapter_title"); },
+       [&g] {
+         ASSERT_TRUE(g.level());
+         EXPECT_EQ(g.level()->nid, "0");
+       }},
+      {"the Opening's free cursor", [&g] { return stack() == Names{"free"} && g.turncount == 1; },
+       [] {
+         EXPECT_EQ(items_named("Alden", "Door Key"), 1);
+         EXPECT_TRUE(backlog_has("So began the long watch on the border road."));
+       }},
+      {"the village visited", [&g] { return g.get_money() == 300; },
+       [] {
+         EXPECT_EQ(position_of("Alden"), (Point{1, 10}));
+         EXPECT_EQ(items_named("Alden", "Vulnerary"), 2);
+       }},
+      {"turn 2", [&g] { return stack() == Names{"free"} && g.turncount == 2; },
+       [&g] {
+         ASSERT_TRUE(g.get_unit("Alden"));
+         EXPECT_GT(g.get_unit("Alden")->get_hp(), 0);
+         EXPECT_EQ(position_of("Brisa"), (Point{0, 11})) << "beside the armory";
+       }},
+      {"the talk", [] { return backlog_has("The short way had wolves."); },
+       [] { EXPECT_EQ(position_of("Alden"), (Point{0, 12})) << "on the armory, beside Brisa"; }},
+      {"the armory", [] { return top_is("shop"); },
+       [] { EXPECT_EQ(position_of("Alden"), (Point{0, 12})); }},
+      {"turn 3 and the reinforcements", [&g] { return stack() == Names{"free"} && g.turncount == 3; },
+       [] {
+         EXPECT_TRUE(backlog_has("Now, lads! Down from the ridge!"));
+         EXPECT_TRUE(position_of("104"));
+         EXPECT_TRUE(position_of("105"));
+       }},
+  };
+}
+
+class DemoRoadTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::make_unique<test::ScenarioFolder>();
+    test::reset_singletons();
+    folder->link_demo();
+  }
+  void TearDown() override {
+    shutdown_logging();
+    test::reset_singletons();
+    folder.reset();
+  }
+
+  std::unique_ptr<test::ScenarioFolder> folder;
+};
+
+TEST_F(DemoRoadTest, GoldenTheRecordedRoadReachesEveryStepInOrderWithoutAnError) {
+  const test::ButtonRecording recording =
+      test::ButtonRecording::load(test::source_dir() / "tests/road/demo_road.rec");
+  const std::vector<Milestone> steps = road();
+  std::size_t next = 0;
+  std::optional<fs::path> log_file;
+  const test::ReplayOutcome outcome = test::replay_headless(recording, [&](std::int64_t frame) {
+    if (!log_file) log_file = get_log_fname();
+    for (; next < steps.size() && steps[next].reached(); ++next) {
+      SCOPED_TRACE(steps[next].name + " at frame " + std::to_string(frame));
+      steps[next].check();
+    }
+  });
+  ASSERT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.frames, recording.end_frame + 2) << "the window closes on the frame after the end";
+  EXPECT_EQ(next, steps.size()) << "not reached: " << (next < steps.size() ? steps[next].name : "");
+
+  // The one error the demo logs on purpose: its Opening reads a variable
+  // nothing sets, and the line shows "??" in its place.
+  ASSERT_TRUE(log_file);
+  const std::string log = test::read_file(*log_file);
+  const std::string known = "Could not find var {_scouts_lost}";
+  std::size_t errors = 0;
+  std::size_t at = 0;
+  for (std::size_t end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = log.substr(at, end - at);
+    if ((line.find("ERROR") != std::string::npos || line.find("CRITICAL") != std::string::npos) &&
+        line.find(known) == std::string::npos)
+      ADD_FAILURE() << "an error in the log: " << line;
+    errors += line.find(known) != std::string::npos;
+  }
+  EXPECT_EQ(errors, 1u) << log;
+
+  std::vector<fs::path> shots;
+  for (const fs::directory_entry& entry : fs::directory_iterator("screenshots")) shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 1u) << "one screenshot, of the end frame";
+  EXPECT_GOLDEN(engine::image_load(shots.front()), "demo_road_end");
+}
+
+}  // namespace
+}  // namespace qv

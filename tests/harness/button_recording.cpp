@@ -48,6 +48,7 @@ std::int64_t number_or_fail(std::string_view word, int line) {
 std::string ButtonRecording::to_text() const {
   std::ostringstream out;
   for (const auto& [key, value] : settings) out << "setting " << key << ' ' << value << '\n';
+  if (!saves.empty()) out << "saves " << saves.generic_string() << '\n';
   for (const ButtonPress& press : presses) {
     out << press.frame << ' ' << press.button;
     if (press.held != 1) out << ' ' << press.held;
@@ -77,6 +78,11 @@ ButtonRecording ButtonRecording::parse(std::string_view text) {
     if (words[0] == "setting") {
       if (words.size() != 3) fail(line_number, "a setting line is \"setting <key> <value>\"");
       recording.settings.emplace_back(std::string(words[1]), std::string(words[2]));
+      continue;
+    }
+    if (words[0] == "saves") {
+      if (words.size() != 2) fail(line_number, "a saves line is \"saves <folder>\"");
+      recording.saves = std::string(words[1]);
       continue;
     }
     if (words[0] == "end") {
@@ -112,7 +118,9 @@ ButtonRecording ButtonRecording::load(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   try {
-    return parse(text.str());
+    ButtonRecording recording = parse(text.str());
+    if (!recording.saves.empty()) recording.saves = path.parent_path() / recording.saves;
+    return recording;
   } catch (const RecordingError& error) {
     throw RecordingError(path.string() + ", " + error.what());
   }
@@ -129,8 +137,16 @@ void ButtonRecording::save(const std::filesystem::path& path) const {
   std::filesystem::rename(temporary, path);
 }
 
-void apply_recording_settings(const ButtonRecording& recording) {
+void prepare_play_folder(const ButtonRecording& recording) {
   const std::filesystem::path file = std::filesystem::path("saves") / "config.ini";
+  std::filesystem::create_directories("saves");
+  if (!recording.saves.empty()) {
+    if (!std::filesystem::is_directory(recording.saves))
+      throw RecordingError(recording.saves.string() + ": no such folder of saves");
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(recording.saves))
+      std::filesystem::copy_file(entry.path(), std::filesystem::path("saves") / entry.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
   std::vector<std::string> lines;
   if (std::ifstream in(file); in)
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -142,7 +158,6 @@ void apply_recording_settings(const ButtonRecording& recording) {
     else
       lines.push_back(entry);
   }
-  std::filesystem::create_directories("saves");
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   for (const std::string& line : lines) out << line << '\n';
   if (!out) throw RecordingError(file.string() + ": cannot be written");

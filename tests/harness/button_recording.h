@@ -5,6 +5,8 @@
 //
 //   # a comment
 //   setting random_seed 20260217     a setting, by its settings-file key
+//   saves chapter_one_saves          the saves the play starts with: a
+//                                    folder beside the recording
 //   120 START                        START goes down on frame 120, up on 121
 //   480 DOWN 6                       DOWN held for 6 frames (480 to 485)
 //   end 9000                         the last frame of the play
@@ -38,6 +40,9 @@ class RecordingError : public std::runtime_error {
 
 struct ButtonRecording {
   std::vector<std::pair<std::string, std::string>> settings;
+  // The folder of saves, as written; load() makes it a path from the
+  // working directory.
+  std::filesystem::path saves;
   std::vector<ButtonPress> presses;
   std::int64_t end_frame = 0;
 
@@ -55,9 +60,10 @@ struct ButtonRecording {
   bool operator==(const ButtonRecording&) const = default;
 };
 
-// Writes the recording's settings into the settings file of the working
-// directory ("saves/config.ini"), keeping its other lines, before the
-// program reads it.
-void apply_recording_settings(const ButtonRecording& recording);
+// Makes the working directory ready for the play before the program
+// starts: copies the recording's saves into "saves" and writes its
+// settings into the settings file ("saves/config.ini"), keeping the file's
+// other lines.
+void prepare_play_folder(const ButtonRecording& recording);
 
 }  // namespace qv::test

@@ -15,7 +15,7 @@ namespace qv::test {
 
 ReplayOutcome replay_headless(const ButtonRecording& recording,
                               const std::function<void(std::int64_t frame)>& on_frame) {
-  apply_recording_settings(recording);
+  prepare_play_folder(recording);
   engine::set_time_source(std::make_shared<FixedStepClock>(FixedStepClock::Pace::unpaced));
   engine::set_standalone(false);
   auto live = std::make_shared<engine::ScriptedEventSource>();

@@ -9,6 +9,13 @@
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/menus/simple_menu.h"
+#include "engine/game/controllers/event_queue.h"
+#include "engine/game/controllers/overworld_controller.h"
+#include "engine/game/controllers/triggers.h"
+#include "engine/objects/overworld/overworld_node_object.h"
+#include "engine/overworld/overworld_cursor.h"
+#include "engine/overworld/overworld_manager.h"
+#include "engine/overworld/overworld_scene.h"
 #include "road/road_steps.h"
 #include "road/scripted_player.h"
 
@@ -72,8 +79,11 @@ std::vector<std::pair<std::string, std::string>> demo_road_settings() {
   return {{"debug", "0"}, {"random_seed", "20260217"}};
 }
 
-void plan_demo_road(ScriptedPlayer& player) {
-  // The title, then a new game: Normal, Casual, the first slot.
+namespace {
+
+// The title, then a new game: Normal, Casual, the first slot; then the
+// Prologue's chapter title and opening, where Alden is given the Door Key.
+void plan_new_game(ScriptedPlayer& player) {
   player.then(wait_for("title_start", {}, 30));
   player.then(press("START"));
   player.then(wait_for("title_main"));
@@ -94,9 +104,14 @@ void plan_demo_road(ScriptedPlayer& player) {
            game().current_mode->nid == "Normal" && !game().current_mode->permadeath;
   }));
 
-  // The Prologue's chapter title and opening: Alden is given the Door Key.
   player.then(read_until("the Prologue's free cursor", [] { return free_cursor_on_turn(1); }));
   player.then(expect("Alden holds the Door Key", [] { return items_named("Alden", "Door Key") == 1; }));
+}
+
+}  // namespace
+
+void plan_prologue_road(ScriptedPlayer& player) {
+  plan_new_game(player);
 
   // Turn 1: Alden visits the village; Brisa lands beside the armory.
   player.then(later("Alden to the village", [] { return move_and_choose("Alden", {1, 10}, "Visit"); }, player));
@@ -128,6 +143,91 @@ void plan_demo_road(ScriptedPlayer& player) {
     return backlog_has("Now, lads! Down from the ridge!") && unit("104") && unit("104")->position;
   }));
   player.then(wait_for("free", {}, 60));
+}
+
+void plan_prologue_won(ScriptedPlayer& player) {
+  plan_new_game(player);
+  player.then({"Vesk falls", [](std::int64_t) {
+                 game().events->trigger(EventTrigger{.nid = "unit_death", .unit1 = unit("Vesk")});
+                 return Act::done();
+               }});
+  player.then(read_until("the save screen", [] { return game().state().current() == "title_save"; }));
+  player.then(wait_for("title_save"));
+  player.then(press("DOWN"));
+  player.then(expect("the second slot", [] { return top_menu() && top_menu()->get_current_index() == 1; }));
+  player.then(press("SELECT"));
+  player.then(read_until("the overworld, saved", [] {
+    return std::filesystem::exists("saves/quorvane_demo-1.pmeta") && game().is_displaying_overworld();
+  }));
+}
+
+void plan_chapter_one_road(ScriptedPlayer& player) {
+  // The title, then the second slot's overworld save.
+  player.then(wait_for("title_start", {}, 30));
+  player.then(press("START"));
+  player.then(wait_for("title_main"));
+  player.then(choose("Load Game"));
+  player.then(wait_for("title_load"));
+  player.then(Step{"the second slot", [](std::int64_t) {
+                     const menus::Simple* slots = top_menu();
+                     if (!slots) return Act::wait();
+                     const int at = slots->get_current_index();
+                     if (at == 1) return Act::press_done("SELECT");
+                     return Act::press(at < 1 ? "DOWN" : "UP");
+                   }});
+
+  // The road to the hills is told and revealed; the party walks to Hill
+  // Pass.
+  player.then(read_until("the free overworld with Hill Pass", [] {
+    OverworldScene* scene = game().overworld_controller ? game().overworld_controller->scene() : nullptr;
+    return game().state().current() == "overworld" && scene &&
+           scene->manager().revealed_node_nids().contains("hillpass");
+  }, 6000));
+  player.then(wait_for("overworld", {}, 30));
+  player.then(Step{"the cursor onto Hill Pass", [](std::int64_t spent) {
+                     OverworldScene* scene = game().overworld_controller->scene();
+                     const Point to = scene->manager().node("hillpass")->position();
+                     const Point at = scene->cursor().position;
+                     if (at == to) return Act::press_done("SELECT");
+                     if (at.x != to.x) return Act::press(at.x < to.x ? "RIGHT" : "LEFT");
+                     return Act::press(at.y < to.y ? "DOWN" : "UP");
+                   },
+                   600});
+
+  // Chapter 1's opening: the bridge, then the squad's name.
+  player.then(read_until("the road's choice", [] { return game().state().current() == "player_choice"; }, 12000));
+  player.then(wait_for("player_choice"));
+  player.then(press("DOWN"));
+  player.then(press("SELECT"));
+  player.then(expect("the bridge", [] { return game().game_vars.get("route") == Value("Bridge"); }));
+  player.then(wait_for("text_entry"));
+  player.then(press("SELECT"));
+  player.then(press("SELECT"));
+  player.then(press("START"));
+  player.then(wait_for("text_confirm"));
+  player.then(press("SELECT"));
+  player.then(expect("the squad's name", [] { return game().game_vars.get("squad") == Value("AA"); }));
+
+  // The base: the camp talk, then on to the preparations.
+  player.then(read_until("the base", [] { return game().state().current() == "base_main"; }));
+  player.then(wait_for("base_main", {}, 30));
+  player.then(choose("Convos"));
+  player.then(wait_for("base_convos_child"));
+  player.then(choose("Camp Talk"));
+  player.then(read_until("the camp talk's end", [] {
+    return backlog_has("Fed and shod.") && game().state().current() == "base_convos_child";
+  }));
+  player.then(wait_for("base_convos_child"));
+  player.then(press("BACK"));
+  player.then(wait_for("base_main", {}, 30));
+  player.then(choose("Continue"));
+  player.then(read_until("the preparations", [] { return game().state().current() == "prep_main"; }));
+  player.then(wait_for("prep_main", {}, 60));
+  player.then(expect("the preparation menu's entries", [] {
+    const menus::Simple* menu = top_menu();
+    return menu && menu_entries(*menu) == std::vector<std::string>{"Pick Units", "Manage", "Formation", "Scout",
+                                                                    "Options", "Save", "Fight"};
+  }));
 }
 
 }  // namespace qv::road

@@ -2,12 +2,12 @@
 // in a real window, from the title of the first project folder of the
 // working directory, at the recorded speed. On its last frame the picture
 // is saved under screenshots/ as F12 saves it; then the keyboard is the
-// player's. The recording's settings are written into the working
-// directory's settings file first, so play it in a folder of its own, as
-// scripts/run.sh makes one:
+// player's. The recording's saves are copied and its settings written into
+// the working directory's saves/ first, so play it in a folder of its own
+// that links the project and the engine's assets (as scripts/run.sh makes
+// build/play):
 //
-//   scripts/run.sh quorvane_replay   (from the build tree's play folder:)
-//   build/tests/road/quorvane_replay tests/road/demo_road.rec
+//   quorvane_replay <recording file>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   }
   try {
     const test::ButtonRecording recording = test::ButtonRecording::load(argv[1]);
-    test::apply_recording_settings(recording);
+    test::prepare_play_folder(recording);
     engine::set_time_source(std::make_shared<test::FixedStepClock>(test::FixedStepClock::Pace::real_time));
     engine::set_event_source(std::make_shared<test::ReplaySource>(recording, std::make_shared<engine::SdlEventSource>()));
     return startup::program_start();

@@ -1,11 +1,11 @@
-// The demo's road replayed headless from its recording (tests/road/
-// demo_road.rec, made by qv_record_road from tests/road/demo_road.cpp;
-// regenerate it there after a change to the demo): the real program start,
+// The demo's roads replayed headless from their recordings (tests/road/
+// *.rec, made by qv_record_road from tests/road/demo_road.cpp; regenerate
+// them there after a change to the demo): the real program start,
 // the frame loop, the fixed 16 ms clock and the recorded buttons. Each step
 // of the road must come in its order with the stack, the variables and the
 // files it stands for; the log must hold no error but the one the demo's
 // Opening makes on purpose; the last frame's
-// screenshot is the golden picture the window replay is compared with.
+// screenshot is the golden picture the window replays are compared with.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,11 @@
 #include "engine/core/logger.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/controllers/dialog_backlog.h"
+#include "engine/game/controllers/overworld_controller.h"
+#include "engine/objects/overworld/overworld_entity_object.h"
+#include "engine/objects/tilemap_object.h"
+#include "engine/overworld/overworld_manager.h"
+#include "engine/overworld/overworld_scene.h"
 #include "engine/game/game_state.h"
 #include "engine/game/save_slots.h"
 #include "engine/objects/item_object.h"
@@ -61,8 +66,8 @@ std::optional<Point> position_of(const char* nid) {
   return unit ? unit->position : std::nullopt;
 }
 
-// The road's steps, in order.
-std::vector<Milestone> road() {
+// The Prologue's road, in order.
+std::vector<Milestone> prologue_road() {
   GameState& g = game();
   return {
       {"the title", [] { return stack() == Names{"title_start"}; },
@@ -110,6 +115,45 @@ std::vector<Milestone> road() {
   };
 }
 
+OverworldScene* overworld() {
+  return game().overworld_controller ? game().overworld_controller->scene() : nullptr;
+}
+
+// Chapter 1's road, in order.
+std::vector<Milestone> chapter_one_road() {
+  GameState& g = game();
+  return {
+      {"the title over the won Prologue's saves", [] { return stack() == Names{"title_start"}; },
+       [] {
+         SaveSlot slot(fs::path("saves") / "quorvane_demo-1.pmeta", 1);
+         slot.read();
+         EXPECT_EQ(slot.kind, std::optional<std::string>("overworld"));
+       }},
+      {"the overworld loaded", [&g] { return top_is("overworld") && g.is_displaying_overworld(); },
+       [&g] {
+         EXPECT_EQ(g.tilemap()->nid, "brisen_world");
+         EXPECT_EQ(g.game_vars.get("_next_level_nid"), Value("1"));
+         EXPECT_EQ(overworld()->manager().selected_entity()->on_node, std::optional<NID>("eastmarch"));
+       }},
+      {"Hill Pass revealed", [] { return overworld() && overworld()->manager().revealed_node_nids().contains("hillpass"); },
+       [] { EXPECT_TRUE(overworld()->manager().revealed_node_nids().contains("capital")); }},
+      {"the walk to Hill Pass", [] { return top_is("overworld_movement"); }, [] {}},
+      {"Chapter 1 begins", [&g] { return g.level() && g.level()->nid == "1" && !g.is_displaying_overworld(); },
+       [&g] { EXPECT_TRUE(g.get_unit("Corvin")) << "Chapter 1's party"; }},
+      {"the road's choice", [] { return top_is("player_choice"); }, [] {}},
+      {"the squad named", [&g] { return g.game_vars.get("squad") == Value("AA"); },
+       [&g] { EXPECT_EQ(g.game_vars.get("route"), Value("Bridge")); }},
+      {"the base", [] { return top_is("base_main"); },
+       [] { EXPECT_TRUE(backlog_has("AA, with me. We take the Bridge.")); }},
+      {"the camp talk", [] { return backlog_has("Fed and shod."); }, [] {}},
+      {"the preparations", [] { return top_is("prep_main"); },
+       [&g] {
+         ASSERT_TRUE(g.level());
+         EXPECT_EQ(g.level()->nid, "1");
+       }},
+  };
+}
+
 class DemoRoadTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -123,46 +167,56 @@ class DemoRoadTest : public testing::Test {
     folder.reset();
   }
 
+  // Replays tests/road/<file>: every milestone must be reached in order,
+  // the log must hold no error but `known_errors` of the Opening's unset
+  // variable, and the end frame's screenshot must equal the golden picture.
+  void play_road(const std::string& file, const std::vector<Milestone>& steps, std::size_t known_errors,
+                 const std::string& golden) {
+    const test::ButtonRecording recording = test::ButtonRecording::load(test::source_dir() / "tests/road" / file);
+    std::size_t next = 0;
+    std::optional<fs::path> log_file;
+    const test::ReplayOutcome outcome = test::replay_headless(recording, [&](std::int64_t frame) {
+      if (!log_file) log_file = get_log_fname();
+      for (; next < steps.size() && steps[next].reached(); ++next) {
+        SCOPED_TRACE(steps[next].name + " at frame " + std::to_string(frame));
+        steps[next].check();
+      }
+    });
+    ASSERT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.frames, recording.end_frame + 2) << "the window closes on the frame after the end";
+    EXPECT_EQ(next, steps.size()) << "not reached: " << (next < steps.size() ? steps[next].name : "");
+
+    ASSERT_TRUE(log_file);
+    const std::string log = test::read_file(*log_file);
+    const std::string known = "Could not find var {_scouts_lost}";
+    std::size_t errors = 0;
+    std::size_t at = 0;
+    for (std::size_t end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
+      const std::string line = log.substr(at, end - at);
+      if ((line.find("ERROR") != std::string::npos || line.find("CRITICAL") != std::string::npos) &&
+          line.find(known) == std::string::npos)
+        ADD_FAILURE() << "an error in the log: " << line;
+      errors += line.find(known) != std::string::npos;
+    }
+    EXPECT_EQ(errors, known_errors) << log;
+
+    std::vector<fs::path> shots;
+    for (const fs::directory_entry& entry : fs::directory_iterator("screenshots")) shots.push_back(entry.path());
+    ASSERT_EQ(shots.size(), 1u) << "one screenshot, of the end frame";
+    EXPECT_GOLDEN(engine::image_load(shots.front()), golden);
+  }
+
   std::unique_ptr<test::ScenarioFolder> folder;
 };
 
-TEST_F(DemoRoadTest, GoldenTheRecordedRoadReachesEveryStepInOrderWithoutAnError) {
-  const test::ButtonRecording recording =
-      test::ButtonRecording::load(test::source_dir() / "tests/road/demo_road.rec");
-  const std::vector<Milestone> steps = road();
-  std::size_t next = 0;
-  std::optional<fs::path> log_file;
-  const test::ReplayOutcome outcome = test::replay_headless(recording, [&](std::int64_t frame) {
-    if (!log_file) log_file = get_log_fname();
-    for (; next < steps.size() && steps[next].reached(); ++next) {
-      SCOPED_TRACE(steps[next].name + " at frame " + std::to_string(frame));
-      steps[next].check();
-    }
-  });
-  ASSERT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.frames, recording.end_frame + 2) << "the window closes on the frame after the end";
-  EXPECT_EQ(next, steps.size()) << "not reached: " << (next < steps.size() ? steps[next].name : "");
-
+TEST_F(DemoRoadTest, GoldenTheProloguesRoadReachesEveryStepInOrderWithoutAnError) {
   // The one error the demo logs on purpose: its Opening reads a variable
   // nothing sets, and the line shows "??" in its place.
-  ASSERT_TRUE(log_file);
-  const std::string log = test::read_file(*log_file);
-  const std::string known = "Could not find var {_scouts_lost}";
-  std::size_t errors = 0;
-  std::size_t at = 0;
-  for (std::size_t end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
-    const std::string line = log.substr(at, end - at);
-    if ((line.find("ERROR") != std::string::npos || line.find("CRITICAL") != std::string::npos) &&
-        line.find(known) == std::string::npos)
-      ADD_FAILURE() << "an error in the log: " << line;
-    errors += line.find(known) != std::string::npos;
-  }
-  EXPECT_EQ(errors, 1u) << log;
+  play_road("demo_road.rec", prologue_road(), 1, "demo_road_end");
+}
 
-  std::vector<fs::path> shots;
-  for (const fs::directory_entry& entry : fs::directory_iterator("screenshots")) shots.push_back(entry.path());
-  ASSERT_EQ(shots.size(), 1u) << "one screenshot, of the end frame";
-  EXPECT_GOLDEN(engine::image_load(shots.front()), "demo_road_end");
+TEST_F(DemoRoadTest, GoldenChapterOnesRoadReachesThePreparationMenuWithoutAnError) {
+  play_road("chapter_one_road.rec", chapter_one_road(), 0, "demo_road_prep_main");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "harness/platform_fixture.h"
 #include "harness/recording_source.h"
 #include "harness/replay_source.h"
+#include "harness/test_support.h"
 
 namespace qv {
 namespace {
@@ -42,6 +43,7 @@ TEST(ButtonRecordingText, ReadsWhatItWritesWithCommentsBlankLinesAndDefaultHolds
   const ButtonRecording recording = ButtonRecording::parse(
       "# the road\n"
       "setting debug 0\n"
+      "saves road_saves\n"
       "\n"
       "3 START\n"
       "5 DOWN 4\r\n"
@@ -50,8 +52,9 @@ TEST(ButtonRecordingText, ReadsWhatItWritesWithCommentsBlankLinesAndDefaultHolds
       "end 20\n");
   EXPECT_EQ(recording.settings, (std::vector<std::pair<std::string, std::string>>{{"debug", "0"}}));
   EXPECT_EQ(recording.presses, (std::vector<ButtonPress>{{3, "START", 1}, {5, "DOWN", 4}, {5, "SELECT", 1}, {12, "BACK", 1}}));
+  EXPECT_EQ(recording.saves, "road_saves");
   EXPECT_EQ(recording.end_frame, 20);
-  EXPECT_EQ(recording.to_text(), "setting debug 0\n3 START\n5 DOWN 4\n5 SELECT\n12 BACK\nend 20\n");
+  EXPECT_EQ(recording.to_text(), "setting debug 0\nsaves road_saves\n3 START\n5 DOWN 4\n5 SELECT\n12 BACK\nend 20\n");
   EXPECT_EQ(ButtonRecording::parse(recording.to_text()), recording);
 }
 
@@ -71,6 +74,7 @@ TEST(ButtonRecordingText, RefusesEachFaultNamingItsLine) {
       {"-1 UP\nend 3\n", "line 1: \"-1\" is not a frame count"},
       {"end 3\n4 UP\n", "line 2: nothing may follow the end line"},
       {"setting debug\nend 3\n", "line 1: a setting line is \"setting <key> <value>\""},
+      {"saves\nend 3\n", "line 1: a saves line is \"saves <folder>\""},
       {"1 UP 2 3\nend 9\n", "line 1: a press line is \"<frame> <BUTTON> [<frames held>]\""},
   };
   for (const Case& c : cases) {
@@ -82,6 +86,25 @@ TEST(ButtonRecordingText, RefusesEachFaultNamingItsLine) {
       EXPECT_STREQ(error.what(), c.message);
     }
   }
+}
+
+TEST(ButtonRecordingFolder, TheSavesBesideTheRecordingAndItsSettingsMakeTheFolderReady) {
+  test::ScratchDir scratch;
+  test::WorkingDir cwd(scratch.path());
+  test::write_file("road/road_saves/quorvane_demo-1.p", "slot one");
+  test::write_file("road/road.rec", "saves road_saves\nsetting debug 0\nsetting random_seed 7\nend 0\n");
+  // The player's own settings file: its other lines stay.
+  test::write_file("saves/config.ini", "debug=1\nscreen_size=3\n");
+  const ButtonRecording recording = ButtonRecording::load("road/road.rec");
+  EXPECT_EQ(recording.saves, std::filesystem::path("road") / "road_saves") << "found beside the recording";
+
+  test::prepare_play_folder(recording);
+  EXPECT_EQ(test::read_file("saves/quorvane_demo-1.p"), "slot one");
+  EXPECT_EQ(test::read_file("saves/config.ini"), "debug=0\nscreen_size=3\nrandom_seed=7\n");
+
+  ButtonRecording missing = recording;
+  missing.saves = "nowhere";
+  EXPECT_THROW(test::prepare_play_folder(missing), test::RecordingError);
 }
 
 class RecordedPlayTest : public test::PlatformFixture {

@@ -81,13 +81,18 @@ std::vector<std::pair<std::string, std::string>> demo_road_settings() {
 
 namespace {
 
-// The title, then a new game: Normal, Casual, the first slot; then the
-// Prologue's chapter title and opening, where Alden is given the Door Key.
-void plan_new_game(ScriptedPlayer& player) {
+// The title, then the entry of its main menu.
+void plan_title_entry(ScriptedPlayer& player, const std::string& entry) {
   player.then(wait_for("title_start", {}, 30));
   player.then(press("START"));
   player.then(wait_for("title_main"));
-  player.then(choose("New Game"));
+  player.then(choose(entry));
+}
+
+// The title, then a new game: Normal, Casual, the first slot; then the
+// Prologue's chapter title and opening, where Alden is given the Door Key.
+void plan_new_game(ScriptedPlayer& player) {
+  plan_title_entry(player, "New Game");
   player.then(wait_for("title_mode"));
   player.then(choose("Normal"));
   player.then(wait_for("title_mode", [] {
@@ -153,9 +158,7 @@ void plan_prologue_won(ScriptedPlayer& player) {
                }});
   player.then(read_until("the save screen", [] { return game().state().current() == "title_save"; }));
   player.then(wait_for("title_save"));
-  player.then(press("DOWN"));
-  player.then(expect("the second slot", [] { return top_menu() && top_menu()->get_current_index() == 1; }));
-  player.then(press("SELECT"));
+  player.then(choose_row(1));
   player.then(read_until("the overworld, saved", [] {
     return std::filesystem::exists("saves/quorvane_demo-1.pmeta") && game().is_displaying_overworld();
   }));
@@ -163,18 +166,9 @@ void plan_prologue_won(ScriptedPlayer& player) {
 
 void plan_chapter_one_road(ScriptedPlayer& player) {
   // The title, then the second slot's overworld save.
-  player.then(wait_for("title_start", {}, 30));
-  player.then(press("START"));
-  player.then(wait_for("title_main"));
-  player.then(choose("Load Game"));
+  plan_title_entry(player, "Load Game");
   player.then(wait_for("title_load"));
-  player.then(Step{"the second slot", [](std::int64_t) {
-                     const menus::Simple* slots = top_menu();
-                     if (!slots) return Act::wait();
-                     const int at = slots->get_current_index();
-                     if (at == 1) return Act::press_done("SELECT");
-                     return Act::press(at < 1 ? "DOWN" : "UP");
-                   }});
+  player.then(choose_row(1));
 
   // The road to the hills is told and revealed; the party walks to Hill
   // Pass.

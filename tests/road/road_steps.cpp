@@ -53,6 +53,13 @@ class Stillness {
   int frames_ = 0;
 };
 
+// A step of the menu's cursor toward the row, or SELECT once on it.
+Act toward_row(const menus::Simple& menu, int row) {
+  const int current = menu.get_current_index();
+  if (current == row) return Act::press_done("SELECT");
+  return Act::press(current < row ? "DOWN" : "UP");
+}
+
 bool top_started(const std::string& name) {
   const std::optional<std::string> top = game().state().current();
   return top && *top == name && game().state().current_state() && game().state().current_state()->started;
@@ -109,11 +116,6 @@ Step press(std::string button, int held) {
   return {"press " + button, [button, held](std::int64_t) { return Act::press_done(button, held); }, 10};
 }
 
-Step idle(int frames) {
-  return {"idle", [frames](std::int64_t spent) { return spent >= frames ? Act::done() : Act::wait(); },
-          frames + 1};
-}
-
 Step choose(std::string entry) {
   auto still = std::make_shared<Stillness>();
   return {"choose " + entry, [entry, still](std::int64_t) {
@@ -127,9 +129,18 @@ Step choose(std::string entry) {
               for (const std::string& row : rows) listed += (listed.empty() ? "" : ", ") + row;
               throw std::runtime_error("the menu lists no " + entry + " (" + listed + ")");
             }
-            const int current = menu->get_current_index();
-            if (current == at) return Act::press_done("SELECT");
-            return Act::press(current < at ? "DOWN" : "UP");
+            return toward_row(*menu, static_cast<int>(at));
+          }};
+}
+
+Step choose_row(int index) {
+  auto still = std::make_shared<Stillness>();
+  return {"choose row " + std::to_string(index), [index, still](std::int64_t) {
+            if (still->frames() < 6 || !at_rest()) return Act::wait();
+            const menus::Simple* menu = top_menu();
+            if (!menu) return Act::wait();
+            if (index >= menu->num_options()) throw std::runtime_error("the menu has no such row");
+            return toward_row(*menu, index);
           }};
 }
 

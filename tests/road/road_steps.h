@@ -32,11 +32,11 @@ bool at_rest();
 Step wait_for(std::string name, std::function<bool()> ready = {}, int settle = 10, std::int64_t budget = 3000);
 // A press of the button.
 Step press(std::string button, int held = 1);
-// Quiet frames.
-Step idle(int frames);
 // Moves the top menu's cursor to the entry and selects it; the menu must
 // list the entry.
 Step choose(std::string entry);
+// Moves the top menu's cursor to the row of that index and selects it.
+Step choose_row(int index);
 // While `done` does not hold, SELECT every `every` frames when a screen
 // that waits for a press (an event's dialog, a card, an alert) is on top.
 Step read_until(std::string what, std::function<bool()> done, std::int64_t budget = 6000, int every = 20);

@@ -1,14 +1,12 @@
-// The demo's recorded roads (tests/road/*.rec) replayed headless through
-// the real program start, each in a scratch folder of its own, as fast as
-// the machine goes: the project's loading, every frame's update and
-// drawing, the saves, and the end of the program.
+// The demo's recorded road (tests/road/demo_road.rec: from the title
+// through the won Prologue, the overworld and Chapter 1's opening and base
+// to its preparation menu) replayed headless through the real program
+// start, in a scratch folder, as fast as the machine goes: the project's
+// loading, every frame's update and drawing, the saves, and the end of the
+// program.
 //
-//   BM_DemoRoadReplay/prologue     the title to the Prologue's turn 3
-//   BM_DemoRoadReplay/chapter_one  the won Prologue's overworld save to
-//                                  Chapter 1's preparation menu
-//
-// Each reports the wall time of its whole road; the counter "frames" is
-// the frames it played, "x_real_time" how many times faster than real time
+// It reports the wall time of the whole road; the counter "frames" is the
+// frames it played, "x_real_time" how many times faster than real time
 // that is (frames x 16.67 ms over the wall time; the goal is at least 20).
 #include <benchmark/benchmark.h>
 
@@ -22,12 +20,12 @@
 
 namespace {
 
-void BM_DemoRoadReplay(benchmark::State& state, const char* file) {
+void BM_DemoRoadReplay(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("QV_SOURCE_DIR", QV_SOURCE_DIR, 0);
   const qv::test::ButtonRecording recording =
-      qv::test::ButtonRecording::load(std::filesystem::path(QV_SOURCE_DIR) / "tests/road" / file);
+      qv::test::ButtonRecording::load(std::filesystem::path(QV_SOURCE_DIR) / "tests/road/demo_road.rec");
   std::int64_t frames = 0;
   double seconds = 0;
   for (auto _ : state) {
@@ -44,8 +42,7 @@ void BM_DemoRoadReplay(benchmark::State& state, const char* file) {
   state.counters["x_real_time"] =
       static_cast<double>(frames) * (1000.0 / 60.0) / 1000.0 / (seconds / static_cast<double>(state.iterations()));
 }
-BENCHMARK_CAPTURE(BM_DemoRoadReplay, prologue, "demo_road.rec")->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_DemoRoadReplay, chapter_one, "chapter_one_road.rec")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DemoRoadReplay)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/game/controllers/overworld_controller.h"
 #include "engine/game/controllers/triggers.h"
 #include "engine/game/game_state.h"
+#include "engine/menus/inventory_menus.h"
 #include "engine/menus/simple_menu.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/overworld/overworld_node_object.h"
@@ -16,6 +17,8 @@
 #include "engine/overworld/overworld_cursor.h"
 #include "engine/overworld/overworld_manager.h"
 #include "engine/overworld/overworld_scene.h"
+#include "engine/screens/shop/shop_state.h"
+#include "road/prologue_battle.h"
 #include "road/road_steps.h"
 #include "road/scripted_player.h"
 
@@ -113,11 +116,30 @@ void plan_new_game(ScriptedPlayer& player) {
   player.then(expect("Alden holds the Door Key", [] { return items_named("Alden", "Door Key") == 1; }));
 }
 
-}  // namespace
+// In the armory: Buy, then the Runeblade.
+Step buy_runeblade() {
+  auto last_press = std::make_shared<std::int64_t>(-100);
+  return {"buy the Runeblade", [last_press](std::int64_t spent) {
+            if (items_named("Alden", "Runeblade") == 1) return Act::done();
+            const auto* shop = dynamic_cast<const ShopState*>(game().state().current_state());
+            if (!shop || spent - *last_press < 12) return Act::wait();
+            *last_press = spent;
+            if (shop->shop_phase() != "buy") return Act::press("SELECT");
+            const menus::Shop* wares = shop->buy_menu();
+            int row = -1;
+            for (int i = 0; i < wares->num_options(); ++i) {
+              const MenuValue value = wares->option(i).get();
+              const auto* item = std::get_if<std::shared_ptr<ItemObject>>(&value);
+              if (item && *item && (*item)->nid == "Runeblade") row = i;
+            }
+            if (row < 0) throw std::runtime_error("the armory sells no Runeblade");
+            const int current = wares->get_current_index();
+            if (current == row) return Act::press("SELECT");
+            return Act::press(current < row ? "DOWN" : "UP");
+          }};
+}
 
-void plan_prologue_road(ScriptedPlayer& player) {
-  plan_new_game(player);
-
+void plan_prologue(ScriptedPlayer& player) {
   // Turn 1: Alden visits the village; Brisa lands beside the armory.
   player.then(later("Alden to the village", [] { return move_and_choose("Alden", {1, 10}, "Visit"); }, player));
   player.then(read_until("the visit's end", unit_done));
@@ -128,46 +150,36 @@ void plan_prologue_road(ScriptedPlayer& player) {
   player.then(later("Brisa by the armory", [] { return move_and_choose("Brisa", {0, 11}, "Wait"); }, player));
 
   // The raiders' first phase, then turn 2: Alden walks to the armory, talks
-  // with Brisa there, then shops.
+  // with Brisa there, then buys the Runeblade with the village's gold.
   player.then(read_until("turn 2", [] { return free_cursor_on_turn(2); }, 20000));
   player.then(later("Alden to the armory", [] { return move_and_choose("Alden", {0, 12}, "Talk"); }, player));
   player.then(read_until("the talk's end", unit_done));
   player.then(expect("the talk", [] { return backlog_has("The short way had wolves."); }));
   player.then(choose("Armory"));
   player.then(wait_for("shop", {}, 30));
+  player.then(buy_runeblade());
   player.then(Step{"leave the armory", [](std::int64_t spent) {
                      if (unit_done()) return Act::done();
                      return spent % 30 == 29 ? Act::press("BACK") : Act::wait();
                    }});
   player.then(finish_unit(player));
+  player.then(expect("the Runeblade bought", [] { return game().get_money() == 0; }));
   player.then(later("Brisa holds", [] { return move_and_choose("Brisa", at("Brisa"), "Wait"); }, player));
 
-  // The raiders' second phase; turn 3 opens with Vesk's reinforcements.
-  player.then(read_until("turn 3", [] { return free_cursor_on_turn(3); }, 20000));
-  player.then(expect("the reinforcements", [] {
-    return backlog_has("Now, lads! Down from the ridge!") && unit("104") && unit("104")->position;
-  }));
-  player.then(wait_for("free", {}, 60));
+  // From turn 3 on, with Vesk's reinforcements, the fight to the keep.
+  player.then(fight_until_vesk_falls(player));
 }
 
-void plan_prologue_won(ScriptedPlayer& player) {
+}  // namespace
+
+void plan_demo_road(ScriptedPlayer& player) {
   plan_new_game(player);
-  player.then({"Vesk falls", [](std::int64_t) {
-                 game().events->trigger(EventTrigger{.nid = "unit_death", .unit1 = unit("Vesk")});
-                 return Act::done();
-               }});
+  plan_prologue(player);
+
+  // Vesk's fall, the victory card and the achievement; then the save
+  // screen, where the second slot keeps the won Prologue.
   player.then(read_until("the save screen", [] { return game().state().current() == "title_save"; }));
   player.then(wait_for("title_save"));
-  player.then(choose_row(1));
-  player.then(read_until("the overworld, saved", [] {
-    return std::filesystem::exists("saves/quorvane_demo-1.pmeta") && game().is_displaying_overworld();
-  }));
-}
-
-void plan_chapter_one_road(ScriptedPlayer& player) {
-  // The title, then the second slot's overworld save.
-  plan_title_entry(player, "Load Game");
-  player.then(wait_for("title_load"));
   player.then(choose_row(1));
 
   // The road to the hills is told and revealed; the party walks to Hill

@@ -1,15 +1,11 @@
-// qv_record_road: plays one of the demo's roads (demo_road.h) with the
-// scripted player, headless in a scratch folder through the real program
-// start, and writes the buttons it pressed as a recording.
+// qv_record_road: plays the demo's road (demo_road.h) with the scripted
+// player, headless in a scratch folder through the real program start, and
+// writes the buttons it pressed as a recording.
 //
-//   qv_record_road prologue <recording file>
-//   qv_record_road chapter_one <recording file>
+//   qv_record_road <recording file>
 //
-// Chapter 1's road first plays the won Prologue in a scratch folder of its
-// own and keeps its saves in the folder "chapter_one_saves" beside the
-// recording, which the road then starts with. A road whose step does not
-// reach what it expects fails, writing no recording; the message names the
-// step and the state stack.
+// A road whose step does not reach what it expects fails, writing no
+// recording; the message names the step and the state stack.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -56,49 +52,26 @@ test::ButtonRecording play(void (*plan)(road::ScriptedPlayer&), const test::Butt
   if (player->failure()) throw std::runtime_error("the road failed: " + *player->failure());
   if (status != 0 || !player->finished())
     throw std::runtime_error("the program ended (status " + std::to_string(status) + ") before the road did");
-  test::ButtonRecording recording = recorder->recording(setup.settings);
-  recording.saves = setup.saves;
-  return recording;
+  return recorder->recording(setup.settings);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::string(argv[1]) != "prologue" && std::string(argv[1]) != "chapter_one")) {
-    std::fprintf(stderr, "usage: qv_record_road prologue|chapter_one <recording file>\n");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: qv_record_road <recording file>\n");
     return 2;
   }
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("QV_SOURCE_DIR", QV_SOURCE_DIR, 0);
-  const fs::path output = fs::absolute(argv[2]);
+  const fs::path output = fs::absolute(argv[1]);
   try {
     test::ButtonRecording setup;
     setup.settings = road::demo_road_settings();
-    if (std::string(argv[1]) == "prologue") {
-      test::ScenarioFolder folder;
-      folder.link_demo();
-      const test::ButtonRecording recording = play(&road::plan_prologue_road, setup);
-      recording.save(output);
-      std::printf("%zu presses over %lld frames written to %s\n", recording.presses.size(),
-                  static_cast<long long>(recording.end_frame + 1), output.c_str());
-      return 0;
-    }
-    const fs::path saves = output.parent_path() / "chapter_one_saves";
-    {
-      test::ScenarioFolder folder;
-      folder.link_demo();
-      play(&road::plan_prologue_won, setup);
-      fs::remove_all(saves);
-      fs::create_directories(saves);
-      for (const fs::directory_entry& entry : fs::directory_iterator("saves"))
-        if (entry.path().filename() != "config.ini") fs::copy_file(entry.path(), saves / entry.path().filename());
-    }
     test::ScenarioFolder folder;
     folder.link_demo();
-    setup.saves = saves;
-    test::ButtonRecording recording = play(&road::plan_chapter_one_road, setup);
-    recording.saves = "chapter_one_saves";
+    const test::ButtonRecording recording = play(&road::plan_demo_road, setup);
     recording.save(output);
     std::printf("%zu presses over %lld frames written to %s\n", recording.presses.size(),
                 static_cast<long long>(recording.end_frame + 1), output.c_str());

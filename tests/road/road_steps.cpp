@@ -13,6 +13,8 @@
 #include "engine/menus/title_menus.h"
 #include "engine/screens/base/base_child_menu_state.h"
 #include "engine/screens/base/base_main_state.h"
+#include "engine/screens/battle/canto_wait_state.h"
+#include "engine/screens/battle/item_child_state.h"
 #include "engine/screens/battle/menu_state.h"
 #include "engine/screens/prep/prep_main_state.h"
 #include "engine/screens/title/title_load_state.h"
@@ -74,7 +76,8 @@ const menus::Simple* top_menu() {
   if (!top) return nullptr;
   for (const auto& find : {&menu_of<MenuState>, &menu_of<TitleMainState>, &menu_of<TitleModeState>,
                            &menu_of<TitleLoadState>, &menu_of<TitleSaveState>, &menu_of<BaseMainState>,
-                           &menu_of<BaseChildMenuState>, &menu_of<PrepMainState>})
+                           &menu_of<BaseChildMenuState>, &menu_of<PrepMainState>, &menu_of<CantoWaitState>,
+                           &menu_of<ItemChildState>})
     if (const menus::Simple* menu = find(top)) return menu;
   return nullptr;
 }
@@ -178,6 +181,10 @@ Step finish_unit(ScriptedPlayer& player) {
             if (game().state().current() == "menu") player.first({choose("Wait")});
             return Act::done();
           }};
+}
+
+Step note(std::string what) {
+  return {std::move(what), [](std::int64_t) { return Act::done(); }};
 }
 
 Step expect(std::string what, std::function<bool()> check) {

@@ -45,6 +45,8 @@ Step cursor_to(Point tile);
 // Ends a unit's turn: "Wait" when its action menu is on top, nothing when
 // its action already ended it.
 Step finish_unit(ScriptedPlayer& player);
+// Does nothing but stand in the play's log with its text.
+Step note(std::string what);
 // Fails the play unless `check` holds now.
 Step expect(std::string what, std::function<bool()> check);
 

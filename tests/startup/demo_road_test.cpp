@@ -1,6 +1,6 @@
-// The demo's roads replayed headless from their recordings (tests/road/
-// *.rec, made by qv_record_road from tests/road/demo_road.cpp; regenerate
-// them there after a change to the demo): the real program start,
+// The demo's road replayed headless from its recording (tests/road/
+// demo_road.rec, made by qv_record_road from tests/road/demo_road.cpp;
+// regenerate it there after a change to the demo): the real program start,
 // the frame loop, the fixed 16 ms clock and the recorded buttons. Each step
 // of the road must come in its order with the stack, the variables and the
 // files it stands for; the log must hold no error but the one the demo's
@@ -29,7 +29,10 @@
 #include "engine/objects/item_object.h"
 #include "engine/objects/level_object.h"
 #include "engine/objects/unit_object.h"
+#include "engine/game/achievements.h"
+#include "engine/menus/choice_menu.h"
 #include "engine/platform/surface_ops.h"
+#include "engine/screens/prep/prep_main_state.h"
 #include "harness/button_recording.h"
 #include "harness/golden_image.h"
 #include "harness/headless_replay.h"
@@ -66,8 +69,18 @@ std::optional<Point> position_of(const char* nid) {
   return unit ? unit->position : std::nullopt;
 }
 
-// The Prologue's road, in order.
-std::vector<Milestone> prologue_road() {
+OverworldScene* overworld() {
+  return game().overworld_controller ? game().overworld_controller->scene() : nullptr;
+}
+
+bool fallen(const char* nid) {
+  const auto unit = game().get_unit(nid);
+  return unit && (unit->dead || !unit->position || unit->get_hp() <= 0);
+}
+
+// The road, in order: the title, the Prologue won, the save screen, the
+// overworld and Chapter 1 to its preparation menu.
+std::vector<Milestone> demo_road() {
   GameState& g = game();
   return {
       {"the title", [] { return stack() == Names{"title_start"}; },
@@ -97,45 +110,57 @@ std::vector<Milestone> prologue_road() {
          EXPECT_EQ(items_named("Alden", "Vulnerary"), 2);
        }},
       {"turn 2", [&g] { return stack() == Names{"free"} && g.turncount == 2; },
-       [&g] {
-         ASSERT_TRUE(g.get_unit("Alden"));
-         EXPECT_GT(g.get_unit("Alden")->get_hp(), 0);
-         EXPECT_EQ(position_of("Brisa"), (Point{0, 11})) << "beside the armory";
-       }},
+       [] { EXPECT_EQ(position_of("Brisa"), (Point{0, 11})) << "beside the armory"; }},
       {"the talk", [] { return backlog_has("The short way had wolves."); },
        [] { EXPECT_EQ(position_of("Alden"), (Point{0, 12})) << "on the armory, beside Brisa"; }},
-      {"the armory", [] { return top_is("shop"); },
-       [] { EXPECT_EQ(position_of("Alden"), (Point{0, 12})); }},
+      {"the armory", [] { return top_is("shop"); }, [] { EXPECT_EQ(position_of("Alden"), (Point{0, 12})); }},
+      {"the Runeblade bought", [] { return items_named("Alden", "Runeblade") == 1; },
+       [&g] { EXPECT_EQ(g.get_money(), 0) << "the village's 300 gold"; }},
       {"turn 3 and the reinforcements", [&g] { return stack() == Names{"free"} && g.turncount == 3; },
        [] {
          EXPECT_TRUE(backlog_has("Now, lads! Down from the ridge!"));
          EXPECT_TRUE(position_of("104"));
          EXPECT_TRUE(position_of("105"));
        }},
-  };
-}
-
-OverworldScene* overworld() {
-  return game().overworld_controller ? game().overworld_controller->scene() : nullptr;
-}
-
-// Chapter 1's road, in order.
-std::vector<Milestone> chapter_one_road() {
-  GameState& g = game();
-  return {
-      {"the title over the won Prologue's saves", [] { return stack() == Names{"title_start"}; },
+      {"the gate guard fallen", [] { return fallen("103"); },
+       [] { EXPECT_FALSE(fallen("Alden")); }},
+      {"the chest opened", [] { return items_named("Alden", "Guard Ring") == 1; },
+       [] {
+         EXPECT_EQ(position_of("Alden"), (Point{17, 2}));
+         EXPECT_EQ(items_named("Alden", "Door Key"), 0) << "its one use spent on the lock";
+       }},
+      {"the boss conversation", [] { return backlog_has("The ridge is mine, and so is the road!"); },
+       [] { EXPECT_FALSE(fallen("Vesk")); }},
+      {"Vesk Falls", [] { return backlog_has("The ridge... was never yours to keep..."); },
+       [&g] {
+         EXPECT_TRUE(fallen("Vesk"));
+         ASSERT_TRUE(g.level());
+         EXPECT_EQ(g.level()->nid, "0");
+       }},
+      {"the victory card", [] { return top_is("victory"); }, [] {}},
+      {"the achievement", [] {
+         const Achievement* won = ACHIEVEMENTS().achievements().get("first_victory");
+         return won && won->complete;
+       },
+       [] { EXPECT_TRUE(top_is("event")) << "completed by the event, with its banner"; }},
+      {"the save screen", [] { return top_is("title_save"); },
+       [] { EXPECT_FALSE(fs::exists("saves/quorvane_demo-1.pmeta")) << "the second slot still free"; }},
+      {"the won Prologue saved in the second slot", [] { return fs::exists("saves/quorvane_demo-1.pmeta"); },
        [] {
          SaveSlot slot(fs::path("saves") / "quorvane_demo-1.pmeta", 1);
          slot.read();
          EXPECT_EQ(slot.kind, std::optional<std::string>("overworld"));
+         EXPECT_TRUE(fs::exists("saves/quorvane_demo-achievements.p"));
        }},
-      {"the overworld loaded", [&g] { return top_is("overworld") && g.is_displaying_overworld(); },
+      {"the overworld", [&g] { return top_is("overworld") && g.is_displaying_overworld(); },
        [&g] {
+         EXPECT_EQ(stack(), Names{"overworld"});
          EXPECT_EQ(g.tilemap()->nid, "brisen_world");
          EXPECT_EQ(g.game_vars.get("_next_level_nid"), Value("1"));
          EXPECT_EQ(overworld()->manager().selected_entity()->on_node, std::optional<NID>("eastmarch"));
        }},
-      {"Hill Pass revealed", [] { return overworld() && overworld()->manager().revealed_node_nids().contains("hillpass"); },
+      {"Hill Pass revealed",
+       [] { return overworld() && overworld()->manager().revealed_node_nids().contains("hillpass"); },
        [] { EXPECT_TRUE(overworld()->manager().revealed_node_nids().contains("capital")); }},
       {"the walk to Hill Pass", [] { return top_is("overworld_movement"); }, [] {}},
       {"Chapter 1 begins", [&g] { return g.level() && g.level()->nid == "1" && !g.is_displaying_overworld(); },
@@ -150,6 +175,14 @@ std::vector<Milestone> chapter_one_road() {
        [&g] {
          ASSERT_TRUE(g.level());
          EXPECT_EQ(g.level()->nid, "1");
+         const auto* prep = dynamic_cast<const PrepMainState*>(g.state().current_state());
+         ASSERT_TRUE(prep && prep->menu());
+         Names rows;
+         for (int i = 0; i < prep->menu()->num_options(); ++i) {
+           const MenuValue value = prep->menu()->option(i).get();
+           rows.push_back(std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : "");
+         }
+         EXPECT_EQ(rows, (Names{"Pick Units", "Manage", "Formation", "Scout", "Options", "Save", "Fight"}));
        }},
   };
 }
@@ -209,14 +242,10 @@ class DemoRoadTest : public testing::Test {
   std::unique_ptr<test::ScenarioFolder> folder;
 };
 
-TEST_F(DemoRoadTest, GoldenTheProloguesRoadReachesEveryStepInOrderWithoutAnError) {
+TEST_F(DemoRoadTest, GoldenTheRoadFromTheTitleToChapterOnesPreparationsReachesEveryStepInOrderWithoutAnError) {
   // The one error the demo logs on purpose: its Opening reads a variable
   // nothing sets, and the line shows "??" in its place.
-  play_road("demo_road.rec", prologue_road(), 1, "demo_road_end");
-}
-
-TEST_F(DemoRoadTest, GoldenChapterOnesRoadReachesThePreparationMenuWithoutAnError) {
-  play_road("chapter_one_road.rec", chapter_one_road(), 0, "demo_road_prep_main");
+  play_road("demo_road.rec", demo_road(), 1, "demo_road_prep_main");
 }
 
 }  // namespace

@@ -1,1 +1,0 @@
-{"format":"quorvane-save","version":1,"data":[{"$t":"dict","items":[["nid","first_victory"],["name","First Victory"],["desc","Win the Prologue"],["complete",true],["hidden",false]]}]}

@@ -215,10 +215,7 @@ Step choose_weapon(std::string nid) {
             const auto shown = screen->shown();
             const auto at = std::ranges::find_if(shown, [&nid](const auto& item) { return item && item->nid == nid; });
             if (at == shown.end()) throw std::runtime_error("the weapon choice offers no " + nid);
-            const int row = static_cast<int>(at - shown.begin());
-            const int current = screen->menu()->get_current_index();
-            if (current == row) return Act::press_done("SELECT");
-            return Act::press(current < row ? "DOWN" : "UP");
+            return toward_row(*screen->menu(), static_cast<int>(at - shown.begin()));
           }};
 }
 
@@ -273,9 +270,7 @@ Step choose_item(std::string what, std::initializer_list<const char*> nids) {
             for (const char* nid : wanted)
               if (row < 0) row = item_row(*menu, {nid});
             if (row < 0) throw std::runtime_error("the list shows none of the items");
-            const int current = menu->get_current_index();
-            if (current == row) return Act::press_done("SELECT");
-            return Act::press(current < row ? "DOWN" : "UP");
+            return toward_row(*menu, row);
           }};
 }
 

@@ -55,19 +55,18 @@ class Stillness {
   int frames_ = 0;
 };
 
-// A step of the menu's cursor toward the row, or SELECT once on it.
-Act toward_row(const menus::Simple& menu, int row) {
-  const int current = menu.get_current_index();
-  if (current == row) return Act::press_done("SELECT");
-  return Act::press(current < row ? "DOWN" : "UP");
-}
-
 bool top_started(const std::string& name) {
   const std::optional<std::string> top = game().state().current();
   return top && *top == name && game().state().current_state() && game().state().current_state()->started;
 }
 
 }  // namespace
+
+Act toward_row(const menus::Simple& menu, int row) {
+  const int current = menu.get_current_index();
+  if (current == row) return Act::press_done("SELECT");
+  return Act::press(current < row ? "DOWN" : "UP");
+}
 
 std::vector<std::string> stack() { return game().state().state_names(); }
 

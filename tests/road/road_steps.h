@@ -27,6 +27,9 @@ std::vector<std::string> menu_entries(const menus::Simple& menu);
 // fades are over, any other screen at once.
 bool at_rest();
 
+// A step of the menu's cursor toward the row, or SELECT (done) once on it.
+Act toward_row(const menus::Simple& menu, int row);
+
 // Frames until the screen `name` is on top, started, at rest, has stayed on
 // top for `settle` frames, and `ready` holds.
 Step wait_for(std::string name, std::function<bool()> ready = {}, int settle = 10, std::int64_t budget = 3000);

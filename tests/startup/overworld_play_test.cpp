@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/screens/title/title_load_state.h"
 #include "events/event.h"
 #include "events/narration_dialogue.h"
 #include "harness/golden_image.h"
@@ -277,10 +278,14 @@ TEST_F(OverworldPlayTest, TheGameMenuListsItsRowsAndSavesAnOverworldSaveThatShow
   SaveSlot written(fs::path("saves") / "quorvane_demo-0.pmeta", 0);
   written.read();
   EXPECT_EQ(written.kind, std::optional<std::string>("overworld"));
-  // Loaded, the save shows the overworld with the party where it stood.
-  ASSERT_TRUE(load_game(g, written));
+  // Loaded, the save shows the overworld with the party where it stood and
+  // the screens the game had when it saved: the saved stack already ends in
+  // the overworld, so none is pushed over it.
+  const Names saved_with = g.state().state_names();
+  ASSERT_EQ(saved_with.back(), "overworld");
+  ASSERT_TRUE(load_and_open(g, written));
   frame();
-  EXPECT_EQ(g.state().current(), "overworld");
+  EXPECT_EQ(g.state().state_names(), saved_with);
   EXPECT_EQ(party().on_node, std::optional<NID>("eastmarch"));
 }
 

@@ -130,6 +130,12 @@ void start_saved_level(GameContext& context) {
   context.state().change("overworld");
 }
 
+void open_saved_overworld(GameContext& context) {
+  // A save made on the way to the overworld already ends in it; a second
+  // overworld pushed over it would lie hidden beneath the shown one.
+  if (context.state().current() != "overworld") context.state().change("overworld");
+}
+
 bool load_and_open(GameContext& context, SaveSlot& slot) {
   const std::string kind = slot.kind.value_or("");
   QV_INFO("Loading save of kind {}...", kind);
@@ -138,7 +144,7 @@ bool load_and_open(GameContext& context, SaveSlot& slot) {
     return false;
   }
   if (kind == "start") start_saved_level(context);
-  else if (kind == "overworld") context.state().change("overworld");
+  else if (kind == "overworld") open_saved_overworld(context);
   return true;
 }
 

@@ -81,4 +81,8 @@ bool load_and_open(GameContext& context, SaveSlot& slot);
 // (a game begun on the overworld).
 void start_saved_level(GameContext& context);
 
+// Shows the overworld of a loaded "overworld" save: pushed unless the saved
+// stack already ends in it.
+void open_saved_overworld(GameContext& context);
+
 }  // namespace qv

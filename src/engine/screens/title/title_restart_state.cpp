@@ -24,7 +24,7 @@ void TitleRestartState::select(int index) {
       get_sound_thread().play_sfx("Error");
       return;
     }
-    context_.state().change("overworld");
+    open_saved_overworld(context_);
   } else {
     if (!load_game(context_.game_state(), slots_[i], StackOnLoad::kept_beneath)) {
       get_sound_thread().play_sfx("Error");

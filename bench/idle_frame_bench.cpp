@@ -1,7 +1,8 @@
 // Cost of an idle frame: the game on the demo's title screen (panorama,
 // smoke, logo, press-start strip), no input, through the real frame loop
 // with the dummy video driver (the software present included) and a
-// hand-stepped clock, so no frame waits. Also counts the heap allocations
+// hand-stepped clock, so no frame waits, from the first frame with the
+// title song playing. Also counts the heap allocations
 // a frame makes. Beside it, a new game: SELECT on an empty slot of the
 // slot list to the Prologue's first free frame, the save writer's and the
 // song loader's threads excluded.
@@ -24,6 +25,7 @@
 #include "engine/core/settings.h"
 #include "engine/game/game_state.h"
 #include "engine/screens/battle/loading_state.h"
+#include "engine/sound/sound_thread.h"
 #include "engine/platform/events.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/scripted_event_source.h"
@@ -60,10 +62,19 @@ void run_idle_frames(benchmark::State& state, bool show_fps) {
   qv::settings().set(qv::setting::display_fps, show_fps ? 1 : 0);
   qv::startup::wire_engine();
   qv::bench::load_demo_presentation();
+  qv::get_sound_thread().clear();
   qv::game().start_game();
   {
     qv::driver::FrameLoop loop(qv::game());
-    for (int i = 0; i < 120; ++i) loop.run_frame();  // the title settles, caches fill
+    // The title song is decoded on a worker thread and starts on the first
+    // frame after it is in: the timed frames begin once it plays and its
+    // fade-in is over (an earlier run's song was stopped before the title
+    // started).
+    for (int i = 0; i < 5000 && !qv::get_sound_thread().get_current_song(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      loop.run_frame();
+    }
+    for (int i = 0; i < 120; ++i) loop.run_frame();  // the title and the song's fade-in settle, caches fill
     const long long before = g_allocations.load();
     for (auto _ : state) loop.run_frame();
     state.counters["allocs_per_frame"] =

@@ -350,6 +350,10 @@ void draw_overlay(ui_framework::UIComponent& overlay, Surface& surface) {
 }
 }  // namespace
 
+bool Event::covers_screen(const Surface& surface) const {
+  return transition.covers(surface, game_.get_time());
+}
+
 void Event::draw(Surface& surface) {
   if (!animations.empty()) {
     const Vec2 camera = game_.camera ? Vec2(-game_.camera->get_x(), -game_.camera->get_y()) : Vec2();

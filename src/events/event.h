@@ -67,6 +67,8 @@ class Event {
   void update();
   void take_input(std::string_view button);
   void draw(Surface& surface);
+  // Whether this frame's draw hides everything beneath it (a closed cover).
+  bool covers_screen(const Surface& surface) const;
 
   // The script is done and nothing waits in the queue.
   bool finished() const;

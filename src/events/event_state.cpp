@@ -79,6 +79,8 @@ Surface EventState::draw(Surface surface) {
   return surface;
 }
 
+bool EventState::covers_screen(const Surface& surface) const { return event_ && event_->covers_screen(surface); }
+
 void EventState::release() {
   if (released_ || !took_event_) return;
   released_ = true;

@@ -33,6 +33,7 @@ class EventState final : public State {
   HookResult take_input(std::string_view button) override;
   HookResult update() override;
   Surface draw(Surface surface) override;
+  bool covers_screen(const Surface& surface) const override;
   // Taken off the stack before its event completed (a cleared stack): gives
   // back what `begin` took and lets the manager forget the event, so no
   // lock outlives it and no save resumes it.

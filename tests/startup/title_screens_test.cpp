@@ -551,7 +551,11 @@ TEST_F(TitleScreensTest, TheTitleEventsRunOncePerRunAndTheSongWaitsForThem) {
     EXPECT_FALSE(sound->get_current_song()) << "the song waits for the event";
     for (int i = 0; i < 100 && g.state().current() == "event"; ++i) frame({}, 50);
     ASSERT_EQ(g.state().current(), "title_start");
-    frame();
+    // The song is decoded on a worker once the event is over.
+    for (int i = 0; i < 5000 && !sound->get_current_song(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      frame();
+    }
     ASSERT_TRUE(sound->get_current_song());
     EXPECT_EQ(sound->get_current_song()->nid, "Main Theme");
     sound->clear();
@@ -598,23 +602,37 @@ class LoadGate {
   std::thread holder_;
 };
 
-// Without title events the song is decoded beside the drawn title: the
-// title's frames never wait for it, it starts on the first frame after it
-// is in, and START pressed meanwhile waits for it so the menus keep it.
+// The song is decoded beside the drawn title, at once or after the title
+// events: the title's frames never wait for it, it starts on the first
+// frame after it is in, and START pressed meanwhile waits for it so the
+// menus keep it.
 TEST_F(TitleScreensTest, TheTitleSongDecodesBesideTheTitleFramesAndPlaysOnceIn) {
   db().events.remove_key("Global Achievements");  // the demo's one start-up event
-  for (const bool press_start : {false, true}) {
-    SCOPED_TRACE(press_start ? "START pressed while it decodes" : "left alone");
+  struct Case {
+    bool title_event;
+    bool press_start;
+  };
+  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(std::string(c.title_event ? "after a title event, " : "no title event, ") +
+                 (c.press_start ? "START pressed while it decodes" : "left alone"));
+    if (c.title_event && !db().events.contains("Title Intro")) {
+      EventPrefab intro("Title Intro");
+      intro.trigger = "on_title_screen";
+      intro.set_source("wait;100");
+      db().events.append(std::move(intro));
+    }
     sound->clear();
     sound->flush();
+    g.memory() = Value::dict();  // the title events run again
     LoadGate decoding(rig.mixer->load_mutex);
     open_title();
+    for (int i = 0; i < 100 && g.state().current() == "event"; ++i) frame({}, 50);
     frame();
     frame();
     EXPECT_EQ(g.state().current(), "title_start");
     EXPECT_FALSE(sound->get_current_song()) << "the song is still decoding";
     decoding.release();
-    if (press_start) {
+    if (c.press_start) {
       frame("START");
     } else {
       for (int i = 0; i < 5000 && !sound->get_current_song(); ++i) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/map_view_interfaces.h"
 #include "engine/core/state_context.h"
+#include "engine/core/state_machine.h"
 #include "engine/platform/surface_ops.h"
 #include "utilities/constants.h"
 
@@ -25,6 +26,10 @@ Surface draw_battle_map(StateContext& context, Surface surface, std::optional<en
   const engine::Rect camera_rect{static_cast<int>(camera.get_x() * TILEWIDTH),
                                  static_cast<int>(camera.get_y() * TILEHEIGHT), WINWIDTH,
                                  WINHEIGHT};
+  if (context.state().drawing_hidden()) {
+    view.map_view.advance(camera_rect, culled_rect);
+    return surface;
+  }
   const Surface map_image = view.map_view.draw(camera_rect, culled_rect);
   if (map_image) engine::blit(surface, map_image, {0, 0});
   return surface;

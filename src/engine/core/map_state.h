@@ -15,7 +15,8 @@ namespace qv {
 // Brings the current level's camera and highlights one frame forward and
 // draws its map through the camera at (0, 0) of the surface, narrowed to
 // `culled_rect` when one is given: what every screen over the battle map
-// shows beneath itself.
+// shows beneath itself. While a screen above hides the map, the map only
+// moves on a frame and the surface is left as it was.
 Surface draw_battle_map(StateContext& context, Surface surface, std::optional<engine::Rect> culled_rect = std::nullopt);
 
 class MapState : public State {

@@ -51,6 +51,13 @@ class MapViewDrawer {
   // narrowed to the culled rectangle when one is given. An empty surface
   // draws nothing.
   virtual Surface draw(engine::Rect camera_rect, std::optional<engine::Rect> culled_rect) = 0;
+  // A frame of the map that nothing will show (a screen above covers it):
+  // everything that drawing moves on each frame moves on as `draw` would
+  // move it, and only the painting may be left out. Without a cheaper way
+  // of its own, a view simply draws.
+  virtual void advance(engine::Rect camera_rect, std::optional<engine::Rect> culled_rect) {
+    draw(camera_rect, culled_rect);
+  }
   // Whether this is the overworld's view (the game then answers for the
   // overworld: its level, map and party).
   virtual bool shows_overworld() const { return false; }

@@ -13,6 +13,7 @@ HookResult State::begin() { return HookResult::None; }
 HookResult State::take_input(std::string_view) { return HookResult::None; }
 HookResult State::update() { return HookResult::None; }
 Surface State::draw(Surface surface) { return surface; }
+bool State::covers_screen(const Surface&) const { return false; }
 void State::end() {}
 void State::finish() {}
 

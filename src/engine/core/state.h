@@ -37,6 +37,12 @@ class State {
   virtual HookResult update();
   // Draws onto `surface` and gives the surface the next state draws on.
   virtual Surface draw(Surface surface);
+  // Whether this frame's `draw` will paint every pixel of `surface` with
+  // opaque colour, whatever lies beneath. The states below it then still
+  // draw (their drawing may move animations on) but are told that nothing
+  // they paint will show (StateMachine::drawing_hidden). Asked once a frame,
+  // after the update, before anything draws.
+  virtual bool covers_screen(const Surface& surface) const;
   virtual void end();
   virtual void finish();
 

@@ -200,10 +200,23 @@ Surface StateMachine::draw_stack(Surface surface) {
   if (state_.empty()) return surface;
   std::size_t first = state_.size() - 1;
   while (first > 0 && state_[first]->transparent) --first;
+  // The highest state that covers the whole screen hides those below it.
+  std::size_t seen_from = first;
+  for (std::size_t i = state_.size() - 1; i > first; --i) {
+    if (state_[i]->covers_screen(surface)) {
+      seen_from = i;
+      break;
+    }
+  }
+  struct HiddenReset {
+    bool& hidden;
+    ~HiddenReset() { hidden = false; }
+  } reset{drawing_hidden_};
   // By index, re-reading the size, and holding each state while it draws,
   // so a draw that disturbs the stack cannot pull the floor from under us.
   for (std::size_t i = first; i < state_.size(); ++i) {
     const std::shared_ptr<State> state = state_[i];
+    drawing_hidden_ = i < seen_from;
     surface = state->draw(std::move(surface));
   }
   return surface;

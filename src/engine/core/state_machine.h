@@ -6,7 +6,9 @@
 // several states pushed in one frame the last one pushed runs first. Each
 // update runs the top state's `start` (once), `begin` (each time it becomes
 // the top), `take_input` and `update`, then draws from the lowest state that
-// the transparent states above it let through, up to the top.
+// the transparent states above it let through, up to the top. States
+// beneath one whose drawing covers the whole screen draw while
+// `drawing_hidden` says so.
 //
 // A state removed from the stack may still be running one of its hooks (a
 // state that pops itself, or a title screen that cuts the stack below it):
@@ -108,6 +110,11 @@ class StateMachine {
   // "transition_double_pop").
   bool from_transition() const;
 
+  // True while a state draws that a state above it covers entirely this
+  // frame: what it paints will not be seen, so it may skip the painting
+  // but must still move on what its drawing moves on each frame.
+  bool drawing_hidden() const { return drawing_hidden_; }
+
   // The stacked names, bottom first.
   std::vector<std::string> state_names() const;
   // The stacked states, bottom first.
@@ -141,6 +148,7 @@ class StateMachine {
   int operation_depth_ = 0;
   // Counts restores, so an update can tell that a hook replaced the stack.
   std::uint64_t restores_ = 0;
+  bool drawing_hidden_ = false;
 };
 
 }  // namespace qv

@@ -3,7 +3,8 @@
 // it. The banner PhaseIn picked slides across, translucent at both ends;
 // two strips of the "phase_transition" cells wipe in from the top and
 // bottom edges and away again. The pictures are read once per display and
-// the two 240 x 64 work pictures kept between frames.
+// the two 240 x 64 work pictures kept between frames; of those only the
+// band the wipe shows is made each frame.
 
 #include <cstdint>
 #include <optional>
@@ -26,9 +27,10 @@ class PhaseBanner {
   Surface& draw(const PhaseController& phases, Surface& surf);
 
  private:
-  // Fills a work picture with the strip's cells for this step; the first
-  // copy takes the first half's frame rule, the second the second's.
-  void fill_cells(Surface& work, int step, bool first_half, bool first_copy) const;
+  // Fills the band of `rows` rows from `top` of a work picture with the
+  // strip's cells for this step; the first copy takes the first half's
+  // frame rule, the second the second's.
+  void fill_cells(Surface& work, int step, bool first_half, bool first_copy, int top, int rows) const;
 
   // The display whose pictures are read (its start).
   std::optional<std::int64_t> read_for_;

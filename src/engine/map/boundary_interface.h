@@ -78,6 +78,7 @@ class BoundaryInterface final : public ThreatBoundary {
   void draw_auras(Surface& surf, engine::Rect cull) override;
   void draw(Surface& surf, engine::Rect cull) override;
   void draw_fog_of_war(Surface& surf, engine::Rect cull) override;
+  void update_overlays() override;
 
   // One grid, a line per row: "NN|" then " nid,nid |" or "  -  |" per tile.
   std::string grid_text(GridKind mode) const;
@@ -115,6 +116,11 @@ class BoundaryInterface final : public ThreatBoundary {
   void update_threat_surf();
   Surface build_aura_surf();
   void update_fog_surf();
+  // Each overlay brought up to date as its draw would; false when the
+  // overlay is not shown.
+  bool ready_threat_surf();
+  bool ready_aura_surf();
+  bool ready_fog_surf();
   const Surface& color_square(Color3 color);
 
   GameState& game_;

@@ -143,13 +143,24 @@ void BoundaryInterface::update_threat_surf() {
   }
 }
 
-void BoundaryInterface::draw(Surface& surf, engine::Rect cull) {
-  if (!draw_flag) return;
+bool BoundaryInterface::ready_threat_surf() {
+  if (!draw_flag) return false;
   if (!surf_ || (should_reset_surf && !frozen)) {
     update_threat_surf();
     if (!frozen) should_reset_surf = false;
   }
-  cut_onto(surf, surf_, cull);
+  return true;
+}
+
+void BoundaryInterface::draw(Surface& surf, engine::Rect cull) {
+  if (ready_threat_surf()) cut_onto(surf, surf_, cull);
+}
+
+void BoundaryInterface::update_overlays() {
+  // In the order a frame draws them.
+  ready_aura_surf();
+  ready_threat_surf();
+  ready_fog_surf();
 }
 
 void BoundaryInterface::register_unit_auras(const UnitObject& unit) {
@@ -199,15 +210,19 @@ Surface BoundaryInterface::build_aura_surf() {
   return surf;
 }
 
-void BoundaryInterface::draw_auras(Surface& surf, engine::Rect cull) {
+bool BoundaryInterface::ready_aura_surf() {
   if (should_reset_aura_surf && !frozen) {
     aura_surf_ = Surface();
     should_reset_aura_surf = false;
   }
   // With no aura registered the overlay is blank: neither built nor drawn.
-  if (!aura_surf_ && registered_auras_.empty()) return;
+  if (!aura_surf_ && registered_auras_.empty()) return false;
   if (!aura_surf_) aura_surf_ = build_aura_surf();
-  cut_onto(surf, aura_surf_, cull);
+  return true;
+}
+
+void BoundaryInterface::draw_auras(Surface& surf, engine::Rect cull) {
+  if (ready_aura_surf()) cut_onto(surf, aura_surf_, cull);
 }
 
 void BoundaryInterface::update_fog_surf() {
@@ -240,10 +255,14 @@ void BoundaryInterface::update_fog_surf() {
   }
 }
 
-void BoundaryInterface::draw_fog_of_war(Surface& surf, engine::Rect cull) {
-  if (!fog_shown()) return;
+bool BoundaryInterface::ready_fog_surf() {
+  if (!fog_shown()) return false;
   if (!fog_of_war_surf_ || should_reset_fog_) update_fog_surf();
-  cut_onto(surf, fog_of_war_surf_, cull);
+  return true;
+}
+
+void BoundaryInterface::draw_fog_of_war(Surface& surf, engine::Rect cull) {
+  if (ready_fog_surf()) cut_onto(surf, fog_of_war_surf_, cull);
 }
 
 }  // namespace qv

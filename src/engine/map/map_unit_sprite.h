@@ -97,6 +97,10 @@ class MapUnitSprite final : public UnitSprite, public ClearsFlicker {
   void update();
   // `cull` is the layer's top-left pixel.
   void draw(Surface& surf, Point cull);
+  // A frame in which `draw` would have drawn the unit but nothing will show
+  // (the map is covered): what drawing counts by frames (the frame's image,
+  // the vibration's alternation) moves on as it would have.
+  void draw_unseen(Point cull);
   void draw_markers(Surface& surf, Point cull);
   void draw_hp(Surface& surf, Point cull, bool event = false);
   bool check_draw_hp() const;
@@ -134,6 +138,9 @@ class MapUnitSprite final : public UnitSprite, public ClearsFlicker {
   void face_toward(std::optional<Point> target);
   bool attach(NID nid, std::unique_ptr<Animation> anim);
   MapSprite* drawable_sprite();
+  // The sprite of the unit it carries when pair-up is on, drawn behind it.
+  MapUnitSprite* pair_partner() const;
+  std::string_view partner_image_state() const;
   // The unit drawn with every effect of steps 2 to 8, and its (left, top).
   const Surface& apply_effects(const Surface& frame, int& left, int& top, std::int64_t now);
   std::optional<Point> unit_tile() const;

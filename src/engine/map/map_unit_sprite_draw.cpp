@@ -150,13 +150,8 @@ void MapUnitSprite::draw(Surface& surf, Point cull) {
     const Surface& image = apply_effects(frame, left, top, now);
     const int x = left - std::max(0, (image.get_width() - 16) / 2);
     const int y = top - 24;
-    const UnitSpriteContext& context = unit_sprite_context();
-    UnitObject* traveler = db().constants.is_on("pairup") && unit.traveler ? context.get_unit(*unit.traveler) : nullptr;
-    auto* partner = traveler ? dynamic_cast<MapUnitSprite*>(&traveler->sprite()) : nullptr;
-    if (partner) {
-      const std::string_view state =
-          one_of(image_state_, {"start_cast", "end_cast"}) ? std::string_view("passive") : std::string_view(image_state_);
-      const Surface& behind = partner->create_image(state);
+    if (MapUnitSprite* partner = pair_partner()) {
+      const Surface& behind = partner->create_image(partner_image_state());
       engine::blit(surf, behind, {x + 3, y - 3});
       engine::blit(surf, image, {x - 3, y + 3});
     } else {
@@ -178,6 +173,25 @@ void MapUnitSprite::draw(Surface& surf, Point cull) {
   }
   for (const auto& system : particles) system->draw(surf, cull.x, cull.y);
   for (const auto& number : damage_numbers) number->draw(surf, {left + 4, anim_top});
+}
+
+MapUnitSprite* MapUnitSprite::pair_partner() const {
+  if (!db().constants.is_on("pairup") || !unit.traveler) return nullptr;
+  UnitObject* traveler = unit_sprite_context().get_unit(*unit.traveler);
+  return traveler ? dynamic_cast<MapUnitSprite*>(&traveler->sprite()) : nullptr;
+}
+
+std::string_view MapUnitSprite::partner_image_state() const {
+  return one_of(image_state_, {"start_cast", "end_cast"}) ? std::string_view("passive") : std::string_view(image_state_);
+}
+
+void MapUnitSprite::draw_unseen(Point cull) {
+  if (!get_topleft(cull) || create_image(image_state_).empty()) return;
+  // The counts that drawing keeps by drawn frames: the vibration's
+  // alternation and the frames read off the unit's and its partner's
+  // holding counters.
+  ++vibrate_counter;
+  if (MapUnitSprite* partner = pair_partner()) partner->create_image(partner_image_state());
 }
 
 void MapUnitSprite::draw_markers(Surface& surf, Point cull) {

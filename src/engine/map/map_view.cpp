@@ -82,8 +82,17 @@ Surface& MapView::draw_base(engine::Rect shaken, Point shake) {
 }
 
 Surface MapView::draw(engine::Rect camera_cull, std::optional<engine::Rect> subsurface_cull) {
+  if (!game_.tilemap()) return Surface();
+  return compose(camera_cull, subsurface_cull, Pass::paint);
+}
+
+void MapView::advance(engine::Rect camera_cull, std::optional<engine::Rect> subsurface_cull) {
+  if (game_.tilemap()) compose(camera_cull, subsurface_cull, Pass::advance);
+}
+
+Surface& MapView::compose(engine::Rect camera_cull, std::optional<engine::Rect> subsurface_cull, Pass pass) {
   TileMapObject* map = game_.tilemap();
-  if (!map) return Surface();
+  const bool paint = pass == Pass::paint;
   map->update();
   if (TileMapObject* bg = game_.bg_tilemap()) bg->update();
 
@@ -91,29 +100,36 @@ Surface MapView::draw(engine::Rect camera_cull, std::optional<engine::Rect> subs
   const engine::Rect shaken{camera_cull.x + shake.x, camera_cull.y + shake.y, camera_cull.w, camera_cull.h};
   const Point cull{shaken.x, shaken.y};
 
-  Surface& frame = draw_base(shaken, shake);
+  Surface& frame = paint ? draw_base(shaken, shake) : game_.bg_tilemap() ? alpha_frame_ : opaque_frame_;
   if (game_.boundary) {
-    game_.boundary->draw_auras(frame, shaken);
-    game_.boundary->draw(frame, shaken);
-    game_.boundary->draw_fog_of_war(frame, shaken);
+    if (paint) {
+      game_.boundary->draw_auras(frame, shaken);
+      game_.boundary->draw(frame, shaken);
+      game_.boundary->draw_fog_of_war(frame, shaken);
+    } else {
+      game_.boundary->update_overlays();
+    }
   }
   if (game_.highlight) game_.highlight->draw(frame, cull);
-  draw_grid(frame, shaken);
+  if (paint) draw_grid(frame, shaken);
 
   // Tile animations follow the unshaken camera.
   const Vec2 camera_offset = game_.camera ? Vec2(-game_.camera->get_x(), -game_.camera->get_y()) : Vec2();
   effects_.update_and_draw_animations(*map, frame, camera_offset);
 
   if (!subsurface_cull)
-    draw_units(frame, shaken);
+    draw_units(frame, shaken, std::nullopt, pass);
   else if (subsurface_cull->w > 0)
     draw_units(frame, shaken,
                engine::Rect{shaken.x + subsurface_cull->x, shaken.y + subsurface_cull->y, subsurface_cull->w,
-                            subsurface_cull->h});
+                            subsurface_cull->h},
+               pass);
   effects_.update_and_draw_high_animations(*map, frame, camera_offset);
 
-  if (map->has_foreground()) map->draw_layers(frame, shaken, {0, 0}, true);
-  time_region_text(frame, shaken);
+  if (paint) {
+    if (map->has_foreground()) map->draw_layers(frame, shaken, {0, 0}, true);
+    time_region_text(frame, shaken);
+  }
   if (game_.cursor) game_.cursor->draw(frame, cull);
   effects_.update_and_draw_weather(*map, frame, shaken.x, shaken.y);
   if (game_.ui_view) game_.ui_view->draw(frame);
@@ -142,8 +158,10 @@ MapView::Drawn MapView::selected_unit() {
   return {unit, sprite, pos->y};
 }
 
-void MapView::draw_units(Surface& surf, engine::Rect cull_rect, std::optional<engine::Rect> subsurface_rect) {
-  engine::fill(unit_layer_, kClear);
+void MapView::draw_units(Surface& surf, engine::Rect cull_rect, std::optional<engine::Rect> subsurface_rect,
+                         Pass pass) {
+  const bool paint = pass == Pass::paint;
+  if (paint) engine::fill(unit_layer_, kClear);
   const double left = cull_rect.x / 16.0, top = cull_rect.y / 16.0;
   const double centre_x = left + cull_rect.w / 16.0 / 2, centre_y = top + cull_rect.h / 16.0 / 2;
   const bool roam = game_.is_roam();
@@ -200,6 +218,11 @@ void MapView::draw_units(Surface& surf, engine::Rect cull_rect, std::optional<en
   }
 
   const Point offset{cull_rect.x, cull_rect.y};
+  if (!paint) {
+    for (const Drawn& drawn : shown_) drawn.sprite->draw_unseen(offset);
+    if (selected.sprite) selected.sprite->draw_unseen(offset);
+    return;
+  }
   const bool event = in_event();
   for (const Drawn& drawn : shown_) {
     drawn.sprite->draw(unit_layer_, offset);

@@ -16,6 +16,13 @@
 // A camera shake moves the cull rectangle of every layer but places the
 // tile picture at the shake offset, so interior tiles keep their screen
 // place while everything drawn over them moves the other way.
+//
+// A frame that a screen above hides (`advance`) runs every update of a
+// drawn frame in the same order, and the cheap drawing that counts its
+// frames (highlight slides, the HUD's boxes, the cursor, tile animations
+// and weather), but paints none of the costly layers: the tiles, the
+// overlays (brought up to date all the same), the grid, the units, the
+// foreground and the region numbers.
 
 #include <chrono>
 #include <filesystem>
@@ -46,10 +53,15 @@ class MapView final : public MapViewDrawer {
   // `subsurface_cull` (screen pixels) when one is given. The frame is the
   // view's own surface, drawn anew by the next call.
   Surface draw(engine::Rect camera_cull, std::optional<engine::Rect> subsurface_cull) override;
+  void advance(engine::Rect camera_cull, std::optional<engine::Rect> subsurface_cull) override;
+
+  // Whether a frame paints its layers or only moves on (`advance`).
+  enum class Pass { paint, advance };
 
   // Updates every unit with a sprite position and draws those in sight;
   // `subsurface_rect` (map pixels) limits the drawing.
-  void draw_units(Surface& surf, engine::Rect cull_rect, std::optional<engine::Rect> subsurface_rect = std::nullopt);
+  void draw_units(Surface& surf, engine::Rect cull_rect, std::optional<engine::Rect> subsurface_rect = std::nullopt,
+                  Pass pass = Pass::paint);
   // Grid lines and the board-bounds border.
   Surface& draw_grid(Surface& surf, engine::Rect cull_rect);
   // The turns left over every timed region.
@@ -70,6 +82,8 @@ class MapView final : public MapViewDrawer {
   // under the cursor, when it is the player's, unfinished and placed.
   Drawn selected_unit();
   bool in_event() const;
+  // One frame of the map, painted or not; answers the frame used.
+  Surface& compose(engine::Rect camera_cull, std::optional<engine::Rect> subsurface_cull, Pass pass);
   // Clears the frame to the parallax background or black and puts the
   // tiles on it; answers the frame used.
   Surface& draw_base(engine::Rect shaken, Point shake);

@@ -44,14 +44,39 @@ inline std::uint32_t blend_over_alpha(std::uint32_t q, std::uint32_t p, std::uin
   return (out_a << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
 }
 
+// Each operation per channel, the channel value that leaves a destination
+// channel as it is, and (where the processor allows) the same formula on
+// sixteen channels at once.
 struct AddOp {
+  static constexpr std::uint32_t identity = 0;
   static std::uint8_t apply(std::uint8_t d, std::uint8_t s) { return blend_add(d, s); }
+#if defined(__SSE2__)
+  static __m128i apply16(__m128i d, __m128i s) { return _mm_adds_epu8(d, s); }
+#endif
 };
 struct SubOp {
+  static constexpr std::uint32_t identity = 0;
   static std::uint8_t apply(std::uint8_t d, std::uint8_t s) { return blend_sub(d, s); }
+#if defined(__SSE2__)
+  static __m128i apply16(__m128i d, __m128i s) { return _mm_subs_epu8(d, s); }
+#endif
 };
 struct MultOp {
+  static constexpr std::uint32_t identity = 255;
   static std::uint8_t apply(std::uint8_t d, std::uint8_t s) { return blend_mult(d, s); }
+#if defined(__SSE2__)
+  // (d * s + 255) >> 8 in sixteen-bit lanes: at most 65280, so nothing
+  // overflows, and the result fits a byte again.
+  static __m128i apply16(__m128i d, __m128i s) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi16(255);
+    const auto half = [&](__m128i dh, __m128i sh) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dh, sh), bias), 8);
+    };
+    return _mm_packus_epi16(half(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero)),
+                            half(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero)));
+  }
+#endif
 };
 
 // Combines destination q with source channels by Op; alpha changes only
@@ -177,9 +202,22 @@ void fill_row(std::uint32_t* p, int n, std::uint32_t word) {
 template <typename Op>
 void fill_blend_rows(Surface& surface, Rect r, std::uint32_t colour, bool rgba) {
   const bool with_alpha = rgba && surface.has_per_pixel_alpha();
+#if defined(__SSE2__)
+  // Alpha left alone is alpha combined with the operation's identity, so
+  // four whole pixels go through one formula.
+  const std::uint32_t lanes = with_alpha ? colour : (colour & kRgb) | (Op::identity << 24);
+  const __m128i source = _mm_set1_epi32(static_cast<int>(lanes));
+#endif
   for (int y = r.y; y < r.y + r.h; ++y) {
-    std::uint32_t* dp = surface.row(y);
-    for (int x = r.x; x < r.x + r.w; ++x) dp[x] = combine<Op>(dp[x], colour, with_alpha);
+    std::uint32_t* dp = surface.row(y) + r.x;
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= r.w; x += 4) {
+      auto* at = reinterpret_cast<__m128i*>(dp + x);
+      _mm_storeu_si128(at, Op::apply16(_mm_loadu_si128(at), source));
+    }
+#endif
+    for (; x < r.w; ++x) dp[x] = combine<Op>(dp[x], colour, with_alpha);
   }
 }
 

@@ -17,10 +17,17 @@ double EventTransition::progress(std::int64_t now) const {
   return *state == "open" ? 1.0 - done : done;
 }
 
+bool EventTransition::opened(std::int64_t now) const { return *state == "open" && now - update >= speed; }
+
+bool EventTransition::covers(const Surface& surface, std::int64_t now) const {
+  if (!state || background || opened(now)) return false;
+  return progress(now) >= 1.0 && surface.get_width() <= WINWIDTH && surface.get_height() <= WINHEIGHT;
+}
+
 void EventTransition::draw(Surface& surface, std::int64_t now) {
   if (!state) return;
   const double covered = progress(now);
-  if (*state == "open" && now - update >= speed) {
+  if (opened(now)) {
     state.reset();
     return;
   }

@@ -37,8 +37,14 @@ class EventTransition {
   double progress(std::int64_t now) const;
   // Draws the cover; a finished "open" clears the state.
   void draw(Surface& surface, std::int64_t now);
+  // Whether `draw` at `now` paints all of `surface` in the cover's opaque
+  // colour, so nothing drawn before it shows.
+  bool covers(const Surface& surface, std::int64_t now) const;
 
  private:
+  // An "open" whose fade is over (a state is set).
+  bool opened(std::int64_t now) const;
+
   // Kept between frames: the cover is drawn here and blended on.
   Surface cover_;
 };

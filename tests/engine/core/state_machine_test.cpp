@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "harness/log_capture.h"
 #include "state_test_support.h"
 
@@ -30,7 +32,7 @@ std::function<void(StateMachine&)> queue(std::vector<std::string> changes) {
 std::vector<std::string> draws_only(const Log& log) {
   std::vector<std::string> draws;
   for (const std::string& entry : log)
-    if (entry.ends_with(".draw")) draws.push_back(entry);
+    if (entry.ends_with(".draw") || entry.ends_with(".draw hidden")) draws.push_back(entry);
   return draws;
 }
 
@@ -192,18 +194,24 @@ TEST(StateMachine, EventReachesTakeInputAndRepeatsGetNone) {
 struct DrawRangeCase {
   std::vector<std::string> stack;
   std::vector<std::string> draws;
+  // States whose draws cover the whole screen this frame.
+  std::set<std::string> covering = {};
   friend void PrintTo(const DrawRangeCase& c, std::ostream* os) {
-    *os << ::testing::PrintToString(c.stack);
+    *os << ::testing::PrintToString(c.stack) << " covering " << ::testing::PrintToString(c.covering);
   }
 };
 
 class DrawRange : public ::testing::TestWithParam<DrawRangeCase> {};
 
+// Draws from the lowest state the transparent ones let through; the states
+// beneath the highest one that covers the screen draw hidden.
 TEST_P(DrawRange, DrawsFromTheLowestStateTheTransparentOnesLetThrough) {
   RecordingStack s;
+  s.recorder.covering = GetParam().covering;
   s.machine.load_states(GetParam().stack);
   s.frame();
   EXPECT_THAT(draws_only(s.recorder.log), ElementsAreArray(GetParam().draws));
+  EXPECT_FALSE(s.machine.drawing_hidden()) << "only while the hidden states draw";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,7 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawRangeCase{{"a", "b", "tc"}, {"b.draw", "tc.draw"}},
                       DrawRangeCase{{"ta", "tb", "tc"}, {"ta.draw", "tb.draw", "tc.draw"}},
                       DrawRangeCase{{"a", "tb", "c"}, {"c.draw"}},
-                      DrawRangeCase{{"ta"}, {"ta.draw"}}));
+                      DrawRangeCase{{"ta"}, {"ta.draw"}},
+                      DrawRangeCase{{"a", "tb", "tc"}, {"a.draw hidden", "tb.draw hidden", "tc.draw"}, {"tc"}},
+                      DrawRangeCase{{"a", "tb", "tc"}, {"a.draw hidden", "tb.draw", "tc.draw"}, {"tb"}},
+                      DrawRangeCase{{"a", "tb", "tc"}, {"a.draw hidden", "tb.draw hidden", "tc.draw"}, {"tb", "tc"}},
+                      // A cover hides nothing beneath the lowest state drawn.
+                      DrawRangeCase{{"a", "tb", "tc"}, {"a.draw", "tb.draw", "tc.draw"}, {"a"}},
+                      DrawRangeCase{{"a", "b", "tc"}, {"b.draw", "tc.draw"}, {"a", "b"}}));
 
 // A state that draws a mark and hands the next state a surface of its own.
 class SwappingState : public State {

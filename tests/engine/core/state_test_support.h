@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct Recorder {
   // state name -> hook name -> script
   std::map<std::string, std::map<std::string, HookScript>> scripts;
   int destroyed = 0;
+  // The states whose draws cover the whole screen.
+  std::set<std::string> covering;
 
   void on(const std::string& state, const std::string& hook, HookScript script) {
     scripts[state][hook] = std::move(script);
@@ -75,10 +78,12 @@ class RecordingState : public State {
     return run("take_input");
   }
   HookResult update() override { return run("update"); }
+  // A draw that a state above hides is logged as "name.draw hidden".
   Surface draw(Surface surface) override {
-    run("draw");
+    run(context().state().drawing_hidden() ? "draw hidden" : "draw");
     return surface;
   }
+  bool covers_screen(const Surface&) const override { return recorder_.covering.contains(name()); }
   void end() override { run("end"); }
   void finish() override { run("finish"); }
 

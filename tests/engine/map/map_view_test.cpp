@@ -710,6 +710,43 @@ TEST_F(PrologueMapViewTest, GoldenPrologueFrames) {
   }
 }
 
+// A frame that a screen above hides moves the map on as a drawn frame does:
+// after the same frames, drawn or hidden, the next picture is the same
+// (a vibrating unit's jolt, the highlights growing in, the rain).
+TEST_F(PrologueMapViewTest, HiddenFramesMoveTheMapOnAsDrawnOnesDo) {
+  const auto picture_after = [&](bool hidden) {
+    clock->set(20000);
+    engine::update_time();
+    seed_decoration_random(40);
+    g.highlight = nullptr;
+    g.boundary = nullptr;
+    g.start_level("0");
+    finish_open();
+    g.tilemap()->weather.push_back(TilemapEffects::weather_entry({"rain", std::nullopt}));
+    UnitObject& alden = *g.get_unit("Alden");
+    auto made_highlight = std::make_unique<HighlightController>(g);
+    made_highlight->display_highlights(alden, true);
+    g.highlight = keep(std::move(made_highlight));
+    alden.sprite().start_vibrate(0, 1000);
+    camera().force_center(alden.position->x, alden.position->y);
+    const engine::Rect cull{static_cast<int>(camera().get_x() * 16), static_cast<int>(camera().get_y() * 16), 240,
+                            160};
+    for (int i = 0; i < 5; ++i) {
+      frame(16);
+      g.highlight->update();
+      if (hidden)
+        view->advance(cull, std::nullopt);
+      else
+        shot(cull);
+    }
+    frame(16);
+    return shot(cull);
+  };
+  const Surface drawn = picture_after(false);
+  const Surface hidden = picture_after(true);
+  EXPECT_TRUE(same(drawn, hidden));
+}
+
 TEST_F(PrologueMapViewTest, TheScreenshotShowsTheWholeMapWithEveryUnitAndNeverOverwrites) {
   ScratchDir folder;
   WorkingDir cwd(folder.path());

@@ -74,6 +74,45 @@ TEST(SurfaceBlend, BlitAndFillApplyTheFlagToEveryChannel) {
   }
 }
 
+// Blend fills go several pixels at a time: every pixel of a long span,
+// with its channels all different, takes the channel arithmetic of its own
+// values; alpha changes only under the RGBA forms on a surface with alpha;
+// the pixels either side of the span stay as they were.
+TEST(SurfaceBlend, FillsCombineEveryPixelOfALongSpanChannelByChannel) {
+  const int flags[] = {BLEND_RGB_ADD, BLEND_RGB_SUB, BLEND_RGB_MULT,
+                       BLEND_RGBA_ADD, BLEND_RGBA_SUB, BLEND_RGBA_MULT};
+  const Color sources[] = {{200, 100, 0, 128}, {255, 255, 255, 77}, {1, 128, 254, 0}};
+  const auto combined = [](int flag, std::uint8_t d, std::uint8_t s) {
+    switch (flag) {
+      case BLEND_RGB_ADD: case BLEND_RGBA_ADD: return blend_add(d, s);
+      case BLEND_RGB_SUB: case BLEND_RGBA_SUB: return blend_sub(d, s);
+      default: return blend_mult(d, s);
+    }
+  };
+  const int n = static_cast<int>(std::size(kChannelCases));
+  const auto value = [&](int i) { return kChannelCases[static_cast<std::size_t>(i % n)].d; };
+  const auto before = [&](int x) { return Color{value(x), value(x + 3), value(x + 7), value(x + 10)}; };
+  for (bool alpha : {true, false})
+    for (int flag : flags)
+      for (const Color& source : sources) {
+        Surface s = create_surface({n + 2, 1}, alpha);
+        for (int x = 0; x < n + 2; ++x) s.set_at(x, 0, before(x));
+        fill(s, source, Rect{1, 0, n, 1}, flag);
+        for (int x = 0; x < n + 2; ++x) {
+          Color was = before(x);
+          if (!alpha) was.a = 255;
+          Color want = was;
+          if (x >= 1 && x <= n) {
+            want = {combined(flag, was.r, source.r), combined(flag, was.g, source.g),
+                    combined(flag, was.b, source.b), was.a};
+            if (alpha && blend_changes_alpha(flag)) want.a = combined(flag, was.a, source.a);
+          }
+          EXPECT_EQ(s.get_at(x, 0), want) << "flag " << flag << (alpha ? ", alpha" : ", opaque") << ", source "
+                                          << int(source.r) << " " << int(source.a) << ", pixel " << x;
+        }
+      }
+}
+
 TEST(SurfaceBlend, OpaqueDestinationKeepsFullAlphaUnderRgbaForms) {
   Surface dest = solid(2, 1, {100, 50, 0, 255}, false);
   fill(dest, {10, 10, 10, 0}, std::nullopt, BLEND_RGBA_MULT);

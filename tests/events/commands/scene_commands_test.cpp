@@ -56,6 +56,45 @@ TEST_F(SceneCommandsTest, TransitionsToggleHoldAndCoverAtOnceWhenSkipped) {
   EXPECT_EQ(screen.get_at(120, 80), (engine::Color{0, 0, 0, 255})) << "fully covered";
 }
 
+// The cover answers that it hides the screen exactly when its draw paints
+// the whole screen in its colour: then what lay beneath never shows.
+TEST_F(SceneCommandsTest, TheCoverHidesTheScreenOnlyWhenClosedInAPlainColour) {
+  struct Case {
+    const char* line;
+    std::int64_t after;
+    engine::Size screen;
+    bool covers;
+  };
+  const Case cases[] = {
+      {"transition;close;250;;;no_block", 0, {240, 160}, false},
+      {"transition;close;250;;;no_block", 125, {240, 160}, false},
+      {"transition;close;250;;;no_block", 250, {240, 160}, true},
+      {"transition;close;250;10,20,30;;no_block", 900, {240, 160}, true},
+      {"transition;close;250;;;no_block", 250, {241, 160}, false},
+      {"transition;close;250;;title_background;no_block", 900, {240, 160}, false},
+      {"transition;open;250;;;no_block", 0, {240, 160}, true},
+      {"transition;open;250;;;no_block", 100, {240, 160}, false},
+      {"transition;open;250;;;no_block", 250, {240, 160}, false},
+  };
+  for (const Case& c : cases) {
+    auto event = make("");
+    run(*event, c.line);
+    frame(c.after);
+    // Drawn over two different pictures.
+    Surface grey = engine::create_surface(c.screen);
+    Surface green = engine::create_surface(c.screen);
+    engine::fill(grey, {200, 200, 200, 255});
+    engine::fill(green, {0, 250, 0, 255});
+    EXPECT_EQ(event->covers_screen(grey), c.covers) << c.line << " after " << c.after;
+    event->transition.draw(grey, g.get_time());
+    event->transition.draw(green, g.get_time());
+    if (!c.covers) continue;
+    for (int y = 0; y < c.screen.h; ++y)
+      for (int x = 0; x < c.screen.w; ++x)
+        ASSERT_EQ(grey.get_at(x, y), green.get_at(x, y)) << c.line << " after " << c.after << " at " << x << ", " << y;
+  }
+}
+
 TEST_F(SceneCommandsTest, BackgroundsReplaceClearScrollAndPause) {
   auto event = make("");
   run(*event, "add_portrait;Alden;Left;immediate");

@@ -36,6 +36,9 @@ class ThreatBoundary {
   virtual void draw_auras(Surface&, engine::Rect) {}
   virtual void draw(Surface&, engine::Rect) {}
   virtual void draw_fog_of_war(Surface&, engine::Rect) {}
+  // The three overlays brought up to date as their draws would, drawing
+  // nothing: a frame whose map is covered.
+  virtual void update_overlays() {}
 };
 
 class NoThreatBoundary final : public ThreatBoundary {

@@ -125,7 +125,8 @@ HookResult PhaseChangeState::update() {
 Surface PhaseChangeState::draw(Surface surface) {
   surface = MapState::draw(surface);
   const GameState& g = game_context_.game_state();
-  if (!roaming() && g.phase) banner_.draw(*g.phase, surface);
+  // The banner only paints: under a screen that covers it, it is left out.
+  if (!roaming() && g.phase && !context().state().drawing_hidden()) banner_.draw(*g.phase, surface);
   return surface;
 }
 

@@ -87,7 +87,7 @@ HookResult TitleStartState::begin() {
   }
   if (started_event_) {
     started_event_ = false;
-    _start_title_music();
+    load_title_music();
   }
   return HookResult::None;
 }

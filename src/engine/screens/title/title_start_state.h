@@ -3,9 +3,10 @@
 // button. It is the bottom of every title stack: when it starts it drops
 // whatever lies below it. It makes the title picture the later title
 // screens keep drawing (title_scenery.h), fires the title and start-up
-// triggers once per run, and plays the title song once their events end.
-// Without such events the song is decoded on a worker thread while the
-// title is already drawn, and starts on the first update after it is in.
+// triggers once per run, and plays the title song once their events end
+// (at once without such events). The song is decoded on a worker thread
+// while the title is already drawn, and starts on the first update after
+// it is in.
 
 #include <atomic>
 #include <memory>

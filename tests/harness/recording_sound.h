@@ -1,6 +1,6 @@
 #pragma once
 // RecordingSound: a sound controller that plays nothing and keeps the
-// names of the sound effects asked for, in order.
+// names of the sound effects and of the songs faded in, in order.
 
 #include <string>
 #include <string_view>
@@ -17,7 +17,13 @@ class RecordingSound final : public NullSoundController {
     return nullptr;
   }
 
+  SongPtr fade_in(std::string_view song, FadeInOptions = {}) override {
+    songs.emplace_back(song);
+    return nullptr;
+  }
+
   std::vector<std::string> played;
+  std::vector<std::string> songs;
 };
 
 }  // namespace qv::test

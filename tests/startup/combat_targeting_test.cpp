@@ -27,6 +27,7 @@
 #include "engine/screens/battle/combat_targeting_state.h"
 #include "engine/screens/battle/item_targeting_state.h"
 #include "engine/screens/battle/weapon_choice_state.h"
+#include "harness/test_item_components.h"
 #include "startup/command_fixture.h"
 #include "utilities/static_random.h"
 
@@ -45,21 +46,8 @@ struct FewerTargets : ItemComponent {
   static ComponentSpec spec() { return {"FewerTargets", "test_fewer_targets", {}, {}, {}, ""}; }
   bool allow_less_than_max_targets(UnitObject*, ItemObject*) const { return true; }
 };
-// Aimed at one of the defender's Vulneraries.
-struct AtVulneraries : ItemComponent {
-  static ComponentSpec spec() { return {"AtVulneraries", "test_at_vulneraries", {}, {}, {}, ""}; }
-  bool targets_items(UnitObject*, ItemObject*) const { return true; }
-  bool item_restrict(UnitObject*, ItemObject*, UnitObject*, ItemObject* held) const {
-    return held && held->nid == "Vulnerary";
-  }
-};
-
-template <typename C>
-void add_component(ItemObject& item) {
-  static const auto klass = std::make_shared<NativeComponentClass<C>>();
-  item.components.append(std::static_pointer_cast<ItemComponent>(klass->make(Value())));
-  item.point_components_at(&item);
-}
+using test::add_component;
+using test::AtVulneraries;
 
 // Notes what each combat is built from, then lets the game's own
 // interaction build it.

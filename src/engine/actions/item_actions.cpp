@@ -47,7 +47,11 @@ bool holds(const std::shared_ptr<UnitObject>& unit, const std::shared_ptr<ItemOb
   return unit && in_list(unit->items, item);
 }
 
-std::string inventory_of(const std::shared_ptr<UnitObject>& unit) {
+// Where the item should be, for the message of an item out of place. Items
+// are given and taken often, and only that message reads the text: for an
+// item the unit holds there is none to make.
+std::string inventory_of(const std::shared_ptr<UnitObject>& unit, bool held = false) {
+  if (held) return {};
   return "in the inventory of " + (unit ? unit->nid : std::string("None"));
 }
 
@@ -92,7 +96,8 @@ void TakeItemFromConvoy::on_apply() {
 }
 
 void TakeItemFromConvoy::on_reverse() {
-  if (!placed_for_reverse(holds(unit, item), item, inventory_of(unit))) return;
+  const bool held = holds(unit, item);
+  if (!placed_for_reverse(held, item, inventory_of(unit, held))) return;
   unit->remove_item(item);
   convoy_of(party_nid).push_back(item);
 }
@@ -122,14 +127,16 @@ MoveItem::MoveItem(std::shared_ptr<UnitObject> owner, std::shared_ptr<UnitObject
     : owner(std::move(owner)), unit(std::move(unit)), item(std::move(item)) {}
 
 void MoveItem::on_apply() {
-  if (!placed_for_apply(holds(owner, item), item, inventory_of(owner))) return;
+  const bool held = holds(owner, item);
+  if (!placed_for_apply(held, item, inventory_of(owner, held))) return;
   owner->remove_item(item);
   unit->add_item(item);
   recompute_threat(owner);
 }
 
 void MoveItem::on_reverse() {
-  if (!placed_for_reverse(holds(unit, item), item, inventory_of(unit))) return;
+  const bool held = holds(unit, item);
+  if (!placed_for_reverse(held, item, inventory_of(unit, held))) return;
   unit->remove_item(item);
   owner->add_item(item);
   recompute_threat(owner);
@@ -172,7 +179,8 @@ void TradeItemWithConvoy::on_reverse() {
 GiveItem::GiveItem(std::shared_ptr<UnitObject> unit, std::shared_ptr<ItemObject> item) : unit(std::move(unit)), item(std::move(item)) {}
 
 void GiveItem::on_apply() {
-  if (!placed_for_apply(!in_list(unit->items, item), item, "new to " + unit->nid)) return;
+  const bool fresh = !in_list(unit->items, item);
+  if (!placed_for_apply(fresh, item, fresh ? std::string() : "new to " + unit->nid)) return;
   // A player unit may thereby carry more than its inventory holds.
   if (unit->team == "player" || !inventory_full(*unit, *item)) unit->add_item(item);
 }
@@ -189,13 +197,15 @@ DropItem::DropItem(std::shared_ptr<UnitObject> unit, std::shared_ptr<ItemObject>
     : unit(std::move(unit)), item(std::move(item)), is_droppable(this->item->droppable) {}
 
 void DropItem::on_apply() {
-  if (!placed_for_apply(!in_list(unit->items, item), item, "new to " + unit->nid)) return;
+  const bool fresh = !in_list(unit->items, item);
+  if (!placed_for_apply(fresh, item, fresh ? std::string() : "new to " + unit->nid)) return;
   item->droppable = false;
   unit->add_item(item);
 }
 
 void DropItem::on_reverse() {
-  if (!placed_for_reverse(holds(unit, item), item, inventory_of(unit))) return;
+  const bool held = holds(unit, item);
+  if (!placed_for_reverse(held, item, inventory_of(unit, held))) return;
   item->droppable = is_droppable;
   unit->remove_item(item);
 }
@@ -233,7 +243,8 @@ StoreItem::StoreItem(std::shared_ptr<UnitObject> unit, std::shared_ptr<ItemObjec
     : unit(std::move(unit)), item(std::move(item)), item_index(index_in(this->unit->items, this->item)) {}
 
 void StoreItem::on_apply() {
-  if (!placed_for_apply(holds(unit, item), item, inventory_of(unit))) return;
+  const bool held = holds(unit, item);
+  if (!placed_for_apply(held, item, inventory_of(unit, held))) return;
   unit->remove_item(item);
   convoy_of(std::nullopt).push_back(item);
 }
@@ -246,7 +257,8 @@ void StoreItem::on_reverse() {
 }
 
 void RemoveItem::on_apply() {
-  if (!placed_for_apply(holds(unit, item), item, inventory_of(unit))) return;
+  const bool held = holds(unit, item);
+  if (!placed_for_apply(held, item, inventory_of(unit, held))) return;
   unit->remove_item(item);
 }
 
@@ -305,12 +317,14 @@ BringToTopItem::BringToTopItem(std::shared_ptr<UnitObject> unit, std::shared_ptr
     : unit(std::move(unit)), item(std::move(item)), old_idx(index_in(this->unit->items, this->item)) {}
 
 void BringToTopItem::on_apply() {
-  if (!placed_for_apply(holds(unit, item), item, inventory_of(unit))) return;
+  const bool held = holds(unit, item);
+  if (!placed_for_apply(held, item, inventory_of(unit, held))) return;
   unit->bring_to_top_item(item);
 }
 
 void BringToTopItem::on_reverse() {
-  if (!placed_for_reverse(holds(unit, item), item, inventory_of(unit))) return;
+  const bool held = holds(unit, item);
+  if (!placed_for_reverse(held, item, inventory_of(unit, held))) return;
   unit->insert_item(static_cast<std::size_t>(old_idx), item);
 }
 

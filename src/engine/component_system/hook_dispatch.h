@@ -45,6 +45,22 @@ class SkillWalk {
   std::vector<std::shared_ptr<SkillObject>>* skills_;
 };
 
+// The nid of the skill component that lends item components to the items
+// of its unit (skill_system::item_override).
+inline constexpr std::string_view kLendingComponent = "item_override";
+
+// Whether a visible skill of the unit has that component. Every item hook
+// asks for the lent components and most units lend none: told here
+// without a call or a list. Nids are compared as views, so that most are
+// told apart by their length alone.
+inline bool lends_item_components(const UnitObject* unit) {
+  if (!unit) return false;
+  for (const std::shared_ptr<SkillObject>& skill : unit->skills())
+    for (const SkillComponent& component : skill->components)
+      if (std::string_view(component.nid()) == kLendingComponent) return true;
+  return false;
+}
+
 // The item a skill row's activity test uses: the row's `item` argument
 // (the first item argument; `item2` always follows it), or none given when
 // the row has no item.
@@ -77,9 +93,9 @@ ItemHookResult<H> item(UnitObject* unit, ItemObject* item, Ask&& ask, Fallback&&
     if (!item) return;
     for (ItemComponent& component : item->components)
       if (const auto thunk = item_thunk<H>(component)) visit(thunk, component, item);
-    const ItemComponentList lent = skill_system::item_override(unit, item);
-    for (const ItemComponentPtr& component : lent)
-      if (const auto thunk = item_thunk<H>(*component)) visit(thunk, *component, item);
+    if (lends_item_components(unit))
+      for (const ItemComponentPtr& component : skill_system::item_override(unit, item))
+        if (const auto thunk = item_thunk<H>(*component)) visit(thunk, *component, item);
     if constexpr (kParent) {
       if (const std::shared_ptr<ItemObject> parent = item->parent_item.lock())
         for (ItemComponent& component : parent->components)

@@ -32,9 +32,10 @@ void walk(UnitObject* unit, ItemObject* item, bool with_parent, Visit&& visit) {
   for (ItemComponent& component : item->components)
     if (const auto thunk = item_thunk<H>(component))
       if (!visit(thunk, component, item)) return;
-  for (const ItemComponentPtr& component : skill_system::item_override(unit, item))
-    if (const auto thunk = item_thunk<H>(*component))
-      if (!visit(thunk, *component, item)) return;
+  if (hook_dispatch::lends_item_components(unit))
+    for (const ItemComponentPtr& component : skill_system::item_override(unit, item))
+      if (const auto thunk = item_thunk<H>(*component))
+        if (!visit(thunk, *component, item)) return;
   if (!with_parent) return;
   if (const std::shared_ptr<ItemObject> parent = item->parent_item.lock())
     for (ItemComponent& component : parent->components)

@@ -79,11 +79,8 @@ class LendingTest {
 };
 
 SkillComponent* lending_component(SkillObject& skill) {
-  // Asked for every skill on each item hook: compared as a view, so that
-  // most nids are told apart by their length alone.
-  constexpr std::string_view kLending = "item_override";
   for (SkillComponent& component : skill.components)
-    if (std::string_view(component.nid()) == kLending) return &component;
+    if (std::string_view(component.nid()) == hook_dispatch::kLendingComponent) return &component;
   return nullptr;
 }
 
@@ -143,9 +140,7 @@ ItemComponentList item_override(UnitObject* unit, ItemObject* item) {
   ItemComponentList lent;
   if (!unit || !item) return lent;
   // Most units have no lending skill: found out without copying the walk.
-  const auto& visible = unit->skills();
-  if (std::none_of(visible.begin(), visible.end(), [](const auto& skill) { return lending_component(*skill); }))
-    return lent;
+  if (!hook_dispatch::lends_item_components(unit)) return lent;
   std::vector<std::string_view> lent_nids;
   const hook_dispatch::SkillWalk skills(*unit);
   for (auto it = std::make_reverse_iterator(skills.end()); it != std::make_reverse_iterator(skills.begin()); ++it) {

@@ -5,6 +5,7 @@
 // pass an element of `items` or an equipped slot that the operation changes.
 
 #include <algorithm>
+#include <array>
 
 #include "data/database/database.h"
 #include "engine/component_system/item_system.h"
@@ -21,6 +22,37 @@ namespace {
 using ItemPtr = std::shared_ptr<ItemObject>;
 
 bool is_accessory(UnitObject& unit, const ItemPtr& item) { return item_system::is_accessory(&unit, item.get()); }
+
+// Whether each item asked so far is an accessory. An inventory is small:
+// its answers fit in place, so keeping them takes no heap block; a longer
+// list (sub-items counted) goes on in a vector.
+class AccessoryAnswers {
+ public:
+  const bool* find(const ItemObject* item) const {
+    for (std::size_t i = 0; i < std::min(count_, kInPlace); ++i)
+      if (in_place_[i].first == item) return &in_place_[i].second;
+    for (const auto& [held, answer] : more_)
+      if (held == item) return &answer;
+    return nullptr;
+  }
+  void add(const ItemObject* item, bool answer) {
+    if (count_ < kInPlace)
+      in_place_[count_] = {item, answer};
+    else
+      more_.emplace_back(item, answer);
+    ++count_;
+  }
+  void clear() {
+    count_ = 0;
+    more_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kInPlace = 16;
+  std::array<std::pair<const ItemObject*, bool>, kInPlace> in_place_{};
+  std::size_t count_ = 0;
+  std::vector<std::pair<const ItemObject*, bool>> more_;
+};
 
 }  // namespace
 
@@ -123,13 +155,11 @@ void UnitObject::autoequip() {
   // Whether an item is an accessory, asked once per item; forgotten after
   // each equip or unequip, which can change the unit's skills and so the
   // answer.
-  std::vector<std::pair<const ItemObject*, bool>> known;
-  known.reserve(all_items.size());
+  AccessoryAnswers known;
   const auto accessory = [&](const ItemPtr& item) {
-    for (const auto& [held, answer] : known)
-      if (held == item.get()) return answer;
+    if (const bool* answer = known.find(item.get())) return *answer;
     const bool answer = is_accessory(*this, item);
-    known.emplace_back(item.get(), answer);
+    known.add(item.get(), answer);
     return answer;
   };
   const auto fill_slot = [&](const ItemPtr& (UnitObject::*equipped)() const, bool accessories) {

@@ -67,8 +67,9 @@ TEST_F(ConvoyMenuTest, PagesFollowTheShownWeaponTypesAndSortConvoyItemsFirstThen
   item("Own Blade", "Sword", 10, alden.get());      // the menu's own unit: its column, not a page
 
   Convoy convoy(g, alden, {124, 40});
-  EXPECT_EQ(convoy.order, (std::vector<std::string>{"Sword", "Lance", "Axe", "Bow", "Anima", "Light", "Dark"}));
-  EXPECT_EQ(convoy.menus.size(), 7u);
+  EXPECT_EQ(convoy.order,
+            (std::vector<std::string>{"Sword", "Lance", "Axe", "Bow", "Anima", "Light", "Dark", "Default"}));
+  EXPECT_EQ(convoy.menus.size(), 8u);
   EXPECT_EQ(page(convoy, "Sword"), (std::vector<std::string>{"Dear Blade", "Cheap Blade"}));
   EXPECT_EQ(page(convoy, "Axe"), (std::vector<std::string>{"Zed", "axe"}));
   for (const auto& [nid, items] : convoy.get_sorted_dict())

@@ -118,6 +118,18 @@ TEST_F(InventoryTest, AutoequipKeepsAUsableWeaponAndPutsAccessoriesLast) {
   refused->autoequip();
   EXPECT_EQ(refused->get_weapon()->nid, "Sword") << "a weapon it cannot equip is replaced";
   EXPECT_EQ(refused->get_accessory(), nullptr);
+
+  // A long inventory: the answers past the first sixteen items are kept too.
+  std::vector<std::string> long_list = {"Cursed Charm"};
+  long_list.insert(long_list.end(), 17, "Lance");
+  long_list.push_back("Charm");
+  const auto hoarder = unit_with(long_list);
+  hoarder->autoequip();
+  EXPECT_EQ(hoarder->get_weapon(), hoarder->items[0]);
+  EXPECT_EQ(hoarder->get_accessory()->nid, "Charm") << "the only usable accessory, last of nineteen";
+  std::vector<std::string> sorted(17, "Lance");
+  sorted.insert(sorted.end(), {"Cursed Charm", "Charm"});
+  EXPECT_EQ(nids(hoarder->items), sorted);
 }
 
 TEST_F(InventoryTest, BringToTopRespectsTheAccessoryBlock) {

@@ -1,6 +1,7 @@
 #pragma once
 // The management screens join the state registry: the unit table, the
-// action table, "Optimize All?" and the trading partner chooser.
+// action table, "Optimize All?", the trading partner chooser, and the
+// convoy, restock, use and market screens.
 
 namespace qv {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/resources/panorama.h"
+#include "data/resources/resources.h"
 #include "engine/core/memory_objects.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/game_context.h"
@@ -17,6 +19,11 @@ std::vector<std::shared_ptr<UnitObject>> manage_units(GameState& game) {
   std::vector<std::shared_ptr<UnitObject>> units = game.get_units_in_party();
   std::stable_partition(units.begin(), units.end(), [](const auto& unit) { return unit->position.has_value(); });
   return units;
+}
+
+std::shared_ptr<PanoramaBackground> rune_background() {
+  std::shared_ptr<Panorama> panorama = resources().panoramas.get_shared("rune_background");
+  return panorama ? std::make_shared<PanoramaBackground>(std::move(panorama)) : nullptr;
 }
 
 ManageScreen::ManageScreen(std::string name, GameContext& context, MemoryObjects& objects)

@@ -55,4 +55,8 @@ class ManageScreen : public State {
 // The living party units, deployed ones first, each group in party order.
 std::vector<std::shared_ptr<UnitObject>> manage_units(GameState& game);
 
+// The moving backdrop of the management screens, the panorama
+// "rune_background"; null when the project lacks it.
+std::shared_ptr<PanoramaBackground> rune_background();
+
 }  // namespace qv

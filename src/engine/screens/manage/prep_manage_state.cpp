@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "data/resources/panorama.h"
-#include "data/resources/resources.h"
 #include "engine/core/memory_objects.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/game_context.h"
@@ -47,9 +45,7 @@ HookResult PrepManageState::start() {
   menu_->set_mode(is_base() ? "unit" : "prep_manage");
   quick_disp_ = create_quick_disp();
   bg_ = is_base() ? objects_.get<PanoramaBackground>("base_bg") : nullptr;
-  if (!bg_)
-    if (std::shared_ptr<Panorama> panorama = resources().panoramas.get_shared("rune_background"))
-      bg_ = std::make_shared<PanoramaBackground>(std::move(panorama));
+  if (!bg_) bg_ = rune_background();
   objects_.set<PanoramaBackground>("prep_bg", bg_);
   objects_.set<menus::Table>("manage_menu", menu_);
   context().state().change("transition_in");

@@ -8,8 +8,11 @@
 // and the frame drawn right after an enemy moves (it leaves its tile and
 // arrives again, and the fog is reset, as a move does), which redraws the
 // threat and fog overlays; only that frame is timed, every iteration. The
-// same level on its map scaled up to 64 x 64 and 256 x 256 tiles gives the
-// steady frame and the frame after a move on large maps.
+// frame after a full reset of the threat grids (every enemy's reach
+// recomputed, both overlays checked tile by tile) is timed the same way.
+// The same level on its map scaled up to 64 x 64 and 256 x 256 tiles gives
+// the steady frame and the frames after a move or a reset on large maps.
+// Each frame's heap allocations are counted (allocs_per_frame).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -43,6 +46,7 @@
 #include "engine/map/named_particle_systems.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
+#include "support/allocation_count.h"
 #include "support/demo_presentation.h"
 #include "support/large_prologue.h"
 #include "support/frame_clock.h"
@@ -143,7 +147,7 @@ BENCHMARK_CAPTURE(BM_UnitSpriteFrame, resting, UnitPose::Resting);
 BENCHMARK_CAPTURE(BM_UnitSpriteFrame, fading_out, UnitPose::FadingOut);
 BENCHMARK_CAPTURE(BM_UnitSpriteFrame, paired_up, UnitPose::PairedUp);
 
-enum class Hud { Off, On, OnAfterMove };
+enum class Hud { Off, On, OnAfterMove, OnAfterReset };
 
 class LevelViewControllers final : public ControllerFactory {
  public:
@@ -187,6 +191,7 @@ void BM_PrologueFrame(benchmark::State& state, Hud hud, int side) {
   const Point home = *mover.position;
   // The level's first frame draws every overlay whole; it is not timed.
   benchmark::DoNotOptimize(view.draw({0, 0, 240, 160}, std::nullopt));
+  long long allocations = 0;
   for (auto _ : state) {
     if (hud == Hud::OnAfterMove) {
       state.PauseTiming();
@@ -194,7 +199,12 @@ void BM_PrologueFrame(benchmark::State& state, Hud hud, int side) {
       g.arrive(mover, home);
       g.boundary->reset_fog_of_war();
       state.ResumeTiming();
+    } else if (hud == Hud::OnAfterReset) {
+      state.PauseTiming();
+      boundary.reset();
+      state.ResumeTiming();
     }
+    const long long before = qv::bench::allocations();
     clock.step();
     // As the map screen does each frame.
     g.camera->update();
@@ -202,7 +212,10 @@ void BM_PrologueFrame(benchmark::State& state, Hud hud, int side) {
     const engine::Rect cull{static_cast<int>(g.camera->get_x() * 16), static_cast<int>(g.camera->get_y() * 16), 240,
                             160};
     benchmark::DoNotOptimize(view.draw(cull, std::nullopt));
+    allocations += qv::bench::allocations() - before;
   }
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   set_log_sink(previous);
   g.clear();
   install_controller_factory(nullptr);
@@ -214,12 +227,21 @@ BENCHMARK_CAPTURE(BM_PrologueFrame, with_hud, Hud::On, 0)->Unit(benchmark::kMicr
 BENCHMARK_CAPTURE(BM_PrologueFrame, with_hud_after_move, Hud::OnAfterMove, 0)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_PrologueFrame, with_hud_after_reset, Hud::OnAfterReset, 0)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_PrologueFrame, map_64_with_hud, Hud::On, 64)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PrologueFrame, map_64_with_hud_after_move, Hud::OnAfterMove, 64)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_PrologueFrame, map_64_with_hud_after_reset, Hud::OnAfterReset, 64)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_PrologueFrame, map_256_with_hud, Hud::On, 256)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PrologueFrame, map_256_with_hud_after_move, Hud::OnAfterMove, 256)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_PrologueFrame, map_256_with_hud_after_reset, Hud::OnAfterReset, 256)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
 

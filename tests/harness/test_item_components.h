@@ -1,13 +1,15 @@
 #pragma once
 // Item components that tests declare for themselves: add_component joins
 // one to an item, AtVulneraries stands for an item that first asks which
-// of its target's Vulneraries it acts on, and UsedInBase for an item that
+// of its target's Vulneraries it acts on, AtItsUsersItems for one that acts
+// on its user's own items, and UsedInBase for an item that
 // may be used between battles.
 
 #include <memory>
 
 #include "engine/component_system/native_component.h"
 #include "engine/objects/item_object.h"
+#include "engine/objects/unit_object.h"
 
 namespace qv::test {
 
@@ -24,6 +26,16 @@ struct AtVulneraries : ItemComponent {
   bool targets_items(UnitObject*, ItemObject*) const { return true; }
   bool item_restrict(UnitObject*, ItemObject*, UnitObject*, ItemObject* held) const {
     return held && held->nid == "Vulnerary";
+  }
+};
+
+// Acts only on items of the unit that holds it: shows who the targeting
+// screen takes for the item's user.
+struct AtItsUsersItems : ItemComponent {
+  static ComponentSpec spec() { return {"AtItsUsersItems", "test_at_its_users_items", {}, {}, {}, ""}; }
+  bool targets_items(UnitObject*, ItemObject*) const { return true; }
+  bool item_restrict(UnitObject* user, ItemObject*, UnitObject*, ItemObject* held) const {
+    return user && held && held->owner_nid == std::optional<NID>(user->nid);
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "engine/screens/base/base_supports_state.h"
 #include "engine/screens/base/support_display.h"
 #include "harness/golden_image.h"
+#include "harness/same_pixels.h"
 #include "startup/base_fixture.h"
 
 namespace qv {
@@ -166,6 +168,55 @@ TEST_F(BaseSupportsTest, GoldenSupportPanel) {
   frame("RIGHT");
   for (int i = 0; i < 5; ++i) frame();
   EXPECT_GOLDEN(picture, "base_supports_panel");
+}
+
+// The panel paints its rows again only when one looks different; through
+// the changes a game makes between frames it shows what a panel made at
+// that moment shows.
+TEST_F(BaseSupportsTest, ThePanelKeptFromFrameToFrameShowsWhatANewPanelShows) {
+  for (int i = 1; i <= 7; ++i) add_partner("Friend " + std::to_string(i));
+  BaseSupportsState& screen = open_supports();
+  SupportDisplay& kept = *screen.display();
+  // The hand bobs one step a drawn frame: a new panel is drawn as often.
+  int hand_frames = 0;
+  // The panel left of its scroll bar, whose arrows pulse with every frame
+  // drawn since the screen opened.
+  const auto drawn = [](SupportDisplay& display) {
+    Surface screen = engine::create_surface({240, 160});
+    display.draw(screen);
+    return engine::subsurface(screen, {SupportDisplay::TOPLEFT.x, 0, SupportDisplay::WIDTH - 12, 160});
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Step> steps{
+      {"as opened", [] {}},
+      {"the clock runs: the sprites step", [&] { EventFixture::frame(200); }},
+      {"C reached", [&] { pair().increment_points(20); }},
+      {"the focus in the panel", [&] { kept.draw_cursor = true; }},
+      {"the cursor two rows down", [&] {
+         kept.move_down(true);
+         kept.move_down(true);
+       }},
+      {"Brisa falls", [&] { g.get_unit("Brisa")->dead = true; }},
+      {"Brisa leaves the party", [&] { g.get_unit("Brisa")->party = "elsewhere"; }},
+      {"the list scrolls", [&] {
+         for (int i = 0; i < 5; ++i) kept.move_down(true);
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.apply();
+    const Surface shown = drawn(kept);
+    if (kept.draw_cursor) ++hand_frames;
+    SupportDisplay made(g);
+    made.update_entry("Alden");
+    made.draw_cursor = kept.draw_cursor;
+    while (made.char_idx() < kept.char_idx()) made.move_down(false);
+    for (int i = 1; i < hand_frames; ++i) drawn(made);
+    EXPECT_TRUE(test::same_pixels(shown, drawn(made)));
+  }
 }
 
 // The support room over the title's stack: no game in play is touched.

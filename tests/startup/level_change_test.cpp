@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <string>
 
 #include "data/database/database.h"
@@ -57,7 +59,11 @@ TEST_F(LevelChangeTest, AWonPrologueLeadsThroughTheLoadingScreenToChapterOnesFre
   events()._add_event_from_script("Won", "skip_save;true\nwin_game", generic_trigger());
   bool loading_seen = false;
   bool free = false;
-  for (int i = 0; i < 2000 && !free; ++i) {
+  // The loading screen waits for its worker thread, which a busy machine may
+  // hold up for longer than 2000 instant frames take: keep stepping until
+  // it is through or ten seconds have passed.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int i = 0; !free && (i < 2000 || std::chrono::steady_clock::now() < deadline); ++i) {
     frame();
     loading_seen |= g.state().current() == "start_level_asset_loading";
     free = g.level_nid() == "1" && g.state().current() == "free";

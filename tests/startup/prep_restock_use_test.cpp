@@ -16,7 +16,11 @@
 #include "engine/menus/table_menu.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/party_object.h"
+#include "engine/map/level_cursor.h"
+#include "engine/map/level_view.h"
+#include "engine/menus/choice_menu.h"
 #include "engine/rules/item_funcs.h"
+#include "engine/screens/battle/item_targeting_state.h"
 #include "engine/screens/manage/prep_manage_select_state.h"
 #include "engine/screens/manage/prep_restock_state.h"
 #include "engine/screens/manage/prep_use_state.h"
@@ -29,6 +33,7 @@ namespace {
 using test::Names;
 
 using test::add_component;
+using test::AtItsUsersItems;
 using test::AtVulneraries;
 // Makes an item usable in the base (no engine component says so).
 using test::UsedInBase;
@@ -205,6 +210,26 @@ TEST_F(PrepRestockUseTest, AnItemThatActsOnAnItemUsesTheChosenOneOrCancelsBothSc
       EXPECT_EQ(tool->data.get("target_item"), Value(held("Vulnerary")->uid));
     }
   }
+}
+
+TEST_F(PrepRestockUseTest, TheItemsHolderUsesItWhereverTheMapCursorRests) {
+  fresh_prologue();
+  auto tool = create_item(alden().get(), "Door Key");
+  set_uses(*tool, 5);
+  add_component<UsedInBase>(*tool);
+  add_component<AtItsUsersItems>(*tool);
+  g.register_item(tool);
+  alden()->add_item(tool);
+  for (const auto& unit : g.get_all_units())
+    if (unit != alden()) g.level_view()->cursor()->set_cur_unit(unit);
+  ASSERT_NE(g.level_view()->cursor()->cur_unit(), alden());
+  open_from_table(kUse, "prep_use");
+
+  frame("SELECT");
+  ASSERT_TRUE(settle_on("item_targeting"));
+  const auto& menu = *top<ItemTargetingState>().menu();
+  EXPECT_NE(menu.get_current(), MenuValue(std::string("Nothing"))) << "Alden's own items are offered";
+  EXPECT_EQ(menu.num_options(), static_cast<int>(alden()->items.size()));
 }
 
 }  // namespace

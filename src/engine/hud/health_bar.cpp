@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
 #include "engine/graphics/sprites/sprite_dict.h"
@@ -65,24 +64,6 @@ Surface build_row(const CombatHealthBar::Row& row, int shade) {
   const Surface& cap = row.filled == row.blips ? blips.filled : blips.other;
   if (cap) engine::blit(out, engine::subsurface(cap, {0, 0, 1, cap.get_size().h}), {2 * row.blips, 0});
   return out;
-}
-
-// Each builder gives back its last picture when asked the same again; the
-// shade is part of the question, so a bar never freezes its shade.
-struct RowMemo {
-  std::vector<CombatHealthBar::Row> rows;
-  int shade = -1;
-  Surface picture;
-};
-
-const Surface& memoised(RowMemo& memo, const std::vector<CombatHealthBar::Row>& rows, int shade,
-                        const std::function<Surface()>& build) {
-  if (!memo.picture || memo.rows != rows || memo.shade != shade) {
-    memo.picture = build();
-    memo.rows = rows;
-    memo.shade = shade;
-  }
-  return memo.picture;
 }
 
 }  // namespace
@@ -161,9 +142,9 @@ bool CombatHealthBar::done() const { return displayed_hp == unit().get_hp(); }
 
 std::string CombatHealthBar::figure() const { return displayed_hp > 240 ? "??" : std::to_string(displayed_hp); }
 
-std::vector<CombatHealthBar::Row> CombatHealthBar::rows() const {
+CombatHealthBar::Layout CombatHealthBar::layout() const {
   const int max_hp = unit().get_max_hp();
-  if (max_hp <= MAX_HP_PER_BAR) return {Row{max_hp, std::clamp(displayed_hp, 0, max_hp), 0}};
+  if (max_hp <= MAX_HP_PER_BAR) return {{Row{max_hp, std::clamp(displayed_hp, 0, max_hp), 0}}, 1};
   int level = 0;
   int rest = std::max(0, displayed_hp);
   while (rest > 80) {
@@ -171,31 +152,40 @@ std::vector<CombatHealthBar::Row> CombatHealthBar::rows() const {
     ++level;
   }
   const int most = std::min(max_hp, 80);
-  return {Row{std::min(most, MAX_HP_PER_BAR), std::min(rest, MAX_HP_PER_BAR), level},
-          Row{std::max(most - MAX_HP_PER_BAR, 0), std::max(rest - MAX_HP_PER_BAR, 0), level}};
+  return {{Row{std::min(most, MAX_HP_PER_BAR), std::min(rest, MAX_HP_PER_BAR), level},
+           Row{std::max(most - MAX_HP_PER_BAR, 0), std::max(rest - MAX_HP_PER_BAR, 0), level}},
+          2};
+}
+
+std::vector<CombatHealthBar::Row> CombatHealthBar::rows() const {
+  const Layout shown = layout();
+  return {shown.rows.begin(), shown.rows.begin() + static_cast<std::ptrdiff_t>(shown.count)};
 }
 
 void CombatHealthBar::draw(Surface& surf, int left, int top) {
   write(surf, big_number() ? "number_big2" : "number_small2", figure(), {left, top - 4}, HAlignment::RIGHT);
-  const std::vector<Row> layout = rows();
+  const Layout shown = layout();
   const int shade = kColors[static_cast<std::size_t>(color_tick)];
-  if (layout.size() == 1) {
-    static RowMemo one_row;
-    engine::blit(surf, memoised(one_row, layout, shade, [&] { return build_row(layout[0], shade); }),
-                 {left + 5, top + 1});
+  if (shown != pictured_) {
+    pictured_ = shown;
+    shade_pictures_.fill(Surface());
+  }
+  static_assert(*std::max_element(kColors.begin(), kColors.end()) < static_cast<int>(SHADES));
+  Surface& picture = shade_pictures_[static_cast<std::size_t>(shade)];
+  if (shown.count == 1) {
+    if (!picture) picture = build_row(shown.rows[0], shade);
+    engine::blit(surf, picture, {left + 5, top + 1});
     return;
   }
-  static RowMemo two_rows;
-  const Surface& pair = memoised(two_rows, layout, shade, [&] {
-    const Surface bottom = build_row(layout[0], shade);
-    const Surface top_row = build_row(layout[1], shade);
+  if (!picture) {
+    const Surface bottom = build_row(shown.rows[0], shade);
+    const Surface top_row = build_row(shown.rows[1], shade);
     const int height = bottom.get_size().h;
-    Surface out = engine::create_surface({2 * MAX_HP_PER_BAR + 1, 2 * height}, true);
-    engine::blit(out, bottom, {0, height});
-    engine::blit(out, top_row, {0, 0});
-    return out;
-  });
-  engine::blit(surf, pair, {left + 5, top - 4});
+    picture = engine::create_surface({2 * MAX_HP_PER_BAR + 1, 2 * height}, true);
+    engine::blit(picture, bottom, {0, height});
+    engine::blit(picture, top_row, {0, 0});
+  }
+  engine::blit(surf, picture, {left + 5, top - 4});
 }
 
 }  // namespace qv::hud

@@ -8,8 +8,11 @@
 //   CombatHealthBar     the animated duel's rows of blips (40 a row, up to
 //                       two rows, overflow colours past 80 HP).
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/map/unit_health_bar.h"
 #include "engine/platform/surface.h"
@@ -98,6 +101,21 @@ class CombatHealthBar final : public HealthBar {
 
   int color_tick = 0;
   std::int64_t heal_sound_update = 0;
+
+ private:
+  static constexpr std::size_t SHADES = 6;
+  // rows() held in place: the first `count` of `rows`.
+  struct Layout {
+    std::array<Row, 2> rows{};
+    std::size_t count = 0;
+    friend bool operator==(const Layout&, const Layout&) = default;
+  };
+  Layout layout() const;
+
+  // The blips picture of each shade for the rows of `pictured_`, made the
+  // first time that shade is drawn; a change of rows drops them all.
+  Layout pictured_;
+  std::array<Surface, SHADES> shade_pictures_;
 };
 
 }  // namespace hud

@@ -16,7 +16,7 @@ namespace qv::hud {
 // centre) for RIGHT (CENTER).
 inline void write(Surface& surf, std::string_view font, const std::string& text, Point at,
                   HAlignment align = HAlignment::LEFT) {
-  render_text(surf, {std::string(font)}, {text}, {}, at, align);
+  render_text(surf, {font}, {text}, {}, at, align);
 }
 
 // The box art's frame is BOX_FRAME pixels wide on every side; a figure

@@ -146,7 +146,10 @@ void BoundaryInterface::reset() {
 
 void BoundaryInterface::clear(std::optional<GridKind> mode) {
   for (GridKind kind : ALL_KINDS)
-    if (!mode || *mode == kind) grids_[index(kind)] = Grid<NidSet>(width_, height_, NidSet{});
+    if (!mode || *mode == kind)
+      // Emptied in place: each tile keeps its list's storage for the reach
+      // recorded next.
+      for (NidSet& set : grids_[index(kind)].cells()) set.clear();
   should_reset_surf = true;
   should_reset_fog_ = true;
 }

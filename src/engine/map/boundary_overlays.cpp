@@ -66,13 +66,16 @@ void BoundaryInterface::mark_threat_tiles() {
   visibility_.clear();
   threat_marks_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
   for (int kind = 0; kind < 2; ++kind) {
-    const Grid<NidSet>& grid = grids_[index(kind == 0 ? GridKind::attack : GridKind::spell)];
+    // The grid's cells are read in their own order (column by column).
+    const std::vector<NidSet>& cells = grids_[index(kind == 0 ? GridKind::attack : GridKind::spell)].cells();
     const std::uint8_t any_bit = kind == 0 ? kAttackAny : kSpellAny;
     const std::uint8_t shown_bit = kind == 0 ? kAttackShown : kSpellShown;
+    std::size_t cell = 0;
     for (int x = 0; x < width_; ++x)
-      for (int y = 0; y < height_; ++y) {
+      for (int y = 0; y < height_; ++y, ++cell) {
+        if (cells[cell].empty()) continue;
         std::uint8_t& mark = threat_marks_[tile_index({x, y})];
-        for (const NID& nid : grid.get({x, y})) {
+        for (const NID& nid : cells[cell]) {
           if (filter && !seen_by_player(nid)) continue;
           mark |= any_bit;
           if (displaying_units.contains(nid)) mark |= shown_bit;
@@ -108,9 +111,10 @@ void BoundaryInterface::update_threat_surf() {
   };
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
-      // Five bits per layer: 0 for no piece, else the piece's cell + 1.
+      // Five bits per layer: 0 for no piece, else the piece's cell + 1. A
+      // tile no unit threatens (most of a large map) has none.
       std::uint32_t pieces = 0;
-      if (bounds.contains({x, y})) {
+      if (mark_at({x, y}) != 0) {
         for (std::size_t layer = 0; layer < DRAW_ORDER.size(); ++layer) {
           const ThreatLayer& threat = DRAW_ORDER[layer];
           if (images[layer].empty()) continue;

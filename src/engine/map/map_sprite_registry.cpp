@@ -1,6 +1,9 @@
 #include "engine/map/map_sprite_registry.h"
 
+#include <iterator>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "data/database/database.h"
 #include "data/database/unit_prefab.h"
@@ -36,22 +39,27 @@ MapSpriteRegistry& map_sprite_registry() {
 
 namespace {
 
-std::optional<std::string> class_sprite_nid(const std::optional<NID>& klass_nid) {
-  if (!klass_nid) return std::nullopt;
+// The class's map sprite nid, or null.
+const std::string* class_sprite_nid(const std::optional<NID>& klass_nid) {
+  if (!klass_nid) return nullptr;
   const Klass* klass = db().classes.get(*klass_nid);
-  return klass ? klass->map_sprite_nid : std::nullopt;
+  return klass && klass->map_sprite_nid ? &*klass->map_sprite_nid : nullptr;
 }
 
 MapSprite* cached(MapSpritePrefab& resource, std::string_view team, const std::optional<NID>& palette_override) {
-  std::string key = resource.nid + "_" + (palette_override ? *palette_override : std::string(team));
-  if (MapSprite* sprite = map_sprite_registry().get(key)) return sprite;
-  return &map_sprite_registry().put(std::move(key),
+  // Sprites are looked up every frame: the key is spelt on the stack.
+  fmt::basic_memory_buffer<char, 128> key;
+  fmt::format_to(std::back_inserter(key), "{}_{}", resource.nid,
+                 palette_override ? std::string_view(*palette_override) : team);
+  const std::string_view key_text(key.data(), key.size());
+  if (MapSprite* sprite = map_sprite_registry().get(key_text)) return sprite;
+  return &map_sprite_registry().put(std::string(key_text),
                                     std::make_unique<MapSprite>(resource, NID(team), palette_override));
 }
 
 MapSprite* load(const std::optional<NID>& klass_nid, const std::optional<std::string>& variant,
                 const std::optional<NID>& palette_override, std::string_view team) {
-  const std::optional<std::string> base = class_sprite_nid(klass_nid);
+  const std::string* base = class_sprite_nid(klass_nid);
   if (!base) return nullptr;
   MapSpritePrefab* resource = nullptr;
   if (variant && !variant->empty()) resource = resources().map_sprites.get(*base + *variant);

@@ -189,7 +189,15 @@ void MapView::draw_units(Surface& surf, engine::Rect cull_rect, std::optional<en
     }
     shown_.push_back(drawn);
   }
-  std::stable_sort(shown_.begin(), shown_.end(), [](const Drawn& a, const Drawn& b) { return a.y < b.y; });
+  // By row, units on one row keeping their order: an insertion sort in
+  // place, since the library's stable sort takes a buffer from the heap
+  // every frame and the list is short and mostly in order already.
+  for (std::size_t i = 1; i < shown_.size(); ++i) {
+    const Drawn moving = shown_[i];
+    std::size_t j = i;
+    for (; j > 0 && moving.y < shown_[j - 1].y; --j) shown_[j] = shown_[j - 1];
+    shown_[j] = moving;
+  }
 
   const Point offset{cull_rect.x, cull_rect.y};
   const bool event = in_event();

@@ -19,7 +19,7 @@ void PlainHealthBar::draw(Surface& surf, int left, int top) {
   const Surface bar = sprites().get("map_health_bar", "");
   if (bar.empty()) return;
   const int width = static_cast<int>(12 * fraction) + 1;
-  engine::blit(surf, engine::subsurface(bar, {0, 0, width, 1}), {left + 1, top + 14});
+  engine::blit(surf, bar, {left + 1, top + 14}, engine::Rect{0, 0, width, 1});
 }
 
 namespace {

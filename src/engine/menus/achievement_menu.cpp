@@ -31,8 +31,8 @@ int AchievementMenu::get_menu_height() const {
   return height;
 }
 
-std::vector<RowRect> AchievementMenu::get_rects() const {
-  std::vector<RowRect> rects;
+void AchievementMenu::fill_cells(std::vector<RowRect>& rects) const {
+  rects.clear();
   const engine::Point p = get_topleft();
   int widest = 0;
   for (const auto& row : options) widest = std::max(widest, down_to_eight(row->width()));
@@ -44,7 +44,6 @@ std::vector<RowRect> AchievementMenu::get_rects() const {
     rects.push_back({i, {p.x + (i % columns) * widest, top, widest, h}});
     top += h;
   }
-  return rects;
 }
 
 }  // namespace qv::menus

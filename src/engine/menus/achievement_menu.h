@@ -18,7 +18,9 @@ class AchievementMenu : public Table {
   // The rows' heights over every achievement, each rounded down to a
   // multiple of 8, plus 8.
   int get_menu_height() const override;
-  std::vector<RowRect> get_rects() const override;
+
+ protected:
+  void fill_cells(std::vector<RowRect>& cells) const override;
 };
 
 }  // namespace qv::menus

@@ -123,15 +123,14 @@ Surface& KeyboardMenu::draw(Surface& surf) {
   return surf;
 }
 
-std::vector<RowRect> KeyboardMenu::get_rects() const {
-  std::vector<RowRect> rects;
+void KeyboardMenu::fill_cells(std::vector<RowRect>& rects) const {
+  rects.clear();
   const int first = scroll * COLUMNS;
   const int last = std::min(num_options(), (scroll + VISIBLE_ROWS) * COLUMNS);
   for (int i = first; i < last; ++i) {
     const int k = i - first;
     rects.push_back({i, {GRID.x + (k % COLUMNS) * KEY_W, GRID.y + 4 + (k / COLUMNS) * KEY_H, KEY_W, KEY_H}});
   }
-  return rects;
 }
 
 }  // namespace qv::menus

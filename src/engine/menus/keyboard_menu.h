@@ -34,12 +34,14 @@ class KeyboardMenu : public Table {
 
   void create_options(const MenuValues& values, const std::vector<std::string>* info = nullptr) override;
   Surface& draw(Surface& surf) override;
-  std::vector<RowRect> get_rects() const override;
 
   std::string header;
   int character_limit;
   std::vector<std::string> illegal_characters;
   std::string name;
+
+ protected:
+  void fill_cells(std::vector<RowRect>& cells) const override;
 };
 
 }  // namespace qv::menus

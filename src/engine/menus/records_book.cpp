@@ -34,6 +34,12 @@ void best_first(std::vector<std::shared_ptr<UnitObject>>& units, Score score) {
                    [&](const auto& a, const auto& b) { return score(a->nid) > score(b->nid); });
 }
 
+// translate() read in place: the page header is drawn every frame.
+std::string_view translated(std::string_view key) {
+  const Translation* entry = db().translations.get(key);
+  return entry ? std::string_view(entry->text) : key;
+}
+
 }  // namespace
 
 RecordsDisplay::RecordsDisplay(GameState& game, Page page)
@@ -122,7 +128,7 @@ Surface RecordsDisplay::make_banner() const { return totals_banner(); }
 Surface& RecordsDisplay::draw(Surface& surf, engine::Point offset) {
   engine::blit(surf, top_banner, {offset.x + 120 - top_banner.get_width() / 2, offset.y + 4});
   vert_draw(surf, offset);
-  render_text(surf, {"text"}, {translate(page_.header_key)}, {"yellow"},
+  render_text(surf, {"text"}, {translated(page_.header_key)}, {"yellow"},
               {offset.x + HEADER_AT.x, offset.y + HEADER_AT.y});
   return surf;
 }

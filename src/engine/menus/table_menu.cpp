@@ -226,12 +226,38 @@ Surface Table::create_bg_surf() const {
   return image_mods::make_translucent(image, WINDOW_TRANSLUCENCY);
 }
 
+const Surface& Table::window() {
+  const int width = get_menu_width();
+  const int height = get_menu_height();
+  const std::string_view base = background ? std::string_view(*background) : std::string_view("menu_bg_base");
+  const Value suffix_value = gem == Gem::SMALL ? game_.game_vars.get("_ui_suffix") : Value();
+  const std::string_view suffix = suffix_value.is_string() ? std::string_view(suffix_value.as_string()) : "";
+  const WindowLook& last = window_look_;
+  if (!window_ || last.width != width || last.height != height || last.base != base || last.gem != gem ||
+      last.shimmer != shimmer || last.suffix != suffix) {
+    window_ = create_bg_surf();
+    window_look_ = {width, height, std::string(base), gem, shimmer, std::string(suffix)};
+  }
+  return window_;
+}
+
 void Table::draw_scroll_bar(Surface& surf, engine::Point at) {
   scroll_bar.draw(surf, {at.x + get_menu_width(), at.y}, scroll, rows, grid_rows(), mode == "achievements" ? 32 : 16);
 }
 
 std::vector<RowRect> Table::get_rects() const {
-  std::vector<RowRect> rects;
+  std::vector<RowRect> cells;
+  fill_cells(cells);
+  return cells;
+}
+
+const std::vector<RowRect>& Table::shown_cells() {
+  fill_cells(cells_);
+  return cells_;
+}
+
+void Table::fill_cells(std::vector<RowRect>& rects) const {
+  rects.clear();
   const engine::Point p = get_topleft();
   const int w = cell_width();
   const int h = cell_height();
@@ -242,7 +268,6 @@ std::vector<RowRect> Table::get_rects() const {
     const int left = p.x + (k % columns) * w + (unit_mode() ? UNIT_MARGIN : 0);
     rects.push_back({i, {left, p.y + 4 + (k / columns) * h, w, h}});
   }
-  return rects;
 }
 
 void Table::draw_objective_headings(Surface& surf, engine::Point p, int i) {
@@ -268,11 +293,11 @@ void Table::draw_objective_headings(Surface& surf, engine::Point p, int i) {
 
 Surface& Table::draw(Surface& surf) {
   const engine::Point p = get_topleft();
-  engine::blit(surf, create_bg_surf(), {p.x - 2, p.y - 4});
+  engine::blit(surf, window(), {p.x - 2, p.y - 4});
   const bool bar = num_options() > rows * columns;
   if (bar) draw_scroll_bar(surf, p);
   const int w = cell_width();
-  for (const RowRect& cell : get_rects()) {
+  for (const RowRect& cell : shown_cells()) {
     const int i = cell.index;
     MenuRow& row = option(i);
     const int left = cell.rect.x - (unit_mode() ? UNIT_MARGIN : 0);
@@ -296,7 +321,7 @@ Surface& Table::draw(Surface& surf) {
 void Table::draw_info(Surface& surf) {
   MenuRow* row = get_current_option();
   if (!row || !row->help_box) return;
-  for (const RowRect& cell : get_rects()) {
+  for (const RowRect& cell : shown_cells()) {
     if (cell.index != current_index) continue;
     if (get_topleft().x < 120) row->help_box->draw(surf, {cell.rect.x - 4, cell.rect.y + 16});
     else row->help_box->draw(surf, {cell.rect.x + get_menu_width(), cell.rect.y + 16}, true);

@@ -61,6 +61,12 @@ class Table : public Simple {
   Cursor stationary_cursor;
   std::optional<int> fake_cursor_idx;
 
+ protected:
+  // The cells shown, in drawing order, put into `cells` (emptied first);
+  // get_rects() and the drawing ask for them. A table laid out otherwise
+  // gives its own.
+  virtual void fill_cells(std::vector<RowRect>& cells) const;
+
  private:
   bool objective_mode() const { return mode == "objective_menu"; }
   bool unit_mode() const { return mode == "unit" || mode == "prep_manage"; }
@@ -74,6 +80,23 @@ class Table : public Simple {
   bool step_across(bool right);
   // The condition headings of the objective mode over option i.
   void draw_objective_headings(Surface& surf, engine::Point p, int i);
+  // create_bg_surf() as last made; made again when the window's size or
+  // look changes, so its pieces stay put from frame to frame.
+  const Surface& window();
+
+  struct WindowLook {
+    int width = -1;
+    int height = -1;
+    std::string base;
+    Gem gem = Gem::NONE;
+    int shimmer = 0;
+    std::string suffix;  // "_ui_suffix", read for the small gem only
+  };
+  WindowLook window_look_;
+  Surface window_;
+  std::vector<RowRect> cells_;  // the cells of the frame, reused
+  // fill_cells() into `cells_`.
+  const std::vector<RowRect>& shown_cells();
 };
 
 }  // namespace qv::menus

@@ -136,8 +136,14 @@ std::vector<std::string> UnitObject::tags() const {
 }
 
 bool UnitObject::has_tag(std::string_view tag) const {
-  const std::vector<std::string> all = tags();
-  return std::find(all.begin(), all.end(), tag) != all.end();
+  // Asked every frame (the cursor, the map): each list is searched in place
+  // instead of building the merged list.
+  const auto holds = [tag](const std::vector<std::string>& list) {
+    return std::find(list.begin(), list.end(), tag) != list.end();
+  };
+  if (holds(_tags)) return true;
+  if (const Klass* k = class_of(*this); k && holds(k->tags)) return true;
+  return holds(skill_system::additional_tags(*this));
 }
 
 std::optional<NID> UnitObject::get_ai() const { return skill_system::change_ai(asked_by_hooks(*this)); }

@@ -1,6 +1,6 @@
 // Health bars: how long a change eases on the map and in the duel, the
-// duel's rows of blips, the map bar's width, and the combat window's
-// figures.
+// duel's rows of blips and their pictures, the map bar's width, and the
+// combat window's figures.
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/hud/health_bar.h"
 #include "engine/hud/map_combat_info.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/equations.h"
+#include "engine/platform/surface_ops.h"
 #include "harness/platform_fixture.h"
+#include "harness/same_pixels.h"
 #include "harness/singletons.h"
+#include "harness/test_support.h"
 
 namespace qv {
 namespace {
@@ -103,6 +107,40 @@ TEST_F(HealthBarTest, TheDuelBarsRowsAndFigure) {
     hud::CombatHealthBar bar(*unit);
     EXPECT_EQ(bar.rows(), c.rows);
     EXPECT_EQ(bar.figure(), c.figure);
+  }
+}
+
+// A duel bar keeps the pictures of its own rows: the two bars of a duel,
+// drawn in turn through every shade of the blips and a change of HP, each
+// draw what a bar made at that moment draws.
+TEST_F(HealthBarTest, DuelBarsDrawnInTurnDrawWhatANewBarDraws) {
+  sprites().load_sprites(test::source_dir() / "assets" / "sprites");
+  sprites().load_images();
+  struct Side {
+    std::shared_ptr<UnitObject> unit;
+    std::unique_ptr<hud::CombatHealthBar> bar;
+  };
+  std::vector<Side> sides;
+  for (const int max_hp : {30, 100}) {  // one row; two rows in the overflow colour
+    auto unit = unit_with(max_hp, max_hp);
+    auto bar = std::make_unique<hud::CombatHealthBar>(*unit);
+    sides.push_back({std::move(unit), std::move(bar)});
+  }
+  const auto drawn = [](hud::CombatHealthBar& bar) {
+    Surface picture = engine::create_surface({120, 40}, true);
+    bar.draw(picture, 27, 30);
+    return picture;
+  };
+  for (int tick = 0; tick < 64; ++tick) {
+    for (Side& side : sides) {
+      SCOPED_TRACE(testing::Message() << side.unit->get_max_hp() << " HP at tick " << tick);
+      side.bar->color_tick = tick % 32;
+      if (tick == 32) side.bar->displayed_hp = side.unit->get_max_hp() / 2 + 1;
+      hud::CombatHealthBar made(*side.unit);
+      made.displayed_hp = side.bar->displayed_hp;
+      made.color_tick = side.bar->color_tick;
+      EXPECT_TRUE(test::same_pixels(drawn(*side.bar), drawn(made)));
+    }
   }
 }
 

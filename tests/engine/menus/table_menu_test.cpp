@@ -1,17 +1,22 @@
 // The grid table: its grid queries, wrapping and held moves by column,
 // reading-order moves left and right, the objective mode's five-row steps
-// and headings, and the unit mode's width and cell shift.
+// and headings, the unit mode's width and cell shift, and the window kept
+// from frame to frame.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/graphics/sprites/decoration_random.h"
+#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/menus/menu_fixture.h"
 #include "engine/menus/table_menu.h"
 #include "engine/objects/level_object.h"
 #include "engine/platform/surface_ops.h"
+#include "harness/same_pixels.h"
 #include "harness/text_recorder.h"
 
 namespace qv::test {
@@ -119,6 +124,50 @@ TEST_F(TableMenuTest, UnitModeWidensTheMenuAndShiftsEveryCell) {
   ASSERT_EQ(rects.size(), 2u);
   EXPECT_EQ(rects[0].rect.x, 4 + 16);
   EXPECT_EQ(rects[1].rect.x, 4 + 64 + 16);
+}
+
+// The window is cut from its base's pieces once, so a base whose pieces
+// vary ("menu_bg_parchment") shows the same ones frame after frame; a new
+// size or look cuts it again, as a table made with it would.
+TEST_F(TableMenuTest, TheWindowKeepsItsPiecesUntilItsSizeOrLookChanges) {
+  load_demo_fonts();
+  sprites().load_sprites(source_dir() / "assets" / "sprites");
+  sprites().load_images();
+  const auto parchment = [&] {
+    return std::make_unique<Table>(g, nullptr, texts(12), std::pair{3, 4}, MenuPlacement::at(4, 60),
+                                   std::string("menu_bg_parchment"));
+  };
+  // A frame drawn with the decorations' generator seeded so: pieces cut
+  // now depend on the seed.
+  const auto drawn = [](Table& menu, std::uint32_t seed) {
+    Surface screen = engine::create_surface({240, 160}, false);
+    seed_decoration_random(seed);
+    menu.draw(screen);
+    return screen;
+  };
+  struct Change {
+    const char* what;
+    std::function<void(Table&)> apply;
+  };
+  const std::vector<Change> changes{
+      {"32 pixels wider", [](Table& menu) { menu.set_mode("unit"); }},
+      {"another base", [](Table& menu) { menu.background = "menu_bg_base"; }},
+      {"a shimmer", [](Table& menu) { menu.shimmer = 2; }},
+      {"the small gem", [](Table& menu) { menu.gem = menus::Gem::SMALL; }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    auto menu = parchment();
+    const Surface first = drawn(*menu, 1);
+    EXPECT_TRUE(same_pixels(drawn(*menu, 2), first)) << "the next frame shows the same pieces";
+    c.apply(*menu);
+    auto made_so = parchment();
+    c.apply(*made_so);
+    const Surface changed = drawn(*menu, 3);
+    EXPECT_FALSE(same_pixels(changed, first));
+    EXPECT_TRUE(same_pixels(changed, drawn(*made_so, 3)));
+    EXPECT_TRUE(same_pixels(drawn(*menu, 4), changed));
+  }
 }
 
 }  // namespace

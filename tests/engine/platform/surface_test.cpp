@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
+#include "engine/platform/surface_copy.h"
 #include "harness/test_support.h"
 
 namespace qv::engine {
@@ -284,6 +288,43 @@ TEST(Subsurface, SharesPixelsOrGivesAnEmptySurfaceOfItsOwn) {
   Surface copy = copy_surface(inner);
   copy.set_at(0, 0, {7, 7, 7, 255});
   EXPECT_EQ(screen.get_at(100, 50), (Color{1, 2, 3, 255}));
+}
+
+// A copy made into a surface draws over that surface's own picture when it
+// fits, and makes a new one when the size or alpha kind differs or when
+// the two share pixels (a view of the source is no place for its copy).
+TEST(SurfaceCopy, IntoAFittingPictureReusesItElseMakesOne) {
+  Surface source = solid(3, 2, {10, 20, 30, 128}, true);
+  source.set_at(2, 1, {1, 2, 3, 4});
+  source.set_alpha(90);
+  source.set_colorkey(Color{10, 20, 30, 255});
+  struct Case {
+    const char* what;
+    Surface into;
+    bool reused;
+  };
+  Surface view_of_source = source.view({0, 0, 3, 2});
+  const std::vector<Case> cases{
+      {"same size and kind", solid(3, 2, {200, 200, 200, 255}, true), true},
+      {"no picture", Surface(), false},
+      {"other size", solid(2, 2, {0, 0, 0, 0}, true), false},
+      {"opaque", solid(3, 2, {0, 0, 0, 255}, false), false},
+      {"a view of the source", view_of_source, false},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.what);
+    const Surface before = c.into;
+    copy_surface_into(source, c.into);
+    EXPECT_EQ(c.into.same_as(before), c.reused);
+    EXPECT_FALSE(c.into.shares_pixels_with(source));
+    ASSERT_EQ(c.into.get_size(), source.get_size());
+    EXPECT_TRUE(c.into.has_per_pixel_alpha());
+    EXPECT_EQ(c.into.get_at(0, 0), (Color{10, 20, 30, 128}));
+    EXPECT_EQ(c.into.get_at(2, 1), (Color{1, 2, 3, 4}));
+    EXPECT_EQ(c.into.get_alpha(), std::optional<std::uint8_t>(90));
+    EXPECT_EQ(c.into.get_colorkey(), (Color{10, 20, 30, 255}));
+  }
+  EXPECT_EQ(source.get_at(2, 1), (Color{1, 2, 3, 4})) << "the source is untouched";
 }
 
 TEST(SurfaceFill, AreaIsClippedAndOpaqueSurfacesStayOpaque) {

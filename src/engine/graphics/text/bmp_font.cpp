@@ -100,6 +100,16 @@ std::string base_color(const Font& record) {
   return std::string(kDefaultFontColor);
 }
 
+// Calls fn(character) for each character of the text after the font's case
+// forcing; a font that forces no case walks the text itself, uncopied.
+template <typename Fn>
+void for_each_shown_char(const BmpFont& font, std::string_view text, Fn&& fn) {
+  if (font.all_uppercase() || font.all_lowercase())
+    utf8::for_each_char(font.modify_string(text), fn);
+  else
+    utf8::for_each_char(text, fn);
+}
+
 }  // namespace
 
 BmpFont::BmpFont(const Font& font_info, const std::filesystem::path& png_path) : id_(next_font_id()) {
@@ -167,7 +177,7 @@ int BmpFont::advance(std::string_view character) const {
 
 int BmpFont::width(std::string_view text) const {
   int total = 0;
-  utf8::for_each_char(modify_string(text), [&](std::string_view c) { total += advance(c); });
+  for_each_shown_char(*this, text, [&](std::string_view c) { total += advance(c); });
   return total;
 }
 
@@ -219,7 +229,7 @@ engine::Color BmpFont::fallback_color(std::string_view color, bool secondary) co
 
 void BmpFont::blit(std::string_view text, Surface& surf, engine::Point pos, std::string_view color) const {
   const int step = space_offset();
-  utf8::for_each_char(modify_string(text), [&](std::string_view c) {
+  for_each_shown_char(*this, text, [&](std::string_view c) {
     const Glyph g = glyph(c, color);
     if (stacked()) engine::blit(surf, g.lower, pos);
     engine::blit(surf, g.image, pos);

@@ -89,11 +89,18 @@ std::string_view entry(const List& list, std::size_t i) {
 
 }  // namespace
 
-int rendered_text_width(const std::vector<std::string>& font_list, const std::vector<std::string>& texts) {
+std::vector<std::string> TextPieces::to_vector() const {
+  std::vector<std::string> out;
+  out.reserve(size_);
+  for (std::size_t i = 0; i < size_; ++i) out.emplace_back((*this)[i]);
+  return out;
+}
+
+int rendered_text_width(TextPieces font_list, TextPieces texts) {
   if (font_list.empty() || texts.empty()) return 0;
   int width = 0;
   walk_line(
-      texts.size(), [&](std::size_t i) { return std::string_view(texts[i]); },
+      texts.size(), [&](std::size_t i) { return texts[i]; },
       [&](std::size_t i) { return entry(font_list, i); }, [](std::size_t) { return std::string_view{}; },
       font_list.back(),
       [&](std::string_view font, std::string_view, std::string_view part) { width += part_width(font, part); });
@@ -114,16 +121,16 @@ int font_height(std::string_view font) {
   return bmp ? bmp->height() : 0;
 }
 
-Surface* render_text(Surface& surf, const std::vector<std::string>& font_list, const std::vector<std::string>& texts,
-                     const std::vector<std::string>& colors, engine::Point topleft, HAlignment align) {
+Surface* render_text(Surface& surf, TextPieces font_list, TextPieces texts, TextPieces colors, engine::Point topleft,
+                     HAlignment align) {
   if (font_list.empty() || texts.empty()) return nullptr;
   if (const TextDrawObserver& observer = graphics_seams().text_draw_observer)
-    observer(TextDraw{font_list, texts, colors, topleft, align});
+    observer(TextDraw{font_list.to_vector(), texts.to_vector(), colors.to_vector(), topleft, align});
   int x = topleft.x;
   if (align == HAlignment::CENTER) x -= rendered_text_width(font_list, texts) / 2;
   if (align == HAlignment::RIGHT) x -= rendered_text_width(font_list, texts);
   walk_line(
-      texts.size(), [&](std::size_t i) { return std::string_view(texts[i]); },
+      texts.size(), [&](std::size_t i) { return texts[i]; },
       [&](std::size_t i) { return entry(font_list, i); },
       [&](std::size_t i) { return colors.empty() ? std::string_view{} : entry(colors, i); }, font_list.back(),
       [&](std::string_view font, std::string_view color, std::string_view part) {

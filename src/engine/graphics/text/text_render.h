@@ -18,6 +18,8 @@
 // Font names are fonts() names ("text", "text-blue"); a name it lacks is
 // drawn and measured in "text" (reported once).
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,17 +31,43 @@
 
 namespace qv {
 
+// A list of text pieces, fonts or colours as the text functions take it:
+// a braced list of texts ({"text"}, {name}) or a vector of strings. It only
+// looks at the caller's texts, so a line is drawn without copying them;
+// hold it no longer than the call it is passed to.
+class TextPieces {
+ public:
+  TextPieces() = default;
+  // A braced list passed to a call lives until the call's full expression
+  // ends, which is as long as a TextPieces parameter is used.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winit-list-lifetime"
+  TextPieces(std::initializer_list<std::string_view> pieces) : views_(pieces.begin()), size_(pieces.size()) {}
+#pragma GCC diagnostic pop
+  TextPieces(const std::vector<std::string>& pieces) : strings_(pieces.data()), size_(pieces.size()) {}
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view operator[](std::size_t i) const { return views_ ? views_[i] : std::string_view(strings_[i]); }
+  std::string_view back() const { return (*this)[size_ - 1]; }
+  std::vector<std::string> to_vector() const;
+
+ private:
+  const std::string_view* views_ = nullptr;
+  const std::string* strings_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // Draws the pieces texts[i] in fonts[i] and colors[i] one after the other,
 // starting at topleft (shifted left by the line width for RIGHT, by half of
 // it rounded down for CENTER). A list shorter than `texts` repeats its last
 // entry; an empty colour is the font's default. Returns &surf, or null
 // with nothing drawn when `fonts` or `texts` is empty.
-Surface* render_text(Surface& surf, const std::vector<std::string>& fonts, const std::vector<std::string>& texts,
-                     const std::vector<std::string>& colors, engine::Point topleft,
+Surface* render_text(Surface& surf, TextPieces fonts, TextPieces texts, TextPieces colors, engine::Point topleft,
                      HAlignment align = HAlignment::LEFT);
 
 // The width render_text draws for these pieces; 0 when a list is empty.
-int rendered_text_width(const std::vector<std::string>& fonts, const std::vector<std::string>& texts);
+int rendered_text_width(TextPieces fonts, TextPieces texts);
 // The width of one piece.
 int text_width(std::string_view font, std::string_view text);
 // The cell height of the font.

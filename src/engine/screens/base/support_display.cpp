@@ -184,32 +184,50 @@ bool SupportDisplay::click_selection() {
   return false;
 }
 
+bool SupportPartner::looks_like(const SupportPartner& other) const {
+  return name == other.name && affinity == other.affinity && map_sprite.same_as(other.map_sprite) &&
+         rank_colors == other.rank_colors;
+}
+
 SupportPartner SupportDisplay::_process_support_partner(const std::string& partner, bool hover) const {
-  GameState& g = context_.game_state();
   SupportPartner row;
+  fill_partner_row(row, partner, hover);
+  return row;
+}
+
+const std::string& SupportDisplay::pair_nid(const SupportPairPrefab& prefab) const {
+  for (const PairNid& known : pair_nids_)
+    if (known.unit1 == prefab.unit1 && known.unit2 == prefab.unit2) return known.nid;
+  pair_nids_.push_back({prefab.unit1, prefab.unit2, prefab.nid()});
+  return pair_nids_.back().nid;
+}
+
+void SupportDisplay::fill_partner_row(SupportPartner& row, const std::string& partner, bool hover) const {
+  GameState& g = context_.game_state();
+  row.affinity = nullptr;
+  row.rank_colors.clear();
   const std::shared_ptr<UnitObject> shown = unit_nid_ ? g.get_unit(*unit_nid_) : nullptr;
   const std::shared_ptr<UnitObject> other = g.get_unit(partner);
   if (other && shown && other->party == shown->party) {
     row.map_sprite = sprite_image(load_map_sprite(*other, other->team),
                                   other->dead ? "gray" : hover ? "active" : "passive");
-    row.name = other->name.value_or(other->nid);
+    row.name.assign(other->name ? *other->name : other->nid);
     row.affinity = affinity_of(other->affinity);
   } else {
-    row.name = "---";
+    row.name.assign("---");
     row.map_sprite = silhouette(partner);
     if (const UnitPrefab* prefab = db().units.get(partner)) row.affinity = affinity_of(prefab->affinity);
   }
   if (const SupportPairPrefab* prefab = pair_with(partner)) {
-    const SupportPair* pair = g.supports ? g.supports->create_pair(prefab->nid()) : nullptr;
+    const SupportPair* pair = g.supports ? g.supports->create_pair(pair_nid(*prefab)) : nullptr;
     for (const SupportRankRequirement& requirement : prefab->requirements) {
       const std::string rank = requirement.support_rank.value_or("");
-      std::string colour = "grey";
+      std::string_view colour = "grey";
       if (pair && std::ranges::count(pair->locked_ranks, rank) > 0) colour = "green";
       else if (pair && std::ranges::count(pair->unlocked_ranks, rank) > 0) colour = "";
       row.rank_colors.emplace_back(rank, colour);
     }
   }
-  return row;
 }
 
 int SupportDisplay::first_visible() const {
@@ -250,10 +268,9 @@ void SupportDisplay::mouse_move(int row, int rank) {
   clamp_rank();
 }
 
-void SupportDisplay::draw(Surface& surf) {
-  if (!unit_nid_) return;
-  // The background's pixels are copied over the last frame's panel (the
-  // same as blending them over a cleared one, at a fraction of the cost).
+void SupportDisplay::paint_rows() {
+  // The background's pixels are copied over the last panel (the same as
+  // blending them over a cleared one, at a fraction of the cost).
   if (!canvas_) canvas_ = engine::create_surface({WIDTH, HEIGHT}, true);
   if (bg_.get_size() == canvas_.get_size()) {
     for (int y = 0; y < HEIGHT; ++y)
@@ -262,23 +279,38 @@ void SupportDisplay::draw(Surface& surf) {
     engine::fill(canvas_, {0, 0, 0, 0});
     engine::blit(canvas_, bg_, {0, 0});
   }
-  const int first = first_visible();
-  const int shown = std::min(LIMIT, static_cast<int>(options_.size()) - first);
-  std::vector<Surface> sprites_shown;
-  for (int i = 0; i < shown; ++i) {
-    const int index = first + i;
-    const SupportPartner row =
-        _process_support_partner(options_[static_cast<std::size_t>(index)], draw_cursor && index == char_idx_);
-    const int y = kRowHeight * i;
+  for (std::size_t i = 0; i < painted_rows_.size(); ++i) {
+    const SupportPartner& row = painted_rows_[i];
+    const int y = kRowHeight * static_cast<int>(i);
     render_text(canvas_, {"text"}, {row.name}, {""}, {kNameX, y + 20});
     if (row.affinity) draw_item(canvas_, icon_ref(*row.affinity), {kAffinityX, y + 19});
     for (std::size_t r = 0; r < row.rank_colors.size(); ++r)
       render_text(canvas_, {"text"}, {row.rank_colors[r].first}, {row.rank_colors[r].second},
                   {kRankX + kRankStep * static_cast<int>(r), y + 20});
-    sprites_shown.push_back(row.map_sprite);
   }
-  for (std::size_t i = 0; i < sprites_shown.size(); ++i)
-    if (sprites_shown[i]) engine::blit(canvas_, sprites_shown[i], {-20, kRowHeight * static_cast<int>(i) - 4});
+  for (std::size_t i = 0; i < painted_rows_.size(); ++i)
+    if (painted_rows_[i].map_sprite)
+      engine::blit(canvas_, painted_rows_[i].map_sprite, {-20, kRowHeight * static_cast<int>(i) - 4});
+}
+
+void SupportDisplay::draw(Surface& surf) {
+  if (!unit_nid_) return;
+  const int first = first_visible();
+  const int shown = std::max(0, std::min(LIMIT, static_cast<int>(options_.size()) - first));
+  next_rows_.resize(static_cast<std::size_t>(shown));
+  for (int i = 0; i < shown; ++i) {
+    const int index = first + i;
+    fill_partner_row(next_rows_[static_cast<std::size_t>(i)], options_[static_cast<std::size_t>(index)],
+                     draw_cursor && index == char_idx_);
+  }
+  // The canvas is painted again only when a row looks different (a sprite
+  // animates, the list scrolls, a rank is reached).
+  if (!canvas_ || !std::ranges::equal(next_rows_, painted_rows_, [](const SupportPartner& a, const SupportPartner& b) {
+        return a.looks_like(b);
+      })) {
+    std::swap(painted_rows_, next_rows_);
+    paint_rows();
+  }
   engine::blit(surf, canvas_, TOPLEFT);
   engine::blit(surf, sprites().get("support_words", ""), kWordsAt);
   if (static_cast<int>(options_.size()) > LIMIT)
@@ -302,27 +334,28 @@ int ExtrasSupportDisplay::get_num_ranks(const std::string& partner) const {
   return met(partner) ? SupportDisplay::get_num_ranks(partner) : 0;
 }
 
-SupportPartner ExtrasSupportDisplay::_process_support_partner(const std::string& partner, bool hover) const {
-  SupportPartner row;
-  const UnitPrefab* prefab = db().units.get(partner);
+void ExtrasSupportDisplay::fill_partner_row(SupportPartner& row, const std::string& partner, bool hover) const {
+  row.name.clear();
+  row.affinity = nullptr;
+  row.map_sprite = Surface();
+  row.rank_colors.clear();
   if (!met(partner)) {
-    row.name = "---";
+    row.name.assign("---");
     row.map_sprite = silhouette(partner);
-    return row;
+    return;
   }
-  if (prefab) {
-    row.name = prefab->name.value_or(partner);
+  if (const UnitPrefab* prefab = db().units.get(partner)) {
+    row.name.assign(prefab->name ? *prefab->name : partner);
     row.map_sprite = sprite_image(load_map_sprite(*prefab, "player"), hover ? "active" : "passive");
     row.affinity = affinity_of(prefab->affinity);
   }
   if (const SupportPairPrefab* pair = pair_with(partner)) {
     for (const SupportRankRequirement& requirement : pair->requirements) {
       const std::string rank = requirement.support_rank.value_or("");
-      const bool unlocked = fully_unlocked || RECORDS().check_support_unlocked(pair->nid(), rank);
+      const bool unlocked = fully_unlocked || RECORDS().check_support_unlocked(pair_nid(*pair), rank);
       row.rank_colors.emplace_back(rank, unlocked ? "" : "grey");
     }
   }
-  return row;
 }
 
 bool ExtrasSupportDisplay::click_selection() {

@@ -39,6 +39,9 @@ struct SupportPartner {
   Surface map_sprite;
   // Rank to font colour ("" the default colour), in rank order.
   std::vector<std::pair<std::string, std::string>> rank_colors;
+
+  // Whether both draw the same (the same sprite picture).
+  bool looks_like(const SupportPartner& other) const;
 };
 
 class SupportDisplay {
@@ -97,9 +100,13 @@ class SupportDisplay {
   bool draw_cursor = false;
 
   // The row of a partner; `hover`: the panel cursor is on it.
-  virtual SupportPartner _process_support_partner(const std::string& partner, bool hover) const;
+  SupportPartner _process_support_partner(const std::string& partner, bool hover) const;
 
  protected:
+  // Makes `row` the partner's row, reusing its storage.
+  virtual void fill_partner_row(SupportPartner& row, const std::string& partner, bool hover) const;
+  // The nid of a database pair, spelt once per pair.
+  const std::string& pair_nid(const SupportPairPrefab& prefab) const;
   // The first support pair joining the shown unit and the partner.
   const SupportPairPrefab* pair_with(const std::string& partner) const;
   std::optional<std::string> rank_under_cursor(const SupportPairPrefab& prefab) const;
@@ -108,6 +115,8 @@ class SupportDisplay {
 
  private:
   void clamp_rank();
+  // Paints the background and the painted rows onto the canvas.
+  void paint_rows();
 
   std::optional<std::string> unit_nid_;
   std::vector<std::string> options_;
@@ -117,7 +126,16 @@ class SupportDisplay {
   menus::Cursor cursor_;
   widgets::ScrollBar scroll_bar_;
   Surface bg_;
-  Surface canvas_;  // the panel of this frame, reused
+  Surface canvas_;  // the panel as last painted
+  // The rows on the canvas; a frame makes its rows in `next_rows_`, whose
+  // storage is reused from frame to frame.
+  std::vector<SupportPartner> painted_rows_;
+  std::vector<SupportPartner> next_rows_;
+  struct PairNid {
+    std::optional<std::string> unit1, unit2;
+    std::string nid;
+  };
+  mutable std::vector<PairNid> pair_nids_;
 };
 
 class ExtrasSupportDisplay final : public SupportDisplay {
@@ -126,13 +144,15 @@ class ExtrasSupportDisplay final : public SupportDisplay {
 
   int get_num_ranks(const std::string& partner) const override;
   bool click_selection() override;
-  SupportPartner _process_support_partner(const std::string& partner, bool hover) const override;
 
   // The replays' backdrop: the panorama "support_room_bg", else the
   // default panorama scrolling; null without either.
   static std::unique_ptr<PanoramaBackground> get_background();
 
   bool fully_unlocked;
+
+ protected:
+  void fill_partner_row(SupportPartner& row, const std::string& partner, bool hover) const override;
 
  private:
   bool met(const std::string& unit_nid) const;

@@ -39,6 +39,10 @@ HookResult ItemTargetingState::start() {
     parent_item_ = item_;
     item_ = parent_item_->subitems[std::min(at, parent_item_->subitems.size() - 1)];
   }
+  // The item's holder uses it. On the map that is the cursor's unit; between
+  // battles the cursor may rest on another unit or on none.
+  if (item_ && item_->owner_nid)
+    if (auto holder = g.get_unit(*item_->owner_nid)) cur_unit_ = std::move(holder);
   MenuValues values;
   if (target_ && item_)
     for (const auto& held : target_->items)

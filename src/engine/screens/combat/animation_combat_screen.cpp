@@ -18,6 +18,7 @@
 #include "engine/objects/item_object.h"
 #include "engine/objects/tilemap_object.h"
 #include "engine/objects/unit_object.h"
+#include "engine/platform/surface_copy.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/combat/animation_combat.h"
 #include "engine/screens/combat/battle_platform.h"
@@ -178,11 +179,18 @@ void AnimationCombatScreen::draw_interface(AnimationCombat& duel, Surface& surfa
     engine::fill(interface_, {0, 0, 0, 0});
 
   const BmpFont* numbers = fonts().resolve("number_small2");
-  const auto draw_item = [&](Surface& bar, const ItemPtr& item, const ItemPtr& other_item, const UnitPtr& unit,
-                             const UnitPtr& other, Point topleft) {
+  const auto draw_item = [&](Surface& bar, ItemIcon& cache, const ItemPtr& item, const ItemPtr& other_item,
+                             const UnitPtr& unit, const UnitPtr& other, Point topleft) {
     if (!item || !unit) return;
-    const Surface icon =
-        item_system::item_icon_mod(unit.get(), item.get(), other.get(), other_item.get(), get_icon(icon_ref(*item)));
+    const IconRef ref = icon_ref(*item);
+    if (cache.icon_nid != ref.icon_nid || cache.icon_index != ref.icon_index || !cache.cut) {
+      cache.icon_nid.assign(ref.icon_nid);
+      cache.icon_index = ref.icon_index;
+      cache.cut = get_icon(ref);
+    }
+    if (cache.cut) engine::copy_surface_into(cache.cut, cache.given);
+    const Surface icon = item_system::item_icon_mod(unit.get(), item.get(), other.get(), other_item.get(),
+                                                    cache.cut ? cache.given : Surface());
     if (icon) engine::blit(bar, icon, {topleft.x + 2, topleft.y + 4});
     if (other && truthy(skill_system::check_enemy(*unit, other.get())))
       hud::UIView::draw_adv_arrows(bar, *unit, *other, item.get(), other_item.get(), {topleft.x + 11, topleft.y + 8});
@@ -199,16 +207,18 @@ void AnimationCombatScreen::draw_interface(AnimationCombat& duel, Surface& surfa
     return 160 - bar.get_height() + static_cast<int>(kBarSlide * (1 - duel.bar_offset)) + s.y;
   };
   if (left_bar_) {
-    Surface bar = engine::copy_surface(left_bar_);
+    Surface& bar = left_work_;
+    engine::copy_surface_into(left_bar_, bar);
     duel.left_hp_bar->draw(bar, 27, 30 + k);
-    draw_item(bar, duel.left_item, duel.right_item, duel.left, duel.right, {45, 2 + k});
+    draw_item(bar, left_icon_, duel.left_item, duel.right_item, duel.left, duel.right, {45, 2 + k});
     draw_stats(bar, duel.left_stats, {42, 0});
     engine::blit(interface_, bar, {-3 + s.x, bar_y(bar)});
   }
   if (right_bar_) {
-    Surface bar = engine::copy_surface(right_bar_);
+    Surface& bar = right_work_;
+    engine::copy_surface_into(right_bar_, bar);
     duel.right_hp_bar->draw(bar, 25, 30 + k);
-    draw_item(bar, duel.right_item, duel.left_item, duel.right, duel.left, {1, 2 + k});
+    draw_item(bar, right_icon_, duel.right_item, duel.left_item, duel.right, duel.left, {1, 2 + k});
     draw_stats(bar, duel.right_stats, {117, 0});
     engine::blit(interface_, bar, {120 + s.x, bar_y(bar)});
   }

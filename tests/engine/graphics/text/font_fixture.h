@@ -21,6 +21,7 @@
 #include "engine/platform/surface_ops.h"
 #include "engine/platform/time_source.h"
 #include "harness/platform_fixture.h"
+#include "harness/same_pixels.h"
 #include "harness/test_support.h"
 #include "utilities/file_utils.h"
 #include "utilities/json_value.h"
@@ -41,16 +42,6 @@ inline void load_test_fonts() {
   add_font_folder(demo_fonts_dir());
   add_font_folder(fixture_fonts_dir());
   load_fonts();
-}
-
-// Two pictures with the same size and pixels.
-inline ::testing::AssertionResult same_pixels(const Surface& a, const Surface& b) {
-  if (a.get_size() != b.get_size()) return ::testing::AssertionFailure() << "sizes differ";
-  for (int y = 0; y < a.get_height(); ++y)
-    for (int x = 0; x < a.get_width(); ++x)
-      if (a.get_at(x, y) != b.get_at(x, y))
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") differs";
-  return ::testing::AssertionSuccess();
 }
 
 inline bool blank(const Surface& s) {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/graphics/text/font_fixture.h"
 #include "harness/golden_image.h"
 #include "harness/log_capture.h"
+#include "harness/text_recorder.h"
 
 namespace qv {
 namespace {
@@ -37,6 +41,19 @@ TEST_F(TextLines, PiecesFollowEachOtherInTheirFontsAndColours) {
   font("small").blit("ef", by_hand, {ab + cd, 2}, "red");
   EXPECT_TRUE(same_pixels(pieces, by_hand));
   EXPECT_EQ(rendered_text_width({"text", "small"}, {"ab", "cd", "ef"}), ab + cd + font("small").width("ef"));
+
+  // The same pieces held in lists of strings draw and measure the same,
+  // and a listener hears the lists as they were given.
+  const std::vector<std::string> fonts{"text", "small"}, texts{"ab", "cd", "ef"}, colours{"", "red"};
+  Surface from_lists = canvas();
+  test::TextRecorder heard;
+  render_text(from_lists, fonts, texts, colours, {0, 2});
+  EXPECT_TRUE(same_pixels(from_lists, pieces));
+  EXPECT_EQ(rendered_text_width(fonts, texts), ab + cd + font("small").width("ef"));
+  ASSERT_EQ(heard.draws.size(), 1u);
+  EXPECT_EQ(heard.draws[0].fonts, fonts);
+  EXPECT_EQ(heard.draws[0].texts, texts);
+  EXPECT_EQ(heard.draws[0].colors, colours);
 
   Surface untouched = canvas();
   EXPECT_EQ(render_text(untouched, {}, {"ab"}, {}, {0, 0}), nullptr);

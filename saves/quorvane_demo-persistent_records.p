@@ -1,1 +1,0 @@
-{"format":"quorvane-save","version":1,"data":[{"$t":"dict","items":[["nid","Alden | Brisa"],["value",["C"]]]},{"$t":"dict","items":[["nid","_loaded_units"],["value",["Alden","Brisa","Vesk","101","102","103","104","105","201"]]]}]}

@@ -98,3 +98,20 @@ function(qv_add_test_module target dir)
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_script}")
 endfunction()
+
+# Recorded plays (tests/harness): the text form, the replayer, the recorder,
+# the fixed-step clock and the headless replay through the real program
+# start. The scenario tests,
+# the window player and the road benchmark share it, so it is made by
+# whichever of tests/ and bench/ is built first.
+function(qv_add_replay_harness)
+  if(TARGET qv_test_replay)
+    return()
+  endif()
+  set(harness "${PROJECT_SOURCE_DIR}/tests/harness")
+  add_library(qv_test_replay STATIC
+    "${harness}/button_recording.cpp" "${harness}/replay_source.cpp" "${harness}/recording_source.cpp"
+    "${harness}/headless_replay.cpp")
+  target_include_directories(qv_test_replay PUBLIC "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(qv_test_replay PUBLIC qv_startup)
+endfunction()

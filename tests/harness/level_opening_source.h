@@ -9,11 +9,9 @@
 
 #include <SDL_keycode.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
-#include <thread>
 #include <vector>
 
 #include "engine/core/state_machine.h"
@@ -21,7 +19,7 @@
 #include "engine/platform/events.h"
 #include "engine/platform/raw_event.h"
 #include "engine/platform/scripted_event_source.h"
-#include "engine/screens/battle/loading_state.h"
+#include "harness/level_songs.h"
 
 namespace qv::test {
 
@@ -32,7 +30,7 @@ class LevelOpeningSource : public engine::EventSource {
   void poll(std::vector<engine::RawEvent>& out) override {
     const std::vector<std::string> names = game().state().state_names();
     watch(names);
-    wait_for_songs(names);
+    wait_for_level_songs();
     if (!level_opened) {
       level_opened = names == std::vector<std::string>{"free"};
       if (!level_opened) {
@@ -59,15 +57,6 @@ class LevelOpeningSource : public engine::EventSource {
 
  protected:
   virtual void watch(const std::vector<std::string>& /*names*/) {}
-
- private:
-  static void wait_for_songs(const std::vector<std::string>& names) {
-    if (names != std::vector<std::string>{"start_level_asset_loading"}) return;
-    // The top of a stack named so is the loading screen start-up registered.
-    const auto* loading = static_cast<const LoadingState*>(game().state().current_state());
-    for (int waited = 0; !loading->songs_loaded() && waited < 60000; ++waited)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
 
  private:
   std::shared_ptr<engine::ScriptedEventSource> frames_;

@@ -4,13 +4,19 @@ program to end and checks the exit status.
 
 Usage: drive_window.py <program> [--setting key=value ...] [--close-window]
                        [--unit-box <image>]
+       drive_window.py <program> --replay <recording> --golden <image>
+                       [--timeout <seconds>]
 
 Each --setting is written to saves/config.ini before the program starts.
 
 The program is ended by SIGTERM (SDL turns it into a window close), or with
 --close-window by the window manager's close request sent to its window
 through the X server. With --unit-box the picture must show that image's
-frame (its top and bottom rows and left column) at the top-left corner."""
+frame (its top and bottom rows and left column) at the top-left corner.
+
+With --replay the program is given the recording to play and presses F12
+itself on its last frame: the driver waits for that one screenshot, which
+must equal the golden image pixel for pixel."""
 
 import argparse
 import ctypes
@@ -241,6 +247,19 @@ def logo_mismatches(shot_rows, shot_channels, image_path):
     return wrong
 
 
+def golden_mismatches(shot_rows, shot_channels, image_path):
+    """The pixels whose colour differs between the screenshot and the image."""
+    width, height, channels, rows = png_pixels(image_path)
+    wrong = []
+    for y in range(height):
+        for x in range(width):
+            pixel = rows[y][x * channels:x * channels + 3]
+            shown = shot_rows[y][x * shot_channels:x * shot_channels + 3]
+            if shown != pixel:
+                wrong.append((x, y, tuple(pixel), tuple(shown)))
+    return wrong
+
+
 def wait_until(found, deadline, still_running):
     """Polls found() every tenth of a second until it answers something,
     the deadline passes or still_running() turns false; its last answer."""
@@ -279,6 +298,41 @@ def shot_problem(shot, unit_box, logo=None):
     return None
 
 
+def replayed_shot(golden, deadline, running):
+    """The screenshot the replay saves on its last frame, when it equals the
+    golden image, else None; and what is wrong."""
+    paths = wait_until(lambda: sorted(glob.glob("screenshots/QV_*.png")), deadline, running)
+    if not paths:
+        return None, "the replay saved no screenshot in time"
+    shot = wait_until(lambda: read_shot(paths[0]), min(deadline, time.time() + SHOT_WAIT_S), running)
+    if shot is None:
+        return None, f"{paths[0]} is no readable PNG"
+    width, height, channels, rows = shot
+    if (width, height) != (240, 160):
+        return None, f"screenshot is {width}x{height}, not 240x160"
+    wrong = golden_mismatches(rows, channels, golden)
+    if wrong:
+        return None, f"{len(wrong)} pixels differ from {golden}, first (x, y, golden, shown): {wrong[0]}"
+    return paths[0], None
+
+
+def end_program(x11, display, program, window, by_window_close):
+    """Asks the program to end and checks it ended cleanly."""
+    if program.poll() is None:
+        if by_window_close:
+            # The window the program shows now, should it have replaced it.
+            close_window(x11, display, find_window(x11, display, program.pid) or window)
+        else:
+            program.send_signal(signal.SIGTERM)
+    try:
+        status = program.wait(timeout=END_TIMEOUT_S)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        sys.exit(f"the program did not end within {END_TIMEOUT_S} s of the close request")
+    if status != 0:
+        sys.exit(f"the program ended with status {status}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
@@ -290,6 +344,10 @@ def main():
     # BACK pressed before each screenshot: skips the level's opening event,
     # and on the free cursor that follows it does nothing.
     parser.add_argument("--skip-event-between-shots", action="store_true")
+    # A recorded play the program replays, and the picture of its last frame.
+    parser.add_argument("--replay")
+    parser.add_argument("--golden")
+    parser.add_argument("--timeout", type=float, default=TIMEOUT_S)
     args = parser.parse_args()
 
     x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
@@ -310,16 +368,23 @@ def main():
     if args.setting:
         with open("saves/config.ini", "w") as config:
             config.write("".join(line + "\n" for line in args.setting))
-    program = subprocess.Popen([args.program])
+    program = subprocess.Popen([args.program] + ([args.replay] if args.replay else []))
     running = lambda: program.poll() is None
     # Every wait polls against one generous deadline: on a loaded machine
     # the start, the first level and each picture only come later.
-    deadline = time.time() + TIMEOUT_S
+    deadline = time.time() + args.timeout
     # F12 waits for the window, so the picture is of what the window shows.
     window = wait_until(lambda: find_window(x11, display, program.pid), deadline, running)
     if window is None and running():
         program.kill()
-        sys.exit(f"the program's window did not appear within {TIMEOUT_S} s")
+        sys.exit(f"the program's window did not appear within {args.timeout} s")
+    if args.replay:
+        accepted, problem = replayed_shot(args.golden, deadline, running)
+        end_program(x11, display, program, window, args.close_window)
+        if accepted is None:
+            sys.exit(problem)
+        print(f"replay passed: {accepted} equals {args.golden}")
+        return
     # A picture taken while the level still loads or its banner still shows
     # lacks what is checked; F12 is pressed again until one has it.
     seen, accepted, problem = set(), None, "no screenshot was written"
@@ -345,19 +410,7 @@ def main():
             if problem is None:
                 accepted = (path, shot)
                 break
-    if running():
-        if args.close_window:
-            # The window the program shows now, should it have replaced it.
-            close_window(x11, display, find_window(x11, display, program.pid) or window)
-        else:
-            program.send_signal(signal.SIGTERM)
-    try:
-        status = program.wait(timeout=END_TIMEOUT_S)
-    except subprocess.TimeoutExpired:
-        program.kill()
-        sys.exit(f"the program did not end within {END_TIMEOUT_S} s of the close request")
-    if status != 0:
-        sys.exit(f"the program ended with status {status}")
+    end_program(x11, display, program, window, args.close_window)
     if accepted is None:
         sys.exit(problem)
     path, (_, _, channels, rows) = accepted

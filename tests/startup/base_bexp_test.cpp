@@ -24,10 +24,10 @@ class BaseBexpTest : public test::BaseReferenceFixture {
     return found;
   }
   // The allocator for Brisa (level 2, 150 points a level) with this pool.
-  BaseBexpAllocateState& allocate_for_brisa(int pool) {
+  BaseBEXPAllocateState& allocate_for_brisa(int pool) {
     g.party().bexp = pool;
     g.memory().set_item("current_unit", unit("Brisa")->memo_key());
-    return open<BaseBexpAllocateState>("base_bexp_allocate");
+    return open<BaseBEXPAllocateState>("base_bexp_allocate");
   }
   static bool heard(const Names& sounds, const std::string& name) {
     return std::find(sounds.begin(), sounds.end(), name) != sounds.end();
@@ -46,7 +46,7 @@ TEST_F(BaseBexpTest, TheChooserGreysUnitsAtTheirMaximumLevelUnlessTheyPromoteByT
   for (const Case& c : {Case{"at the maximum", false, true}, Case{"promotes by itself", true, false}}) {
     SCOPED_TRACE(c.what);
     db().constants.get("auto_promote")->set_value(Value(c.auto_promote));
-    auto& chooser = open<BaseBexpSelectState>("base_bexp_select");
+    auto& chooser = open<BaseBEXPSelectState>("base_bexp_select");
     const auto& units = chooser.units();
     const auto at = std::find(units.begin(), units.end(), brisa) - units.begin();
     ASSERT_LT(at, static_cast<std::ptrdiff_t>(units.size()));
@@ -58,7 +58,7 @@ TEST_F(BaseBexpTest, TheChooserGreysUnitsAtTheirMaximumLevelUnlessTheyPromoteByT
 
 TEST_F(BaseBexpTest, TheChooserHandsTheUnitOverAndTakesTheCursorBackToIt) {
   g.party().bexp = 100;
-  auto& chooser = open<BaseBexpSelectState>("base_bexp_select");
+  auto& chooser = open<BaseBEXPSelectState>("base_bexp_select");
   ASSERT_GE(chooser.units().size(), 2u);
   const auto second = chooser.units()[1];
   frame("RIGHT");
@@ -66,7 +66,7 @@ TEST_F(BaseBexpTest, TheChooserHandsTheUnitOverAndTakesTheCursorBackToIt) {
   frame("SELECT");
   EXPECT_EQ(g.memory().get(Value("next_state")), Value("base_bexp_allocate"));
   ASSERT_TRUE(run_until_top("base_bexp_allocate"));
-  auto& allocator = top<BaseBexpAllocateState>();
+  auto& allocator = top<BaseBEXPAllocateState>();
   EXPECT_EQ(allocator.unit(), second);
 
   frame("BACK");
@@ -78,7 +78,7 @@ TEST_F(BaseBexpTest, TheChooserHandsTheUnitOverAndTakesTheCursorBackToIt) {
 
 TEST_F(BaseBexpTest, GoldenTheChooserAndHalfALevelPending) {
   g.party().bexp = 300;
-  open<BaseBexpSelectState>("base_bexp_select");
+  open<BaseBEXPSelectState>("base_bexp_select");
   frame();
   EXPECT_GOLDEN(picture, "base_bexp_select");
   g.load_states({"free"});

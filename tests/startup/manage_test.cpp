@@ -178,7 +178,8 @@ TEST_F(ManageTest, StartWithoutAConvoySaysSo) {
   open("prep_manage");
   frame("START");
   EXPECT_EQ(g.state().current(), "alert");
-  EXPECT_EQ(g.alerts.items().size(), 1u);
+  ASSERT_EQ(g.alerts.items().size(), 1u);
+  EXPECT_EQ(g.alerts.items().front().as_record().payload->get("text").str(), "Convoy not available");
 }
 
 TEST_F(ManageTest, GoldenUnitTable) {

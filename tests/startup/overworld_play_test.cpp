@@ -284,6 +284,25 @@ TEST_F(OverworldPlayTest, TheGameMenuListsItsRowsAndSavesAnOverworldSaveThatShow
   EXPECT_EQ(party().on_node, std::optional<NID>("eastmarch"));
 }
 
+TEST_F(OverworldPlayTest, TheGameMenusDebugRowOpensTheDebugConsoleOnlyWhileDebugIsOn) {
+  settings().set(setting::debug, 0);
+  show_overworld("1");
+  g.overworld_controller->scene()->cursor().set_pos({6, 6});
+  frame("SELECT");
+  ASSERT_EQ(g.state().current(), "overworld_game_option_menu");
+  frame();
+  EXPECT_EQ(row_names().front(), "Unit") << "no Debug row without the debug setting";
+
+  frame("BACK");
+  ASSERT_TRUE(run_until([&] { return top_is("overworld"); }, 100));
+  settings().set(setting::debug, 1);
+  frame("SELECT");
+  ASSERT_EQ(g.state().current(), "overworld_game_option_menu");
+  frame();
+  select_row("Debug");
+  ASSERT_TRUE(run_until([&] { return top_is("debug"); }, 50));
+}
+
 TEST_F(OverworldPlayTest, ThePartyMenuListsTheBaseCampAndTheNodesVisibleOptions) {
   show_overworld("1");
   open_party_menu_on("capital");

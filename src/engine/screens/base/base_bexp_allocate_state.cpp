@@ -28,12 +28,12 @@ constexpr engine::Point kBoxAt{6, 72};
 
 }  // namespace
 
-BaseBexpAllocateState::BaseBexpAllocateState(std::string name, GameContext& context, MemoryObjects& objects)
+BaseBEXPAllocateState::BaseBEXPAllocateState(std::string name, GameContext& context, MemoryObjects& objects)
     : State(std::move(name), context), context_(context), objects_(objects) {}
 
-BaseBexpAllocateState::~BaseBexpAllocateState() = default;
+BaseBEXPAllocateState::~BaseBEXPAllocateState() = default;
 
-HookResult BaseBexpAllocateState::start() {
+HookResult BaseBEXPAllocateState::start() {
   fluid_ = FluidScroll();
   GameState& g = context_.game_state();
   unit_ = unit_from_memory(g, "current_unit");
@@ -49,7 +49,7 @@ HookResult BaseBexpAllocateState::start() {
   return HookResult::None;
 }
 
-HookResult BaseBexpAllocateState::begin() {
+HookResult BaseBEXPAllocateState::begin() {
   fluid_.reset_on_change_state();
   if (reprice_on_begin_ && ledger_ && unit_) {
     ledger_->set_bexp_needed(determine_needed_bexp(*unit_));
@@ -58,13 +58,13 @@ HookResult BaseBexpAllocateState::begin() {
   return HookResult::None;
 }
 
-void BaseBexpAllocateState::play(std::string_view sfx) const { get_sound_thread().play_sfx(sfx); }
+void BaseBEXPAllocateState::play(std::string_view sfx) const { get_sound_thread().play_sfx(sfx); }
 
-void BaseBexpAllocateState::refuse(std::string_view direction) const {
+void BaseBEXPAllocateState::refuse(std::string_view direction) const {
   if (get_input_manager().just_pressed(direction)) play("Error");
 }
 
-HookResult BaseBexpAllocateState::take_input(std::string_view event) {
+HookResult BaseBEXPAllocateState::take_input(std::string_view event) {
   if (!ledger_) return HookResult::None;
   fluid_.update();
   for (const std::string& direction : fluid_.get_directions()) {
@@ -98,7 +98,7 @@ HookResult BaseBexpAllocateState::take_input(std::string_view event) {
   return HookResult::None;
 }
 
-void BaseBexpAllocateState::commit() {
+void BaseBEXPAllocateState::commit() {
   if (ledger_->new_exp() <= ledger_->original_exp()) return;
   play("Select 1");
   GameState& g = context_.game_state();
@@ -112,12 +112,12 @@ void BaseBexpAllocateState::commit() {
   g.party().bexp = ledger_->original_bexp();
 }
 
-HookResult BaseBexpAllocateState::update() {
+HookResult BaseBEXPAllocateState::update() {
   if (menu_) menu_->update();
   return HookResult::None;
 }
 
-Surface BaseBexpAllocateState::draw(Surface surface) {
+Surface BaseBEXPAllocateState::draw(Surface surface) {
   if (bg_) bg_->draw(surface);
   if (menu_) menu_->draw(surface);
   if (ledger_ && unit_)

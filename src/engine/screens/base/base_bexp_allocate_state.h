@@ -27,10 +27,10 @@ namespace menus {
 class Choice;
 }
 
-class BaseBexpAllocateState final : public State {
+class BaseBEXPAllocateState final : public State {
  public:
-  BaseBexpAllocateState(std::string name, GameContext& context, MemoryObjects& objects);
-  ~BaseBexpAllocateState() override;
+  BaseBEXPAllocateState(std::string name, GameContext& context, MemoryObjects& objects);
+  ~BaseBEXPAllocateState() override;
 
   HookResult start() override;
   HookResult begin() override;

@@ -20,17 +20,17 @@ constexpr engine::Point kBoxAt{6, 72};
 
 }  // namespace
 
-BaseBexpSelectState::BaseBexpSelectState(std::string name, GameContext& context, MemoryObjects& objects)
+BaseBEXPSelectState::BaseBEXPSelectState(std::string name, GameContext& context, MemoryObjects& objects)
     : UnitChooser(std::move(name), context, objects,
                   {.next_state = "base_bexp_allocate", .own_first_push = true, .info_scrolls_table = true}) {}
 
-BaseBexpSelectState::~BaseBexpSelectState() = default;
+BaseBEXPSelectState::~BaseBEXPSelectState() = default;
 
-std::shared_ptr<PanoramaBackground> BaseBexpSelectState::fallback_background() {
+std::shared_ptr<PanoramaBackground> BaseBEXPSelectState::fallback_background() {
   return base_background(game_context_.game_state(), objects_);
 }
 
-HookResult BaseBexpSelectState::begin() {
+HookResult BaseBEXPSelectState::begin() {
   std::vector<bool> greyed;
   greyed.reserve(units_.size());
   for (const auto& unit : units_) greyed.push_back(!can_give_exp(*unit, 1));
@@ -40,7 +40,7 @@ HookResult BaseBexpSelectState::begin() {
   return UnitChooser::begin();
 }
 
-void BaseBexpSelectState::draw_unit_box(Surface& surface) {
+void BaseBEXPSelectState::draw_unit_box(Surface& surface) {
   menus::draw_unit_items(surface, kBoxAt, game_context_.game_state(), current_unit(),
                          {.include_top = true, .include_bottom = true, .include_face = true, .shimmer = 2});
 }

@@ -14,10 +14,10 @@
 
 namespace qv {
 
-class BaseBexpSelectState final : public UnitChooser {
+class BaseBEXPSelectState final : public UnitChooser {
  public:
-  BaseBexpSelectState(std::string name, GameContext& context, MemoryObjects& objects);
-  ~BaseBexpSelectState() override;
+  BaseBEXPSelectState(std::string name, GameContext& context, MemoryObjects& objects);
+  ~BaseBEXPSelectState() override;
 
   HookResult begin() override;
 

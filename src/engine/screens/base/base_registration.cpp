@@ -17,8 +17,8 @@ namespace qv {
 
 void register_base_states(StateRegistry& registry, GameContext& context, SupportReplays replays) {
   register_object_screen<BaseMainState>(registry, "BaseMainState", context);
-  register_object_screen<BaseBexpSelectState>(registry, "BaseBEXPSelectState", context);
-  register_object_screen<BaseBexpAllocateState>(registry, "BaseBEXPAllocateState", context);
+  register_object_screen<BaseBEXPSelectState>(registry, "BaseBEXPSelectState", context);
+  register_object_screen<BaseBEXPAllocateState>(registry, "BaseBEXPAllocateState", context);
   register_object_screen<BaseRecordsState>(registry, "BaseRecordsState", context);
   register_object_screen<BaseAchievementState>(registry, "BaseAchievementState", context);
   register_object_screen<BaseSoundRoomState>(registry, "BaseSoundRoomState", context);

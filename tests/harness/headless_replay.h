@@ -1,0 +1,25 @@
+#pragma once
+// A recorded play replayed through the real program start on the project
+// of the working directory (ScenarioFolder::link_demo makes one), headless
+// and as fast as the machine goes: the recording's settings are written
+// into the settings file, the fixed-step clock runs unpaced, the program is
+// not stand-alone, and the window closes on the frame after the end frame
+// (whose picture the F12 of the replay saves under screenshots/).
+
+#include <cstdint>
+#include <functional>
+
+#include "harness/button_recording.h"
+
+namespace qv::test {
+
+struct ReplayOutcome {
+  int status = 0;           // the program start's exit status
+  std::int64_t frames = 0;  // the frames polled
+};
+
+// `on_frame` is called at the start of every frame with its number.
+ReplayOutcome replay_headless(const ButtonRecording& recording,
+                              const std::function<void(std::int64_t frame)>& on_frame = {});
+
+}  // namespace qv::test

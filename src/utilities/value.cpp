@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -29,9 +30,9 @@ std::string repr_float(double d) {
   return s;
 }
 
-std::string repr_string(const std::string& s) {
-  const bool has_single = s.find('\'') != std::string::npos;
-  const bool has_double = s.find('"') != std::string::npos;
+std::string repr_string(std::string_view s) {
+  const bool has_single = s.find('\'') != std::string_view::npos;
+  const bool has_double = s.find('"') != std::string_view::npos;
   const char quote = (has_single && !has_double) ? '"' : '\'';
   std::string out(1, quote);
   for (char c : s) {
@@ -58,7 +59,154 @@ std::string join_repr(const std::vector<Value>& items) {
   return out;
 }
 
+// A never-changed payload that the copies of a Value share: copying the
+// Value counts one more holder instead of copying the payload.
+template <typename T>
+struct SharedBox {
+  std::atomic<std::size_t> holders{1};
+  T value;
+};
+
+template <typename T>
+SharedBox<T>* share(SharedBox<T>* box) {
+  box->holders.fetch_add(1, std::memory_order_relaxed);
+  return box;
+}
+
+template <typename T>
+void let_go(SharedBox<T>* box) {
+  if (box->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete box;
+}
+
+// A text too long to sit in the Value: its size, then its characters and a NUL.
+char* make_heap_text(std::string_view text) {
+  const std::size_t size = text.size();
+  char* block = static_cast<char*>(::operator new(sizeof size + size + 1));
+  std::memcpy(block, &size, sizeof size);
+  std::memcpy(block + sizeof size, text.data(), size);
+  block[sizeof size + size] = '\0';
+  return block;
+}
+
+std::size_t heap_text_size(const char* block) {
+  std::size_t size;
+  std::memcpy(&size, block, sizeof size);
+  return size;
+}
+
 }  // namespace
+
+std::string operator+(const ValueText& a, std::string_view b) {
+  std::string out;
+  out.reserve(a.size() + b.size());
+  out.append(a).append(b);
+  return out;
+}
+std::string operator+(std::string_view a, const ValueText& b) {
+  std::string out;
+  out.reserve(a.size() + b.size());
+  out.append(a).append(b);
+  return out;
+}
+std::string operator+(const ValueText& a, const ValueText& b) { return a + std::string_view(b); }
+std::string operator+(const ValueText& a, const char* b) { return a + std::string_view(b); }
+std::string operator+(const char* a, const ValueText& b) { return std::string_view(a) + b; }
+std::string operator+(const ValueText& a, const std::string& b) { return a + std::string_view(b); }
+std::string operator+(const std::string& a, const ValueText& b) { return std::string_view(a) + b; }
+
+// --- storage -----------------------------------------------------------------
+
+void Value::wrong_kind() { throw std::bad_variant_access(); }
+
+Value::Value(std::string_view s) {
+  if (s.size() <= kInlineText) {
+    std::memcpy(raw_, s.data(), s.size());
+    raw_[kTextRoomByte] = static_cast<unsigned char>(kInlineText - s.size());
+    raw_[kKindByte] = static_cast<unsigned char>(ValueKind::String);
+    return;
+  }
+  store(ValueKind::String, make_heap_text(s));
+  raw_[kTextRoomByte] = kHeapText;
+}
+
+Value::Value(ValueList l) { store(ValueKind::List, new ValueList(std::move(l))); }
+Value::Value(ValueTuple t) { store(ValueKind::Tuple, new ValueTuple(std::move(t))); }
+Value::Value(ValueSet s) { store(ValueKind::Set, new ValueSet(std::move(s))); }
+Value::Value(ValueDict d) { store(ValueKind::Dict, new ValueDict(std::move(d))); }
+Value::Value(DateTime t) { store(ValueKind::DateTime, new DateTime(t)); }
+Value::Value(EnumMember e) { store(ValueKind::Enum, new SharedBox<EnumMember>{{1}, std::move(e)}); }
+Value::Value(Record r) { store(ValueKind::Record, new SharedBox<Record>{{1}, std::move(r)}); }
+Value::Value(ObjectRef o) { store(ValueKind::Object, new SharedBox<ObjectRef>{{1}, std::move(o)}); }
+
+Value& Value::operator=(const Value& other) {
+  // Copied first: `other` may sit inside this Value.
+  if (this != &other) *this = Value(other);
+  return *this;
+}
+
+Value& Value::operator=(Value&& other) noexcept {
+  if (this == &other) return *this;
+  // Taken out first: `other` may sit inside this Value, which the old
+  // payload's release then frees along with the rest.
+  Value taken(std::move(other));
+  unsigned char old[sizeof raw_];
+  std::memcpy(old, raw_, sizeof raw_);
+  std::memcpy(raw_, taken.raw_, sizeof raw_);
+  std::memcpy(taken.raw_, old, sizeof raw_);
+  return *this;
+}
+
+void Value::copy_box(const Value& other) {
+  std::memcpy(raw_, other.raw_, sizeof raw_);
+  void* box;
+  std::memcpy(&box, other.raw_, sizeof box);
+  switch (other.kind()) {
+    case ValueKind::String: {
+      const ValueText text = other.heap_text();
+      box = make_heap_text(text);
+      break;
+    }
+    case ValueKind::List: box = new ValueList(*static_cast<const ValueList*>(box)); break;
+    case ValueKind::Tuple: box = new ValueTuple(*static_cast<const ValueTuple*>(box)); break;
+    case ValueKind::Set: box = new ValueSet(*static_cast<const ValueSet*>(box)); break;
+    case ValueKind::Dict: box = new ValueDict(*static_cast<const ValueDict*>(box)); break;
+    case ValueKind::DateTime: box = new DateTime(*static_cast<const DateTime*>(box)); break;
+    case ValueKind::Enum: share(static_cast<SharedBox<EnumMember>*>(box)); break;
+    case ValueKind::Record: share(static_cast<SharedBox<Record>*>(box)); break;
+    case ValueKind::Object: share(static_cast<SharedBox<ObjectRef>*>(box)); break;
+    default: break;
+  }
+  std::memcpy(raw_, &box, sizeof box);
+}
+
+void Value::release_box() noexcept {
+  void* box;
+  std::memcpy(&box, raw_, sizeof box);
+  switch (kind()) {
+    case ValueKind::String: ::operator delete(box); break;
+    case ValueKind::List: delete static_cast<ValueList*>(box); break;
+    case ValueKind::Tuple: delete static_cast<ValueTuple*>(box); break;
+    case ValueKind::Set: delete static_cast<ValueSet*>(box); break;
+    case ValueKind::Dict: delete static_cast<ValueDict*>(box); break;
+    case ValueKind::DateTime: delete static_cast<DateTime*>(box); break;
+    case ValueKind::Enum: let_go(static_cast<SharedBox<EnumMember>*>(box)); break;
+    case ValueKind::Record: let_go(static_cast<SharedBox<Record>*>(box)); break;
+    case ValueKind::Object: let_go(static_cast<SharedBox<ObjectRef>*>(box)); break;
+    default: break;
+  }
+  clear_raw();
+}
+
+ValueText Value::heap_text() const {
+  const char* block;
+  std::memcpy(&block, raw_, sizeof block);
+  const std::size_t size = heap_text_size(block);
+  return ValueText(block + sizeof size, size);
+}
+
+const EnumMember& Value::as_enum() const { return load<const SharedBox<EnumMember>*>(ValueKind::Enum)->value; }
+const Record& Value::as_record() const { return load<const SharedBox<Record>*>(ValueKind::Record)->value; }
+const ObjectRef& Value::as_object() const { return load<const SharedBox<ObjectRef>*>(ValueKind::Object)->value; }
 
 std::string_view kind_name(ValueKind kind) {
   static constexpr std::string_view names[] = {"NoneType", "bool",  "int",     "float",  "str",
@@ -221,12 +369,13 @@ Value Value::make_object(std::string type, Value key) {
 }
 
 Value Value::take_payload() {
-  const auto& box = std::get<std::shared_ptr<const Record>>(v_);
-  if (box.use_count() > 1 || box->payload.use_count() > 1) return *box->payload;
+  auto* box = load<SharedBox<Record>*>(ValueKind::Record);
+  if (box->holders.load(std::memory_order_acquire) > 1 || box->value.payload.use_count() > 1)
+    return *box->value.payload;
   // No one else can see the payload: it was made changeable (make_record)
   // and goes with the record, which this Value drops.
-  Value payload = std::move(*std::const_pointer_cast<Value>(box->payload));
-  v_ = std::monostate{};
+  Value payload = std::move(*std::const_pointer_cast<Value>(box->value.payload));
+  *this = Value();
   return payload;
 }
 
@@ -238,16 +387,16 @@ double Value::as_number() const {
 
 const std::vector<Value>& Value::items() const {
   switch (kind()) {
-    case ValueKind::List: return std::get<ValueList>(v_).items;
-    case ValueKind::Tuple: return std::get<ValueTuple>(v_).items;
-    case ValueKind::Set: return std::get<ValueSet>(v_).items;
-    default: throw std::bad_variant_access();
+    case ValueKind::List: return load<const ValueList*>(ValueKind::List)->items;
+    case ValueKind::Tuple: return load<const ValueTuple*>(ValueKind::Tuple)->items;
+    case ValueKind::Set: return load<const ValueSet*>(ValueKind::Set)->items;
+    default: wrong_kind();
   }
 }
 
 std::vector<Value>& Value::items() {
   // The caller may change a set's members: its index is rebuilt when next needed.
-  if (is_set()) std::get<ValueSet>(v_).drop_index();
+  if (is_set()) load<ValueSet*>(ValueKind::Set)->drop_index();
   return const_cast<std::vector<Value>&>(std::as_const(*this).items());
 }
 
@@ -297,7 +446,7 @@ Value* Value::find(const Value& key) {
 
 bool Value::contains(const Value& key) const {
   if (is_dict()) return find(key) != nullptr;
-  if (is_set()) return std::get<ValueSet>(v_).contains(key);
+  if (is_set()) return load<const ValueSet*>(ValueKind::Set)->contains(key);
   if (is_sequence()) {
     const auto& xs = items();
     return std::find(xs.begin(), xs.end(), key) != xs.end();
@@ -311,7 +460,7 @@ Value Value::get(const Value& key, const Value& fallback) const {
 }
 
 void Value::set_item(Value key, Value value) {
-  if (is_none()) v_ = ValueDict{};
+  if (is_none()) *this = Value(ValueDict{});
   DictEntries& entries = as_dict().entries;
   const std::size_t at = entries.position_of(key);
   if (at != PositionIndex::npos) {
@@ -331,9 +480,9 @@ bool Value::erase(const Value& key) {
 }
 
 void Value::push_back(Value item) {
-  if (is_none()) v_ = ValueList{};
+  if (is_none()) *this = Value(ValueList{});
   if (is_set()) {
-    std::get<ValueSet>(v_).insert(std::move(item));
+    load<ValueSet*>(ValueKind::Set)->insert(std::move(item));
     return;
   }
   items().push_back(std::move(item));
@@ -382,7 +531,7 @@ std::string Value::repr() const {
   return "?";
 }
 
-std::string Value::str() const { return is_string() ? as_string() : repr(); }
+std::string Value::str() const { return is_string() ? std::string(as_string()) : repr(); }
 
 std::size_t Value::text_hash(std::string_view text) {
   return hash_combine(static_cast<std::size_t>(ValueKind::String) * 0x100000001b3ULL,

@@ -17,18 +17,25 @@
 //
 // Dict and set lookups cost O(1) on average past a few entries; a text key
 // can be looked up as a string_view without making a Value.
+//
+// A Value takes 16 bytes: flags, whole numbers, fractions and texts of up
+// to 14 characters sit in it; everything else sits in a box it owns (or
+// shares, for the never-changed enumeration members, records and object
+// references). A dict of millions of short text keys and numbers (a large
+// save's variables) so costs 32 bytes an entry.
 
 #include <compare>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <variant>
+#include <variant>  // std::bad_variant_access, thrown for the wrong kind
 #include <vector>
 
 #include "utilities/position_index.h"
@@ -36,6 +43,31 @@
 namespace qv {
 
 class Value;
+
+// The text a Value holds, read in place: its characters (followed by a NUL,
+// so c_str() is safe) and a std::string made wherever one is asked for. It
+// views the Value it came from and is valid only as long as that Value is
+// neither changed nor moved. It cannot be assigned to: the text of a Value
+// changes only by giving the Value a new one.
+class ValueText : public std::string_view {
+ public:
+  ValueText(const char* chars, std::size_t size) : std::string_view(chars, size) {}
+  // A literal in the other branch of a choice: `v.is_string() ? v.as_string() : ""`.
+  ValueText(const char* chars) : std::string_view(chars) {}
+  ValueText(const ValueText&) = default;
+  ValueText& operator=(const ValueText&) = delete;
+
+  const char* c_str() const { return data(); }
+  operator std::string() const { return std::string(data(), size()); }
+};
+
+std::string operator+(const ValueText& a, std::string_view b);
+std::string operator+(std::string_view a, const ValueText& b);
+std::string operator+(const ValueText& a, const ValueText& b);
+std::string operator+(const ValueText& a, const char* b);
+std::string operator+(const char* a, const ValueText& b);
+std::string operator+(const ValueText& a, const std::string& b);
+std::string operator+(const std::string& a, const ValueText& b);
 
 // A text key given as anything that reads as a string_view.
 template <typename K>
@@ -170,38 +202,49 @@ std::string_view kind_name(ValueKind kind);
 
 class Value {
  public:
-  // Enumeration members, records and object references are kept behind a
-  // shared, never-changed box, so they do not widen every Value.
-  using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, ValueList, ValueTuple,
-                               ValueSet, ValueDict, std::shared_ptr<const EnumMember>, DateTime,
-                               std::shared_ptr<const Record>, std::shared_ptr<const ObjectRef>>;
-
-  Value() = default;
-  Value(std::nullptr_t) {}
-  Value(bool b) : v_(b) {}
-  Value(int i) : v_(static_cast<std::int64_t>(i)) {}
-  Value(long i) : v_(static_cast<std::int64_t>(i)) {}
-  Value(long long i) : v_(static_cast<std::int64_t>(i)) {}
-  Value(unsigned i) : v_(static_cast<std::int64_t>(i)) {}
+  Value() noexcept {}
+  Value(std::nullptr_t) noexcept {}
+  Value(bool b) { store(ValueKind::Bool, b); }
+  Value(int i) { store(ValueKind::Int, static_cast<std::int64_t>(i)); }
+  Value(long i) { store(ValueKind::Int, static_cast<std::int64_t>(i)); }
+  Value(long long i) { store(ValueKind::Int, static_cast<std::int64_t>(i)); }
+  Value(unsigned i) { store(ValueKind::Int, static_cast<std::int64_t>(i)); }
   // Sizes and counts; a value past the largest whole number wraps.
-  Value(unsigned long i) : v_(static_cast<std::int64_t>(i)) {}
-  Value(unsigned long long i) : v_(static_cast<std::int64_t>(i)) {}
-  Value(double d) : v_(d) {}
-  Value(const char* s) : v_(std::string(s)) {}
+  Value(unsigned long i) { store(ValueKind::Int, static_cast<std::int64_t>(i)); }
+  Value(unsigned long long i) { store(ValueKind::Int, static_cast<std::int64_t>(i)); }
+  Value(double d) { store(ValueKind::Float, d); }
+  Value(const char* s) : Value(std::string_view(s)) {}
   // A pointer would otherwise turn silently into a flag.
   template <typename T>
     requires(!std::same_as<std::remove_cv_t<T>, char>)
   Value(T*) = delete;
-  Value(std::string s) : v_(std::move(s)) {}
-  Value(std::string_view s) : v_(std::string(s)) {}
-  Value(ValueList l) : v_(std::move(l)) {}
-  Value(ValueTuple t) : v_(std::move(t)) {}
-  Value(ValueSet s) : v_(std::move(s)) {}
-  Value(ValueDict d) : v_(std::move(d)) {}
-  Value(EnumMember e) : v_(std::make_shared<const EnumMember>(std::move(e))) {}
-  Value(DateTime t) : v_(t) {}
-  Value(Record r) : v_(std::make_shared<const Record>(std::move(r))) {}
-  Value(ObjectRef o) : v_(std::make_shared<const ObjectRef>(std::move(o))) {}
+  Value(const std::string& s) : Value(std::string_view(s)) {}
+  Value(std::string_view s);
+  Value(ValueList l);
+  Value(ValueTuple t);
+  Value(ValueSet s);
+  Value(ValueDict d);
+  Value(EnumMember e);
+  Value(DateTime t);
+  Value(Record r);
+  Value(ObjectRef o);
+
+  Value(const Value& other) {
+    if (other.boxed())
+      copy_box(other);
+    else
+      std::memcpy(raw_, other.raw_, sizeof raw_);
+  }
+  // The moved-from Value is nothing afterwards.
+  Value(Value&& other) noexcept {
+    std::memcpy(raw_, other.raw_, sizeof raw_);
+    other.clear_raw();
+  }
+  Value& operator=(const Value& other);
+  Value& operator=(Value&& other) noexcept;
+  ~Value() {
+    if (boxed()) release_box();
+  }
 
   static Value list(std::initializer_list<Value> items = {});
   static Value list(std::vector<Value> items);
@@ -213,7 +256,7 @@ class Value {
   static Value make_record(std::string type, Value payload);
   static Value make_object(std::string type, Value key);
 
-  ValueKind kind() const { return static_cast<ValueKind>(v_.index()); }
+  ValueKind kind() const { return static_cast<ValueKind>(raw_[kKindByte]); }
   bool is_none() const { return kind() == ValueKind::None; }
   bool is_bool() const { return kind() == ValueKind::Bool; }
   bool is_int() const { return kind() == ValueKind::Int; }
@@ -232,19 +275,23 @@ class Value {
   bool is_sequence() const { return is_list() || is_tuple() || is_set(); }
 
   // Typed access; the wrong kind throws std::bad_variant_access.
-  bool as_bool() const { return std::get<bool>(v_); }
-  std::int64_t as_int() const { return std::get<std::int64_t>(v_); }
-  double as_float() const { return std::get<double>(v_); }
+  bool as_bool() const { return load<bool>(ValueKind::Bool); }
+  std::int64_t as_int() const { return load<std::int64_t>(ValueKind::Int); }
+  double as_float() const { return load<double>(ValueKind::Float); }
   // A whole number or a fraction as a fraction.
   double as_number() const;
-  const std::string& as_string() const { return std::get<std::string>(v_); }
-  std::string& as_string() { return std::get<std::string>(v_); }
-  const ValueDict& as_dict() const { return std::get<ValueDict>(v_); }
-  ValueDict& as_dict() { return std::get<ValueDict>(v_); }
-  const EnumMember& as_enum() const { return *std::get<std::shared_ptr<const EnumMember>>(v_); }
-  const DateTime& as_datetime() const { return std::get<DateTime>(v_); }
-  const Record& as_record() const { return *std::get<std::shared_ptr<const Record>>(v_); }
-  const ObjectRef& as_object() const { return *std::get<std::shared_ptr<const ObjectRef>>(v_); }
+  ValueText as_string() const {
+    require(ValueKind::String);
+    if (raw_[kTextRoomByte] != kHeapText)
+      return ValueText(reinterpret_cast<const char*>(raw_), kInlineText - raw_[kTextRoomByte]);
+    return heap_text();
+  }
+  const ValueDict& as_dict() const { return *load<const ValueDict*>(ValueKind::Dict); }
+  ValueDict& as_dict() { return *load<ValueDict*>(ValueKind::Dict); }
+  const EnumMember& as_enum() const;
+  const DateTime& as_datetime() const { return *load<const DateTime*>(ValueKind::DateTime); }
+  const Record& as_record() const;
+  const ObjectRef& as_object() const;
   // A record's payload for a reader that is done with the record: moved
   // out when this Value is the record's only holder (this Value is nothing
   // afterwards), copied when the record is shared. Not a record: throws
@@ -311,11 +358,47 @@ class Value {
   // total but for NaN fractions, which are unordered against fractions.
   friend std::partial_ordering operator<=>(const Value& a, const Value& b);
 
-  const Storage& storage() const { return v_; }
-
  private:
-  Storage v_;
+  // The 16 bytes: the payload from byte 0 (a flag, whole number, fraction
+  // or box pointer, or the characters of a short text), then the room a
+  // short text leaves, then the kind. A text of kInlineText characters
+  // leaves room 0, which is then also its terminating NUL.
+  static constexpr std::size_t kInlineText = 14;
+  static constexpr std::size_t kTextRoomByte = 14;
+  static constexpr std::size_t kKindByte = 15;
+  // The room byte of a text kept in a box.
+  static constexpr unsigned char kHeapText = 0xFF;
+
+  [[noreturn]] static void wrong_kind();
+  void require(ValueKind wanted) const {
+    if (kind() != wanted) wrong_kind();
+  }
+  template <typename T>
+  T load(ValueKind wanted) const {
+    require(wanted);
+    T out;
+    std::memcpy(&out, raw_, sizeof out);
+    return out;
+  }
+  template <typename T>
+  void store(ValueKind kind, T payload) {
+    std::memcpy(raw_, &payload, sizeof payload);
+    raw_[kKindByte] = static_cast<unsigned char>(kind);
+  }
+  // Whether the payload is a box this Value owns or shares.
+  bool boxed() const {
+    const ValueKind k = kind();
+    return k > ValueKind::String || (k == ValueKind::String && raw_[kTextRoomByte] == kHeapText);
+  }
+  void clear_raw() { std::memset(raw_, 0, sizeof raw_); }
+  void copy_box(const Value& other);
+  void release_box() noexcept;
+  ValueText heap_text() const;
+
+  alignas(8) unsigned char raw_[16] = {};
 };
+
+static_assert(sizeof(Value) == 16);
 
 // The dict entries' members need the whole Value.
 inline std::size_t DictEntries::size() const { return entries_.size(); }

@@ -23,7 +23,7 @@ std::vector<std::optional<std::filesystem::path>> RawResource::used_resources() 
   std::vector<std::optional<std::filesystem::path>> used{full_path};
   if (const Value* ttf = data.is_dict() ? data.find(Value("fallback_ttf")) : nullptr;
       ttf && ttf->is_string() && !ttf->as_string().empty())
-    used.emplace_back(full_path.parent_path() / ttf->as_string());
+    used.emplace_back(full_path.parent_path() / std::string_view(ttf->as_string()));
   return used;
 }
 

@@ -46,7 +46,7 @@ Value generic(Value plain) {
 
 namespace {
 
-const std::string& nid_payload(const Value& nid) {
+ValueText nid_payload(const Value& nid) {
   if (!nid.is_string()) throw RecordError("expected a nid, got " + nid.repr());
   return nid.as_string();
 }

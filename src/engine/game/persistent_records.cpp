@@ -43,7 +43,7 @@ bool in_saved_form(const Value& saved) {
          entries[kValueEntry].first == Value("value");
 }
 
-const std::string& nid_of(const Value& saved) { return saved.as_dict().entries[kNidEntry].second.as_string(); }
+ValueText nid_of(const Value& saved) { return saved.as_dict().entries[kNidEntry].second.as_string(); }
 Value& value_of(Value& saved) { return saved.as_dict().entries[kValueEntry].second; }
 const Value& value_of(const Value& saved) { return saved.as_dict().entries[kValueEntry].second; }
 std::size_t nid_hash(std::string_view nid) { return Value::text_hash(nid); }

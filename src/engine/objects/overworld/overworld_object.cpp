@@ -50,7 +50,7 @@ const std::vector<Value>& sequence(const Value& value) {
   return value.items();
 }
 
-const std::string& text(const Value& value) {
+ValueText text(const Value& value) {
   if (!value.is_string()) throw RecordError("expected a text, got " + value.repr());
   return value.as_string();
 }
@@ -68,7 +68,7 @@ std::map<NID, Inner> read_nid_dict(const Value& value, ReadInner&& read_inner) {
   if (!value.is_dict()) throw RecordError("expected a dict, got " + value.repr());
   std::map<NID, Inner> out;
   for (const auto& [key, inner] : value.as_dict().entries) {
-    const NID& nid = within("key " + key.repr(), [&]() -> const NID& { return text(key); });
+    const NID nid = within("key " + key.repr(), [&]() -> NID { return text(key); });
     out[nid] = within(fmt::format("key \"{}\"", nid), [&] { return read_inner(inner); });
   }
   return out;

@@ -4,9 +4,10 @@
 // components of an item or skill and the persistent stores are one.
 //
 // The list and the index hold the same record objects (shared pointers), so
-// a record reached by position or by nid is one object. Lookups by nid are
-// hashed. Position access and iteration go over the list; membership
-// (`contains`) asks the index.
+// a record reached by position or by nid is one object. Lookups by nid go
+// through a flat index (utilities/nid_index.h): a scan while the list is
+// short, hashed beyond. Position access and iteration go over the list;
+// membership (`contains`) asks the index.
 //
 // A nid normally occurs once. Construction and `insert` can put a second
 // record of a nid into the list: both stay, and the index points to the
@@ -26,11 +27,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "utilities/logging.h"
+#include "utilities/nid_index.h"
 #include "utilities/record_error.h"
 #include "utilities/value.h"
 
@@ -73,19 +74,9 @@ class Data {
   using Ptr = std::shared_ptr<T>;
   using List = std::vector<Ptr>;
 
-  struct IndexEntry {
-    Ptr record;
-    // When the nid was first indexed; re-pointing a nid keeps it. Decides
-    // which entry is "first" in find_key and update_nid.
-    std::uint64_t order = 0;
-  };
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
-  using Index = std::unordered_map<std::string, IndexEntry, TextHash, std::equal_to<>>;
+  // Each entry's order (when its nid was first indexed) decides which
+  // entry is "first" in find_key and update_nid.
+  using Index = NidIndex<Ptr>;
 
   using iterator = DerefIterator<T, typename List::const_iterator>;
   using const_iterator = DerefIterator<const T, typename List::const_iterator>;
@@ -179,7 +170,7 @@ class Data {
   iterator end() { return iterator(list_.cend()); }
   const_iterator begin() const { return const_iterator(list_.cbegin()); }
   const_iterator end() const { return const_iterator(list_.cend()); }
-  bool contains(std::string_view nid) const { return index_.find(nid) != index_.end(); }
+  bool contains(std::string_view nid) const { return index_.find(nid) != nullptr; }
 
   // The text form of the list: the records' saved forms, or their nids.
   std::string repr() const;
@@ -218,15 +209,13 @@ class Data {
 
   static decltype(auto) nid_of(const T& record) { return NidAccess<T>::get(record); }
   void reindex();
-  // Points the nid at the record, keeping the nid's place when it exists.
-  void index_put(const std::string& nid, const Ptr& record);
-  typename Index::iterator find_entry_of(const T& record);
+  // The first indexed entry that holds this very record, or null.
+  typename Index::Entry* find_entry_of(const T& record);
   // Erases the first list entry that is this very record; false when absent.
   bool erase_from_list(const T* record);
 
   List list_;
   Index index_;
-  std::uint64_t next_order_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -249,14 +238,14 @@ std::vector<std::pair<std::string, typename Data<T>::Ptr>> Data<T>::items() cons
 
 template <typename T>
 T* Data<T>::get(std::string_view nid, T* fallback) const {
-  const auto it = index_.find(nid);
-  return it == index_.end() ? fallback : it->second.record.get();
+  const auto* entry = index_.find(nid);
+  return entry ? entry->record.get() : fallback;
 }
 
 template <typename T>
 typename Data<T>::Ptr Data<T>::get_shared(std::string_view nid) const {
-  const auto it = index_.find(nid);
-  return it == index_.end() ? nullptr : it->second.record;
+  const auto* entry = index_.find(nid);
+  return entry ? entry->record : nullptr;
 }
 
 template <typename T>
@@ -277,39 +266,34 @@ void Data<T>::sort(KeyFn key) {
 
 template <typename T>
 void Data<T>::update_nid(const T& record, std::string nid, bool set_nid) {
-  const auto it = find_entry_of(record);
-  if (it == index_.end()) return;
-  Ptr held = std::move(it->second.record);
-  index_.erase(it);
+  auto* entry = find_entry_of(record);
+  if (!entry) return;
+  Ptr held = std::move(entry->record);
+  index_.erase(entry);
   if (set_nid) NidAccess<T>::set(*held, nid);
-  index_put(nid, held);
+  index_.put(nid, std::move(held));
 }
 
 template <typename T>
 std::optional<std::string> Data<T>::find_key(const T& record) const {
-  const IndexEntry* best = nullptr;
-  const std::string* best_nid = nullptr;
-  for (const auto& [nid, entry] : index_) {
-    if (entry.record.get() == &record && (!best || entry.order < best->order)) {
-      best = &entry;
-      best_nid = &nid;
-    }
-  }
-  if (!best_nid) return std::nullopt;
-  return *best_nid;
+  const typename Index::Entry* best = nullptr;
+  for (const auto& entry : index_)
+    if (entry.record.get() == &record && (!best || entry.order < best->order)) best = &entry;
+  if (!best) return std::nullopt;
+  return best->nid;
 }
 
 template <typename T>
 void Data<T>::change_key(std::string_view old_nid, std::string new_nid) {
-  const auto it = index_.find(old_nid);
-  if (it == index_.end()) {
+  auto* entry = index_.find(old_nid);
+  if (!entry) {
     QV_ERROR("Tried to change the nid {} which wasn't present in data", old_nid);
     return;
   }
-  Ptr held = std::move(it->second.record);
-  index_.erase(it);
+  Ptr held = std::move(entry->record);
+  index_.erase(entry);
   NidAccess<T>::set(*held, new_nid);
-  index_put(new_nid, held);
+  index_.put(new_nid, std::move(held));
 }
 
 template <typename T>
@@ -323,29 +307,29 @@ void Data<T>::append(Ptr record, bool overwrite) {
     remove_key(nid);
   }
   list_.push_back(record);
-  index_put(nid, record);
+  index_.put(nid, std::move(record));
 }
 
 template <typename T>
 void Data<T>::remove(const T& record) {
-  const auto it = index_.find(nid_of(record));
-  if (it == index_.end()) return;
+  auto* entry = index_.find(nid_of(record));
+  if (!entry) return;
   if (!erase_from_list(&record)) {
     QV_ERROR("Tried to delete {} which wasn't present in data", nid_of(record));
     return;
   }
-  index_.erase(it);
+  index_.erase(entry);
 }
 
 template <typename T>
 void Data<T>::remove_key(std::string_view nid) {
-  const auto it = index_.find(nid);
-  if (it == index_.end()) {
+  auto* entry = index_.find(nid);
+  if (!entry) {
     QV_ERROR("Tried to delete {} which wasn't present in data", nid);
     return;
   }
-  erase_from_list(it->second.record.get());
-  index_.erase(it);
+  erase_from_list(entry->record.get());
+  index_.erase(entry);
 }
 
 template <typename T>
@@ -357,12 +341,12 @@ void Data<T>::pop() {
 template <typename T>
 void Data<T>::pop(std::size_t position) {
   if (position >= list_.size()) throw std::out_of_range("pop position past the end of a keyed list");
-  const auto it = index_.find(nid_of(*list_[position]));
-  if (it == index_.end()) {
+  auto* entry = index_.find(nid_of(*list_[position]));
+  if (!entry) {
     QV_ERROR("Tried to delete {} which wasn't present in data", nid_of(*list_[position]));
     return;
   }
-  index_.erase(it);
+  index_.erase(entry);
   list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(position));
 }
 
@@ -370,14 +354,13 @@ template <typename T>
 void Data<T>::insert(std::size_t position, Ptr record) {
   position = std::min(position, list_.size());
   list_.insert(list_.begin() + static_cast<std::ptrdiff_t>(position), record);
-  index_put(nid_of(*record), record);
+  index_.put(nid_of(*record), record);
 }
 
 template <typename T>
 void Data<T>::clear() {
   list_.clear();
   index_.clear();
-  next_order_ = 0;
 }
 
 template <typename T>
@@ -450,27 +433,15 @@ std::string Data<T>::repr() const {
 template <typename T>
 void Data<T>::reindex() {
   index_.clear();
-  next_order_ = 0;
   index_.reserve(list_.size());
-  for (const Ptr& record : list_) index_put(nid_of(*record), record);
+  for (const Ptr& record : list_) index_.put(nid_of(*record), record);
 }
 
 template <typename T>
-void Data<T>::index_put(const std::string& nid, const Ptr& record) {
-  const auto it = index_.find(nid);
-  if (it != index_.end()) {
-    it->second.record = record;
-    return;
-  }
-  index_.emplace(nid, IndexEntry{record, next_order_++});
-}
-
-template <typename T>
-typename Data<T>::Index::iterator Data<T>::find_entry_of(const T& record) {
-  auto best = index_.end();
-  for (auto it = index_.begin(); it != index_.end(); ++it)
-    if (it->second.record.get() == &record && (best == index_.end() || it->second.order < best->second.order))
-      best = it;
+typename Data<T>::Index::Entry* Data<T>::find_entry_of(const T& record) {
+  typename Index::Entry* best = nullptr;
+  for (auto& entry : index_)
+    if (entry.record.get() == &record && (!best || entry.order < best->order)) best = &entry;
   return best;
 }
 

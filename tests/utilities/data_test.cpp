@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "harness/log_capture.h"
 
 namespace qv {
@@ -196,6 +203,127 @@ TEST(Data, SaveAndRestoreOfPlainRecordsShareTheRecords) {
   EXPECT_EQ(order(copy), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(copy.get("b"), data.get("b"));
   EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+}
+
+// A plain model of the keyed list: the list, and for each indexed nid its
+// record and when the nid was first indexed.
+struct DataModel {
+  std::vector<RecPtr> list;
+  std::map<std::string, std::pair<RecPtr, std::uint64_t>> index;
+  std::uint64_t next_order = 0;
+
+  void put(const std::string& nid, const RecPtr& record) {
+    if (auto it = index.find(nid); it != index.end())
+      it->second.first = record;
+    else
+      index.emplace(nid, std::pair{record, next_order++});
+  }
+  void erase_from_list(const Rec* record) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const RecPtr& held) { return held.get() == record; });
+    if (it != list.end()) list.erase(it);
+  }
+  // The nid of the first indexed entry that holds the record.
+  std::optional<std::string> key_of(const Rec* record) const {
+    std::optional<std::string> best;
+    std::uint64_t best_order = 0;
+    for (const auto& [nid, entry] : index)
+      if (entry.first.get() == record && (!best || entry.second < best_order)) {
+        best = nid;
+        best_order = entry.second;
+      }
+    return best;
+  }
+};
+
+// Random appends, inserts, removals, pops and re-keyings, checked against
+// the model after every step: few records (looked up by scanning) and
+// many (looked up through the hashed slots, with entries erased from the
+// middle of probe runs).
+TEST(Data, IndexAgreesWithAPlainModelThroughRandomChanges) {
+  struct Case {
+    const char* name;
+    int nids;
+    int steps;
+  };
+  for (const Case& c : {Case{"few records", 12, 3000}, Case{"many records", 300, 12000}}) {
+    SCOPED_TRACE(c.name);
+    test::LogCapture log;
+    std::mt19937 random(75);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const auto some_nid = [&] { return "record-" + std::to_string(pick(static_cast<std::size_t>(c.nids))); };
+    Data<Rec> data;
+    DataModel model;
+    for (int step = 0; step < c.steps; ++step) {
+      const std::size_t op = pick(100);
+      if (op < 40) {
+        const RecPtr record = rec(some_nid());
+        const bool overwrite = pick(2) == 0;
+        data.append(record, overwrite);
+        if (model.index.contains(record->nid)) {
+          if (!overwrite) continue;
+          model.erase_from_list(model.index.at(record->nid).first.get());
+          model.index.erase(record->nid);
+        }
+        model.list.push_back(record);
+        model.put(record->nid, record);
+      } else if (op < 50) {
+        const RecPtr record = rec(some_nid());
+        const std::size_t position = pick(model.list.size() + 2);
+        data.insert(position, record);
+        model.list.insert(model.list.begin() + static_cast<std::ptrdiff_t>(std::min(position, model.list.size())),
+                          record);
+        model.put(record->nid, record);
+      } else if (op < 70) {
+        const std::string nid = some_nid();
+        data.remove_key(nid);
+        if (auto it = model.index.find(nid); it != model.index.end()) {
+          model.erase_from_list(it->second.first.get());
+          model.index.erase(it);
+        }
+      } else if (op < 80 && !model.list.empty()) {
+        const std::size_t position = pick(model.list.size());
+        const std::string nid = model.list[position]->nid;
+        data.pop(position);
+        if (auto it = model.index.find(nid); it != model.index.end()) {
+          model.index.erase(it);
+          model.list.erase(model.list.begin() + static_cast<std::ptrdiff_t>(position));
+        }
+      } else if (op < 90 && !model.list.empty()) {
+        const RecPtr record = model.list[pick(model.list.size())];
+        const std::string nid = some_nid();
+        data.update_nid(*record, nid);
+        if (const std::optional<std::string> key = model.key_of(record.get())) {
+          model.index.erase(*key);
+          record->nid = nid;
+          model.put(nid, record);
+        }
+      } else if (op < 99) {
+        const std::string old_nid = some_nid();
+        const std::string new_nid = some_nid();
+        data.change_key(old_nid, new_nid);
+        if (auto it = model.index.find(old_nid); it != model.index.end()) {
+          const RecPtr record = it->second.first;
+          model.index.erase(it);
+          record->nid = new_nid;
+          model.put(new_nid, record);
+        }
+      } else {
+        data.clear();
+        model = DataModel{};
+      }
+      ASSERT_EQ(data.size(), model.list.size()) << "step " << step;
+      for (std::size_t i = 0; i < model.list.size(); ++i) ASSERT_EQ(&data[i], model.list[i].get()) << "step " << step;
+      ASSERT_EQ(data.as_dict().size(), model.index.size()) << "step " << step;
+      for (int n = 0; n < c.nids; ++n) {
+        const std::string nid = "record-" + std::to_string(n);
+        const auto it = model.index.find(nid);
+        ASSERT_EQ(data.get(nid), it == model.index.end() ? nullptr : it->second.first.get())
+            << "step " << step << ", " << nid;
+      }
+      for (const RecPtr& record : model.list)
+        ASSERT_EQ(data.find_key(*record), model.key_of(record.get())) << "step " << step;
+    }
+  }
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ void ComponentRegistry::clear() {
 }
 
 const ComponentClass* ComponentRegistry::find(std::string_view nid) const {
-  const auto it = by_nid_.find(std::string(nid));
+  const auto it = by_nid_.find(nid);
   return it == by_nid_.end() ? nullptr : it->second;
 }
 

@@ -11,6 +11,7 @@
 // SkillTags), a class of any other group sorting last. Two classes of one
 // nid both stay listed; a look-up by that nid finds the later one.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,7 +70,12 @@ class ComponentRegistry {
   std::vector<ComponentClassPtr> native_;
   std::vector<ComponentClassPtr> script_;
   std::vector<ComponentClassPtr> ordered_;
-  std::unordered_map<std::string, const ComponentClass*> by_nid_;
+  // Looked up by a nid's view, without making a text of it first.
+  struct NidHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view nid) const noexcept { return std::hash<std::string_view>{}(nid); }
+  };
+  std::unordered_map<std::string, const ComponentClass*, NidHash, std::equal_to<>> by_nid_;
 };
 
 // A registry that hands out components of its family's type.

@@ -18,13 +18,17 @@ class KeyedRegistry {
 
   // Stores the value under the key; a key already present keeps its place.
   void put(const Key& key, V value) {
-    const auto found = index_.find(key);
-    if (found != index_.end()) {
+    const auto [found, added] = index_.try_emplace(key, entries_.size());
+    if (!added) {
       entries_[found->second].second = std::move(value);
       return;
     }
-    index_.emplace(key, entries_.size());
-    entries_.emplace_back(key, std::move(value));
+    try {
+      entries_.emplace_back(key, std::move(value));
+    } catch (...) {
+      index_.erase(found);
+      throw;
+    }
   }
   // Removes the key's entry; false when the key is absent.
   bool erase(const Key& key) {

@@ -23,6 +23,19 @@ using ItemPtr = std::shared_ptr<ItemObject>;
 
 bool is_accessory(UnitObject& unit, const ItemPtr& item) { return item_system::is_accessory(&unit, item.get()); }
 
+// Calls `visit` on the held items in get_all_items order (each multi-item
+// replaced by its sub-items) until it answers true, without making that
+// list. Walks by position, so a hook that changes the inventory on the way
+// cannot send the walk past the end of a list.
+template <typename Visit>
+bool any_held_leaf(const std::vector<ItemPtr>& items, Visit& visit) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const ItemPtr item = items[i];
+    if (item->has_component("multi_item") ? any_held_leaf(item->subitems, visit) : visit(item)) return true;
+  }
+  return false;
+}
+
 // Whether each item asked so far is an accessory. An inventory is small:
 // its answers fit in place, so keeping them takes no heap block; a longer
 // list (sub-items counted) goes on in a vector.
@@ -151,7 +164,6 @@ void UnitObject::unequip(const ItemPtr& item_ref, const ItemPtr& swap_to_ref) {
 }
 
 void UnitObject::autoequip() {
-  const ItemList all_items = get_all_items(*this);
   // Whether an item is an accessory, asked once per item; forgotten after
   // each equip or unequip, which can change the unit's skills and so the
   // answer.
@@ -168,13 +180,13 @@ void UnitObject::autoequip() {
       known.clear();
     }
     if ((this->*equipped)()) return;
-    for (const ItemPtr& item : all_items) {
-      if (accessory(item) == accessories && can_equip(*item)) {
-        equip(item);
-        known.clear();
-        return;
-      }
-    }
+    auto equip_first = [&](const ItemPtr& item) {
+      if (accessory(item) != accessories || !can_equip(*item)) return false;
+      equip(item);
+      known.clear();
+      return true;
+    };
+    any_held_leaf(items, equip_first);
   };
   fill_slot(&UnitObject::get_weapon, false);
   fill_slot(&UnitObject::get_accessory, true);

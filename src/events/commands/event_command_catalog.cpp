@@ -34,6 +34,11 @@ double CommandArguments::real(std::string_view parameter_name, double fallback) 
   return found.is_number() ? found.as_number() : fallback;
 }
 
+void CommandArguments::set(std::string_view name, EventArgument value) {
+  held_.push_back(std::make_unique<const std::pair<std::string, EventArgument>>(std::string(name), std::move(value)));
+  entries_.push_back(Entry{held_.back()->first, held_.back()->second});
+}
+
 CommandArguments CommandArguments::of(const EventCommand& command) {
   const EventCommandKind& kind = command.kind();
   const auto& keywords = kind.get_keywords();
@@ -41,7 +46,7 @@ CommandArguments CommandArguments::of(const EventCommand& command) {
   arguments.entries_.reserve(keywords.size());
   for (std::size_t i = 0; i < keywords.size(); ++i) {
     if (const EventArgument* value = command.parameters.find(keywords[i]))
-      arguments.set(kind.parameter_names()[i], *value);
+      arguments.borrow(kind.parameter_names()[i], *value);
     else if (!kind.values_when_absent()[i].is_none())
       arguments.set(kind.parameter_names()[i], kind.values_when_absent()[i]);
   }

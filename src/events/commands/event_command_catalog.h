@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,8 +24,25 @@ namespace qv {
 class Event;  // the running event
 
 // The arguments of one call, by parameter name ("screen_position").
+//
+// Made afresh for every command run, so it borrows what it can: the names
+// from the command table and the values from the command, both of which
+// outlive the call. Only what `set` adds is held by the arguments
+// themselves. Moving keeps every borrowed and held value in place; a copy
+// would not, so there is none.
 class CommandArguments {
  public:
+  struct Entry {
+    std::string_view name;
+    const EventArgument& value;
+  };
+
+  CommandArguments() = default;
+  CommandArguments(CommandArguments&&) noexcept = default;
+  CommandArguments& operator=(CommandArguments&&) noexcept = default;
+  CommandArguments(const CommandArguments&) = delete;
+  CommandArguments& operator=(const CommandArguments&) = delete;
+
   const EventArgument* get(std::string_view parameter_name) const;
   bool contains(std::string_view parameter_name) const { return get(parameter_name) != nullptr; }
   // The argument's value; nothing when absent.
@@ -35,7 +53,8 @@ class CommandArguments {
   // not a number.
   std::int64_t number(std::string_view parameter_name, std::int64_t fallback = 0) const;
   double real(std::string_view parameter_name, double fallback = 0.0) const;
-  void set(std::string name, EventArgument value) { entries_.emplace_back(std::move(name), std::move(value)); }
+  // Adds an argument held by the arguments (name and value copied).
+  void set(std::string_view name, EventArgument value);
   std::size_t size() const { return entries_.size(); }
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }
@@ -45,7 +64,13 @@ class CommandArguments {
   static CommandArguments of(const EventCommand& command);
 
  private:
-  std::vector<std::pair<std::string, EventArgument>> entries_;
+  // Adds an argument that lives elsewhere for at least as long.
+  void borrow(std::string_view name, const EventArgument& value) { entries_.push_back(Entry{name, value}); }
+
+  std::vector<Entry> entries_;
+  // What `set` added; each on its own so that it stays where the entries
+  // point.
+  std::vector<std::unique_ptr<const std::pair<std::string, EventArgument>>> held_;
 };
 
 using EventCommandImplementation = std::function<void(Event&, const CommandArguments&, const FlagSet&)>;

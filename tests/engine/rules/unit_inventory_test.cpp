@@ -132,6 +132,14 @@ TEST_F(InventoryTest, AutoequipKeepsAUsableWeaponAndPutsAccessoriesLast) {
   EXPECT_EQ(nids(hoarder->items), sorted);
 }
 
+TEST_F(InventoryTest, AutoequipLooksInsideMultiItemsInHeldOrder) {
+  const auto unit = unit_with({"Rusty Sword", "Arsenal", "Lance"});
+  unit->autoequip();
+  ASSERT_NE(unit->get_weapon(), nullptr);
+  EXPECT_EQ(unit->get_weapon(), unit->items[1]->subitems[0]) << "the Arsenal's sword, before the lance held after it";
+  EXPECT_EQ(nids(unit->items), (Calls{"Rusty Sword", "Arsenal", "Lance"}));
+}
+
 TEST_F(InventoryTest, BringToTopRespectsTheAccessoryBlock) {
   const auto unit = unit_with({"Sword", "Lance", "Charm", "Ring"});
   unit->bring_to_top_item(unit->items[3]);

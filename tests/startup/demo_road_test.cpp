@@ -201,10 +201,9 @@ class DemoRoadTest : public testing::Test {
   }
 
   // Replays tests/road/<file>: every milestone must be reached in order,
-  // the log must hold no error but `known_errors` of the Opening's unset
-  // variable, and the end frame's screenshot must equal the golden picture.
-  void play_road(const std::string& file, const std::vector<Milestone>& steps, std::size_t known_errors,
-                 const std::string& golden) {
+  // the log must hold no error, and the end frame's screenshot must equal
+  // the golden picture.
+  void play_road(const std::string& file, const std::vector<Milestone>& steps, const std::string& golden) {
     const test::ButtonRecording recording = test::ButtonRecording::load(test::source_dir() / "tests/road" / file);
     std::size_t next = 0;
     std::optional<fs::path> log_file;
@@ -221,17 +220,12 @@ class DemoRoadTest : public testing::Test {
 
     ASSERT_TRUE(log_file);
     const std::string log = test::read_file(*log_file);
-    const std::string known = "Could not find var {_scouts_lost}";
-    std::size_t errors = 0;
     std::size_t at = 0;
     for (std::size_t end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
       const std::string line = log.substr(at, end - at);
-      if ((line.find("ERROR") != std::string::npos || line.find("CRITICAL") != std::string::npos) &&
-          line.find(known) == std::string::npos)
+      if (line.find("ERROR") != std::string::npos || line.find("CRITICAL") != std::string::npos)
         ADD_FAILURE() << "an error in the log: " << line;
-      errors += line.find(known) != std::string::npos;
     }
-    EXPECT_EQ(errors, known_errors) << log;
 
     std::vector<fs::path> shots;
     for (const fs::directory_entry& entry : fs::directory_iterator("screenshots")) shots.push_back(entry.path());
@@ -245,7 +239,7 @@ class DemoRoadTest : public testing::Test {
 TEST_F(DemoRoadTest, GoldenTheRoadFromTheTitleToChapterOnesPreparationsReachesEveryStepInOrderWithoutAnError) {
   // The one error the demo logs on purpose: its Opening reads a variable
   // nothing sets, and the line shows "??" in its place.
-  play_road("demo_road.rec", demo_road(), 1, "demo_road_prep_main");
+  play_road("demo_road.rec", demo_road(), "demo_road_prep_main");
 }
 
 }  // namespace

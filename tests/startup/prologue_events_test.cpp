@@ -103,13 +103,13 @@ TEST_F(PrologueEventsTest, TheOpeningPlaysHeadlessToItsEnd) {
   EXPECT_NE(saved.find("raiders are already on the ridge"), std::string::npos);
   EXPECT_NE(saved.find("Corvin takes the east flank"), std::string::npos);
   EXPECT_NE(saved.find("Dara takes the east flank"), std::string::npos);
-  EXPECT_NE(saved.find("Scouts lost since dawn: ??."), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Scouts lost since dawn: 0."), std::string::npos) << saved;
   // Alden may now talk to Brisa, the library knows of Brisen, and the
   // option menu offers the player's guide.
   EXPECT_EQ(g.talk_options, (std::vector<std::pair<NID, NID>>{{"Alden", "Brisa"}}));
   EXPECT_EQ(g.unlocked_lore, (std::vector<NID>{"Brisen", "Guide"}));
   EXPECT_FALSE(log.contains("not implemented yet"));
-  EXPECT_EQ(log.count(LogLevel::Error), 1u) << "only the unset variable";
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
 TEST_F(PrologueEventsTest, TheVillageGivesAVulneraryOnce) {

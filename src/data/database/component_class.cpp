@@ -1,8 +1,10 @@
 #include "data/database/component_class.h"
 
 #include <array>
+#include <atomic>
 
 #include "data/database/component.h"
+#include "data/database/lending_census.h"
 #include "utilities/text_utils.h"
 
 namespace qv {
@@ -15,7 +17,22 @@ constexpr std::array<std::string_view, 13> kBaseAttributes = {
     "name", "class_name", "defines", "copy", "save", "options",
 };
 
+std::atomic<std::size_t> live_lenders{0};
+
+// Owns a lending component and counts it while it lives. The component is
+// handed out through this owner's count, so every copy of the pointer
+// keeps the owner, and the census, alive.
+struct CountedLender {
+  explicit CountedLender(std::shared_ptr<Component> lender) : component(std::move(lender)) { ++live_lenders; }
+  ~CountedLender() { --live_lenders; }
+  CountedLender(const CountedLender&) = delete;
+  CountedLender& operator=(const CountedLender&) = delete;
+  std::shared_ptr<Component> component;
+};
+
 }  // namespace
+
+std::size_t live_lending_components() { return live_lenders.load(std::memory_order_relaxed); }
 
 ComponentClass::ComponentClass(ComponentFamily family, ComponentSpec spec)
     : family_(family), spec_(std::move(spec)) {}
@@ -61,6 +78,10 @@ std::shared_ptr<Component> ComponentClass::make(Value value) const {
   std::shared_ptr<Component> component = instantiate();
   component->class_ = shared_from_this();
   if (!value.is_none()) component->own_value_ = std::move(value);
+  if (family_ == ComponentFamily::Skill && spec_.nid == kLendingComponent) {
+    auto counted = std::make_shared<CountedLender>(std::move(component));
+    return std::shared_ptr<Component>(counted, counted->component.get());
+  }
   return component;
 }
 

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "data/database/lending_census.h"
 #include "engine/component_system/epoch_memo.h"
 #include "engine/component_system/hook_table.h"
 #include "engine/component_system/item_system.h"
@@ -45,16 +46,15 @@ class SkillWalk {
   std::vector<std::shared_ptr<SkillObject>>* skills_;
 };
 
-// The nid of the skill component that lends item components to the items
-// of its unit (skill_system::item_override).
-inline constexpr std::string_view kLendingComponent = "item_override";
-
-// Whether a visible skill of the unit has that component. Every item hook
-// asks for the lent components and most units lend none: told here
-// without a call or a list. Nids are compared as views, so that most are
-// told apart by their length alone.
+// Whether a visible skill of the unit has the component that lends item
+// components to the items of its unit (skill_system::item_override).
+// Every item hook asks for the lent components and most units lend none:
+// told here without a call or a list, and while no lending component
+// exists anywhere (lending_census.h), without a walk of the skills. Nids
+// are compared as views, so that most are told apart by their length
+// alone.
 inline bool lends_item_components(const UnitObject* unit) {
-  if (!unit) return false;
+  if (!unit || live_lending_components() == 0) return false;
   for (const std::shared_ptr<SkillObject>& skill : unit->skills())
     for (const SkillComponent& component : skill->components)
       if (std::string_view(component.nid()) == kLendingComponent) return true;

@@ -33,14 +33,28 @@ std::optional<NID> text_value(const Component& component) {
   return std::nullopt;
 }
 
+namespace {
+
+// The component's text read in place (no copy), or nothing when its value
+// is not a text. Valid while the component keeps its value: read it before
+// asking any hook.
+std::optional<std::string_view> text_in_place(const Component& component) {
+  const Value& value = component.value();
+  if (value.is_string()) return std::string_view(value.as_string());
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool WeaponType::available(UnitObject* unit, ItemObject*) const {
+  // A copy: the skill hooks asked below may run scripts that change values.
   const std::optional<NID> type = text_value(*this);
   if (!unit || !type) return true;
   return unit_funcs::can_use_wtype(*unit, *type);
 }
 
 bool WeaponRank::available(UnitObject* unit, ItemObject* item) const {
-  const std::optional<NID> rank_nid = text_value(*this);
+  const std::optional<std::string_view> rank_nid = text_in_place(*this);
   if (!unit || !item || !rank_nid) return true;
   const qv::WeaponRank* rank = db().weapon_ranks.get(*rank_nid);
   const std::optional<NID> type = item_system::weapon_type(unit, item);

@@ -80,7 +80,7 @@ class LendingTest {
 
 SkillComponent* lending_component(SkillObject& skill) {
   for (SkillComponent& component : skill.components)
-    if (std::string_view(component.nid()) == hook_dispatch::kLendingComponent) return &component;
+    if (std::string_view(component.nid()) == kLendingComponent) return &component;
   return nullptr;
 }
 

@@ -18,16 +18,19 @@ namespace qv {
 
 bool names_convoy(const Value& holder) {
   if (!holder.is_string()) return false;
-  const std::string& text = holder.as_string();
+  const std::string_view text = holder.as_string();
   return std::ranges::equal(text, std::string_view("convoy"),
                             [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 std::string item_reference(const CommandArguments& args, std::string_view parameter_name) {
-  const Value value = args.value(parameter_name);
+  // Read in place: the argument is found once and its value not copied.
+  const EventArgument* argument = args.get(parameter_name);
+  if (!argument) return std::string();
+  const Value& value = argument->value();
   if (value.is_object()) return value.as_object().key->str();
   if (value.is_int()) return std::to_string(value.as_int());
-  return args.text(parameter_name);
+  return argument->text();
 }
 
 std::optional<UID> as_uid(std::string_view text) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/database/lending_census.h"
 #include "engine/component_system/hook_fixture.h"
 #include "harness/log_capture.h"
 
@@ -71,6 +72,40 @@ TEST_F(SkillDispatchTest, LendingIsGuardedAgainstItsOwnConditionAndReleasedWhenT
   alden->equipped_weapon = item("Blade", {make_component<WeaponFlag>()});
   epoch::alter_state();
   EXPECT_EQ(skill_system::item_override(alden.get(), alden->equipped_weapon.get()).size(), 1u);
+}
+
+// The item hooks skip looking for lenders while no lending component
+// exists: one made later and put on a skill the unit already holds lends
+// at once, and one still kept elsewhere (as an action keeps it for its
+// reversal) is still counted after its skill has dropped it.
+TEST_F(SkillDispatchTest, ALendingComponentCountsFromItsMakingUntilItsLastOwnerLetsGo) {
+  const auto alden = unit("Alden");
+  const auto plain = skill("Plain");
+  alden->add_skill(plain);
+  const auto stone = item("Stone");
+  const std::size_t before = live_lending_components();
+  EXPECT_FALSE(item_system::is_weapon(alden.get(), stone.get()));
+
+  auto lender = make_component<Lender>();
+  lender->lent = {make_component<WeaponFlag>()};
+  EXPECT_EQ(live_lending_components(), before + 1);
+  EXPECT_FALSE(item_system::is_weapon(alden.get(), stone.get()));
+  plain->components.append(std::static_pointer_cast<SkillComponent>(lender));
+  EXPECT_TRUE(item_system::is_weapon(alden.get(), stone.get()));
+
+  std::shared_ptr<SkillComponent> kept = plain->components.get_shared("item_override");
+  plain->components.remove_key("item_override");
+  lender.reset();
+  EXPECT_EQ(live_lending_components(), before + 1);
+  EXPECT_FALSE(item_system::is_weapon(alden.get(), stone.get()));
+  kept.reset();
+  EXPECT_EQ(live_lending_components(), before);
+  // Only the skill family lends: an item component of that nid is not counted.
+  struct ItemOfLendingNid : ItemComponent {
+    static ComponentSpec spec() { return {"ItemOfLendingNid", "item_override", {}, {}, {}, ""}; }
+  };
+  const auto item_side = make_component<ItemOfLendingNid>();
+  EXPECT_EQ(live_lending_components(), before);
 }
 
 TEST_F(SkillDispatchTest, TheNewerSkillsLentNidWins) {

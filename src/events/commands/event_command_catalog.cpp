@@ -1,5 +1,6 @@
 #include "events/commands/event_command_catalog.h"
 
+#include <functional>
 #include <set>
 
 #include "events/commands/command_families.h"
@@ -54,7 +55,16 @@ CommandArguments CommandArguments::of(const EventCommand& command) {
 }
 
 void EventCommandCatalog::add(std::string nid, EventCommandImplementation implementation) {
-  implementations_.insert_or_assign(std::move(nid), std::move(implementation));
+  const auto entry = implementations_.insert_or_assign(std::move(nid), std::move(implementation)).first;
+  const std::vector<EventCommandKind>& table = get_commands();
+  by_kind_.resize(table.size(), nullptr);
+  for (std::size_t place = 0; place < table.size(); ++place)
+    if (table[place].nid == entry->first) by_kind_[place] = &entry->second;
+}
+
+void EventCommandCatalog::clear() {
+  implementations_.clear();
+  by_kind_.clear();
 }
 
 const EventCommandImplementation* EventCommandCatalog::get(std::string_view nid) const {
@@ -69,8 +79,17 @@ std::vector<std::string> EventCommandCatalog::nids() const {
   return out;
 }
 
+const EventCommandImplementation* EventCommandCatalog::get_by_kind(const EventCommandKind& kind) const {
+  const std::vector<EventCommandKind>& table = get_commands();
+  // A kind made outside the table (as a test may) is found by its nid.
+  const std::less<const EventCommandKind*> before;
+  if (before(&kind, table.data()) || !before(&kind, table.data() + table.size())) return get(kind.nid);
+  const auto place = static_cast<std::size_t>(&kind - table.data());
+  return place < by_kind_.size() ? by_kind_[place] : nullptr;
+}
+
 bool EventCommandCatalog::run(Event& event, const EventCommand& command) const {
-  const EventCommandImplementation* implementation = get(command.nid());
+  const EventCommandImplementation* implementation = get_by_kind(command.kind());
   if (!implementation) return false;
   (*implementation)(event, CommandArguments::of(command), command.chosen_flags);
   return true;

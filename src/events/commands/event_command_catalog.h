@@ -83,7 +83,7 @@ class EventCommandCatalog {
   bool contains(std::string_view nid) const { return get(nid) != nullptr; }
   std::size_t size() const { return implementations_.size(); }
   std::vector<std::string> nids() const;
-  void clear() { implementations_.clear(); }
+  void clear();
 
   // Calls the implementation of the command's nid with its arguments and
   // flags; false when the catalog has none.
@@ -94,7 +94,17 @@ class EventCommandCatalog {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
   };
+  // The implementation of a command of that kind (one of the command
+  // table's own), or null; found by the kind's place in the table, without
+  // hashing its nid.
+  const EventCommandImplementation* get_by_kind(const EventCommandKind& kind) const;
+
   std::unordered_map<std::string, EventCommandImplementation, Hash, std::equal_to<>> implementations_;
+  // Each table kind's implementation, by the kind's place in the command
+  // table (null while it has none). The map's entries stay where they are
+  // when others are added and when one is replaced, so these stay valid
+  // until clear() empties both.
+  std::vector<const EventCommandImplementation*> by_kind_;
 };
 
 // The program's catalog (empty until registered).

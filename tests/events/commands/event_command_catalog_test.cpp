@@ -55,5 +55,31 @@ TEST(EventCommandCatalog, ImplementationsGetArgumentsByParameterNameWithTheTable
   EXPECT_FALSE(catalog.run(no_event(), *parse_text_to_command("wait;1").command));
 }
 
+// run() finds a command's implementation by its kind's place in the table;
+// that must follow every add, replacement and clear of the catalog by nid.
+TEST(EventCommandCatalog, RunReachesTheLatestImplementationOfTheNidAfterReplacingAndClearing) {
+  EventCommandCatalog catalog;
+  std::vector<std::string> ran;
+  const auto recorder = [&ran](std::string name) {
+    return [&ran, name](Event&, const CommandArguments&, const FlagSet&) { ran.push_back(name); };
+  };
+  const EventCommand wait = *parse_text_to_command("wait;1").command;
+  catalog.add("wait", recorder("first"));
+  register_event_commands(catalog);  // replaces it, and grows the catalog past its first size
+  catalog.add("wait", recorder("last"));
+  EXPECT_TRUE(catalog.run(no_event(), wait));
+  // A kind that is a copy, not the table's own, is found by its nid.
+  const EventCommandKind copied_kind = wait.kind();
+  EXPECT_TRUE(catalog.run(no_event(), EventCommand(copied_kind)));
+  EXPECT_EQ(ran, (std::vector<std::string>{"last", "last"}));
+
+  catalog.clear();
+  EXPECT_FALSE(catalog.run(no_event(), wait));
+  EXPECT_FALSE(catalog.run(no_event(), EventCommand(copied_kind)));
+  catalog.add("wait", recorder("again"));
+  EXPECT_TRUE(catalog.run(no_event(), wait));
+  EXPECT_EQ(ran.back(), "again");
+}
+
 }  // namespace
 }  // namespace qv

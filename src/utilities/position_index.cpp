@@ -9,9 +9,11 @@ void PositionIndex::place(const Slot& slot) {
 }
 
 void PositionIndex::grow_to(std::size_t slot_count) {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(slot_count, Slot{});
-  for (const Slot& slot : old)
+  // The new table is made before the old one is let go, so an index that
+  // cannot grow still finds every key it holds.
+  std::vector<Slot> grown(slot_count);
+  grown.swap(slots_);
+  for (const Slot& slot : grown)
     if (slot.position_plus_one != 0) place(slot);
 }
 

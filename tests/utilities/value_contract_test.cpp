@@ -205,7 +205,7 @@ TEST(ValueContract, DictAgreesWithAPlainModelThroughRandomChanges) {
         dict = copy;
       } else if (op < 88) {
         entries.compact();
-      } else if (op == 88 && pick(20) == 0) {
+      } else if (op == 88 && pick(100) == 0) {
         entries.clear();
         model.entries.clear();
       } else {

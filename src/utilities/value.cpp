@@ -269,28 +269,43 @@ std::size_t DictEntries::lookup(std::size_t hash, Matches&& matches) const {
   return index_->find(hash, matches);
 }
 
-bool DictEntries::insert_or_assign(Value key, Value value) {
-  const auto matches = [&](std::size_t at) { return entries_[at].first == key; };
+namespace {
+
+// What set_item hands to the dict's entries: a key to give a value to.
+struct EntryToSet {
+  Value key;
+  Value value;
+};
+
+}  // namespace
+
+// set_item's path into the entries, kept beside them rather than made a new
+// member of the widely included header: the key's entry gets the value when
+// the key is present, and the pair is appended otherwise. Past
+// kLinearSearchLimit entries the key is hashed once, for the lookup, and an
+// appended key goes into the index with that same hash (emplace_back would
+// hash it again and probe for it once more).
+template <>
+DictEntries::value_type& DictEntries::emplace_back<EntryToSet>(EntryToSet&& entry) {
+  const auto matches = [&](std::size_t at) { return entries_[at].first == entry.key; };
   if (entries_.size() <= kLinearSearchLimit) {
     if (const std::size_t at = lookup(0, matches); at != PositionIndex::npos) {
-      entries_[at].second = std::move(value);
-      return false;
+      entries_[at].second = std::move(entry.value);
+      return entries_[at];
     }
     // A run that passes the limit here is indexed at its next lookup.
-    entries_.emplace_back(std::move(key), std::move(value));
-    return true;
+    return entries_.emplace_back(std::move(entry.key), std::move(entry.value));
   }
-  const std::size_t hash = key.hash();
+  const std::size_t hash = entry.key.hash();
   if (const std::size_t at = lookup(hash, matches); at != PositionIndex::npos) {
-    entries_[at].second = std::move(value);
-    return false;
+    entries_[at].second = std::move(entry.value);
+    return entries_[at];
   }
-  // The index covers every entry (lookup saw to it): the new one is
-  // recorded with the hash already made, not hashed again on the next
-  // lookup. Should recording it fail, the next lookup records it then.
-  entries_.emplace_back(std::move(key), std::move(value));
+  // lookup left the index covering every entry, so the new one is recorded
+  // at once. Should recording it fail, the next lookup records it then.
+  value_type& appended = entries_.emplace_back(std::move(entry.key), std::move(entry.value));
   index_->insert(hash, entries_.size() - 1);
-  return true;
+  return appended;
 }
 
 // A short run is searched in order and lookup ignores the hash there, so
@@ -485,7 +500,7 @@ Value Value::get(const Value& key, const Value& fallback) const {
 
 void Value::set_item(Value key, Value value) {
   if (is_none()) *this = Value(ValueDict{});
-  as_dict().entries.insert_or_assign(std::move(key), std::move(value));
+  as_dict().entries.emplace_back(EntryToSet{std::move(key), std::move(value)});
 }
 
 bool Value::erase(const Value& key) {

@@ -269,43 +269,29 @@ std::size_t DictEntries::lookup(std::size_t hash, Matches&& matches) const {
   return index_->find(hash, matches);
 }
 
-namespace {
-
-// What set_item hands to the dict's entries: a key to give a value to.
-struct EntryToSet {
-  Value key;
-  Value value;
-};
-
-}  // namespace
-
-// set_item's path into the entries, kept beside them rather than made a new
-// member of the widely included header: the key's entry gets the value when
-// the key is present, and the pair is appended otherwise. Past
-// kLinearSearchLimit entries the key is hashed once, for the lookup, and an
-// appended key goes into the index with that same hash (emplace_back would
-// hash it again and probe for it once more).
-template <>
-DictEntries::value_type& DictEntries::emplace_back<EntryToSet>(EntryToSet&& entry) {
-  const auto matches = [&](std::size_t at) { return entries_[at].first == entry.key; };
+// Past kLinearSearchLimit entries the key is hashed once, for the lookup,
+// and an appended key goes into the index with that same hash (emplace_back
+// would hash it again and probe for it once more).
+void DictEntries::insert_or_assign(Value key, Value value) {
+  const auto matches = [&](std::size_t at) { return entries_[at].first == key; };
   if (entries_.size() <= kLinearSearchLimit) {
     if (const std::size_t at = lookup(0, matches); at != PositionIndex::npos) {
-      entries_[at].second = std::move(entry.value);
-      return entries_[at];
+      entries_[at].second = std::move(value);
+      return;
     }
     // A run that passes the limit here is indexed at its next lookup.
-    return entries_.emplace_back(std::move(entry.key), std::move(entry.value));
+    entries_.emplace_back(std::move(key), std::move(value));
+    return;
   }
-  const std::size_t hash = entry.key.hash();
+  const std::size_t hash = key.hash();
   if (const std::size_t at = lookup(hash, matches); at != PositionIndex::npos) {
-    entries_[at].second = std::move(entry.value);
-    return entries_[at];
+    entries_[at].second = std::move(value);
+    return;
   }
   // lookup left the index covering every entry, so the new one is recorded
   // at once. Should recording it fail, the next lookup records it then.
-  value_type& appended = entries_.emplace_back(std::move(entry.key), std::move(entry.value));
+  entries_.emplace_back(std::move(key), std::move(value));
   index_->insert(hash, entries_.size() - 1);
-  return appended;
 }
 
 // A short run is searched in order and lookup ignores the hash there, so
@@ -500,7 +486,7 @@ Value Value::get(const Value& key, const Value& fallback) const {
 
 void Value::set_item(Value key, Value value) {
   if (is_none()) *this = Value(ValueDict{});
-  as_dict().entries.emplace_back(EntryToSet{std::move(key), std::move(value)});
+  as_dict().entries.insert_or_assign(std::move(key), std::move(value));
 }
 
 bool Value::erase(const Value& key) {

@@ -9,10 +9,21 @@ void PositionIndex::place(const Slot& slot) {
 }
 
 void PositionIndex::grow_to(std::size_t slot_count) {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(slot_count, Slot{});
-  for (const Slot& slot : old)
-    if (slot.position_plus_one != 0) place(slot);
+  // The new table is made before the old one is let go, so an index that
+  // cannot grow still finds every key it holds.
+  std::vector<Slot> old(slot_count);
+  old.swap(slots_);
+  // The held slots are first packed to the front of the old table with no
+  // branch on whether each is empty, then placed: in a large table which
+  // slots are empty follows no pattern, and a branch on it mispredicts
+  // about every other slot.
+  std::size_t held = 0;
+  for (std::size_t i = 0; i < old.size(); ++i) {
+    const Slot slot = old[i];
+    old[held] = slot;
+    held += slot.position_plus_one != 0;
+  }
+  for (std::size_t i = 0; i < held; ++i) place(old[i]);
 }
 
 void PositionIndex::reserve(std::size_t count) {

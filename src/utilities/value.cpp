@@ -269,6 +269,31 @@ std::size_t DictEntries::lookup(std::size_t hash, Matches&& matches) const {
   return index_->find(hash, matches);
 }
 
+// Past kLinearSearchLimit entries the key is hashed once, for the lookup,
+// and an appended key goes into the index with that same hash (emplace_back
+// would hash it again and probe for it once more).
+void DictEntries::insert_or_assign(Value key, Value value) {
+  const auto matches = [&](std::size_t at) { return entries_[at].first == key; };
+  if (entries_.size() <= kLinearSearchLimit) {
+    if (const std::size_t at = lookup(0, matches); at != PositionIndex::npos) {
+      entries_[at].second = std::move(value);
+      return;
+    }
+    // A run that passes the limit here is indexed at its next lookup.
+    entries_.emplace_back(std::move(key), std::move(value));
+    return;
+  }
+  const std::size_t hash = key.hash();
+  if (const std::size_t at = lookup(hash, matches); at != PositionIndex::npos) {
+    entries_[at].second = std::move(value);
+    return;
+  }
+  // lookup left the index covering every entry, so the new one is recorded
+  // at once. Should recording it fail, the next lookup records it then.
+  entries_.emplace_back(std::move(key), std::move(value));
+  index_->insert(hash, entries_.size() - 1);
+}
+
 // A short run is searched in order and lookup ignores the hash there, so
 // the key is hashed only for a longer run: most dicts (item data, level
 // variables, event memory) stay that short.
@@ -461,13 +486,7 @@ Value Value::get(const Value& key, const Value& fallback) const {
 
 void Value::set_item(Value key, Value value) {
   if (is_none()) *this = Value(ValueDict{});
-  DictEntries& entries = as_dict().entries;
-  const std::size_t at = entries.position_of(key);
-  if (at != PositionIndex::npos) {
-    entries[at].second = std::move(value);
-    return;
-  }
-  entries.emplace_back(std::move(key), std::move(value));
+  as_dict().entries.insert_or_assign(std::move(key), std::move(value));
 }
 
 bool Value::erase(const Value& key) {

@@ -115,6 +115,10 @@ class DictEntries {
   template <typename... Args>
   value_type& emplace_back(Args&&... args);
   void push_back(value_type entry);
+  // Gives the key this value: in the key's entry when there is one, in a
+  // new entry at the end otherwise. The key is hashed at most once, and only
+  // past kLinearSearchLimit entries.
+  void insert_or_assign(Value key, Value value);
   iterator erase(const_iterator at);
   void clear();
   // Gives back the index (rebuilt by the next lookup that needs it), for a

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -128,6 +129,99 @@ TEST(ValueContract, LookupsStayRightAsARunGrows) {
   s.items()[0] = Value("replaced");
   EXPECT_TRUE(s.contains(Value("replaced")));
   EXPECT_FALSE(s.contains(Value::tuple({0, 0})));
+}
+
+// A dict's entries in order, searched by walking them: what the dict's
+// index must agree with.
+struct DictModel {
+  std::vector<std::pair<Value, Value>> entries;
+
+  std::ptrdiff_t position_of(const Value& key) const {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].first == key) return static_cast<std::ptrdiff_t>(i);
+    return -1;
+  }
+};
+
+// Keys of three shapes: whole numbers, texts that sit in the Value and
+// texts too long for it.
+Value model_key(std::size_t n) {
+  switch (n % 3) {
+    case 0: return Value(static_cast<long long>(n));
+    case 1: return Value("k" + std::to_string(n));
+    default: return Value("a long variable name, number " + std::to_string(n));
+  }
+}
+
+// Random sets, erases, appends as a loader makes them, changes in place,
+// copies and dropped indexes, checked against the model after every step:
+// a dict that keeps crossing the linear-search size and one that grows to
+// thousands of keys through many index growths.
+TEST(ValueContract, DictAgreesWithAPlainModelThroughRandomChanges) {
+  struct Case {
+    const char* name;
+    std::size_t keys;
+    int steps;
+  };
+  for (const Case& c : {Case{"few keys", 14, 4000}, Case{"many keys", 3000, 16000}}) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 random(52);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    Value dict = Value::dict();
+    DictModel model;
+    const auto expect_lookup = [&](std::size_t n, int step) {
+      const Value key = model_key(n);
+      const std::ptrdiff_t at = model.position_of(key);
+      const Value* found = dict.find(key);
+      ASSERT_EQ(found != nullptr, at >= 0) << "step " << step << ", key " << key.repr();
+      if (found) ASSERT_EQ(*found, model.entries[static_cast<std::size_t>(at)].second) << "step " << step;
+      if (key.is_string()) ASSERT_EQ(dict.find(key.as_string()), found) << "step " << step;
+    };
+    for (int step = 0; step < c.steps; ++step) {
+      DictEntries& entries = dict.as_dict().entries;
+      const std::size_t op = pick(100);
+      const Value key = model_key(pick(c.keys));
+      const std::ptrdiff_t at = model.position_of(key);
+      if (op < 50) {
+        dict.set_item(key, Value(step));
+        if (at >= 0)
+          model.entries[static_cast<std::size_t>(at)].second = Value(step);
+        else
+          model.entries.emplace_back(key, Value(step));
+      } else if (op < 65) {
+        ASSERT_EQ(dict.erase(key), at >= 0) << "step " << step;
+        if (at >= 0) model.entries.erase(model.entries.begin() + at);
+      } else if (op < 75) {
+        if (at < 0) {
+          entries.emplace_back(key, Value(-step));
+          model.entries.emplace_back(key, Value(-step));
+        }
+      } else if (op < 82 && !model.entries.empty()) {
+        const std::size_t i = pick(model.entries.size());
+        entries[i].second = Value::list({step});
+        model.entries[i].second = Value::list({step});
+      } else if (op < 86) {
+        const Value copy = dict;
+        dict = copy;
+      } else if (op < 88) {
+        entries.compact();
+      } else if (op == 88 && pick(100) == 0) {
+        entries.clear();
+        model.entries.clear();
+      } else {
+        ASSERT_NO_FATAL_FAILURE(expect_lookup(pick(c.keys), step));
+      }
+      const DictEntries& now = dict.as_dict().entries;
+      ASSERT_EQ(now.size(), model.entries.size()) << "step " << step;
+      for (std::size_t i = 0; i < now.size(); ++i) {
+        ASSERT_EQ(now[i].first, model.entries[i].first) << "step " << step << ", entry " << i;
+        ASSERT_EQ(now[i].second, model.entries[i].second) << "step " << step << ", entry " << i;
+      }
+      ASSERT_NO_FATAL_FAILURE(expect_lookup(pick(c.keys), step));
+      if (step % 2000 == 1999)
+        for (std::size_t n = 0; n < c.keys; ++n) ASSERT_NO_FATAL_FAILURE(expect_lookup(n, step));
+    }
+  }
 }
 
 }  // namespace

@@ -17,6 +17,19 @@ namespace qv {
 
 namespace {
 
+// A picture with per-pixel alpha whose every pixel is opaque, with neither
+// a colour key nor a whole-surface alpha.
+bool fully_opaque(const Surface& image) {
+  if (image.empty() || !image.has_per_pixel_alpha() || image.get_colorkey() || image.get_alpha()) return false;
+  for (int y = 0; y < image.get_height(); ++y) {
+    const std::uint32_t* row = image.row(y);
+    std::uint32_t all = Surface::ALPHA_MASK;
+    for (int x = 0; x < image.get_width(); ++x) all &= row[x];
+    if ((all & Surface::ALPHA_MASK) != Surface::ALPHA_MASK) return false;
+  }
+  return true;
+}
+
 // Reads every frame of the record into it (failures kept as empty
 // pictures, so they are not read again).
 void load_frames(Panorama& panorama, bool autoscale) {
@@ -48,10 +61,16 @@ PanoramaBackground::PanoramaBackground(std::shared_ptr<Panorama> record, int fra
   }
 }
 
-const Surface& PanoramaBackground::current_frame() const {
+const Surface& PanoramaBackground::current_frame() {
   static const Surface none;
   if (counter < 0 || static_cast<std::size_t>(counter) >= frames_.size()) return none;
-  return frames_[static_cast<std::size_t>(counter)];
+  const auto index = static_cast<std::size_t>(counter);
+  if (frame_checked_.size() != frames_.size()) frame_checked_.assign(frames_.size(), false);
+  if (!frame_checked_[index]) {
+    frame_checked_[index] = true;
+    if (fully_opaque(frames_[index])) frames_[index] = frames_[index].convert();
+  }
+  return frames_[index];
 }
 
 double PanoramaBackground::transition() const {

@@ -74,13 +74,17 @@ class PanoramaBackground {
  protected:
   // The current frame, centred (and again at the shake offset).
   virtual void draw_frame(Surface& surf);
-  const Surface& current_frame() const;
+  // The current frame; one whose every pixel is opaque is swapped for an
+  // opaque copy the first time, which draws as a plain copy of its rows,
+  // the pixels a blend of it would give.
+  const Surface& current_frame();
 
  private:
   void draw_black(Surface& surf, double transparency);
   void start_fade(FadeState first, int time_ms);
 
   std::vector<Surface> frames_;
+  std::vector<bool> frame_checked_;  // by frame: whether it was looked at for the opaque copy
   std::int64_t fade_elapsed_ = 0;
 };
 

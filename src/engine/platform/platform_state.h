@@ -35,7 +35,7 @@ struct PlatformState {
     SdlTexturePtr texture;
     Size texture_size;
     // Without a renderer: the picture the window surface shows and that
-    // surface, so an unchanged frame is neither scaled nor shown again.
+    // surface, so a row that has not changed is not scaled and written again.
     Surface shown;
     const SDL_Surface* shown_on = nullptr;
   };

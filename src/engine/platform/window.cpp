@@ -68,23 +68,22 @@ void double_row(const std::uint32_t* from, int w, std::uint32_t* to) {
   for (; x < w; ++x) to[2 * x] = to[2 * x + 1] = from[x];
 }
 
-// Writes the picture into the pixels k times larger: each pixel repeated k
-// times along its row, then that row copied to the k - 1 rows below it.
-void scale_into(const Surface& picture, int k, void* pixels, int pitch_bytes) {
+// Writes row y of the picture into the pixels k times larger: each pixel
+// repeated k times along its row, then that row copied to the k - 1 rows
+// below it.
+void scale_row(const Surface& picture, int y, int k, void* pixels, int pitch_bytes) {
   auto* out = static_cast<std::uint8_t*>(pixels);
   const int w = picture.get_width();
   const std::size_t row_bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(k) * sizeof(std::uint32_t);
-  for (int y = 0; y < picture.get_height(); ++y) {
-    const std::uint32_t* from = picture.row(y);
-    auto* first = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * k * pitch_bytes);
-    std::uint32_t* to = first;
-    if (k == 2)
-      double_row(from, w, to);
-    else
-      for (int x = 0; x < w; ++x)
-        for (int i = 0; i < k; ++i) *to++ = from[x];
-    for (int i = 1; i < k; ++i) std::memcpy(reinterpret_cast<std::uint8_t*>(first) + i * pitch_bytes, first, row_bytes);
-  }
+  const std::uint32_t* from = picture.row(y);
+  auto* first = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * k * pitch_bytes);
+  std::uint32_t* to = first;
+  if (k == 2)
+    double_row(from, w, to);
+  else
+    for (int x = 0; x < w; ++x)
+      for (int i = 0; i < k; ++i) *to++ = from[x];
+  for (int i = 1; i < k; ++i) std::memcpy(reinterpret_cast<std::uint8_t*>(first) + i * pitch_bytes, first, row_bytes);
 }
 
 SdlWindowPtr make_window(const std::string& title, Size size, Uint32 flags) {
@@ -212,20 +211,6 @@ Size get_screen_size() {
 
 namespace {
 
-bool same_pixels(const Surface& a, const Surface& b) {
-  if (a.get_size() != b.get_size()) return false;
-  const std::size_t row_bytes = static_cast<std::size_t>(a.get_width()) * sizeof(std::uint32_t);
-  for (int y = 0; y < a.get_height(); ++y)
-    if (std::memcmp(a.row(y), b.row(y), row_bytes) != 0) return false;
-  return true;
-}
-
-void keep_copy(Surface& kept, const Surface& picture) {
-  if (kept.get_size() != picture.get_size()) kept = create_surface(picture.get_size());
-  const std::size_t row_bytes = static_cast<std::size_t>(picture.get_width()) * sizeof(std::uint32_t);
-  for (int y = 0; y < picture.get_height(); ++y) std::memcpy(kept.row(y), picture.row(y), row_bytes);
-}
-
 // Whether the surface stores a pixel as one 32-bit word laid out as ours
 // (the top byte unused or alpha), so picture rows can be written into it.
 bool takes_our_words(const SDL_Surface& target) {
@@ -234,29 +219,37 @@ bool takes_our_words(const SDL_Surface& target) {
 }
 
 // The picture scaled to fill the window's own surface: each pixel repeated
-// by hand at a whole scale, else through SDL's nearest-pixel stretch.
+// by hand at a whole scale, else through SDL's nearest-pixel stretch. The
+// surface keeps what it shows from one present to the next, so at a whole
+// scale only the rows that differ from the picture shown are written.
 void push_to_window_surface(PlatformState::Display& display, const Surface& surface) {
   SDL_Surface* target = SDL_GetWindowSurface(display.window.get());
   if (!target) throw PlatformError(std::string("cannot draw into the window: ") + SDL_GetError());
-  // The window still shows the last picture: the same pixels need nothing.
-  if (display.shown_on == target && same_pixels(surface, display.shown)) return;
   const Size window{target->w, target->h};
   const int k = whole_scale(surface.get_size(), window);
   const bool fits = surface.get_width() * k == window.w && surface.get_height() * k == window.h;
   if (fits && takes_our_words(*target)) {
+    const bool known = display.shown_on == target && display.shown.get_size() == surface.get_size();
+    if (display.shown.get_size() != surface.get_size()) display.shown = create_surface(surface.get_size());
+    display.shown_on = target;
+    const std::size_t row_bytes = static_cast<std::size_t>(surface.get_width()) * sizeof(std::uint32_t);
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
       throw PlatformError(std::string("cannot fill the window: ") + SDL_GetError());
-    scale_into(surface, k, target->pixels, target->pitch);
+    for (int y = 0; y < surface.get_height(); ++y) {
+      if (known && std::memcmp(surface.row(y), display.shown.row(y), row_bytes) == 0) continue;
+      scale_row(surface, y, k, target->pixels, target->pitch);
+      std::memcpy(display.shown.row(y), surface.row(y), row_bytes);
+    }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  } else {
-    const SdlSurfacePtr view = sdl_view(surface);
-    SDL_SetSurfaceBlendMode(view.get(), SDL_BLENDMODE_NONE);
-    SDL_Rect whole{0, 0, window.w, window.h};
-    if (SDL_BlitScaled(view.get(), nullptr, target, &whole) != 0)
-      throw PlatformError(std::string("cannot fill the window: ") + SDL_GetError());
+    return;
   }
-  keep_copy(display.shown, surface);
-  display.shown_on = target;
+  const SdlSurfacePtr view = sdl_view(surface);
+  SDL_SetSurfaceBlendMode(view.get(), SDL_BLENDMODE_NONE);
+  SDL_Rect whole{0, 0, window.w, window.h};
+  if (SDL_BlitScaled(view.get(), nullptr, target, &whole) != 0)
+    throw PlatformError(std::string("cannot fill the window: ") + SDL_GetError());
+  // Only the whole-scale path reads what is shown.
+  display.shown_on = nullptr;
 }
 
 }  // namespace

@@ -129,6 +129,14 @@ bool PanoramaBackground::draw(Surface& surf) {
   return update();
 }
 
+bool PanoramaBackground::hides(const Surface& surf) {
+  if (fade_state != FadeState::normal || surf.get_width() > WINWIDTH || surf.get_height() > WINHEIGHT) return false;
+  const Surface& frame = current_frame();
+  // Centred, a frame at least the screen's size covers it.
+  return frame.get_width() >= WINWIDTH && frame.get_height() >= WINHEIGHT && !frame.has_per_pixel_alpha() &&
+         !frame.get_colorkey() && !frame.get_alpha();
+}
+
 void PanoramaBackground::draw_frame(Surface& surf) {
   const Surface& frame = current_frame();
   if (frame.empty()) return;

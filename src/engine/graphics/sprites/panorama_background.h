@@ -38,6 +38,10 @@ class PanoramaBackground {
   bool update();
   // Draws by the fade state, then updates and gives update's answer.
   bool draw(Surface& surf);
+  // Whether the next draw paints every pixel of the surface with no pixel
+  // beneath showing: an opaque frame as large as the screen, shown without
+  // a fade.
+  virtual bool hides(const Surface& surf);
 
   // The offsets are used one per update, from the first; a positive
   // duration stops the shake that many milliseconds from now.
@@ -94,6 +98,8 @@ class ScrollingBackground : public PanoramaBackground {
   explicit ScrollingBackground(std::shared_ptr<Panorama> panorama, int speed = 125, bool loop = true);
 
   int scroll_speed = 25;  // milliseconds a pixel
+
+  bool hides(const Surface&) override { return false; }
 
  protected:
   // Copies of the frame side by side from x = -(time / scroll_speed mod

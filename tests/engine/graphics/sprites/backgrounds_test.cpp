@@ -333,6 +333,26 @@ TEST_F(BackgroundTest, PanoramaFramesDrawTheirOwnPixelsWhetherOpaqueOrNot) {
   }
 }
 
+// A background hides the screen only when its next draw paints every
+// pixel: an opaque frame of the screen's size, shown without a fade, on a
+// surface no larger than the screen; never a scrolling one.
+TEST_F(BackgroundTest, ABackgroundHidesTheScreenOnlyWithAnOpaqueFullFrameAndNoFade) {
+  PanoramaBackground opaque(panorama("Wall", 1, 240, 160, true, true));
+  PanoramaBackground small(panorama("Window", 1, 200, 160, true, true), 125, true, false);  // not scaled up
+  PanoramaBackground translucent(panorama("Veil", 1, 240, 160, true, true));
+  std::any_cast<Surface>(translucent.panorama->images.at(0)).set_at(3, 3, {1, 2, 3, 100});
+  ScrollingBackground scrolling(panorama("Road", 1, 240, 160, true, true));
+  const Surface fits = screen();
+  const Surface larger = solid(241, 160, kGrey, false);
+  EXPECT_TRUE(opaque.hides(fits));
+  EXPECT_FALSE(opaque.hides(larger));
+  EXPECT_FALSE(small.hides(fits));
+  EXPECT_FALSE(translucent.hides(fits));
+  EXPECT_FALSE(scrolling.hides(fits));
+  opaque.fade_out(400);
+  EXPECT_FALSE(opaque.hides(fits));
+}
+
 TEST_F(BackgroundTest, FlashShowsItsFramesThenFades) {
   Foreground fg;
   fg.flash(5, 10);

@@ -361,7 +361,7 @@ void Event::draw(Surface& surface) {
     for (const auto& anim : animations) anim->draw(surface, camera);
   }
   // The cover hides the map; the scene the event sets is drawn over it.
-  transition.draw(surface, game_.get_time());
+  transition.draw(surface, game_.get_time(), background && background->hides(surface));
   if (background) background->draw(surface);
   draw_overlay(*overlay_ui, surface);
   for (auto it = portraits.begin(); it != portraits.end();) {

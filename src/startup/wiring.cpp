@@ -63,6 +63,7 @@
 #include "engine/screens/manage/manage_registration.h"
 #include "engine/screens/title/title_registration.h"
 #include "engine/screens/turnwheel/turnwheel_state.h"
+#include "events/level_event_songs.h"
 #include "events/commands/event_command_catalog.h"
 #include "events/commands/stored_event_parsing.h"
 #include "events/dialog/dialog.h"
@@ -130,7 +131,8 @@ void wire_engine() {
   // are let go while it still runs.
   program_interpreter();
   register_transition_states(game().state_registry());
-  register_battle_states(game().state_registry(), game());
+  register_battle_states(game().state_registry(), game(),
+                         [](const NID& level_nid) { return level_event_songs(db(), level_nid); });
   register_turnwheel_states(game().state_registry(), game());
   register_minimap_states(game().state_registry(), game());
   register_menu_states(game().state_registry(), game());

@@ -28,11 +28,16 @@ namespace qv::engine {
 struct PlatformState {
   struct Display {
     SdlWindowPtr window;
+    // Null when only a software renderer is at hand: the picture is then
+    // scaled by hand straight into the window's own surface, which keeps
+    // its pixels from one present to the next.
     SdlRendererPtr renderer;
     SdlTexturePtr texture;
     Size texture_size;
-    // A software renderer: the picture is scaled into the texture by hand.
-    bool software = false;
+    // Without a renderer: the picture the window surface shows and that
+    // surface, so a row that has not changed is not scaled and written again.
+    Surface shown;
+    const SDL_Surface* shown_on = nullptr;
   };
 
   // The window and the platform's life (window.cpp).

@@ -164,20 +164,42 @@ void blit_plain_rows(Surface& dest, const Surface& source, const BlitSpan& s) {
       alpha_rows::blend_row(source.row(s.sy + y) + s.sx, dest.row(s.dy + y) + s.dx, s.w, params);
     return;
   }
+  const auto one_pixel = [&](std::uint32_t p, std::uint32_t& d) {
+    if (key_colour && (p & kRgb) == key) return;
+    std::uint32_t a = src_alpha ? (p >> 24) : 255;
+    if (mod != 255) a = div255(a * mod);
+    if (a == 0) return;
+    d = a == 255 ? p | kAlpha : blend_over_alpha(d, p, a);
+  };
   for (int y = 0; y < s.h; ++y) {
     const std::uint32_t* sp = source.row(s.sy + y) + s.sx;
     std::uint32_t* dp = dest.row(s.dy + y) + s.dx;
-    for (int x = 0; x < s.w; ++x) {
-      const std::uint32_t p = sp[x];
-      if (key_colour && (p & kRgb) == key) continue;
-      std::uint32_t a = src_alpha ? (p >> 24) : 255;
-      if (mod != 255) a = div255(a * mod);
-      if (a == 0) continue;
-      if (a == 255)
-        dp[x] = p | kAlpha;
-      else
-        dp[x] = blend_over_alpha(dp[x], p, a);
+    int x = 0;
+#if defined(__SSE2__)
+    if (mod == 255) {
+      // Four pixels at a time where each is keyed, transparent or opaque
+      // (most of a sprite or a cut-out cell): such a pixel leaves the
+      // destination or is copied with full alpha, as one_pixel does.
+      const __m128i rgb = _mm_set1_epi32(static_cast<int>(kRgb));
+      const __m128i opaque = _mm_set1_epi32(static_cast<int>(kAlpha));
+      const __m128i keyed = _mm_set1_epi32(static_cast<int>(key));
+      const __m128i zero = _mm_setzero_si128();
+      for (; x + 4 <= s.w; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + x));
+        const __m128i alpha = src_alpha ? _mm_and_si128(p, opaque) : opaque;
+        __m128i leave = _mm_cmpeq_epi32(alpha, zero);
+        if (key_colour) leave = _mm_or_si128(leave, _mm_cmpeq_epi32(_mm_and_si128(p, rgb), keyed));
+        if (_mm_movemask_epi8(_mm_or_si128(leave, _mm_cmpeq_epi32(alpha, opaque))) != 0xFFFF) {
+          for (int i = 0; i < 4; ++i) one_pixel(sp[x + i], dp[x + i]);
+          continue;
+        }
+        auto* at = reinterpret_cast<__m128i*>(dp + x);
+        const __m128i q = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(leave, q), _mm_andnot_si128(leave, _mm_or_si128(p, opaque))));
+      }
     }
+#endif
+    for (; x < s.w; ++x) one_pixel(sp[x], dp[x]);
   }
 }
 

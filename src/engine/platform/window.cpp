@@ -68,23 +68,22 @@ void double_row(const std::uint32_t* from, int w, std::uint32_t* to) {
   for (; x < w; ++x) to[2 * x] = to[2 * x + 1] = from[x];
 }
 
-// Writes the picture into the pixels k times larger: each pixel repeated k
-// times along its row, then that row copied to the k - 1 rows below it.
-void scale_into(const Surface& picture, int k, void* pixels, int pitch_bytes) {
+// Writes row y of the picture into the pixels k times larger: each pixel
+// repeated k times along its row, then that row copied to the k - 1 rows
+// below it.
+void scale_row(const Surface& picture, int y, int k, void* pixels, int pitch_bytes) {
   auto* out = static_cast<std::uint8_t*>(pixels);
   const int w = picture.get_width();
   const std::size_t row_bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(k) * sizeof(std::uint32_t);
-  for (int y = 0; y < picture.get_height(); ++y) {
-    const std::uint32_t* from = picture.row(y);
-    auto* first = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * k * pitch_bytes);
-    std::uint32_t* to = first;
-    if (k == 2)
-      double_row(from, w, to);
-    else
-      for (int x = 0; x < w; ++x)
-        for (int i = 0; i < k; ++i) *to++ = from[x];
-    for (int i = 1; i < k; ++i) std::memcpy(reinterpret_cast<std::uint8_t*>(first) + i * pitch_bytes, first, row_bytes);
-  }
+  const std::uint32_t* from = picture.row(y);
+  auto* first = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * k * pitch_bytes);
+  std::uint32_t* to = first;
+  if (k == 2)
+    double_row(from, w, to);
+  else
+    for (int x = 0; x < w; ++x)
+      for (int i = 0; i < k; ++i) *to++ = from[x];
+  for (int i = 1; i < k; ++i) std::memcpy(reinterpret_cast<std::uint8_t*>(first) + i * pitch_bytes, first, row_bytes);
 }
 
 SdlWindowPtr make_window(const std::string& title, Size size, Uint32 flags) {
@@ -186,10 +185,16 @@ void build_display(Size size) {
   if (!display.window) throw PlatformError(std::string("cannot open the window: ") + SDL_GetError());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   display.renderer.reset(SDL_CreateRenderer(display.window.get(), -1, 0));
-  if (!display.renderer) display.renderer.reset(SDL_CreateRenderer(display.window.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!display.renderer) throw PlatformError(std::string("cannot draw into the window: ") + SDL_GetError());
   SDL_RendererInfo info{};
-  display.software = SDL_GetRendererInfo(display.renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  if (display.renderer && SDL_GetRendererInfo(display.renderer.get(), &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    // A software renderer would scale into a texture of its own and then
+    // copy that whole texture into the window's surface every frame: the
+    // picture goes straight into that surface instead.
+    display.renderer.reset();
+  }
+  if (!display.renderer && !SDL_GetWindowSurface(display.window.get()))
+    throw PlatformError(std::string("cannot draw into the window: ") + SDL_GetError());
   if (s.icon) apply_icon(display.window.get(), *s.icon);
   s.display = std::move(display);
 }
@@ -204,34 +209,68 @@ Size get_screen_size() {
   return size;
 }
 
+namespace {
+
+// Whether the surface stores a pixel as one 32-bit word laid out as ours
+// (the top byte unused or alpha), so picture rows can be written into it.
+bool takes_our_words(const SDL_Surface& target) {
+  const SDL_PixelFormat& f = *target.format;
+  return f.BytesPerPixel == 4 && f.Rmask == 0x00FF0000u && f.Gmask == 0x0000FF00u && f.Bmask == 0x000000FFu;
+}
+
+// The picture scaled to fill the window's own surface: each pixel repeated
+// by hand at a whole scale, else through SDL's nearest-pixel stretch. The
+// surface keeps what it shows from one present to the next, so at a whole
+// scale only the rows that differ from the picture shown are written.
+void push_to_window_surface(PlatformState::Display& display, const Surface& surface) {
+  SDL_Surface* target = SDL_GetWindowSurface(display.window.get());
+  if (!target) throw PlatformError(std::string("cannot draw into the window: ") + SDL_GetError());
+  const Size window{target->w, target->h};
+  const int k = whole_scale(surface.get_size(), window);
+  const bool fits = surface.get_width() * k == window.w && surface.get_height() * k == window.h;
+  if (fits && takes_our_words(*target)) {
+    const bool known = display.shown_on == target && display.shown.get_size() == surface.get_size();
+    if (display.shown.get_size() != surface.get_size()) display.shown = create_surface(surface.get_size());
+    display.shown_on = target;
+    const std::size_t row_bytes = static_cast<std::size_t>(surface.get_width()) * sizeof(std::uint32_t);
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
+      throw PlatformError(std::string("cannot fill the window: ") + SDL_GetError());
+    for (int y = 0; y < surface.get_height(); ++y) {
+      if (known && std::memcmp(surface.row(y), display.shown.row(y), row_bytes) == 0) continue;
+      scale_row(surface, y, k, target->pixels, target->pitch);
+      std::memcpy(display.shown.row(y), surface.row(y), row_bytes);
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    return;
+  }
+  const SdlSurfacePtr view = sdl_view(surface);
+  SDL_SetSurfaceBlendMode(view.get(), SDL_BLENDMODE_NONE);
+  SDL_Rect whole{0, 0, window.w, window.h};
+  if (SDL_BlitScaled(view.get(), nullptr, target, &whole) != 0)
+    throw PlatformError(std::string("cannot fill the window: ") + SDL_GetError());
+  // Only the whole-scale path reads what is shown.
+  display.shown_on = nullptr;
+}
+
+}  // namespace
+
 void push_display(const Surface& surface, Size size) {
   auto& display = state().display;
   if (!display || surface.empty()) return;
-  // A software renderer scales through a general stretch loop; at a whole
-  // multiple of the picture's size, repeating its pixels by hand into a
-  // texture as large as the window is several times cheaper, and the copy
-  // below then only moves rows.
-  const int k = display->software ? whole_scale(surface.get_size(), size) : 1;
-  const Size texture_size = k > 1 ? size : surface.get_size();
-  if (!display->texture || display->texture_size != texture_size) {
+  if (!display->renderer) {
+    push_to_window_surface(*display, surface);
+    return;
+  }
+  if (!display->texture || display->texture_size != surface.get_size()) {
     // The frame's pixels as opaque XRGB, the usual window format: the
     // copy then needs no conversion of each pixel.
     display->texture.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_RGB888,
-                                             SDL_TEXTUREACCESS_STREAMING, texture_size.w, texture_size.h));
+                                             SDL_TEXTUREACCESS_STREAMING, surface.get_width(), surface.get_height()));
     if (!display->texture) throw PlatformError(std::string("cannot make the screen texture: ") + SDL_GetError());
     SDL_SetTextureBlendMode(display->texture.get(), SDL_BLENDMODE_NONE);
-    display->texture_size = texture_size;
+    display->texture_size = surface.get_size();
   }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (k > 1 && SDL_LockTexture(display->texture.get(), nullptr, &pixels, &pitch) == 0) {
-    scale_into(surface, k, pixels, pitch);
-    SDL_UnlockTexture(display->texture.get());
-  } else if (k > 1) {
-    throw PlatformError(std::string("cannot fill the screen texture: ") + SDL_GetError());
-  } else {
-    SDL_UpdateTexture(display->texture.get(), nullptr, surface.row(0), surface.pitch() * 4);
-  }
+  SDL_UpdateTexture(display->texture.get(), nullptr, surface.row(0), surface.pitch() * 4);
   // The copy covers the whole window without blending, so nothing needs
   // clearing first.
   const SDL_Rect target{0, 0, size.w, size.h};
@@ -241,6 +280,15 @@ void push_display(const Surface& surface, Size size) {
 Surface read_display() {
   auto& display = state().display;
   if (!display) return Surface(0, 0, false);
+  if (!display->renderer) {
+    SDL_Surface* shown = SDL_GetWindowSurface(display->window.get());
+    if (!shown) throw PlatformError(std::string("cannot read the window back: ") + SDL_GetError());
+    Surface out(shown->w, shown->h, false);
+    if (SDL_ConvertPixels(shown->w, shown->h, shown->format->format, shown->pixels, shown->pitch,
+                          SDL_PIXELFORMAT_ARGB8888, out.row(0), out.pitch() * 4) != 0)
+      throw PlatformError(std::string("cannot read the window back: ") + SDL_GetError());
+    return out.convert();
+  }
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(display->renderer.get(), &w, &h);
   Surface out(w, h, false);
@@ -252,7 +300,11 @@ Surface read_display() {
 
 void update_display() {
   auto& display = state().display;
-  if (display) SDL_RenderPresent(display->renderer.get());
+  if (!display) return;
+  if (display->renderer)
+    SDL_RenderPresent(display->renderer.get());
+  else
+    SDL_UpdateWindowSurface(display->window.get());
 }
 
 void remove_display() { state().display.reset(); }

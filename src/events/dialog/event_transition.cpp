@@ -24,14 +24,14 @@ bool EventTransition::covers(const Surface& surface, std::int64_t now) const {
   return progress(now) >= 1.0 && surface.get_width() <= WINWIDTH && surface.get_height() <= WINHEIGHT;
 }
 
-void EventTransition::draw(Surface& surface, std::int64_t now) {
+void EventTransition::draw(Surface& surface, std::int64_t now, bool hidden) {
   if (!state) return;
   const double covered = progress(now);
   if (opened(now)) {
     state.reset();
     return;
   }
-  if (covered <= 0.0) return;
+  if (covered <= 0.0 || hidden) return;
   if (covered >= 1.0 && !background) {
     // A closed plain cover is the colour over the whole screen: filled in
     // place, with no picture of it to blend.

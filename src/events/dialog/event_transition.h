@@ -35,8 +35,9 @@ class EventTransition {
 
   // 0 uncovered .. 1 covered, at `now`.
   double progress(std::int64_t now) const;
-  // Draws the cover; a finished "open" clears the state.
-  void draw(Surface& surface, std::int64_t now);
+  // Draws the cover; a finished "open" clears the state. With `hidden` (a
+  // scene drawn next paints every pixel over it) only the state moves on.
+  void draw(Surface& surface, std::int64_t now, bool hidden = false);
   // Whether `draw` at `now` paints all of `surface` in the cover's opaque
   // colour, so nothing drawn before it shows.
   bool covers(const Surface& surface, std::int64_t now) const;

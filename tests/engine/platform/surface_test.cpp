@@ -245,6 +245,45 @@ TEST(SurfaceBlit, RunsOfTransparentOpaqueKeyedAndMixedPixelsBlendExactly) {
   }
 }
 
+// Onto a destination with per-pixel alpha, runs of four keyed, transparent
+// or opaque pixels are copied four at a time; every pixel must be what a
+// blit of that pixel alone gives, whichever of its group's neighbours are
+// translucent, with and without a key and a whole-surface alpha.
+TEST(SurfaceBlit, OntoPerPixelAlphaRunsGiveWhatEachPixelAloneGives) {
+  constexpr Color key{128, 160, 128, 255};
+  constexpr int width = 45;
+  const auto source_pixel = [&](int x) -> Color {
+    const Color opaque{static_cast<std::uint8_t>(10 + 5 * x), 200, static_cast<std::uint8_t>(250 - 5 * x), 255};
+    switch ((x / 4) % 6) {
+      case 0: return {90, 90, 90, 0};
+      case 1: return opaque;
+      case 2: return key;
+      case 3: return x % 4 == 1 ? Color{255, 0, 255, 77} : opaque;
+      case 4: return x % 2 ? key : Color{1, 2, 3, 0};
+      default: return x % 3 ? opaque : Color{40, 80, 120, 200};
+    }
+  };
+  for (const bool alpha : {true, false}) {
+    for (const bool keyed : {true, false}) {
+      for (const int surface_alpha : {255, 128}) {
+        Surface src = create_surface({width, 1}, alpha);
+        for (int x = 0; x < width; ++x) src.set_at(x, 0, source_pixel(x));
+        if (keyed) set_colorkey(src, key);
+        if (surface_alpha != 255) set_alpha(src, surface_alpha);
+        Surface dest = create_surface({width, 1}, true);
+        for (int x = 0; x < width; ++x)
+          dest.set_at(x, 0, {static_cast<std::uint8_t>(3 * x), 60, 90, static_cast<std::uint8_t>(x % 3 ? 255 : 40 * (x % 7))});
+        Surface alone = copy_surface(dest);
+        blit(dest, src, {0, 0});
+        for (int x = 0; x < width; ++x) blit(alone, src, {x, 0}, Rect{x, 0, 1, 1});
+        for (int x = 0; x < width; ++x)
+          EXPECT_EQ(dest.get_at(x, 0), alone.get_at(x, 0))
+              << "x " << x << " alpha " << alpha << " keyed " << keyed << " surface alpha " << surface_alpha;
+      }
+    }
+  }
+}
+
 TEST(SurfaceBlit, ClipsAtEveryEdgeAndHonoursTheArea) {
   Surface dest = solid(4, 4, {0, 0, 0, 255}, false);
   Surface src = create_surface({3, 3});

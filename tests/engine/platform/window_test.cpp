@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 #include "engine/platform/events.h"
 #include "engine/platform/sdl_event_source.h"
 #include "engine/platform/surface_ops.h"
@@ -87,6 +89,48 @@ TEST_F(Window, EveryWindowPixelShowsThePicturePixelItCovers) {
             ADD_FAILURE() << picture.w << " wide at scale " << k << ": pixel (" << x << ", " << y << ")";
       EXPECT_EQ(wrong, 0) << picture.w << " wide at scale " << k;
     }
+  }
+  engine::terminate();
+}
+
+// A software renderer's window keeps its pixels between presents, so a
+// picture pushed again unchanged is not copied again. The window must still
+// follow every frame: a picture changed in place (the frame loop draws into
+// one surface), one changed back, and the same picture at a new size.
+TEST_F(Window, TheWindowFollowsEveryFrameWhenPicturesRepeat) {
+  engine::init();
+  Surface frame = engine::create_surface({240, 160});
+  const engine::Color red{200, 30, 30, 255}, blue{0, 0, 255, 255};
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int scale;
+  };
+  const Step steps[] = {
+      {"first picture", [&] { engine::fill(frame, red); }, 2},
+      {"unchanged", [] {}, 2},
+      {"one pixel changed in place", [&] { frame.set_at(10, 20, blue); }, 2},
+      {"unchanged again", [] {}, 2},
+      {"changed back", [&] { frame.set_at(10, 20, red); }, 2},
+      {"unchanged at another size", [] {}, 3},
+      {"last pixel changed", [&] { frame.set_at(239, 159, blue); }, 3},
+  };
+  engine::Size window{};
+  for (const Step& step : steps) {
+    step.change();
+    const engine::Size size{240 * step.scale, 160 * step.scale};
+    if (size != window) engine::build_display(size);
+    window = size;
+    engine::push_display(frame, size);
+    const Surface shown = engine::read_display();
+    engine::update_display();
+    ASSERT_EQ(shown.get_size(), size) << step.what;
+    int wrong = 0;
+    for (int y = 0; y < size.h; ++y)
+      for (int x = 0; x < size.w; ++x)
+        if (shown.get_at(x, y) != frame.get_at(x / step.scale, y / step.scale) && ++wrong == 1)
+          ADD_FAILURE() << step.what << ": pixel (" << x << ", " << y << ")";
+    EXPECT_EQ(wrong, 0) << step.what;
   }
   engine::terminate();
 }

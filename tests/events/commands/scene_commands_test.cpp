@@ -95,6 +95,30 @@ TEST_F(SceneCommandsTest, TheCoverHidesTheScreenOnlyWhenClosedInAPlainColour) {
   }
 }
 
+// A scene whose opaque picture fills the screen is drawn over the cover:
+// the cover is then not painted, the picture is the scene's alone, and an
+// opening cover still ends.
+TEST_F(SceneCommandsTest, ACoverBeneathAFullScreenSceneIsNotPaintedAndStillOpens) {
+  auto event = make("");
+  run(*event, "change_background;rune_background");
+  ASSERT_NE(event->background, nullptr);
+  run(*event, "transition;close;250;10,20,30;;no_block");
+  frame(300);
+  Surface scene = engine::create_surface({240, 160});
+  ASSERT_TRUE(event->background->hides(scene));
+  Surface drawn = engine::create_surface({240, 160});
+  engine::fill(drawn, {0, 250, 0, 255});
+  event->draw(drawn);
+  event->background->draw(scene);
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 240; ++x) ASSERT_EQ(drawn.get_at(x, y), scene.get_at(x, y)) << x << ", " << y;
+
+  run(*event, "transition;open;250;;;no_block");
+  frame(300);
+  event->draw(drawn);
+  EXPECT_FALSE(event->transition.state.has_value());
+}
+
 TEST_F(SceneCommandsTest, BackgroundsReplaceClearScrollAndPause) {
   auto event = make("");
   run(*event, "add_portrait;Alden;Left;immediate");

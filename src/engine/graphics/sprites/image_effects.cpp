@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/blend.h"
 #include "engine/platform/surface_ops.h"
@@ -52,20 +54,45 @@ Surface filled_copy(const Surface& image, Color colour, int blend) {
   return out;
 }
 
+// The mapping's replacements made in order, as if each were a pass of its
+// own over the image (so a colour a later pair maps on is mapped on again),
+// in one pass: each pixel word goes through the pairs once, and a run of
+// equal words (the colour key around a sprite, a flat fill) reuses the
+// answer of the run's first pixel.
+void replace_colors(Surface& image, const ColorMapping& mapping) {
+  if (mapping.empty()) return;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> words;
+  words.reserve(mapping.size());
+  for (const auto& [from, to] : mapping) words.emplace_back(image.map_rgb(from), image.map_rgb(to));
+  const auto mapped = [&words](std::uint32_t word) {
+    for (const auto& [from, to] : words)
+      if (word == from) word = to;
+    return word;
+  };
+  std::uint32_t last_in = image.get_width() > 0 && image.get_height() > 0 ? image.row(0)[0] : 0;
+  std::uint32_t last_out = mapped(last_in);
+  for (int y = 0; y < image.get_height(); ++y) {
+    std::uint32_t* row = image.row(y);
+    for (int x = 0; x < image.get_width(); ++x) {
+      if (row[x] != last_in) {
+        last_in = row[x];
+        last_out = mapped(last_in);
+      }
+      row[x] = last_out;
+    }
+  }
+}
+
 }  // namespace
 
 Surface color_convert(const Surface& image, const ColorMapping& mapping) {
   Surface out = image.convert();
-  engine::PixelArray pixels = engine::make_pixel_array(out);
-  for (const auto& [from, to] : mapping) pixels.replace(from, to);
-  pixels.close();
+  replace_colors(out, mapping);
   return out;
 }
 
 Surface& color_convert_alpha(Surface& image, const ColorMapping& mapping) {
-  engine::PixelArray pixels = engine::make_pixel_array(image);
-  for (const auto& [from, to] : mapping) pixels.replace(from, to);
-  pixels.close();
+  replace_colors(image, mapping);
   return image;
 }
 

@@ -17,6 +17,19 @@ namespace qv {
 
 namespace {
 
+// A picture with per-pixel alpha whose every pixel is opaque, with neither
+// a colour key nor a whole-surface alpha.
+bool fully_opaque(const Surface& image) {
+  if (image.empty() || !image.has_per_pixel_alpha() || image.get_colorkey() || image.get_alpha()) return false;
+  for (int y = 0; y < image.get_height(); ++y) {
+    const std::uint32_t* row = image.row(y);
+    std::uint32_t all = Surface::ALPHA_MASK;
+    for (int x = 0; x < image.get_width(); ++x) all &= row[x];
+    if ((all & Surface::ALPHA_MASK) != Surface::ALPHA_MASK) return false;
+  }
+  return true;
+}
+
 // Reads every frame of the record into it (failures kept as empty
 // pictures, so they are not read again).
 void load_frames(Panorama& panorama, bool autoscale) {
@@ -48,10 +61,16 @@ PanoramaBackground::PanoramaBackground(std::shared_ptr<Panorama> record, int fra
   }
 }
 
-const Surface& PanoramaBackground::current_frame() const {
+const Surface& PanoramaBackground::current_frame() {
   static const Surface none;
   if (counter < 0 || static_cast<std::size_t>(counter) >= frames_.size()) return none;
-  return frames_[static_cast<std::size_t>(counter)];
+  const auto index = static_cast<std::size_t>(counter);
+  if (frame_checked_.size() != frames_.size()) frame_checked_.assign(frames_.size(), false);
+  if (!frame_checked_[index]) {
+    frame_checked_[index] = true;
+    if (fully_opaque(frames_[index])) frames_[index] = frames_[index].convert();
+  }
+  return frames_[index];
 }
 
 double PanoramaBackground::transition() const {
@@ -108,6 +127,14 @@ bool PanoramaBackground::draw(Surface& surf) {
     case FadeState::from_black: draw_black(surf, transition()); break;
   }
   return update();
+}
+
+bool PanoramaBackground::hides(const Surface& surf) {
+  if (fade_state != FadeState::normal || surf.get_width() > WINWIDTH || surf.get_height() > WINHEIGHT) return false;
+  const Surface& frame = current_frame();
+  // Centred, a frame at least the screen's size covers it.
+  return frame.get_width() >= WINWIDTH && frame.get_height() >= WINHEIGHT && !frame.has_per_pixel_alpha() &&
+         !frame.get_colorkey() && !frame.get_alpha();
 }
 
 void PanoramaBackground::draw_frame(Surface& surf) {

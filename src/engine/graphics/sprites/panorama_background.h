@@ -38,6 +38,10 @@ class PanoramaBackground {
   bool update();
   // Draws by the fade state, then updates and gives update's answer.
   bool draw(Surface& surf);
+  // Whether the next draw paints every pixel of the surface with no pixel
+  // beneath showing: an opaque frame as large as the screen, shown without
+  // a fade.
+  virtual bool hides(const Surface& surf);
 
   // The offsets are used one per update, from the first; a positive
   // duration stops the shake that many milliseconds from now.
@@ -74,13 +78,17 @@ class PanoramaBackground {
  protected:
   // The current frame, centred (and again at the shake offset).
   virtual void draw_frame(Surface& surf);
-  const Surface& current_frame() const;
+  // The current frame; one whose every pixel is opaque is swapped for an
+  // opaque copy the first time, which draws as a plain copy of its rows,
+  // the pixels a blend of it would give.
+  const Surface& current_frame();
 
  private:
   void draw_black(Surface& surf, double transparency);
   void start_fade(FadeState first, int time_ms);
 
   std::vector<Surface> frames_;
+  std::vector<bool> frame_checked_;  // by frame: whether it was looked at for the opaque copy
   std::int64_t fade_elapsed_ = 0;
 };
 
@@ -90,6 +98,8 @@ class ScrollingBackground : public PanoramaBackground {
   explicit ScrollingBackground(std::shared_ptr<Panorama> panorama, int speed = 125, bool loop = true);
 
   int scroll_speed = 25;  // milliseconds a pixel
+
+  bool hides(const Surface&) override { return false; }
 
  protected:
   // Copies of the frame side by side from x = -(time / scroll_speed mod

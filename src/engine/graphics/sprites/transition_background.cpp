@@ -33,7 +33,28 @@ bool TransitionBackground::update() {
 
 void TransitionBackground::draw(Surface& surf) {
   if (width <= 0 || height <= 0 || fade >= 1) return;
-  const Surface tile = fade > 0 ? image_mods::make_translucent(image, fade) : image;
+  tile_over(surf, fade > 0 ? image_mods::make_translucent(image, fade) : image);
+}
+
+void TransitionBackground::draw_on_black(Surface& surf) {
+  constexpr engine::Color kBlack{0, 0, 0, 255};
+  if (width <= 0 || height <= 0 || fade >= 1 || surf.has_per_pixel_alpha()) {
+    engine::fill(surf, kBlack);
+    draw(surf);
+    return;
+  }
+  // The tiles neither overlap nor leave a gap, so every screen pixel is one
+  // picture pixel blended over the black: blending the picture over black
+  // once gives the same pixels.
+  if (!on_black_ || on_black_fade_ != fade) {
+    on_black_ = engine::create_surface({width, height}, false);
+    engine::blit(on_black_, fade > 0 ? image_mods::make_translucent(image, fade) : image, {0, 0});
+    on_black_fade_ = fade;
+  }
+  tile_over(surf, on_black_);
+}
+
+void TransitionBackground::tile_over(Surface& surf, const Surface& tile) const {
   // Whole pixels once, so neighbouring tiles stay exactly one tile apart.
   const int scroll = static_cast<int>(std::floor(counter));
   for (int x = -scroll; x < WINWIDTH; x += width)

@@ -25,6 +25,10 @@ class TransitionBackground {
   // Tiles from (-counter, -counter), or (-counter, 0) without vertical
   // movement, in whole pixels, at the current fade.
   void draw(Surface& surf);
+  // Fills the surface with opaque black and draws over it, as a fill and
+  // draw would. On an opaque surface each tile is the picture laid over
+  // black once per fade, so a frame only copies rows.
+  void draw_on_black(Surface& surf);
   void set_y_movement(bool flag) { y_movement = flag; }
   // Sets the time scrolled from, so time spent before the background shows
   // does not jump the scroll.
@@ -39,6 +43,13 @@ class TransitionBackground {
   double fade = 0;  // 1 invisible .. 0 opaque
   std::optional<std::int64_t> fade_update;
   State state = State::normal;
+
+ private:
+  // Tiles from (-counter, -counter), or (-counter, 0).
+  void tile_over(Surface& surf, const Surface& tile) const;
+
+  Surface on_black_;  // the picture over black at on_black_fade_
+  double on_black_fade_ = 0;
 };
 
 }  // namespace qv

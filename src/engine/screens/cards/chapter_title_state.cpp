@@ -143,10 +143,11 @@ HookResult ChapterTitleState::update() {
 }
 
 Surface ChapterTitleState::draw(Surface surface) {
-  engine::fill(surface, {0, 0, 0, 255});
   if (bg_) {
     bg_->update();
-    bg_->draw(surface);
+    bg_->draw_on_black(surface);
+  } else {
+    engine::fill(surface, {0, 0, 0, 255});
   }
   draw_faded_center(surface, sigil_, 1 - sigil_fade_, {121, 81});
   draw_faded_center(surface, sigil2_, 1 - sigil_fade_, {120, 80});

@@ -65,8 +65,10 @@ HookResult GameOverState::take_input(std::string_view event) {
 }
 
 Surface GameOverState::draw(Surface surface) {
-  engine::fill(surface, {0, 0, 0, 255});
-  if (bg_) bg_->draw(surface);
+  if (bg_)
+    bg_->draw_on_black(surface);
+  else
+    engine::fill(surface, {0, 0, 0, 255});
   if (text_ && text_transparency_ < 1) {
     if (text_transparency_ <= 0) engine::blit_center(surface, text_);
     else engine::blit_center(surface, image_mods::make_translucent(text_, text_transparency_));

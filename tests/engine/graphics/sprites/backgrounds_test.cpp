@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <any>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/graphics/sprites/sprite_background.h"
 #include "engine/graphics/sprites/transition_background.h"
 #include "harness/log_capture.h"
+#include "utilities/constants.h"
 
 namespace qv {
 namespace {
@@ -27,14 +29,14 @@ int frame_of(Color c) { return c.r / 10 - 1; }
 class BackgroundTest : public test::GraphicsTest {
  protected:
   // Registers a panorama of `frames` frames of w x h (frame files written
-  // unless `write` is off).
+  // unless `write` is off, with an alpha channel when `alpha` is on).
   std::shared_ptr<Panorama> panorama(const std::string& nid, int frames, int w = 240, int h = 160,
-                                     bool write = true) {
+                                     bool write = true, bool alpha = false) {
     Panorama record = Panorama::restore(Value::list({nid, frames}));
     record.set_full_path(scratch.path() / "panoramas" / (nid + ".png"));
     int k = 0;
     for (const auto& path : record.get_all_paths()) {
-      Surface frame = solid(w, h, frame_colour(k++), false);
+      Surface frame = solid(w, h, frame_colour(k++), alpha);
       engine::fill(frame, {0, 0, 200, 255}, engine::Rect{0, h - 1, w, 1});
       if (write) write_png(std::filesystem::relative(path, scratch.path()).string(), frame);
     }
@@ -261,6 +263,94 @@ TEST_F(BackgroundTest, TransitionBackgroundScrollsDiagonallyAndFadesIn) {
   s = screen();
   bg.draw(s);
   EXPECT_EQ(s.get_at(16 - scroll, 16), (Color{255, 0, 0, 255}));
+}
+
+// The card screens draw their backdrop over black from a tile laid over
+// black once per fade: every pixel must be the one a fill and a draw give,
+// for translucent and colour-keyed tile pixels, mid-fade and after it, with
+// and without the vertical scroll, and on a screen with per-pixel alpha.
+TEST_F(BackgroundTest, TransitionBackgroundOnBlackDrawsWhatAFillAndADrawGive) {
+  Surface tile = solid(24, 20, {0, 0, 90, 255});
+  tile.set_at(0, 0, {255, 0, 0, 255});
+  tile.set_at(3, 4, {200, 100, 50, 128});
+  tile.set_at(5, 6, {10, 200, 30, 0});
+  Surface keyed = solid(24, 20, {40, 80, 120, 255}, false);
+  keyed.set_at(1, 1, {COLORKEY[0], COLORKEY[1], COLORKEY[2], 255});
+  keyed.set_colorkey(Color{COLORKEY[0], COLORKEY[1], COLORKEY[2], 255});
+  struct Case {
+    const char* what;
+    Surface picture;
+    std::int64_t time;
+    bool y_movement;
+    bool alpha_screen;
+  };
+  const Case cases[] = {{"mid-fade", tile, 300, true, false},   {"faded in", tile, 900, true, false},
+                        {"sideways only", tile, 1400, false, false}, {"colour key", keyed, 1000, true, false},
+                        {"alpha screen", tile, 500, true, true}};
+  for (const Case& c : cases) {
+    at(0);
+    TransitionBackground bg(c.picture);
+    for (const std::int64_t t : {c.time / 2, c.time}) {
+      at(t);
+      bg.update();
+      bg.set_y_movement(c.y_movement);
+      Surface expected = solid(240, 160, kGrey, c.alpha_screen);
+      engine::fill(expected, kBlack);
+      bg.draw(expected);
+      Surface drawn = solid(240, 160, kGrey, c.alpha_screen);
+      bg.draw_on_black(drawn);
+      int wrong = 0;
+      for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 240; ++x)
+          if (drawn.get_at(x, y) != expected.get_at(x, y) && ++wrong == 1)
+            ADD_FAILURE() << c.what << " at " << t << " ms: pixel (" << x << ", " << y << ")";
+    }
+  }
+}
+
+// A panorama frame whose pixels are all opaque is drawn from an opaque copy;
+// a frame with one translucent pixel must still blend it.
+TEST_F(BackgroundTest, PanoramaFramesDrawTheirOwnPixelsWhetherOpaqueOrNot) {
+  for (const bool translucent : {false, true}) {
+    const std::string nid = translucent ? "Mist" : "Stone";
+    const auto record = panorama(nid, 1, 240, 160, true, true);
+    PanoramaBackground bg(record);  // reads the frame into the record
+    Surface frame = std::any_cast<Surface>(record->images.at(0));
+    ASSERT_TRUE(frame.has_per_pixel_alpha());
+    if (translucent) frame.set_at(7, 9, {250, 250, 250, 100});
+    Surface expected = screen();
+    engine::blit(expected, frame, {0, 0});
+    for (int draw = 0; draw < 2; ++draw) {
+      Surface s = screen();
+      bg.draw(s);
+      int wrong = 0;
+      for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 240; ++x)
+          if (s.get_at(x, y) != expected.get_at(x, y) && ++wrong == 1)
+            ADD_FAILURE() << nid << " draw " << draw << ": pixel (" << x << ", " << y << ")";
+    }
+    EXPECT_TRUE(std::any_cast<Surface>(record->images.at(0)).has_per_pixel_alpha()) << nid << ": the record keeps its frame";
+  }
+}
+
+// A background hides the screen only when its next draw paints every
+// pixel: an opaque frame of the screen's size, shown without a fade, on a
+// surface no larger than the screen; never a scrolling one.
+TEST_F(BackgroundTest, ABackgroundHidesTheScreenOnlyWithAnOpaqueFullFrameAndNoFade) {
+  PanoramaBackground opaque(panorama("Wall", 1, 240, 160, true, true));
+  PanoramaBackground small(panorama("Window", 1, 200, 160, true, true), 125, true, false);  // not scaled up
+  PanoramaBackground translucent(panorama("Veil", 1, 240, 160, true, true));
+  std::any_cast<Surface>(translucent.panorama->images.at(0)).set_at(3, 3, {1, 2, 3, 100});
+  ScrollingBackground scrolling(panorama("Road", 1, 240, 160, true, true));
+  const Surface fits = screen();
+  const Surface larger = solid(241, 160, kGrey, false);
+  EXPECT_TRUE(opaque.hides(fits));
+  EXPECT_FALSE(opaque.hides(larger));
+  EXPECT_FALSE(small.hides(fits));
+  EXPECT_FALSE(translucent.hides(fits));
+  EXPECT_FALSE(scrolling.hides(fits));
+  opaque.fade_out(400);
+  EXPECT_FALSE(opaque.hides(fits));
 }
 
 TEST_F(BackgroundTest, FlashShowsItsFramesThenFades) {

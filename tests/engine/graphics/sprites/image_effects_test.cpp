@@ -94,6 +94,29 @@ TEST(ImageEffects, ColourReplacementsRunInOrder) {
   EXPECT_EQ(image.get_at(0, 0), b);
 }
 
+// The replacements are made in one pass that reuses the answer along a run
+// of equal pixels; each mapping must still give what one pass per pair
+// gives, runs across row ends and a pixel that starts a run after a
+// changed one included.
+TEST(ImageEffects, ColourReplacementsGiveWhatOnePassPerPairGives) {
+  const Color a{1, 1, 1, 255}, b{2, 2, 2, 255}, c{3, 3, 3, 255}, other{9, 9, 9, 255};
+  const Color rows[3][4] = {{a, a, other, b}, {b, a, a, c}, {c, c, other, a}};
+  Surface image = engine::create_surface({4, 3}, false);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) image.set_at(x, y, rows[y][x]);
+  const ColorMapping mappings[] = {{{a, b}, {b, c}}, {{b, c}, {a, b}}, {{c, a}, {a, c}}, {{other, a}},
+                                   {{a, a}, {b, other}}, {}};
+  for (const ColorMapping& mapping : mappings) {
+    engine::PixelArray expected = engine::make_pixel_array(engine::copy_surface(image));
+    for (const auto& [from, to] : mapping) expected.replace(from, to);
+    const Surface converted = color_convert(image, mapping);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(converted.get_at(x, y), expected.surface().get_at(x, y))
+            << mapping.size() << " pairs, pixel (" << x << ", " << y << ")";
+  }
+}
+
 TEST(ImageEffects, GreyingKeepsTransparentAndColourKeyPixels) {
   Surface image = engine::create_surface({3, 1}, true);
   image.set_at(0, 0, {255, 0, 0, 0});

@@ -38,7 +38,7 @@
 namespace qv {
 namespace {
 
-constexpr int kVisibleRows = 8;
+constexpr int kVisibleRows_menu = 8;
 
 // Labels drawn in the menu's normal colour; every other one is green.
 constexpr std::string_view kPlainLabels[] = {"Pair Up", "Drop",   "Give",   "Item",   "Take",     "Wait",
@@ -222,7 +222,7 @@ void MenuState::build_menu(GameState& g) {
   }
   menu_ = std::make_unique<menus::Choice>(g, cur_unit_, values, menus::MenuPlacement{}, std::string("menu_bg_base"),
                                           &helps);
-  menu_->set_limit(kVisibleRows);
+  menu_->set_limit(kVisibleRows_menu);
   menu_->set_color(colours);
 }
 

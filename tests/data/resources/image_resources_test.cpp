@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/image_json.hpp>
+#include <nlohmann/json.hpp>
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/palette_json.hpp>
+#include <nlohmann/json.hpp>
 
 #include "data/resources/default_palettes.h"
 #include "utilities/json_value.h"

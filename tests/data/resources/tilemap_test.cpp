@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/tilemap_json.hpp>
+#include <nlohmann/json.hpp>
 
 #include "data/resources/tilemap_prefab.h"
 #include "data/resources/tileset.h"

@@ -44,8 +44,8 @@ class ComponentView {
   // to the parent item).
   py::object owner() const {
     Component& c = component();
-    if (auto* item_component = dynamic_cast<ItemComponent*>(&c)) return object_view_of(item_component->item);
-    if (auto* skill_component = dynamic_cast<SkillComponent*>(&c)) return object_view_of(skill_component->skill);
+    if (auto* item_component = dynamic_cast<ItemComponent*>(&c)) return view_of(item_component->item);
+    if (auto* skill_component = dynamic_cast<SkillComponent*>(&c)) return view_of(skill_component->skill);
     return py::none();
   }
 
@@ -128,8 +128,8 @@ std::shared_ptr<SkillObject> shared_of(const SkillObject& skill) {
   return held_or_not(skill, game().get_skill(skill.uid));
 }
 
-py::object object_view_of(const ItemObject* item) { return wrap(item); }
-py::object object_view_of(const SkillObject* skill) { return wrap(skill); }
+py::object view_of(const ItemObject* item) { return wrap(item); }
+py::object view_of(const SkillObject* skill) { return wrap(skill); }
 
 void bind_item_views(py::module_& module) {
   py::class_<ComponentView>(module, "ComponentView", "One component of an item or a skill.")
@@ -151,19 +151,19 @@ void bind_item_views(py::module_& module) {
       .def_property_readonly("subitems",
                              [](const I& item) {
                                py::list out;
-                               for (const auto& sub : item.subitems) out.append(object_view_of(sub.get()));
+                               for (const auto& sub : item.subitems) out.append(view_of(sub.get()));
                                return out;
                              })
-      .def_property_readonly("parent_item", [](const I& item) { return object_view_of(item.parent_item.lock().get()); })
+      .def_property_readonly("parent_item", [](const I& item) { return view_of(item.parent_item.lock().get()); })
       .def_readwrite("command_item_uid", &I::command_item_uid)
-      .def_property_readonly("command_item", [](const I& item) { return object_view_of(item.command_item.get()); });
+      .def_property_readonly("command_item", [](const I& item) { return view_of(item.command_item.get()); });
 
   using S = SkillObject;
   bind_component_object<S>(module, "SkillObject", "One skill held by one unit.")
       .def_readwrite("initiator_nid", &S::initiator_nid)
       .def_readwrite("subskill_uid", &S::subskill_uid)
-      .def_property_readonly("subskill", [](const S& skill) { return object_view_of(skill.subskill.get()); })
-      .def_property_readonly("parent_skill", [](const S& skill) { return object_view_of(skill.parent_skill.lock().get()); });
+      .def_property_readonly("subskill", [](const S& skill) { return view_of(skill.subskill.get()); })
+      .def_property_readonly("parent_skill", [](const S& skill) { return view_of(skill.parent_skill.lock().get()); });
 }
 
 }  // namespace qv::python

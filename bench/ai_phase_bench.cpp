@@ -32,6 +32,7 @@
 #include "engine/platform/frame_time.h"
 #include "engine/rules/combat_calcs.h"
 #include "utilities/logging.h"
+#include "support/source_dir.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ struct Battlefield {
   Battlefield() {
     qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
     qv::register_native_components();
-    qv::db().load(std::filesystem::path(QV_SOURCE_DIR) / "demo.qvproj", qv::CURRENT_SERIALIZATION_VERSION);
+    qv::db().load(std::filesystem::path(bench_source_dir()) / "demo.qvproj", qv::CURRENT_SERIALIZATION_VERSION);
     qv::install_combat_calcs(std::make_unique<FixedFigures>());
     qv::engine::set_time_source(clock);
     qv::engine::update_time();

@@ -25,13 +25,14 @@
 #include "startup/wiring.h"
 #include "utilities/logging.h"
 #include "utilities/static_random.h"
+#include "support/source_dir.h"
 
 namespace {
 
 struct Prologue {
   Prologue() {
     qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
-    const std::filesystem::path project = std::filesystem::path(QV_SOURCE_DIR) / "demo.qvproj";
+    const std::filesystem::path project = std::filesystem::path(bench_source_dir()) / "demo.qvproj";
     qv::startup::wire_engine();
     qv::resources().load(project, qv::CURRENT_SERIALIZATION_VERSION);
     qv::db().load(project, qv::CURRENT_SERIALIZATION_VERSION);

@@ -17,15 +17,16 @@
 #include "harness/button_recording.h"
 #include "harness/headless_replay.h"
 #include "harness/test_support.h"
+#include "support/source_dir.h"
 
 namespace {
 
 void BM_DemoRoadReplay(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("QV_SOURCE_DIR", QV_SOURCE_DIR, 0);
+  setenv("bench_source_dir()", bench_source_dir(), 0);
   const qv::test::ButtonRecording recording =
-      qv::test::ButtonRecording::load(std::filesystem::path(QV_SOURCE_DIR) / "tests/road/demo_road.rec");
+      qv::test::ButtonRecording::load(std::filesystem::path(bench_source_dir()) / "tests/road/demo_road.rec");
   std::int64_t frames = 0;
   double seconds = 0;
   for (auto _ : state) {

@@ -27,6 +27,7 @@
 #include "events/text_evaluator.h"
 #include "support/demo_project.h"
 #include "support/frame_clock.h"
+#include "support/source_dir.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void load_once() {
   static const bool loaded = [] {
     bench::load_demo_project();
     load_fonts();
-    sprites().load_sprites(std::filesystem::path(QV_SOURCE_DIR) / "assets" / "sprites");
+    sprites().load_sprites(std::filesystem::path(bench_source_dir()) / "assets" / "sprites");
     sprites().load_images();
     set_text_evaluator([](std::string_view text, const ValueDict& args) {
       Value local_args(args);

@@ -21,6 +21,7 @@
 #include "engine/rules/equations.h"
 #include "scripting/interpreter.h"
 #include "scripting/python_equations.h"
+#include "support/source_dir.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ using qv::equations::Paths;
 struct Fixture {
   Fixture() {
     qv::program_interpreter();
-    qv::db().load(std::filesystem::path(QV_SOURCE_DIR) / "demo.qvproj", qv::CURRENT_SERIALIZATION_VERSION);
+    qv::db().load(std::filesystem::path(bench_source_dir()) / "demo.qvproj", qv::CURRENT_SERIALIZATION_VERSION);
     qv::equations::install_back_end(qv::make_python_equation_back_end());
     native = qv::equations::make_parser(qv::db(), Paths::Native);
     reference = qv::equations::make_parser(qv::db(), Paths::ReferenceOnly);

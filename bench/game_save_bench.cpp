@@ -19,13 +19,14 @@
 #include "engine/objects/unit_object.h"
 #include "utilities/logging.h"
 #include "utilities/save_format.h"
+#include "support/source_dir.h"
 
 namespace {
 
 struct PrologueAfterMoves {
   PrologueAfterMoves() {
     qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
-    const std::filesystem::path project = std::filesystem::path(QV_SOURCE_DIR) / "demo.qvproj";
+    const std::filesystem::path project = std::filesystem::path(bench_source_dir()) / "demo.qvproj";
     qv::register_native_components();
     qv::register_game_save_types(qv::game().save_types());
     qv::resource_seams().image_loader = &qv::load_slot_image;

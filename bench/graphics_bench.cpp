@@ -18,6 +18,7 @@
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
 #include "support/frame_clock.h"
+#include "support/source_dir.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void BM_ScrollingBackgroundDraw(benchmark::State& state) {
 BENCHMARK(BM_ScrollingBackgroundDraw);
 
 void BM_CreateBaseSurfFullScreen(benchmark::State& state) {
-  sprites().load_sprites(std::filesystem::path(QV_SOURCE_DIR) / "assets" / "sprites");
+  sprites().load_sprites(std::filesystem::path(bench_source_dir()) / "assets" / "sprites");
   sprites().load_images();
   for (auto _ : state) benchmark::DoNotOptimize(create_base_surf(240, 160, "menu_bg_parchment"));
 }

@@ -50,6 +50,7 @@
 #include "support/demo_presentation.h"
 #include "support/large_prologue.h"
 #include "support/frame_clock.h"
+#include "support/source_dir.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ BENCHMARK(BM_CameraUpdate);
 
 void BM_WeatherFrame(benchmark::State& state, const char* nid) {
   FrameClock clock;
-  sprites().load_sprites(std::string(QV_SOURCE_DIR) + "/assets/sprites");
+  sprites().load_sprites(std::string(bench_source_dir()) + "/assets/sprites");
   sprites().load_images();
   install_current_tilemap_size([] { return std::optional<TileSize>(TileSize{15, 10}); });
   seed_decoration_random(38);
@@ -92,9 +93,9 @@ BENCHMARK_CAPTURE(BM_WeatherFrame, night, "night");
 // The demo's "Lord" sprite as the class "Lord", once per program.
 void use_demo_lord() {
   static const bool done = [] {
-    sprites().load_sprites(std::string(QV_SOURCE_DIR) + "/assets/sprites");
+    sprites().load_sprites(std::string(bench_source_dir()) + "/assets/sprites");
     sprites().load_images();
-    const std::string folder = std::string(QV_SOURCE_DIR) + "/demo.qvproj/resources/map_sprites/";
+    const std::string folder = std::string(bench_source_dir()) + "/demo.qvproj/resources/map_sprites/";
     MapSpritePrefab lord;
     lord.nid = "Lord";
     lord.set_stand_full_path(folder + "Lord-stand.png");

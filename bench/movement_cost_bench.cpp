@@ -12,6 +12,7 @@
 #include "data/resources/tilemap_prefab.h"
 #include "data/serialization/serialization_version.h"
 #include "utilities/logging.h"
+#include "support/source_dir.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct CostFixture {
 
   CostFixture() {
     qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
-    qv::db().load(std::filesystem::path(QV_SOURCE_DIR) / "demo.qvproj", qv::CURRENT_SERIALIZATION_VERSION);
+    qv::db().load(std::filesystem::path(bench_source_dir()) / "demo.qvproj", qv::CURRENT_SERIALIZATION_VERSION);
     qv::set_log_sink(std::move(previous));
     map.width = kSide;
     map.height = kSide;

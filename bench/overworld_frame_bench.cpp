@@ -27,6 +27,7 @@
 #include "engine/platform/surface_ops.h"
 #include "support/frame_clock.h"
 #include "utilities/logging.h"
+#include "support/source_dir.h"
 
 namespace {
 
@@ -36,13 +37,13 @@ using qv::bench::FrameClock;
 struct Brisen {
   Brisen() {
     set_log_sink([](const LogRecord&) {});
-    const std::string project = std::string(QV_SOURCE_DIR) + "/demo.qvproj";
+    const std::string project = std::string(bench_source_dir()) + "/demo.qvproj";
     register_native_components();
     resource_seams().image_loader = &load_slot_image;
     resources().load(project, CURRENT_SERIALIZATION_VERSION);
     db().load(project, CURRENT_SERIALIZATION_VERSION);
     sprites().reset();
-    sprites().load_sprites(std::string(QV_SOURCE_DIR) + "/assets/sprites");
+    sprites().load_sprites(std::string(bench_source_dir()) + "/assets/sprites");
     sprites().load_images();
     load_fonts();
     parties.put("Eastern Guard", std::make_shared<PartyObject>("Eastern Guard", "Eastern Guard", NID("Alden")));

@@ -24,12 +24,13 @@
 #include "support/scaled_project.h"
 #include "utilities/heap.h"
 #include "utilities/logging.h"
+#include "support/source_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path demo_dir() { return fs::path(QV_SOURCE_DIR) / "demo.qvproj"; }
+fs::path demo_dir() { return fs::path(bench_source_dir()) / "demo.qvproj"; }
 
 // The scratch copies live as long as the program.
 struct ScratchProjects {

@@ -17,13 +17,14 @@
 #include "engine/objects/unit_object.h"
 #include "engine/pathfinding/path_system.h"
 #include "utilities/logging.h"
+#include "support/source_dir.h"
 
 namespace {
 
 struct Prologue {
   Prologue() {
     qv::LogSink previous = qv::set_log_sink([](const qv::LogRecord&) {});
-    const std::filesystem::path project = std::filesystem::path(QV_SOURCE_DIR) / "demo.qvproj";
+    const std::filesystem::path project = std::filesystem::path(bench_source_dir()) / "demo.qvproj";
     qv::register_native_components();
     qv::resource_seams().image_loader = &qv::load_slot_image;
     qv::resources().load(project, qv::CURRENT_SERIALIZATION_VERSION);

@@ -13,6 +13,7 @@
 #include "engine/platform/time_source.h"
 #include "utilities/file_utils.h"
 #include "utilities/json_value.h"
+#include "support/source_dir.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr const char* kDialog = "Ah, <red>Ada</>! The bridge is <wave>falling</>
 void load_demo_fonts() {
   static bool loaded = false;
   if (loaded) return;
-  const auto folder = std::filesystem::path(QV_SOURCE_DIR) / "demo.qvproj" / "resources" / "fonts";
+  const auto folder = std::filesystem::path(bench_source_dir()) / "demo.qvproj" / "resources" / "fonts";
   resources().fonts.load(folder, value_from_json(load_json(folder / "fonts.json")));
   load_fonts();
   loaded = true;

@@ -30,6 +30,7 @@
 #include "support/frame_clock.h"
 #include "utilities/file_utils.h"
 #include "utilities/json_value.h"
+#include "support/source_dir.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ struct Menu {
   std::shared_ptr<UIComponent> sliding_label;
 
   Menu() {
-    sprites().load_sprites(std::filesystem::path(QV_SOURCE_DIR) / "assets" / "sprites");
+    sprites().load_sprites(std::filesystem::path(bench_source_dir()) / "assets" / "sprites");
     sprites().load_images();
     root->set_background(create_base_surf(WINWIDTH, WINHEIGHT));
     auto column = std::make_shared<UIComponent>("column");
@@ -111,10 +112,10 @@ struct ListMenu {
   bool going_down = true;
 
   ListMenu() {
-    sprites().load_sprites(std::filesystem::path(QV_SOURCE_DIR) / "assets" / "sprites");
+    sprites().load_sprites(std::filesystem::path(bench_source_dir()) / "assets" / "sprites");
     sprites().load_images();
     static const bool fonts_loaded = [] {
-      const auto fonts_dir = std::filesystem::path(QV_SOURCE_DIR) / "demo.qvproj" / "resources" / "fonts";
+      const auto fonts_dir = std::filesystem::path(bench_source_dir()) / "demo.qvproj" / "resources" / "fonts";
       resources().fonts.load(fonts_dir, value_from_json(load_json(fonts_dir / "fonts.json")));
       load_fonts();
       return true;

@@ -1,3 +1,6 @@
+include("${CMAKE_CURRENT_LIST_DIR}/Batches.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake")
+
 # One static library per layer of src/. A layer owns whole folders (every
 # file below them); no two layers share a folder. Sources are collected from
 # the folders, so adding a file needs no edit here.
@@ -44,6 +47,8 @@ function(qv_add_layer target)
   target_include_directories(${target} PUBLIC "${include_root}")
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  qv_precompile_headers(${target} ${QV_COMMON_HEADERS})
+  qv_compile_in_batches(${target} ${QV_SOURCES_PER_BATCH})
 endfunction()
 
 # One test program per top folder of tests/, run through CTest with the
@@ -68,6 +73,8 @@ function(qv_add_test_module target dir)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} qv_test_harness GTest::gmock GTest::gtest_main)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  qv_precompile_headers(${target} ${QV_TEST_HEADERS})
+  qv_compile_in_batches(${target} ${QV_SOURCES_PER_BATCH})
   if(QV_WHOLE_PROGRAM_TESTS)
     # One test, one process for the whole program: a sanitizer build pays
     # its start-up once instead of once per test case.

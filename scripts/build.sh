@@ -3,7 +3,7 @@
 #   QV_BUILD_DIR  build tree (default build)
 #   QV_JOBS       parallel compile jobs (default: one per core, fewer when
 #                 free memory would not hold them: a compile of the larger
-#                 files takes up to about 1.5 GiB)
+#                 batches of sources takes up to about 2 GiB)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QV_BUILD_DIR:-$root/build}"

@@ -10,6 +10,7 @@
 #include "engine/map/map_unit_sprite.h"
 #include "support/demo_project.h"
 #include "utilities/logging.h"
+#include "support/source_dir.h"
 
 namespace qv::bench {
 
@@ -17,7 +18,7 @@ inline void load_demo_presentation() {
   const LogSink previous = set_log_sink([](const LogRecord&) {});
   load_demo_project();
   sprites().reset();
-  sprites().load_sprites(std::string(QV_SOURCE_DIR) + "/assets/sprites");
+  sprites().load_sprites(std::string(bench_source_dir()) + "/assets/sprites");
   sprites().load_images();
   load_fonts();
   install_map_unit_sprites();

@@ -13,11 +13,12 @@
 #include "engine/game/game_save.h"
 #include "engine/game/game_state.h"
 #include "engine/graphics/sprites/resource_image.h"
+#include "support/source_dir.h"
 
 namespace qv::bench {
 
 inline void load_demo_project() {
-  const std::filesystem::path project = std::filesystem::path(QV_SOURCE_DIR) / "demo.qvproj";
+  const std::filesystem::path project = std::filesystem::path(bench_source_dir()) / "demo.qvproj";
   register_native_components();
   register_game_save_types(game().save_types());
   resource_seams().image_loader = &load_slot_image;

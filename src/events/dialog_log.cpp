@@ -19,8 +19,8 @@ namespace qv {
 
 namespace {
 
-constexpr int kWinWidth = 240;
-constexpr int kWinHeight = 160;
+constexpr int kLogWinWidth = 240;
+constexpr int kLogWinHeight = 160;
 constexpr engine::Color kBgColor{33, 33, 33, 192};
 
 std::vector<std::string> split_breaks(const std::string& text) {
@@ -55,7 +55,7 @@ std::string clean_speak_text(std::string_view text) {
 DialogLogEntry::DialogLogEntry(std::string name, Surface chibi, std::string plain_text)
     : name_(std::move(name)), chibi_(std::move(chibi)), plain_text_(std::move(plain_text)) {
   for (const std::string& piece : split_breaks(plain_text_))
-    for (std::string& line : line_wrap(FONT, piece, kWinWidth - CHIBI_SIZE)) text_lines_.push_back(std::move(line));
+    for (std::string& line : line_wrap(FONT, piece, kLogWinWidth - CHIBI_SIZE)) text_lines_.push_back(std::move(line));
   for (const std::string& line : text_lines_) laid_out_.push_back(parse_styled_text(line, FONT, "white"));
   height_ = std::max(CHIBI_SIZE, FONT_HEIGHT + FONT_HEIGHT * static_cast<int>(text_lines_.size()));
 }
@@ -67,7 +67,7 @@ void DialogLogEntry::draw(Surface& surf, int x, int y) const {
   if (chibi_) engine::blit(surf, chibi_, {x, y});
 }
 
-DialogLogUI::DialogLogUI() : veil_(engine::create_surface({kWinWidth, kWinHeight}, true)) {
+DialogLogUI::DialogLogUI() : veil_(engine::create_surface({kLogWinWidth, kLogWinHeight}, true)) {
   engine::fill(veil_, kBgColor);
 }
 
@@ -89,7 +89,7 @@ int DialogLogUI::total_height() const {
 
 int DialogLogUI::scroll_up() {
   const int before = scroll_;
-  scroll_ = std::min(scroll_ + SCROLL_DISTANCE, std::max(0, total_height() - kWinHeight));
+  scroll_ = std::min(scroll_ + SCROLL_DISTANCE, std::max(0, total_height() - kLogWinHeight));
   return scroll_ - before;
 }
 
@@ -107,7 +107,7 @@ int DialogLogUI::scroll_to_bottom() {
 
 Surface& DialogLogUI::draw(Surface& surf) {
   engine::blit(surf, veil_);
-  if (total_height() < kWinHeight) {
+  if (total_height() < kLogWinHeight) {
     int top = 0;
     for (const DialogLogEntry& entry : entries_) {
       entry.draw(surf, 0, top);
@@ -115,10 +115,10 @@ Surface& DialogLogUI::draw(Surface& surf) {
     }
     return surf;
   }
-  int top = kWinHeight + scroll_;
+  int top = kLogWinHeight + scroll_;
   for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
     top -= entry->height();
-    if (top > kWinHeight || top < -entry->height()) continue;
+    if (top > kLogWinHeight || top < -entry->height()) continue;
     entry->draw(surf, 0, top);
   }
   return surf;

@@ -31,7 +31,7 @@ namespace py = pybind11;
 namespace qv {
 namespace {
 
-constexpr const char* kModuleName = "quorvane.event_scripts";
+constexpr const char* kEventModuleName = "quorvane.event_scripts";
 
 // The names every compiled script sees, bound in one line after an empty one.
 constexpr const char* kHeader =
@@ -39,7 +39,7 @@ constexpr const char* kHeader =
     "action, background, image_mods, dialog, engine, str_utils, utils, static_random, evaluate, item_funcs, "
     "movement_funcs)";
 
-constexpr const char* kModuleSource = R"PY(
+constexpr const char* kEventModuleSource = R"PY(
 import ast as _ast
 import inspect as _inspect
 import types as _types
@@ -337,9 +337,9 @@ void bind_speak_style(py::module_& module) {
 
 py::object event_scripts_module() {
   const py::dict modules = py::module_::import("sys").attr("modules");
-  if (modules.contains(kModuleName)) return modules[kModuleName];
+  if (modules.contains(kEventModuleName)) return modules[kEventModuleName];
   py::module_ module = py::reinterpret_borrow<py::module_>(py::module_::import("types").attr("ModuleType")(
-      kModuleName, "The names and helpers of code-flavoured event scripts."));
+      kEventModuleName, "The names and helpers of code-flavoured event scripts."));
   py::dict globals = module.attr("__dict__");
   globals["__builtins__"] = py::module_::import("builtins");
   globals["WINWIDTH"] = WINWIDTH;
@@ -348,8 +348,8 @@ py::object event_scripts_module() {
   bind_event_command(module);
   bind_speak_style(module);
   bind_python_proxy(module);
-  py::exec(kModuleSource, globals);
-  modules[kModuleName] = module;
+  py::exec(kEventModuleSource, globals);
+  modules[kEventModuleName] = module;
   // The wrappers import from this module, so it is registered first.
   py::object ec = py::module_::import("types").attr("ModuleType")("EC", "The event commands of scripts.");
   py::dict ec_globals = ec.attr("__dict__");

@@ -14,7 +14,7 @@ namespace qv {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
 std::string key_text(const Value& key) {
   switch (key.kind()) {
@@ -32,40 +32,40 @@ std::string key_text(const Value& key) {
   }
 }
 
-Json array_of(const std::vector<Value>& items) {
-  Json out = Json::array();
+OrderedJson array_of(const std::vector<Value>& items) {
+  OrderedJson out = OrderedJson::array();
   for (const Value& item : items) out.push_back(value_to_json(item));
   return out;
 }
 
-Value value_at_depth(const Json& json, std::size_t depth);
+Value value_at_depth(const OrderedJson& json, std::size_t depth);
 
-Value container_item(const Json& json, std::size_t depth) {
+Value container_item(const OrderedJson& json, std::size_t depth) {
   if (depth >= MAX_JSON_DEPTH && json.is_structured())
     throw JsonValueError(fmt::format("JSON nested deeper than {} levels", MAX_JSON_DEPTH));
   return value_at_depth(json, depth + 1);
 }
 
-Value value_at_depth(const Json& json, std::size_t depth) {
+Value value_at_depth(const OrderedJson& json, std::size_t depth) {
   switch (json.type()) {
-    case Json::value_t::null: return Value();
-    case Json::value_t::boolean: return Value(json.get<bool>());
-    case Json::value_t::number_integer: return Value(json.get<std::int64_t>());
-    case Json::value_t::number_unsigned: {
+    case OrderedJson::value_t::null: return Value();
+    case OrderedJson::value_t::boolean: return Value(json.get<bool>());
+    case OrderedJson::value_t::number_integer: return Value(json.get<std::int64_t>());
+    case OrderedJson::value_t::number_unsigned: {
       const auto u = json.get<std::uint64_t>();
       if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
         throw JsonValueError(fmt::format("whole number {} is too large", u));
       return Value(static_cast<std::int64_t>(u));
     }
-    case Json::value_t::number_float: return Value(json.get<double>());
-    case Json::value_t::string: return Value(json.get_ref<const std::string&>());
-    case Json::value_t::array: {
+    case OrderedJson::value_t::number_float: return Value(json.get<double>());
+    case OrderedJson::value_t::string: return Value(json.get_ref<const std::string&>());
+    case OrderedJson::value_t::array: {
       std::vector<Value> items;
       items.reserve(json.size());
-      for (const Json& item : json) items.push_back(container_item(item, depth));
+      for (const OrderedJson& item : json) items.push_back(container_item(item, depth));
       return Value::list(std::move(items));
     }
-    case Json::value_t::object: {
+    case OrderedJson::value_t::object: {
       ValueDict dict;
       dict.entries.reserve(json.size());
       // A JSON object cannot repeat a key once parsed, so entries go in as they come.
@@ -73,17 +73,17 @@ Value value_at_depth(const Json& json, std::size_t depth) {
         dict.entries.emplace_back(Value(it.key()), container_item(it.value(), depth));
       return Value(std::move(dict));
     }
-    case Json::value_t::binary:
-    case Json::value_t::discarded: break;
+    case OrderedJson::value_t::binary:
+    case OrderedJson::value_t::discarded: break;
   }
   throw JsonValueError("JSON value of a kind that has no Value form");
 }
 
 }  // namespace
 
-Value value_from_json(const Json& json) { return value_at_depth(json, 1); }
+Value value_from_json(const OrderedJson& json) { return value_at_depth(json, 1); }
 
-Json value_to_json(const Value& value) {
+OrderedJson value_to_json(const Value& value) {
   switch (value.kind()) {
     case ValueKind::None: return nullptr;
     case ValueKind::Bool: return value.as_bool();
@@ -98,8 +98,8 @@ Json value_to_json(const Value& value) {
     case ValueKind::Set: return array_of(value.items());
     case ValueKind::Dict: {
       const auto& entries = value.as_dict().entries;
-      Json out = Json::object();
-      auto& object = out.get_ref<Json::object_t&>();
+      OrderedJson out = OrderedJson::object();
+      auto& object = out.get_ref<OrderedJson::object_t&>();
       object.reserve(entries.size());
       // Text keys of a dict are distinct already; only keys written as text
       // can collide, so the seen-set is kept only when there are some.

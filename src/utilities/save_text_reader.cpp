@@ -28,7 +28,7 @@ namespace {
 constexpr std::size_t kCountedListLength = 64;
 
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The element counts of the text's long arrays, by the offset of their
 // '[', in offset order. The scan knows only texts and brackets, so for text
@@ -165,7 +165,7 @@ class SaveTextReader {
     std::uint32_t code = 0;
     for (int i = 0; i < 4; ++i, ++at_) {
       const char c = *at_;
-      const int digit = is_digit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      const int digit = is_ascii_digit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
       if (digit < 0) syntax("a \\u escape that is not four hex digits");
       code = code * 16 + static_cast<std::uint32_t>(digit);
     }
@@ -257,8 +257,8 @@ class SaveTextReader {
   NumberToken number_token() {
     const char* start = at_;
     auto digits = [&] {
-      if (at_ == end_ || !is_digit(*at_)) syntax("a number without its digits");
-      while (at_ < end_ && is_digit(*at_)) ++at_;
+      if (at_ == end_ || !is_ascii_digit(*at_)) syntax("a number without its digits");
+      while (at_ < end_ && is_ascii_digit(*at_)) ++at_;
     };
     if (*at_ == '-') ++at_;
     if (at_ < end_ && *at_ == '0')
@@ -305,7 +305,7 @@ class SaveTextReader {
       case 'f': literal("false"); return;
       case 'n': literal("null"); return;
       default:
-        if (at_ < end_ && (*at_ == '-' || is_digit(*at_))) {
+        if (at_ < end_ && (*at_ == '-' || is_ascii_digit(*at_))) {
           number_token();
           return;
         }
@@ -384,7 +384,7 @@ class SaveTextReader {
       case 'f': literal("false"); return Value(false);
       case 'n': literal("null"); return Value();
       default:
-        if (at_ < end_ && (*at_ == '-' || is_digit(*at_))) return number();
+        if (at_ < end_ && (*at_ == '-' || is_ascii_digit(*at_))) return number();
         unexpected_character();
     }
   }
@@ -687,7 +687,7 @@ Value SaveTextReader::document() {
     } else if (key == "version") {
       version = std::string();
       const char c = peek();
-      if (c == '-' || is_digit(c)) {
+      if (c == '-' || is_ascii_digit(c)) {
         const NumberToken token = number_token();
         if (!token.fraction) version = std::string(token.text);
       } else {

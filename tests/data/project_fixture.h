@@ -9,8 +9,10 @@
 
 namespace qv::test {
 
-// The repository's tests folder, fixed at build time.
-inline std::filesystem::path tests_dir() { return QV_TESTS_DIR; }
+// The repository's tests folder. Found at run time like the other test
+// programs' sources: a path fixed in the compile flags would differ between
+// clones and keep the compiler cache from reusing these objects.
+inline std::filesystem::path tests_dir() { return source_dir() / "tests"; }
 
 inline std::filesystem::path fixture_path(const std::string& name) { return tests_dir() / "fixtures" / name; }
 

@@ -1,5 +1,5 @@
 // `utils` from a condition text: every helper answers what the engine's
-// own function answers, whole pairs stay whole, and refused texts raise
+// own function answers, whole pairs stay whole, and refused text_list raise
 // ValueError.
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ Value numbers(const std::vector<double>& values) {
   for (const double v : values) out.emplace_back(v);
   return Value::tuple(std::move(out));
 }
-Value texts(const std::vector<std::string>& values) {
+Value text_list(const std::vector<std::string>& values) {
   std::vector<Value> out;
   for (const std::string& v : values) out.emplace_back(v);
   return Value::list(std::move(out));
@@ -124,8 +124,8 @@ TEST_F(UtilsModule, EveryHelperGivesTheEnginesAnswer) {
       {"utils.convert_raw_text_newlines('a' + utils.RAW_NEWLINE + 'b')",
        Value(convert_raw_text_newlines(std::string("a") + std::string(RAW_NEWLINE) + "b"))},
       // Brackets and expressions.
-      {"utils.matched_expr('a{b}c{d{e}}', '{', '}')", texts(matched_expr("a{b}c{d{e}}", '{', '}'))},
-      {"utils.matched_block_expr('a{b}c', '{', '}')", texts(matched_block_expr("a{b}c", '{', '}'))},
+      {"utils.matched_expr('a{b}c{d{e}}', '{', '}')", text_list(matched_expr("a{b}c{d{e}}", '{', '}'))},
+      {"utils.matched_block_expr('a{b}c', '{', '}')", text_list(matched_block_expr("a{b}c", '{', '}'))},
       {"utils.nested_expr('(a(b))', '(', ')')", nested_expr("(a(b))", '(', ')')},
       {"utils.remove_all_matched('{d:{eval:f}.{eval:y}.', '{', '}')",
        Value(remove_all_matched("{d:{eval:f}.{eval:y}.", '{', '}'))},

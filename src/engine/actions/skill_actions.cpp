@@ -24,8 +24,8 @@ bool shared_among_units(SourceType type) {
   return type == SourceType::AURA || type == SourceType::TERRAIN || type == SourceType::REGION;
 }
 
-// Whether the unit holds the object in any entry, a shadowed one included.
-bool holds(const UnitObject& unit, const SkillObject& skill) {
+// Whether the unit holds_skill the object in any entry, a shadowed one included.
+bool holds_skill(const UnitObject& unit, const SkillObject& skill) {
   const auto& entries = unit.skill_entries();
   return std::any_of(entries.begin(), entries.end(),
                      [&](const UnitSkill& entry) { return entry.skill_obj->uid == skill.uid; });
@@ -167,7 +167,7 @@ void AddSkill::on_apply() {
 void AddSkill::on_reverse() {
   if (!did_something || !skill_obj || !unit) return;
   QV_DEBUG("AddSkill.reverse: Removing Skill {} from {}", skill_obj->nid, unit->str());
-  if (holds(*unit, *skill_obj)) {
+  if (holds_skill(*unit, *skill_obj)) {
     skill_system::before_remove(*unit, *skill_obj);
     unit->remove_skill(*skill_obj, source, source_type);
     if (!shared_among_units(source_type)) skill_obj->owner_nid.reset();
@@ -210,7 +210,7 @@ void RemoveSkill::remove(bool true_removal) {
       if (held->nid == skill.nid && remove_one(held, true_removal)) --left;
     }
     if (left > 0) QV_WARNING("{} removable instances of Skill {} not found in {}'s skills", left, skill.nid, unit->str());
-  } else if (holds(*unit, *skill.object)) {
+  } else if (holds_skill(*unit, *skill.object)) {
     remove_one(skill.object, true_removal);
   } else {
     QV_WARNING("Skill {} not in {}'s skills", skill.object->nid, unit->str());

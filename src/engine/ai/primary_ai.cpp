@@ -28,7 +28,7 @@
 namespace qv {
 namespace {
 
-int manhattan(Point a, Point b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+int primary_manhattan(Point a, Point b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
 
 std::string tile_text(Point p) { return fmt::format("({}, {})", p.x, p.y); }
 
@@ -239,7 +239,7 @@ double PrimaryAI::default_priority(UnitObject& target, ItemObject& item, Point m
   }
   const int movement = unit_->get_movement();
   const double distance =
-      movement <= 0 ? 1.0 : static_cast<double>(movement - manhattan(move, orig_pos_)) / movement;
+      movement <= 0 ? 1.0 : static_cast<double>(movement - primary_manhattan(move, orig_pos_)) / movement;
   const double bias = offense_bias(*unit_);
   const double offense_weight = bias * (1.0 / (bias + 1.0));
   const std::array<std::pair<double, double>, 3> terms{

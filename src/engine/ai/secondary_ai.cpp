@@ -30,7 +30,7 @@ constexpr int kOneMove = -2;
 constexpr int kGuard = -1;
 constexpr int kWidenedLimit = 99;
 
-int manhattan(Point a, Point b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+int secondary_manhattan(Point a, Point b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
 
 bool group_active(const GameState& game, const UnitObject& unit) {
   return unit.ai_group && game.ai_group_active(*unit.ai_group);
@@ -66,7 +66,7 @@ void SecondaryAI::reset() {
   const int limit = get_limit();
   const Point own = unit_->position.value_or(Point{});
   for (const Point target : all_targets_)
-    if (manhattan(own, target) <= limit) available_targets_.push_back(target);
+    if (secondary_manhattan(own, target) <= limit) available_targets_.push_back(target);
 }
 
 std::vector<Point> SecondaryAI::get_path(Point goal) {
@@ -117,7 +117,7 @@ SecondaryAI::Step SecondaryAI::run() {
 std::optional<double> SecondaryAI::compute_priority(Point target, int distance) const {
   std::array<std::pair<double, double>, 4> terms{};
   std::size_t count = 0;
-  if (distance == 0) distance = manhattan(unit_->position.value_or(Point{}), target);
+  if (distance == 0) distance = secondary_manhattan(unit_->position.value_or(Point{}), target);
   terms[count++] = {1.0 - std::log(static_cast<double>(distance)) / 4.0, 60.0};
   UnitObject* there = game_.board->get_unit(target);
   const std::string& action = behaviour_.action;

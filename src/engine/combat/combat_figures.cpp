@@ -106,7 +106,7 @@ const FigureRule& rule_of(F figure) {
 UnitObject& asked(const UnitObject& unit) { return const_cast<UnitObject&>(unit); }
 ItemObject* asked(const ItemObject* item) { return const_cast<ItemObject*>(item); }
 
-double number(const Value& value) { return value.is_number() ? value.as_number() : 0.0; }
+double number_or_zero(const Value& value) { return value.is_number() ? value.as_number() : 0.0; }
 
 // A running value as the dynamic hooks receive it: whole when it is whole.
 Value running(double value) {
@@ -116,9 +116,9 @@ Value running(double value) {
 
 int whole(double value) { return static_cast<int>(std::trunc(value)); }
 
-double equation(const NID& nid, const UnitObject& unit) { return number(equations::parser().get(nid, unit)); }
+double equation(const NID& nid, const UnitObject& unit) { return number_or_zero(equations::parser().get(nid, unit)); }
 
-double constant(std::string_view nid) { return number(db().constants.value(nid)); }
+double constant(std::string_view nid) { return number_or_zero(db().constants.value(nid)); }
 
 bool is_attacking(std::string_view mode) { return mode == "attack" || mode == "splash"; }
 
@@ -259,8 +259,8 @@ std::optional<CombatBonus> CombatFigures::find_advantage(UnitObject& unit1, Unit
   if (item_system::ignore_weapon_advantage(&unit1, &item1) || item_system::ignore_weapon_advantage(&unit2, &item2))
     return std::nullopt;
   // Two triangle-reversing items cancel; a zero factor removes the bonus.
-  const double w1 = number(item_system::modify_weapon_triangle(&unit1, &item1));
-  const double w2 = number(item_system::modify_weapon_triangle(&unit2, &item2));
+  const double w1 = number_or_zero(item_system::modify_weapon_triangle(&unit1, &item1));
+  const double w2 = number_or_zero(item_system::modify_weapon_triangle(&unit2, &item2));
   const double factor = sign(w1) * sign(w2) * std::max(std::abs(w1), std::abs(w2));
   const WeaponType* record = db().weapons.get(*type1);
   if (!record) return std::nullopt;
@@ -341,7 +341,7 @@ std::optional<double> CombatFigures::offensive(const UnitObject& given_unit, con
   value = std::trunc(value);
   if (figure == Figure::accuracy && db().constants.is_on("lead"))
     value += lead_stars(unit) * equation("LEAD_HIT", unit);
-  value += number(rule.item_modifier(&unit, item)) + number(rule.skill_modifier(unit, item));
+  value += number_or_zero(rule.item_modifier(&unit, item)) + number_or_zero(rule.skill_modifier(unit, item));
   if (figure == Figure::attack_speed && !db().constants.is_on("allow_negative_as")) value = std::max(0.0, value);
   return value;
 }
@@ -359,8 +359,8 @@ double CombatFigures::defensive(const UnitObject* attacker, const UnitObject& gi
   value = std::trunc(value);
   if (figure == Figure::avoid && db().constants.is_on("lead"))
     value += lead_stars(unit) * equation("LEAD_AVOID", unit);
-  if (item) value += number(rule.item_modifier(&unit, item));
-  value += number(rule.skill_modifier(unit, main() ? item : asked(item_to_avoid)));
+  if (item) value += number_or_zero(rule.item_modifier(&unit, item));
+  value += number_or_zero(rule.skill_modifier(unit, main() ? item : asked(item_to_avoid)));
   if (figure == Figure::defense_speed && !db().constants.is_on("allow_negative_as")) value = std::max(0.0, value);
   return value;
 }
@@ -426,14 +426,14 @@ double CombatFigures::strike_value(double value, UnitObject& unit, UnitObject& t
                                    ItemObject* def_item, std::string_view mode, AttackInfo attack_info,
                                    const StrikeRule& rule) const {
   ItemObject* target_weapon = resolve_weapon(&target);
-  value += number(rule.item_dynamic(&unit, item, &target, target_weapon, mode, attack_info, running(value)));
+  value += number_or_zero(rule.item_dynamic(&unit, item, &target, target_weapon, mode, attack_info, running(value)));
   value += triangle(unit, target, item, def_item, rule.effect, rule.mirror);
   value += support(unit, target, mode, bonus_effect(rule.effect), bonus_effect(rule.mirror));
   value = std::trunc(value);
   value -= defensive(nullptr, target, def_item, item, rule.opposed);
   if (main()) {
-    value += number(rule.skill_dynamic(unit, item, &target, target_weapon, mode, attack_info, running(value)));
-    value -= number(rule.target_dynamic(target, target_weapon, &unit, item, mode, attack_info, running(value)));
+    value += number_or_zero(rule.skill_dynamic(unit, item, &target, target_weapon, mode, attack_info, running(value)));
+    value -= number_or_zero(rule.target_dynamic(target, target_weapon, &unit, item, mode, attack_info, running(value)));
   }
   return value;
 }
@@ -456,7 +456,7 @@ std::optional<int> CombatFigures::compute_crit(UnitObject& unit, UnitObject& tar
   const std::optional<double> crit_value = offensive(unit, item, Figure::crit_accuracy);
   if (!crit_value) return std::nullopt;
   double crit = strike_value(*crit_value, unit, target, item, def_item, mode, attack_info, kCritRule);
-  crit *= number(skill_system::crit_multiplier(unit, item, &target, resolve_weapon(&target), mode, attack_info,
+  crit *= number_or_zero(skill_system::crit_multiplier(unit, item, &target, resolve_weapon(&target), mode, attack_info,
                                                running(crit)));
   return std::clamp(whole(crit), 0, 100);
 }
@@ -469,28 +469,28 @@ std::optional<int> CombatFigures::compute_damage(UnitObject& unit, UnitObject& t
   if (!damage_value) return std::nullopt;
   ItemObject* target_weapon = resolve_weapon(&target);
   double value = *damage_value;
-  value += number(item_system::dynamic_damage(&unit, item, &target, def_item, mode, attack_info, running(value)));
+  value += number_or_zero(item_system::dynamic_damage(&unit, item, &target, def_item, mode, attack_info, running(value)));
   if (main())
-    value += number(skill_system::dynamic_damage(unit, item, &target, def_item, mode, attack_info, running(value)));
+    value += number_or_zero(skill_system::dynamic_damage(unit, item, &target, def_item, mode, attack_info, running(value)));
   value += triangle(unit, target, item, def_item, "damage", "resist");
   value += support(unit, target, mode, &BonusEffects::damage, &BonusEffects::resist);
   value = std::trunc(value);
   const double might = value;
   value -= defensive(&unit, target, def_item, item, Figure::defense);
   if (main())
-    value -= number(skill_system::dynamic_resist(target, target_weapon, &unit, item, mode, attack_info, running(might)));
+    value -= number_or_zero(skill_system::dynamic_resist(target, target_weapon, &unit, item, mode, attack_info, running(might)));
   if (assist) value = std::floor(value / 2);
   const double min_damage = constant("min_damage");
   value = std::trunc(std::max(min_damage, value));
   if (crit || skill_system::crit_anyway(unit)) {
     value *= equation(skill_system::critical_multiplier_formula(unit).value_or("CRIT_MULT"), unit);
     value += equation(skill_system::critical_addition_formula(unit).value_or("CRIT_ADD"), unit);
-    value += number(item_system::modify_crit_damage(&unit, item)) + number(skill_system::modify_crit_damage(unit, item));
+    value += number_or_zero(item_system::modify_crit_damage(&unit, item)) + number_or_zero(skill_system::modify_crit_damage(unit, item));
     const double pierce = equation(skill_system::pierce_critical_multiplier_formula(unit).value_or("PIERCE_CRIT"), unit);
     if (pierce != 0) value += might * pierce;
   }
-  value *= number(skill_system::damage_multiplier(unit, item, &target, target_weapon, mode, attack_info, running(value)));
-  value *= number(
+  value *= number_or_zero(skill_system::damage_multiplier(unit, item, &target, target_weapon, mode, attack_info, running(value)));
+  value *= number_or_zero(
       skill_system::resist_multiplier(target, target_weapon, &unit, item, mode, attack_info, running(value)));
   return whole(std::max(min_damage, value));
 }
@@ -524,9 +524,9 @@ std::optional<int> CombatFigures::compute_attack_phases(UnitObject& unit, UnitOb
   if (!item) return 0;
   ItemObject* target_weapon = resolve_weapon(target);
   double count =
-      1 + number(item_system::dynamic_attacks(&unit, item, target, target_weapon, mode, attack_info, Value(1)));
+      1 + number_or_zero(item_system::dynamic_attacks(&unit, item, target, target_weapon, mode, attack_info, Value(1)));
   if (main())
-    count += number(skill_system::dynamic_attacks(unit, item, target, target_weapon, mode, attack_info, running(count)));
+    count += number_or_zero(skill_system::dynamic_attacks(unit, item, target, target_weapon, mode, attack_info, running(count)));
   if (target) count += outspeed(unit, *target, item, def_item, mode, attack_info);
   return whole(count);
 }
@@ -536,9 +536,9 @@ std::optional<int> CombatFigures::compute_multiattacks(UnitObject& unit, UnitObj
   if (!item) return std::nullopt;
   ItemObject* target_weapon = resolve_weapon(target);
   double count =
-      1 + number(item_system::dynamic_multiattacks(&unit, item, target, target_weapon, mode, attack_info, Value(1)));
+      1 + number_or_zero(item_system::dynamic_multiattacks(&unit, item, target, target_weapon, mode, attack_info, Value(1)));
   if (main())
-    count += number(
+    count += number_or_zero(
         skill_system::dynamic_multiattacks(unit, item, target, target_weapon, mode, attack_info, running(count)));
   return whole(count);
 }

@@ -41,39 +41,39 @@ enum class Rule {
 };
 
 // Which strike counter a transition puts back to 0.
-enum class Reset { none, subattacks, subdefends };
+enum class SubResets { none, subattacks, subdefends };
 
 struct Transition {
   std::string_view from;
   Rule rule;
   NextState next;
-  Reset reset;
+  SubResets reset;
 };
 
 // Of the rows of the current state, the first whose rule holds decides.
 constexpr std::array<Transition, 22> kTransitions{{
-    {"attacker", Rule::attacker_partner_joins, "attacker_partner", Reset::subattacks},
-    {"attacker", Rule::attacker_strikes_again, "attacker", Reset::none},
-    {"attacker", Rule::attacker_desperate, "attacker", Reset::subattacks},
-    {"attacker", Rule::defender_counters, "defender", Reset::subdefends},
-    {"attacker", Rule::attacker_follows, "attacker", Reset::subattacks},
-    {"attacker", Rule::otherwise, std::nullopt, Reset::none},
-    {"attacker_partner", Rule::attacker_partner_again, "attacker_partner", Reset::none},
-    {"attacker_partner", Rule::attacker_desperate, "attacker", Reset::subattacks},
-    {"attacker_partner", Rule::defender_counters, "defender", Reset::subdefends},
-    {"attacker_partner", Rule::attacker_follows, "attacker", Reset::subattacks},
-    {"attacker_partner", Rule::otherwise, std::nullopt, Reset::none},
-    {"defender", Rule::defender_partner_joins, "defender_partner", Reset::subdefends},
-    {"defender", Rule::defender_strikes_again, "defender", Reset::none},
-    {"defender", Rule::defender_desperate, "defender", Reset::subdefends},
-    {"defender", Rule::attacker_follows, "attacker", Reset::subattacks},
-    {"defender", Rule::defender_counters, "defender", Reset::subdefends},
-    {"defender", Rule::otherwise, std::nullopt, Reset::none},
-    {"defender_partner", Rule::defender_partner_again, "defender_partner", Reset::none},
-    {"defender_partner", Rule::defender_desperate, "defender", Reset::subdefends},
-    {"defender_partner", Rule::attacker_follows, "attacker", Reset::subattacks},
-    {"defender_partner", Rule::defender_counters, "defender", Reset::subdefends},
-    {"defender_partner", Rule::otherwise, std::nullopt, Reset::none},
+    {"attacker", Rule::attacker_partner_joins, "attacker_partner", SubResets::subattacks},
+    {"attacker", Rule::attacker_strikes_again, "attacker", SubResets::none},
+    {"attacker", Rule::attacker_desperate, "attacker", SubResets::subattacks},
+    {"attacker", Rule::defender_counters, "defender", SubResets::subdefends},
+    {"attacker", Rule::attacker_follows, "attacker", SubResets::subattacks},
+    {"attacker", Rule::otherwise, std::nullopt, SubResets::none},
+    {"attacker_partner", Rule::attacker_partner_again, "attacker_partner", SubResets::none},
+    {"attacker_partner", Rule::attacker_desperate, "attacker", SubResets::subattacks},
+    {"attacker_partner", Rule::defender_counters, "defender", SubResets::subdefends},
+    {"attacker_partner", Rule::attacker_follows, "attacker", SubResets::subattacks},
+    {"attacker_partner", Rule::otherwise, std::nullopt, SubResets::none},
+    {"defender", Rule::defender_partner_joins, "defender_partner", SubResets::subdefends},
+    {"defender", Rule::defender_strikes_again, "defender", SubResets::none},
+    {"defender", Rule::defender_desperate, "defender", SubResets::subdefends},
+    {"defender", Rule::attacker_follows, "attacker", SubResets::subattacks},
+    {"defender", Rule::defender_counters, "defender", SubResets::subdefends},
+    {"defender", Rule::otherwise, std::nullopt, SubResets::none},
+    {"defender_partner", Rule::defender_partner_again, "defender_partner", SubResets::none},
+    {"defender_partner", Rule::defender_desperate, "defender", SubResets::subdefends},
+    {"defender_partner", Rule::attacker_follows, "attacker", SubResets::subattacks},
+    {"defender_partner", Rule::defender_counters, "defender", SubResets::subdefends},
+    {"defender_partner", Rule::otherwise, std::nullopt, SubResets::none},
 }};
 
 // What one decision reads: the state's strikes, the number of attacks of
@@ -225,8 +225,8 @@ NextState StrikingState::get_next_state(CombatPhaseSolver& solver) {
   const Decision decision{solver, num_multiattacks, attack_phases, defense_phases};
   for (const Transition& row : kTransitions) {
     if (row.from != name || !decision.holds(row.rule)) continue;
-    if (row.reset == Reset::subattacks) solver.num_subattacks = 0;
-    if (row.reset == Reset::subdefends) solver.num_subdefends = 0;
+    if (row.reset == SubResets::subattacks) solver.num_subattacks = 0;
+    if (row.reset == SubResets::subdefends) solver.num_subdefends = 0;
     return row.next;
   }
   return std::nullopt;

@@ -39,7 +39,7 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-void print_line(std::string_view text) {
+void print_console_line(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
@@ -309,22 +309,22 @@ bool setup_logging(std::string_view console_output, std::string_view console_lev
   } else if (output_name == "stderr") {
     outputs->console = stderr;
   } else {
-    print_line(fmt::format("Failed to set console output: invalid output: '{}'", console_output));
+    print_console_line(fmt::format("Failed to set console output: invalid output: '{}'", console_output));
     return false;
   }
 
   if (auto level = parse_log_level(console_level)) {
     outputs->console_level = *level;
   } else {
-    print_line(fmt::format("Failed to set console log level: invalid level: '{}'", console_level));
-    print_line(fmt::format("Unknown level: '{}'", console_level));
+    print_console_line(fmt::format("Failed to set console log level: invalid level: '{}'", console_level));
+    print_console_line(fmt::format("Unknown level: '{}'", console_level));
     return false;
   }
 
   outputs->file.reset(std::fopen(log_file.c_str(), "w"));
   if (!outputs->file) {
     const int err = errno;
-    print_line(fmt::format("Failed to set up log file: {}: '{}'", std::strerror(err),
+    print_console_line(fmt::format("Failed to set up log file: {}: '{}'", std::strerror(err),
                            log_file.string()));
     return false;
   }
@@ -332,7 +332,7 @@ bool setup_logging(std::string_view console_output, std::string_view console_lev
   if (auto level = parse_log_level(file_level)) {
     outputs->file_level = *level;
   } else {
-    print_line(fmt::format("Failed to set log file log level: invalid level: '{}'", file_level));
+    print_console_line(fmt::format("Failed to set log file log level: invalid level: '{}'", file_level));
     return false;
   }
 
@@ -351,11 +351,11 @@ bool create_logger() {
     file = create_debug_log(get_log_dir());
   } catch (const fs::filesystem_error& e) {
     if (!is_permission_error(e.code())) throw;
-    print_line("No permission to write to AppData.");
+    print_console_line("No permission to write to AppData.");
     return false;
   }
   if (!setup_logging("stdout", "WARNING", false, file, "DEBUG", false, DEFAULT_LOG_FORMAT)) {
-    print_line("Failed to setup logging");
+    print_console_line("Failed to setup logging");
     return false;
   }
   QV_INFO("*** Quorvane Engine Version {} ***", VERSION);

@@ -26,7 +26,7 @@ namespace qv::hud {
 
 namespace {
 
-constexpr int SCREEN_W = 240;
+constexpr int PANEL_SCREEN_W = 240;
 constexpr int SCREEN_H = 160;
 constexpr int FRAME_W = 96;
 constexpr int FRAME_H = 56;
@@ -157,7 +157,7 @@ Surface& ItemDescriptionPanel::draw(Surface& target) {
   const int cursor_x = g.cursor && g.cursor->get_position() ? g.cursor->get_position()->x : 0;
   const double camera_x = g.camera ? g.camera->get_x() : 0.0;
   const bool right = cursor_x > camera_x + 7;
-  const Point at{right ? SCREEN_W - 8 - WIDTH : 8, SCREEN_H - 8 - HEIGHT};
+  const Point at{right ? PANEL_SCREEN_W - 8 - WIDTH : 8, SCREEN_H - 8 - HEIGHT};
   if (unit) {
     const PortraitPicture portrait =
         get_portrait({unit->portrait_nid ? std::string_view(*unit->portrait_nid) : std::string_view(),

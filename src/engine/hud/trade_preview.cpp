@@ -22,7 +22,7 @@ namespace qv::hud {
 
 namespace {
 
-constexpr int SCREEN_W = 240;
+constexpr int PREVIEW_SCREEN_W = 240;
 constexpr int TOP_ROWS = 27;
 constexpr int STRIP_ROWS = 16;
 constexpr int BOTTOM_ROWS = 5;
@@ -60,7 +60,7 @@ Surface& UIView::draw_trade_preview(UnitObject& unit, Surface& surf, const std::
 
   const int cursor_x = g.cursor && g.cursor->get_position() ? g.cursor->get_position()->x : 0;
   const double camera_x = g.camera ? g.camera->get_x() : 0.0;
-  const Point at = cursor_x > camera_x + 6 ? Point{0, 0} : Point{SCREEN_W - 4 - image.get_width(), 0};
+  const Point at = cursor_x > camera_x + 6 ? Point{0, 0} : Point{PREVIEW_SCREEN_W - 4 - image.get_width(), 0};
   engine::blit(surf, window, at);
   if (MapSprite* sprite = load_map_sprite(unit, unit.team))
     engine::blit(surf, sprite->create_image("passive"), {at.x - 12, at.y - 16});

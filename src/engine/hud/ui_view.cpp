@@ -19,7 +19,7 @@ namespace qv::hud {
 
 namespace {
 
-constexpr int SCREEN_W = 240;
+constexpr int VIEW_SCREEN_W = 240;
 constexpr int SCREEN_H = 160;
 constexpr int TILE = 16;
 constexpr int VIEW_COLUMNS = 15;
@@ -196,7 +196,7 @@ void UIView::draw_tile_box(Surface& surf) {
   } else if (tile_transition_state == TileTransition::In) {
     slide = static_cast<int>(width * (1.0 - tile_progress));
   }
-  const int x = left ? 5 - slide : SCREEN_W - width - 5 + slide;
+  const int x = left ? 5 - slide : VIEW_SCREEN_W - width - 5 + slide;
   const int y = initiative_info_disp && get_cursor_top() ? 0 : SCREEN_H - tile_info_disp.get_height() - 3;
   engine::blit(surf, tile_info_disp, {x, y});
 }
@@ -213,13 +213,13 @@ void UIView::draw_objective_box(Surface& surf) {
       obj_top = false;
       obj_info_offset = height;
     }
-    engine::blit(surf, obj_info_disp, {SCREEN_W - 4 - width, SCREEN_H - 4 + obj_info_offset - height});
+    engine::blit(surf, obj_info_disp, {VIEW_SCREEN_W - 4 - width, SCREEN_H - 4 + obj_info_offset - height});
   } else {
     if (!obj_top) {
       obj_top = true;
       obj_info_offset = height;
     }
-    engine::blit(surf, obj_info_disp, {SCREEN_W - 4 - width, 1 - obj_info_offset});
+    engine::blit(surf, obj_info_disp, {VIEW_SCREEN_W - 4 - width, 1 - obj_info_offset});
   }
 }
 

@@ -22,7 +22,7 @@ namespace qv {
 
 namespace {
 
-constexpr int TILE = 16;
+constexpr int OVERLAY_TILE = 16;
 
 struct ThreatLayer {
   std::string_view name;
@@ -90,7 +90,7 @@ void BoundaryInterface::update_threat_surf() {
   // tile and drawing its pieces again in order gives what drawing the
   // whole map afresh gives.
   if (!surf_) {
-    surf_ = engine::create_surface({width_ * TILE, height_ * TILE}, true);
+    surf_ = engine::create_surface({width_ * OVERLAY_TILE, height_ * OVERLAY_TILE}, true);
     threat_cells_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
   }
   if (!game_.board) {
@@ -132,12 +132,12 @@ void BoundaryInterface::update_threat_surf() {
       std::uint32_t& drawn = threat_cells_[tile_index({x, y})];
       if (drawn == pieces) continue;
       drawn = pieces;
-      engine::fill(surf_, engine::Color{0, 0, 0, 0}, engine::Rect{x * TILE, y * TILE, TILE, TILE});
+      engine::fill(surf_, engine::Color{0, 0, 0, 0}, engine::Rect{x * OVERLAY_TILE, y * OVERLAY_TILE, OVERLAY_TILE, OVERLAY_TILE});
       for (std::size_t layer = 0; layer < DRAW_ORDER.size(); ++layer) {
         const std::uint32_t piece = (pieces >> (5 * layer)) & 31u;
         if (piece == 0) continue;
         const int cell = static_cast<int>(piece) - 1;
-        engine::blit(surf_, images[layer], {x * TILE, y * TILE}, engine::Rect{cell * TILE, 0, TILE, TILE});
+        engine::blit(surf_, images[layer], {x * OVERLAY_TILE, y * OVERLAY_TILE}, engine::Rect{cell * OVERLAY_TILE, 0, OVERLAY_TILE, OVERLAY_TILE});
       }
     }
   }
@@ -180,14 +180,14 @@ const Surface& BoundaryInterface::color_square(Color3 color) {
   const std::uint32_t key = (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b;
   auto [it, fresh] = color_squares_.try_emplace(key);
   if (fresh) {
-    it->second = engine::create_surface({TILE, TILE}, true);
+    it->second = engine::create_surface({OVERLAY_TILE, OVERLAY_TILE}, true);
     engine::fill(it->second, engine::Color{color.r, color.g, color.b, 128});
   }
   return it->second;
 }
 
 Surface BoundaryInterface::build_aura_surf() {
-  Surface surf = engine::create_surface({width_ * TILE, height_ * TILE}, true);
+  Surface surf = engine::create_surface({width_ * OVERLAY_TILE, height_ * OVERLAY_TILE}, true);
   if (!game_.board) return surf;
   const bool aura_los = db().constants.is_on("aura_los");
   for (const auto& [key, aura] : registered_auras_) {
@@ -205,7 +205,7 @@ Surface BoundaryInterface::build_aura_surf() {
       shown = line_of_sight({aura.origin}, shown, range);
     }
     const Surface& square = color_square(aura.color);
-    for (const Point& pos : shown) engine::blit(surf, square, {pos.x * TILE, pos.y * TILE});
+    for (const Point& pos : shown) engine::blit(surf, square, {pos.x * OVERLAY_TILE, pos.y * OVERLAY_TILE});
   }
   return surf;
 }
@@ -229,7 +229,7 @@ void BoundaryInterface::update_fog_surf() {
   // As the threat overlay: made once, then only tiles whose cover changed
   // are redrawn.
   if (!fog_of_war_surf_) {
-    fog_of_war_surf_ = engine::create_surface({width_ * TILE, height_ * TILE}, true);
+    fog_of_war_surf_ = engine::create_surface({width_ * OVERLAY_TILE, height_ * OVERLAY_TILE}, true);
     fog_cells_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), kFogNone);
   }
   should_reset_fog_ = false;
@@ -249,8 +249,8 @@ void BoundaryInterface::update_fog_surf() {
       std::uint8_t& drawn = fog_cells_[tile_index(pos)];
       if (drawn == cover) continue;
       drawn = cover;
-      engine::fill(fog_of_war_surf_, engine::Color{0, 0, 0, 0}, engine::Rect{x * TILE, y * TILE, TILE, TILE});
-      if (cover != kFogNone) engine::blit(fog_of_war_surf_, cover == kFogKnown ? known : unknown, {x * TILE, y * TILE});
+      engine::fill(fog_of_war_surf_, engine::Color{0, 0, 0, 0}, engine::Rect{x * OVERLAY_TILE, y * OVERLAY_TILE, OVERLAY_TILE, OVERLAY_TILE});
+      if (cover != kFogNone) engine::blit(fog_of_war_surf_, cover == kFogKnown ? known : unknown, {x * OVERLAY_TILE, y * OVERLAY_TILE});
     }
   }
 }

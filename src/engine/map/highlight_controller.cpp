@@ -31,7 +31,7 @@ constexpr bool table_follows_enum() {
 }
 static_assert(table_follows_enum(), "HIGHLIGHT_KINDS lists the kinds in enum order");
 
-constexpr int TILE = 16;
+constexpr int HIGHLIGHT_TILE = 16;
 
 // The colours a region may name and their images; anything else has none.
 struct RegionColour {
@@ -189,8 +189,8 @@ void HighlightController::draw_frame(Surface& surf, Point cull, std::string_view
                                      const std::vector<Point>& tiles, int frame) {
   const Surface strip = sprites().get(image, "");
   if (strip.empty()) return;
-  const engine::Rect cell{frame * TILE, 0, TILE, TILE};
-  for (const Point& pos : tiles) engine::blit(surf, strip, {pos.x * TILE - cull.x, pos.y * TILE - cull.y}, cell);
+  const engine::Rect cell{frame * HIGHLIGHT_TILE, 0, HIGHLIGHT_TILE, HIGHLIGHT_TILE};
+  for (const Point& pos : tiles) engine::blit(surf, strip, {pos.x * HIGHLIGHT_TILE - cull.x, pos.y * HIGHLIGHT_TILE - cull.y}, cell);
 }
 
 // Walks each region's rectangle in place: regions are read afresh every
@@ -199,7 +199,7 @@ void HighlightController::draw_frame(Surface& surf, Point cull, std::string_view
 void HighlightController::draw_regions(Surface& surf, Point cull, int frame) {
   const LevelObject* level = game_.level();
   if (!level) return;
-  const engine::Rect cell{frame * TILE, 0, TILE, TILE};
+  const engine::Rect cell{frame * HIGHLIGHT_TILE, 0, HIGHLIGHT_TILE, HIGHLIGHT_TILE};
   for (const auto& region : level->regions) {
     if (!region->position) continue;
     const std::string_view image = region_image(*region);
@@ -209,7 +209,7 @@ void HighlightController::draw_regions(Surface& surf, Point cull, int frame) {
     const Point origin = *region->position;
     for (int x = origin.x; x < origin.x + region->size.x; ++x)
       for (int y = origin.y; y < origin.y + region->size.y; ++y)
-        engine::blit(surf, strip, {x * TILE - cull.x, y * TILE - cull.y}, cell);
+        engine::blit(surf, strip, {x * HIGHLIGHT_TILE - cull.x, y * HIGHLIGHT_TILE - cull.y}, cell);
   }
 }
 
@@ -224,8 +224,8 @@ void HighlightController::draw(Surface& surf, Point cull) {
     cut = std::max(0, cut - 1);
     const Surface strip = sprites().get(info.image, "");
     if (strip.empty()) continue;
-    const engine::Rect part{frame * TILE + cut, cut, TILE - cut, TILE - cut};
-    for (const Point& pos : tiles) engine::blit(surf, strip, {pos.x * TILE - cull.x, pos.y * TILE - cull.y}, part);
+    const engine::Rect part{frame * HIGHLIGHT_TILE + cut, cut, HIGHLIGHT_TILE - cut, HIGHLIGHT_TILE - cut};
+    for (const Point& pos : tiles) engine::blit(surf, strip, {pos.x * HIGHLIGHT_TILE - cull.x, pos.y * HIGHLIGHT_TILE - cull.y}, part);
   }
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int STOCK_EMPTY_WIDTH = 168;
 
-std::shared_ptr<ItemObject> item_of(const MenuValue& value) {
+std::shared_ptr<ItemObject> item_of_value(const MenuValue& value) {
   const auto* item = std::get_if<std::shared_ptr<ItemObject>>(&value);
   return item ? *item : nullptr;
 }
@@ -30,7 +30,7 @@ void Inventory::create_options(const MenuValues& items, const std::vector<std::s
   std::vector<std::shared_ptr<ItemObject>> others;
   std::vector<std::shared_ptr<ItemObject>> accessories;
   for (const MenuValue& value : items) {
-    std::shared_ptr<ItemObject> item = item_of(value);
+    std::shared_ptr<ItemObject> item = item_of_value(value);
     if (!item) continue;
     (item_system::is_accessory(owner.get(), item.get()) ? accessories : others).push_back(std::move(item));
   }
@@ -75,12 +75,12 @@ void Shop::create_options(const MenuValues& items, const std::vector<std::string
     const int index = num_options();
     std::unique_ptr<MenuRow> row;
     if (stock) {
-      auto stock_row = std::make_unique<menu_options::StockValueItemOption>(game_, index, item_of(value), disp_value,
+      auto stock_row = std::make_unique<menu_options::StockValueItemOption>(game_, index, item_of_value(value), disp_value,
                                                                             stock_at(index));
       stock_rows_.push_back(stock_row.get());
       row = std::move(stock_row);
     } else {
-      row = make_row(index, item_of(value));
+      row = make_row(index, item_of_value(value));
     }
     row->help_box = row->get_help_box();
     options.push_back(std::move(row));

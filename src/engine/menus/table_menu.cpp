@@ -21,7 +21,7 @@ constexpr int OBJECTIVE_WIDTH = 120;
 constexpr int UNIT_MARGIN = 16;
 constexpr double WINDOW_TRANSLUCENCY = 0.1;
 
-int down_to_eight(int value) { return value - value % 8; }
+int table_down_to_eight(int value) { return value - value % 8; }
 
 std::string plain_text(const MenuValue& value) {
   if (const auto* text = std::get_if<std::string>(&value)) return *text;
@@ -202,7 +202,7 @@ bool Table::step_across(bool right) {
 
 int Table::cell_width() const {
   int widest = 0;
-  for (const auto& row : options) widest = std::max(widest, down_to_eight(row->width()));
+  for (const auto& row : options) widest = std::max(widest, table_down_to_eight(row->width()));
   return widest;
 }
 
@@ -214,11 +214,11 @@ int Table::cell_height() const {
 
 int Table::get_menu_width() const {
   if (objective_mode()) return OBJECTIVE_WIDTH;
-  const int width = down_to_eight(cell_width() * columns);
+  const int width = table_down_to_eight(cell_width() * columns);
   return unit_mode() ? width + 32 : width;
 }
 
-int Table::get_menu_height() const { return down_to_eight(cell_height()) * rows + 8; }
+int Table::get_menu_height() const { return table_down_to_eight(cell_height()) * rows + 8; }
 
 Surface Table::create_bg_surf() const {
   const Surface image =

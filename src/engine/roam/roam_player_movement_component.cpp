@@ -19,11 +19,11 @@ namespace qv {
 namespace {
 
 // Four frames of 16.67 ms, truncated.
-constexpr std::int64_t max_frame_ms = 66;
+constexpr std::int64_t player_max_frame_ms = 66;
 // Just above min_speed: a unit held against a wall keeps its walking pose.
 constexpr double wall_speed = 0.481;
 
-int sign(double v) { return (v > 0) - (v < 0); }
+int player_sign(double v) { return (v > 0) - (v < 0); }
 
 }  // namespace
 
@@ -33,8 +33,8 @@ RoamPlayerMovementComponent::RoamPlayerMovementComponent(std::shared_ptr<UnitObj
 }
 
 void RoamPlayerMovementComponent::set_acceleration(Vec2 direction) {
-  x_mag = sign(direction.x);
-  y_mag = sign(direction.y);
+  x_mag = player_sign(direction.x);
+  y_mag = player_sign(direction.y);
 }
 
 void RoamPlayerMovementComponent::reset_position() {
@@ -66,7 +66,7 @@ bool RoamPlayerMovementComponent::can_move(Point pos) const {
 void RoamPlayerMovementComponent::start() { last_update = engine::get_time(); }
 
 bool RoamPlayerMovementComponent::begin_frame(std::int64_t current_time, double& delta_time) {
-  delta_time = static_cast<double>(std::min(current_time - last_update, max_frame_ms)) / 1000.0;
+  delta_time = static_cast<double>(std::min(current_time - last_update, player_max_frame_ms)) / 1000.0;
   last_update = current_time;
   if (!active) return false;
   if (!unit()->position) {
@@ -111,7 +111,7 @@ void RoamPlayerMovementComponent::update(std::int64_t current_time) {
 void RoamPlayerMovementComponent::show_motion() {
   UnitObject& mover = *unit();
   mover.sprite().change_state("moving");
-  mover.sprite().handle_net_position({sign(x_vel), sign(y_vel)});
+  mover.sprite().handle_net_position({player_sign(x_vel), player_sign(y_vel)});
   if (!muted) mover.sound().play();
 }
 

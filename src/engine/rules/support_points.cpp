@@ -25,16 +25,16 @@ std::set<Point> reach_of(UnitObject& unit) {
 
 bool supports_on() { return game().game_vars.get("_supports").truthy(); }
 
-using Units = std::vector<std::shared_ptr<UnitObject>>;
+using SupportUnits = std::vector<std::shared_ptr<UnitObject>>;
 
-std::shared_ptr<UnitObject> member_of(const Units& units, const std::optional<std::string>& nid) {
+std::shared_ptr<UnitObject> member_of(const SupportUnits& units, const std::optional<std::string>& nid) {
   if (!nid) return nullptr;
   for (const auto& unit : units)
     if (unit->nid == *nid) return unit;
   return nullptr;
 }
 
-Units non_generic(Units units) {
+SupportUnits non_generic(SupportUnits units) {
   std::erase_if(units, [](const auto& unit) { return unit->generic; });
   return units;
 }
@@ -67,8 +67,8 @@ void gain(const std::string& pair_nid, int points) { support_changes().increment
 void increment_end_chapter_supports() {
   if (!supports_on()) return;
   if (const int points = support_constant("chapter_points"); points != 0) {
-    Units present = non_generic(game().get_all_units());
-    for (const auto& unit : Units(present))
+    SupportUnits present = non_generic(game().get_all_units());
+    for (const auto& unit : SupportUnits(present))
       if (const auto carried = unit->traveler ? game().get_unit(*unit->traveler) : nullptr;
           carried && !carried->generic)
         present.push_back(carried);
@@ -84,7 +84,7 @@ std::vector<UnitNidPair> increment_team_end_turn_supports(const NID& team) {
   const int points = support_constant("end_turn_points");
   if (!supports_on() || points == 0) return gained;
   const int range = support_constant("growth_range");
-  const Units units = non_generic(game().get_team_units(team));
+  const SupportUnits units = non_generic(game().get_team_units(team));
   for (const SupportPairPrefab& pair : db().support_pairs) {
     const auto u1 = member_of(units, pair.unit1);
     const auto u2 = member_of(units, pair.unit2);

@@ -47,7 +47,7 @@ std::optional<Point> optional_position(const Event& event, const CommandArgument
   return _parse_pos(event, position);
 }
 
-Point size_of(const Value& size) {
+Point region_size_of(const Value& size) {
   if (!size.is_sequence() || size.items().size() < 2) return {1, 1};
   return {static_cast<int>(size.items()[0].as_number()), static_cast<int>(size.items()[1].as_number())};
 }
@@ -67,7 +67,7 @@ void add_region(Event& event, const CommandArguments& args, const FlagSet& flags
   auto region = std::make_shared<RegionObject>(nid);
   region->region_type = *type;
   region->position = position;
-  region->size = size_of(args.value("size"));
+  region->size = region_size_of(args.value("size"));
   if (const std::string sub_nid = args.text("string"); args.contains("string")) region->sub_nid = sub_nid;
   if (const std::string highlight = args.text("highlight"); !highlight.empty() && highlight != "none") {
     if (from_text<RegionHighlight>(highlight))

@@ -13,7 +13,7 @@
 namespace qv {
 namespace {
 
-std::shared_ptr<ComponentClass> item_class(std::string class_name, std::string nid, Value value,
+std::shared_ptr<ComponentClass> component_item_class(std::string class_name, std::string nid, Value value,
                                            ComponentExpose expose = ComponentType::Int) {
   return std::make_shared<ComponentClass>(
       ComponentFamily::Item, ComponentSpec{std::move(class_name), std::move(nid), ItemTags::CUSTOM, expose, std::move(value), ""});
@@ -24,11 +24,11 @@ TEST(ComponentClassTest, DisplayNameSplitsWordsAndDropsDigits) {
       {"WeaponRank", "Weapon Rank"}, {"Heal2", "Heal"}, {"HPBonus", "HPBonus"},
       {"Stat2Bonus", "Stat Bonus"},  {"Damage", "Damage"},
   };
-  for (const auto& [class_name, shown] : cases) EXPECT_EQ(item_class(class_name, "x", 0)->name(), shown) << class_name;
+  for (const auto& [class_name, shown] : cases) EXPECT_EQ(component_item_class(class_name, "x", 0)->name(), shown) << class_name;
 }
 
 TEST(ComponentTest, NullReadsTheClassDefaultWhileZeroAndEmptyAreHeld) {
-  const auto klass = item_class("Hit", "hit", 75);
+  const auto klass = component_item_class("Hit", "hit", 75);
   struct Case {
     Value built_with;
     Value reads;
@@ -43,7 +43,7 @@ TEST(ComponentTest, NullReadsTheClassDefaultWhileZeroAndEmptyAreHeld) {
 }
 
 TEST(ComponentTest, SaveCopyAndDefines) {
-  const auto klass = item_class("Targets", "targets", Value::list(), ComponentExpose::pair(ComponentType::List, ComponentType::Unit));
+  const auto klass = component_item_class("Targets", "targets", Value::list(), ComponentExpose::pair(ComponentType::List, ComponentType::Unit));
   const auto component = klass->make(Value::list({"Eirika", "Seth"}));
   EXPECT_EQ(component->save(), Value::list({"targets", Value::list({"Eirika", "Seth"})}));
   EXPECT_EQ(component->name(), "Targets");
@@ -92,12 +92,12 @@ TEST(ComponentRegistryTest, RestoredValueIsTheComponentsOwn) {
 
 TEST(ComponentRegistryTest, OrderIsByGroupKeepingRegistrationOrderAndLaterNidWins) {
   ItemComponentRegistry registry;
-  registry.add_native(item_class("A", "a", 1));  // custom group
+  registry.add_native(component_item_class("A", "a", 1));  // custom group
   registry.add_native(std::make_shared<ComponentClass>(
       ComponentFamily::Item, ComponentSpec{"B", "b", ComponentTag(Value("elsewhere")), {}, {}, ""}));
   registry.add_native(std::make_shared<ComponentClass>(ComponentFamily::Item,
                                                        ComponentSpec{"C", "c", ItemTags::BASE, {}, {}, ""}));
-  registry.set_script_classes({item_class("A2", "a", 2)});
+  registry.set_script_classes({component_item_class("A2", "a", 2)});
   std::vector<std::string> names;
   for (const auto& klass : registry.classes()) names.push_back(klass->class_name());
   EXPECT_EQ(names, (std::vector<std::string>{"C", "A", "A2", "B"}));

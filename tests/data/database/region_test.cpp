@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/database/json_fixture.h"
-#include "data/database/node_menu_event.h"
+#include "data/database/overworld.h"
 #include "utilities/record_error.h"
 
 namespace qv {

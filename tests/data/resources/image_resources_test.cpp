@@ -20,15 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Value json(const char* text) { return value_from_json(nlohmann::ordered_json::parse(text)); }
+Value image_json(const char* text) { return value_from_json(nlohmann::ordered_json::parse(text)); }
 
 TEST(IconSheet, RowsNamesAndAliases) {
   const IconSheet bare = IconSheet::restore(Value("Weapons"));
   EXPECT_EQ(bare.nid, "Weapons");
   EXPECT_TRUE(bare.subicon_dict().empty());
-  EXPECT_TRUE(IconSheet::restore(json(R"({"nid": "W"})")).subicon_dict().empty());
+  EXPECT_TRUE(IconSheet::restore(image_json(R"({"nid": "W"})")).subicon_dict().empty());
 
-  IconSheet items = IconSheet::restore(json(R"({"nid": "Items", "subicon_dict": {"Sword": [1, 0]}})"));
+  IconSheet items = IconSheet::restore(image_json(R"({"nid": "Items", "subicon_dict": {"Sword": [1, 0]}})"));
   EXPECT_EQ(items.get_index("Sword"), (Point{1, 0}));
   EXPECT_EQ(items.get_index("Axe"), std::nullopt);
   EXPECT_EQ(items.get_alias({1, 0}), "Sword");
@@ -45,7 +45,7 @@ TEST(IconSheet, RowsNamesAndAliases) {
 }
 
 TEST(MapAnimationPrefab, ThreeRowForms) {
-  const MapAnimationPrefab current = MapAnimationPrefab::restore(json(R"({"nid": "Warp", "frame_x": 5,
+  const MapAnimationPrefab current = MapAnimationPrefab::restore(image_json(R"({"nid": "Warp", "frame_x": 5,
     "frame_y": 2, "num_frames": 3, "speed": 50, "frame_times": "2,4,6", "use_frame_time": true})"));
   EXPECT_EQ(current.frame_x, 5);
   EXPECT_EQ(current.frame_y, 2);
@@ -54,13 +54,13 @@ TEST(MapAnimationPrefab, ThreeRowForms) {
   EXPECT_TRUE(current.use_frame_time);
 
   const MapAnimationPrefab by_speed =
-      MapAnimationPrefab::restore(json(R"({"nid": "A", "num_frames": 4, "speed": 100})"));
+      MapAnimationPrefab::restore(image_json(R"({"nid": "A", "num_frames": 4, "speed": 100})"));
   EXPECT_EQ(by_speed.speed, 100);
   EXPECT_EQ(by_speed.frame_times, (std::vector<int>{6, 6, 6, 6}));
   EXPECT_FALSE(by_speed.use_frame_time);
 
   const MapAnimationPrefab by_counts =
-      MapAnimationPrefab::restore(json(R"({"nid": "B", "num_frames": 3, "speed": "3,3,5"})"));
+      MapAnimationPrefab::restore(image_json(R"({"nid": "B", "num_frames": 3, "speed": "3,3,5"})"));
   EXPECT_EQ(by_counts.speed, 75);
   EXPECT_EQ(by_counts.frame_times, (std::vector<int>{3, 3, 5}));
   EXPECT_TRUE(by_counts.use_frame_time);
@@ -69,7 +69,7 @@ TEST(MapAnimationPrefab, ThreeRowForms) {
   EXPECT_EQ(saved.get("frame_times"), Value("2,4,6"));
   EXPECT_EQ(MapAnimationPrefab::restore(saved).save(), saved);
 
-  const MapAnimationPrefab defaults = MapAnimationPrefab::restore(json(R"({"nid": "C"})"));
+  const MapAnimationPrefab defaults = MapAnimationPrefab::restore(image_json(R"({"nid": "C"})"));
   EXPECT_EQ(defaults.speed, 75);
   EXPECT_EQ(defaults.frame_times, (std::vector<int>{1}));
 }
@@ -110,7 +110,7 @@ TEST(ImageRecords, MapSpritesIconsAndPortraits) {
   EXPECT_THROW(MapIcon::restore(Value(3)), RecordError);
 
   const PortraitPrefab portrait =
-      PortraitPrefab::restore(json(R"({"nid": "Eirene", "blinking_offset": [24, 32], "smiling_offset": [24, 48]})"));
+      PortraitPrefab::restore(image_json(R"({"nid": "Eirene", "blinking_offset": [24, 32], "smiling_offset": [24, 48]})"));
   EXPECT_EQ(portrait.info_offset, 0);
   EXPECT_EQ(portrait.blinking_offset, (Point{24, 32}));
   EXPECT_EQ(portrait.smiling_offset, (Point{24, 48}));

@@ -10,7 +10,7 @@
 namespace qv {
 namespace {
 
-Value json(const char* text) { return value_from_json(nlohmann::ordered_json::parse(text)); }
+Value palette_json(const char* text) { return value_from_json(nlohmann::ordered_json::parse(text)); }
 
 TEST(DefaultPalettes, TenInFixedOrderWithTheColourKeyFirst) {
   const char* order[] = {"map_sprite_blue",      "map_sprite_red",      "map_sprite_green",
@@ -46,7 +46,7 @@ TEST(Palette, AssignColorsFillsRowsOfEight) {
 }
 
 TEST(Palette, RestoreKeepsOrderAndGetColorsSortsByRowThenColumn) {
-  const Value saved = json(R"(["p", [[[1, 0], [1, 1, 1]], [[0, 1], [2, 2, 2]], [[0, 0], [0, 0, 0]]]])");
+  const Value saved = palette_json(R"(["p", [[[1, 0], [1, 1, 1]], [[0, 1], [2, 2, 2]], [[0, 0], [0, 0, 0]]]])");
   const Palette palette = Palette::restore(saved);
   EXPECT_EQ(palette.get_colors(), (std::vector<Color3>{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}));
   EXPECT_EQ(palette.save(), saved);

@@ -10,7 +10,7 @@
 namespace qv {
 namespace {
 
-Value json(const char* text) { return value_from_json(nlohmann::ordered_json::parse(text)); }
+Value tilemap_json(const char* text) { return value_from_json(nlohmann::ordered_json::parse(text)); }
 
 TEST(TileMapPrefab, NewMapAndOlderSavedForms) {
   const TileMapPrefab fresh("new");
@@ -18,7 +18,7 @@ TEST(TileMapPrefab, NewMapAndOlderSavedForms) {
   EXPECT_EQ(fresh.height, 10);
   EXPECT_EQ(fresh.layers.keys(), (std::vector<std::string>{"base"}));
 
-  const TileMapPrefab old = TileMapPrefab::restore(json(R"({"nid": "Old", "size": [20, 12],
+  const TileMapPrefab old = TileMapPrefab::restore(tilemap_json(R"({"nid": "Old", "size": [20, 12],
     "layers": [{"nid": "base", "visible": true, "terrain_grid": {"12,3": "Plains"},
                 "sprite_grid": {"12,3": ["Set", [4, 5]]}}],
     "tilesets": ["Set"]})"));
@@ -38,8 +38,8 @@ TEST(TileMapPrefab, NewMapAndOlderSavedForms) {
             R"("tilesets":["Set"]})");
   EXPECT_EQ(TileMapPrefab::restore(saved).save(), saved);
 
-  EXPECT_THROW(TileMapPrefab::restore(json(R"({"nid": "X", "layers": [{"nid": "base"}]})")), RecordError);
-  EXPECT_THROW(TileMapPrefab::restore(json(R"({"nid": "X", "layers": [{"nid": "b", "visible": true,
+  EXPECT_THROW(TileMapPrefab::restore(tilemap_json(R"({"nid": "X", "layers": [{"nid": "base"}]})")), RecordError);
+  EXPECT_THROW(TileMapPrefab::restore(tilemap_json(R"({"nid": "X", "layers": [{"nid": "b", "visible": true,
     "terrain_grid": {"12;3": "Plains"}}]})")), RecordError);
 }
 
@@ -86,13 +86,13 @@ TEST(TileMapPrefab, ResizeMovesEntriesAndDropsThoseOutside) {
 }
 
 TEST(TileSet, AutotilePathAndFrames) {
-  TileSet plain = TileSet::restore(json(R"({"nid": "Plain", "terrain_grid": {"1,2": "Sea"}})"));
+  TileSet plain = TileSet::restore(tilemap_json(R"({"nid": "Plain", "terrain_grid": {"1,2": "Sea"}})"));
   plain.set_full_path(std::filesystem::path("F") / "Plain.png");
   EXPECT_EQ(plain.used_resources(),
             (ResourcePaths{std::filesystem::path("F") / "Plain.png", std::nullopt}));
   EXPECT_EQ(plain.terrain_grid.at({1, 2}), "Sea");
 
-  TileSet animated = TileSet::restore(json(R"({"nid": "Coast", "terrain_grid": {}, "autotiles": {"3,4": 2}})"));
+  TileSet animated = TileSet::restore(tilemap_json(R"({"nid": "Coast", "terrain_grid": {}, "autotiles": {"3,4": 2}})"));
   animated.set_full_path(std::filesystem::path("F") / "Coast.png");
   EXPECT_EQ(animated.autotile_full_path, std::filesystem::path("F") / "Coast_autotiles.png");
   EXPECT_EQ(animated.autotiles.at({3, 4}), 2);

@@ -18,7 +18,7 @@ namespace {
 using Tiles = std::vector<Point>;
 
 // Every text is false but "True"; "broken" raises.
-class TextConditions final : public ConditionEvaluator {
+class TargetTextConditions final : public ConditionEvaluator {
  public:
   Value evaluate(std::string_view text, const ConditionArgs&) override {
     if (text == "broken") throw ScriptError("broken", "SyntaxError");
@@ -35,7 +35,7 @@ class AITargetsTest : public AITest {
   // and two more whose conditions are false or broken; a forest at (3, 5).
   void SetUp() override {
     AITest::SetUp();
-    conditions::install_evaluator(std::make_unique<TextConditions>());
+    conditions::install_evaluator(std::make_unique<TargetTextConditions>());
     Region fog = region("fog", RegionType::FOG, {7, 0}, {1, 6});
     Region v1 = region("v1", RegionType::EVENT, {2, 3}, {2, 2}, "Visit");
     Region v2 = region("v2", RegionType::EVENT, {3, 3}, {2, 1}, "Visit");

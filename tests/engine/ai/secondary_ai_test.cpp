@@ -12,13 +12,13 @@
 namespace qv::test {
 namespace {
 
-const std::vector<std::string> kPlainsB = {"........", "........", "........", "........", "........", "........"};
+const std::vector<std::string> kSecondaryPlainsB = {"........", "........", "........", "........", "........", "........"};
 const std::vector<std::string> kBoardD = {"........", "........"};
 
 class SecondaryAITest : public AITest {};
 
 TEST_F(SecondaryAITest, TheScoreWeighsDistanceWithHelpAndFreeTiles) {
-  make_level(kPlainsB);
+  make_level(kSecondaryPlainsB);
   auto medic = unit("M", "enemy", {0, 0});
   auto hurt = unit("H", "enemy", {4, 0}, 5);
   auto scratched = unit("K", "enemy", {0, 4}, 15);
@@ -61,7 +61,7 @@ TEST_F(SecondaryAITest, BoardDWalksAsFarAsItsMovementAllowsAndNeverOntoAUnit) {
 }
 
 TEST_F(SecondaryAITest, EqualScoresGoToTheLaterTarget) {
-  make_level(kPlainsB);
+  make_level(kSecondaryPlainsB);
   auto medic = unit("M", "enemy", {3, 0});
   unit("A1", "enemy", {1, 0}, 10);
   unit("A2", "enemy", {5, 0}, 10);

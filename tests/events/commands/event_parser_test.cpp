@@ -12,7 +12,7 @@
 namespace qv {
 namespace {
 
-const EventCommandKind& kind(std::string_view name) { return *find_event_command(name); }
+const EventCommandKind& command_kind(std::string_view name) { return *find_event_command(name); }
 
 EventParameters texts(std::initializer_list<std::pair<const char*, Value>> entries) {
   EventParameters parameters;
@@ -145,11 +145,11 @@ TEST(EventParser, ConversionTypesArgumentsAndDropsEmptyOptionalOnes) {
   EXPECT_EQ(raw.find("Choices")->value(), Value("<a,b>"));
 
   // Values built by code keep their type.
-  EventCommand save_flag(kind("skip_save"), texts({{"TrueOrFalse", false}}));
+  EventCommand save_flag(command_kind("skip_save"), texts({{"TrueOrFalse", false}}));
   auto [kept, h] = convert_parse(save_flag, nullptr);
   EXPECT_EQ(kept.find("TrueOrFalse")->value(), Value(false));
 
-  EventCommand stray(kind("wait"), texts({{"Time", "5"}, {"Bogus", "1"}}));
+  EventCommand stray(command_kind("wait"), texts({{"Time", "5"}, {"Bogus", "1"}}));
   test::LogCapture log;
   auto [with_stray, i] = convert_parse(stray, nullptr);
   EXPECT_EQ(with_stray, texts({{"Time", 5}, {"Bogus", "1"}}));
@@ -157,19 +157,19 @@ TEST(EventParser, ConversionTypesArgumentsAndDropsEmptyOptionalOnes) {
 }
 
 TEST(EventCommandText, PlainTextPutsArgumentsInKeywordOrderAndFlagsLast) {
-  EventCommand drop(kind("give_item"), texts({{"GlobalUnitOrConvoy", "Alden"}, {"Item", "Iron Sword"}}));
+  EventCommand drop(command_kind("give_item"), texts({{"GlobalUnitOrConvoy", "Alden"}, {"Item", "Iron Sword"}}));
   EXPECT_EQ(drop.to_plain_text(), "give_item;Alden;Iron Sword");
   drop.set_flags({"no_banner"});
   EXPECT_EQ(drop.to_plain_text(), "give_item;Alden;Iron Sword;;no_banner");
   EXPECT_EQ(drop.display_values, (std::vector<std::string>{"Alden", "Iron Sword", ""}));
 
   // A typed false or 0 prints, so the line parses back to the same value.
-  EventCommand skip(kind("skip_save"), texts({{"TrueOrFalse", false}}));
+  EventCommand skip(command_kind("skip_save"), texts({{"TrueOrFalse", false}}));
   EXPECT_EQ(skip.to_plain_text(), "skip_save;False");
   auto reparsed = *parse_text_to_command(skip.to_plain_text(), true).command;
   EXPECT_EQ(convert_parse(reparsed, nullptr).first.find("TrueOrFalse")->value(), Value(false));
-  EXPECT_EQ(EventCommand(kind("wait"), texts({{"Time", 0}})).to_plain_text(), "wait;0");
-  EXPECT_EQ(EventCommand(kind("music"), texts({{"Music", ""}, {"FadeIn", 5}})).to_plain_text(), "music;;5");
+  EXPECT_EQ(EventCommand(command_kind("wait"), texts({{"Time", 0}})).to_plain_text(), "wait;0");
+  EXPECT_EQ(EventCommand(command_kind("music"), texts({{"Music", ""}, {"FadeIn", 5}})).to_plain_text(), "music;;5");
 
   // Parsing a printed line gives the same command back (absent optional
   // arguments before a later value come back present and empty).
@@ -181,7 +181,7 @@ TEST(EventCommandText, PlainTextPutsArgumentsInKeywordOrderAndFlagsLast) {
   auto line = *parse_text_to_command("speak;Alden;Width=3;Text=Hi").command;
   EXPECT_EQ(line.get_index_from_keyword("Text"), 2u);
   EXPECT_EQ(line.get_index_from_keyword("NumLines"), 9u);
-  EXPECT_EQ(EventCommand::copy(kind("textbox"), line).nid(), "textbox");
+  EXPECT_EQ(EventCommand::copy(command_kind("textbox"), line).nid(), "textbox");
 }
 
 TEST(EventCommandText, RestoringSavedCommands) {

@@ -38,7 +38,7 @@ bool is_position(const ScrollHeight& end) {
   return std::holds_alternative<std::string>(end) || std::holds_alternative<UIMetric>(end);
 }
 
-HaltCondition after_duration(double duration) {
+HaltCondition text_after_duration(double duration) {
   return [duration](UIComponent&, double time, double) { return time >= duration; };
 }
 
@@ -91,7 +91,7 @@ AnimationPtr scroll_to_next_line_anim(double duration, bool disable_after, Inter
     as<PlainTextComponent>(c, kName).scroll_to_nearest_line();
     if (disable_after) c.disable();
   };
-  return std::make_shared<UIAnimation>(after_duration(duration), before, step, after);
+  return std::make_shared<UIAnimation>(text_after_duration(duration), before, step, after);
 }
 
 AnimationPtr scroll_anim(ScrollHeight start_scroll, ScrollHeight end_scroll, double duration, bool disable_after,
@@ -122,7 +122,7 @@ AnimationPtr scroll_anim(ScrollHeight start_scroll, ScrollHeight end_scroll, dou
     as<PlainTextComponent>(c, kName).set_scroll_height(end_scroll);
     if (disable_after) c.disable();
   };
-  return std::make_shared<UIAnimation>(after_duration(duration), before, step, after);
+  return std::make_shared<UIAnimation>(text_after_duration(duration), before, step, after);
 }
 
 }  // namespace qv::ui_framework

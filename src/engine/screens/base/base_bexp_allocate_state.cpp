@@ -23,7 +23,7 @@ namespace qv {
 namespace {
 
 const std::vector<std::string> kCommands = {"Right: +1 EXP", "Left: -1 EXP", "Up: To Next Level", "Down: Reset"};
-constexpr engine::Point kMenuAt{128, 80};
+constexpr engine::Point kAllocateMenuAt{128, 80};
 constexpr engine::Point kBoxAt{6, 72};
 
 }  // namespace
@@ -38,7 +38,7 @@ HookResult BaseBEXPAllocateState::start() {
   GameState& g = context_.game_state();
   unit_ = unit_from_memory(g, "current_unit");
   bg_ = objects_.get<PanoramaBackground>("base_bg");
-  menu_ = std::make_shared<menus::Choice>(g, unit_, text_values(kCommands), menus::MenuPlacement::at(kMenuAt.x, kMenuAt.y));
+  menu_ = std::make_shared<menus::Choice>(g, unit_, text_values(kCommands), menus::MenuPlacement::at(kAllocateMenuAt.x, kAllocateMenuAt.y));
   menu_->set_cursor(0);
   if (!unit_) {
     QV_ERROR("base_bexp_allocate: \"current_unit\" names no unit; the screen closes");

@@ -16,7 +16,7 @@ namespace qv {
 
 namespace {
 
-constexpr engine::Point kBoxAt{6, 72};
+constexpr engine::Point kSelectBoxAt{6, 72};
 
 }  // namespace
 
@@ -41,7 +41,7 @@ HookResult BaseBEXPSelectState::begin() {
 }
 
 void BaseBEXPSelectState::draw_unit_box(Surface& surface) {
-  menus::draw_unit_items(surface, kBoxAt, game_context_.game_state(), current_unit(),
+  menus::draw_unit_items(surface, kSelectBoxAt, game_context_.game_state(), current_unit(),
                          {.include_top = true, .include_bottom = true, .include_face = true, .shimmer = 2});
 }
 

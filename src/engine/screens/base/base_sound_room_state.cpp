@@ -32,9 +32,9 @@ constexpr engine::Point kTitleCentre{120, 22};
 constexpr engine::Point kNameCentre{120, 14};
 constexpr int kRestoreFadeMs = 50;
 
-void play(std::string_view sfx) { get_sound_thread().play_sfx(sfx); }
+void play_sound_room_sfx(std::string_view sfx) { get_sound_thread().play_sfx(sfx); }
 
-bool constant_on(std::string_view nid) { return db().constants.contains(nid) && db().constants.is_on(nid); }
+bool sound_room_constant_on(std::string_view nid) { return db().constants.contains(nid) && db().constants.is_on(nid); }
 
 std::optional<std::string> text_of(const Value& value) {
   if (value.is_string() && !value.as_string().empty()) return value.as_string();
@@ -64,7 +64,7 @@ HookResult BaseSoundRoomState::start() {
   menu_->shimmer = 2;
 
   unlocked_idxes_.clear();
-  const bool locked = constant_on("locked_soundroom");
+  const bool locked = sound_room_constant_on("locked_soundroom");
   std::vector<bool> greyed;
   for (std::size_t i = 0; i < songs_.size(); ++i) {
     const bool grey = locked && !RECORDS().check_song_unlocked(songs_[i]->nid);
@@ -118,7 +118,7 @@ std::optional<std::string> BaseSoundRoomState::music_to_restore() const {
 }
 
 void BaseSoundRoomState::leave() {
-  play("Select 4");
+  play_sound_room_sfx("Select 4");
   context_.state().change("transition_pop");
   SoundController& sound = get_sound_thread();
   sound.clear();
@@ -137,7 +137,7 @@ HookResult BaseSoundRoomState::take_input(std::string_view event) {
     else if (direction == "UP") moved = menu_->move_up(first);
     else if (direction == "LEFT") moved = menu_->move_left(first);
     else if (direction == "RIGHT") moved = menu_->move_right(first);
-    if (moved) play("Select 5");
+    if (moved) play_sound_room_sfx("Select 5");
   }
 
   if (event == "BACK") {
@@ -165,7 +165,7 @@ HookResult BaseSoundRoomState::take_input(std::string_view event) {
     if (playing_ && song && song->battle_full_path && now && now->nid == song->nid)
       sound.battle_fade_in(song->nid);
     else
-      play("Error");
+      play_sound_room_sfx("Error");
   }
   return HookResult::None;
 }

@@ -21,17 +21,13 @@
 #include "engine/objects/unit_object.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/phase_music.h"
+#include "engine/screens/battle/command_screen.h"
 #include "engine/sound/sound_thread.h"
 
 namespace qv {
 namespace {
 
 bool initiative_on() { return db().constants.is_on("initiative"); }
-
-LevelCursor* level_cursor(GameContext& context) {
-  LevelView* level = context.level_view();
-  return level ? level->cursor() : nullptr;
-}
 
 BoundaryInterface* level_boundary(GameContext& context) {
   LevelView* level = context.level_view();

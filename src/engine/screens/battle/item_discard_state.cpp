@@ -24,7 +24,7 @@
 namespace qv {
 namespace {
 
-constexpr int kVisibleRows = 8;
+constexpr int kVisibleRows_item_discard = 8;
 
 const Value* object_key(const Value& memory, std::string_view entry) {
   const Value* stored = memory.find(entry);
@@ -65,7 +65,7 @@ HookResult ItemDiscardState::start() {
                                   !ability_named("Supply").targets(*unit_).empty());
   mode_ = storage ? ItemDiscardMode::STORAGE : ItemDiscardMode::DISCARD;
   menu_ = std::make_shared<menus::Choice>(g, unit_, inventory(*unit_));
-  menu_->set_limit(kVisibleRows);
+  menu_->set_limit(kVisibleRows_item_discard);
   pennant_ = std::make_unique<Pennant>(storage ? "Choose item to send to storage" : "Choose item to discard");
   return HookResult::None;
 }

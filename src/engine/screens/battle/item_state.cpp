@@ -10,7 +10,7 @@
 
 namespace qv {
 namespace {
-constexpr int kVisibleRows = 8;
+constexpr int kVisibleRows_item = 8;
 }
 
 ItemState::ItemState(std::string name, GameContext& context) : ItemListScreen(std::move(name), context) {}
@@ -18,7 +18,7 @@ ItemState::ItemState(std::string name, GameContext& context) : ItemListScreen(st
 HookResult ItemState::start() {
   LevelCursor* cursor = level_cursor(game_context_);
   unit_ = cursor ? cursor->cur_unit() : nullptr;
-  make_menu(unit_, kVisibleRows, false);
+  make_menu(unit_, kVisibleRows_item, false);
   return HookResult::None;
 }
 

@@ -31,6 +31,7 @@
 #include "engine/rules/item_funcs.h"
 #include "engine/rules/unit_funcs.h"
 #include "engine/screens/battle/ability_submenu_choice.h"
+#include "engine/screens/battle/command_memory.h"
 #include "engine/screens/battle/command_screen.h"
 #include "engine/screens/battle/free_state.h"
 #include "utilities/logging.h"
@@ -38,7 +39,7 @@
 namespace qv {
 namespace {
 
-constexpr int kVisibleRows = 8;
+constexpr int kVisibleRows_menu = 8;
 
 // Labels drawn in the menu's normal colour; every other one is green.
 constexpr std::string_view kPlainLabels[] = {"Pair Up", "Drop",   "Give",   "Item",   "Take",     "Wait",
@@ -54,12 +55,6 @@ bool among(const std::string_view (&list)[N], std::string_view label) {
 
 bool has_targets(GameState& g, UnitObject& unit, ItemObject& item) {
   return g.target_system && !g.target_system->get_valid_targets_recursive_with_availability_check(unit, item).empty();
-}
-
-Value item_keys(const std::vector<std::shared_ptr<ItemObject>>& items) {
-  Value list = Value::list();
-  for (const auto& item : items) list.push_back(item->memo_key());
-  return list;
 }
 
 }  // namespace
@@ -222,7 +217,7 @@ void MenuState::build_menu(GameState& g) {
   }
   menu_ = std::make_unique<menus::Choice>(g, cur_unit_, values, menus::MenuPlacement{}, std::string("menu_bg_base"),
                                           &helps);
-  menu_->set_limit(kVisibleRows);
+  menu_->set_limit(kVisibleRows_menu);
   menu_->set_color(colours);
 }
 

@@ -38,7 +38,7 @@ constexpr std::array<ScreenOption, 4> kScreens = {{
     {"Options", "settings_menu"},
 }};
 
-void play(std::string_view sound) { get_sound_thread().play_sfx(sound); }
+void play_option_sfx(std::string_view sound) { get_sound_thread().play_sfx(sound); }
 
 OptionMenuState::Option built_in(std::string_view name) {
   std::string help(name);
@@ -133,7 +133,7 @@ void OptionMenuState::note_direction(const std::vector<std::string>& directions)
     key_history_.push_back(direction);
     if (key_history_.size() > debug_access_.size()) key_history_.erase(key_history_.begin());
     if (std::equal(key_history_.begin(), key_history_.end(), debug_access_.begin(), debug_access_.end())) {
-      play("Select 1");
+      play_option_sfx("Select 1");
       context().state().change("debug");
     }
     return;
@@ -150,16 +150,16 @@ HookResult OptionMenuState::take_input(std::string_view event) {
   };
   menu_->handle_mouse();
   if (due("DOWN")) {
-    if (menu_->move_down(first_push)) play("Select 6");
+    if (menu_->move_down(first_push)) play_option_sfx("Select 6");
   } else if (due("UP")) {
-    if (menu_->move_up(first_push)) play("Select 6");
+    if (menu_->move_up(first_push)) play_option_sfx("Select 6");
   }
 
   if (event == "BACK") {
-    play("Select 4");
+    play_option_sfx("Select 4");
     context().state().back();
   } else if (event == "SELECT") {
-    play("Select 1");
+    play_option_sfx("Select 1");
     const int index = menu_->get_current_index();
     if (index >= 0 && index < static_cast<int>(options_.size())) return choose(g, options_[std::size_t(index)]);
   } else if (event == "INFO") {

@@ -33,7 +33,7 @@ constexpr std::int64_t kShowDelayMs = 400;
 constexpr std::int64_t kAfterBarMs = 800;
 constexpr int kTintMs = 333;
 
-NID current_team(const GameState& g) { return g.phase ? g.phase->get_current() : NID("player"); }
+NID upkeep_current_team(const GameState& g) { return g.phase ? g.phase->get_current() : NID("player"); }
 
 std::array<int, 3> colour_of(const Value& value) {
   std::array<int, 3> colour{0, 0, 0};
@@ -67,7 +67,7 @@ HookResult StatusUpkeepState::start() {
 
 void StatusUpkeepState::build_units(GameState& g) {
   units_.clear();
-  const NID team = current_team(g);
+  const NID team = upkeep_current_team(g);
   if (db().constants.is_on("initiative")) {
     if (g.initiative)
       if (auto acting = g.initiative->get_current_unit()) units_.push_back(std::move(acting));
@@ -110,7 +110,7 @@ HookResult StatusUpkeepState::update() {
         units_.pop_back();
       }
       if (!current_) {
-        if (is_upkeep()) action::apply(std::make_shared<MarkPhase>(current_team(g)));
+        if (is_upkeep()) action::apply(std::make_shared<MarkPhase>(upkeep_current_team(g)));
         g.state().back();
         return HookResult::Repeat;
       }

@@ -23,7 +23,7 @@
 namespace qv {
 namespace {
 
-constexpr int kVisibleRows = 8;
+constexpr int kVisibleRows_weapon_choice = 8;
 
 using Offers = ItemChoiceKind::Offers;
 using ToTop = ItemChoiceKind::ToTop;
@@ -131,7 +131,7 @@ HookResult WeaponChoiceState::begin() {
   std::stable_sort(sorted_.begin(), sorted_.end(), [&](const auto& a, const auto& b) { return slot(a) < slot(b); });
   MenuValues values(sorted_.begin(), sorted_.end());
   menu_ = std::make_unique<menus::Choice>(g, cur_unit_, values);
-  menu_->set_limit(kVisibleRows);
+  menu_->set_limit(kVisibleRows_weapon_choice);
   item_desc_panel_ = std::make_unique<hud::ItemDescriptionPanel>(g, cur_unit_, current_item());
   if (HighlightController* highlight = level_highlight(game_context_)) highlight->remove_highlights();
   if (const auto first = current_item()) highlight_reach(*first);

@@ -86,7 +86,7 @@ Rect region(Piece piece, int i = 0, Point at = {0, 0}) {
   return {row.first.x + row.step.x * i + at.x, row.first.y + row.step.y * i + at.y, row.first.w, row.first.h};
 }
 
-constexpr std::size_t MAX_RANKS = 4;
+constexpr std::size_t KESTRANE_MAX_RANKS = 4;
 constexpr std::size_t CLASS_SKILLS = 3;
 constexpr std::size_t PERSONAL_SKILLS = 6;
 constexpr std::size_t ASSIST_SKILLS = 10;
@@ -94,9 +94,9 @@ constexpr const char* FATIGUE_HELP =
     "At maximum, this unit cannot be deployed next map. At double the maximum, immediately retreat.";
 
 // Builds the panels of one unit.
-class PanelBuilder {
+class KestranePanelBuilder {
  public:
-  PanelBuilder(GameState& game, UnitObject& unit, InfoGraph& graph)
+  KestranePanelBuilder(GameState& game, UnitObject& unit, InfoGraph& graph)
       : game_(game), unit_(unit), graph_(graph), stats_(unit), unit_value_(unit.memo_key()) {}
 
   KestranePanels build() {
@@ -165,7 +165,7 @@ class PanelBuilder {
     for (const auto& [type, value] : unit_.wexp)
       if (value > 0 && usable.contains(type)) entries.emplace_back(type, value);
     const int start = entries.size() == 1 ? 26 : 6;
-    for (std::size_t k = 0; k < std::min(entries.size(), MAX_RANKS); ++k) {
+    for (std::size_t k = 0; k < std::min(entries.size(), KESTRANE_MAX_RANKS); ++k) {
       const auto& [type, value] = entries[k];
       const int y = 137 + 16 * static_cast<int>(k / 2);
       const int s = start + 42 * static_cast<int>(k % 2);
@@ -351,7 +351,7 @@ void draw_fatigue_gauge(Surface& surf, const UnitObject& unit, int text_y, int b
 }
 
 KestranePanels build_kestrane_panels(GameState& game, UnitObject& unit, InfoGraph& graph) {
-  return PanelBuilder(game, unit, graph).build();
+  return KestranePanelBuilder(game, unit, graph).build();
 }
 
 }  // namespace qv

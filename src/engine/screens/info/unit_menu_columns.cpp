@@ -15,7 +15,7 @@ namespace qv {
 
 namespace {
 
-Surface empty_icon() { return engine::create_surface({16, 16}, true); }
+Surface column_empty_icon() { return engine::create_surface({16, 16}, true); }
 
 std::string klass_name(const UnitObject& unit) {
   const Klass* klass = unit.klass ? db().classes.get(*unit.klass) : nullptr;
@@ -92,7 +92,7 @@ StatPage equipment_page() {
   Column equip;
   equip.width = 50;
   equip.stat_name = "Equip";
-  equip.header_icon = empty_icon();
+  equip.header_icon = column_empty_icon();
   equip.font = "text";
   equip.get_stat = [](UnitObject& unit) {
     const auto& weapon = unit.get_weapon();

@@ -20,7 +20,7 @@ namespace {
 constexpr engine::Size SORT_BOX_SIZE{72, 24};
 constexpr engine::Point SORT_BOX_AT{WINWIDTH - 4 - SORT_BOX_SIZE.w, 5};
 constexpr engine::Point PAGE_NUMBER_AT{WINWIDTH - 5, 24};
-constexpr engine::Point TABLE_AT{(WINWIDTH - UnitInformationTable::SIZE.w) / 2,
+constexpr engine::Point UNIT_MENU_TABLE_AT{(WINWIDTH - UnitInformationTable::SIZE.w) / 2,
                                  WINHEIGHT - 3 - UnitInformationTable::SIZE.h};
 
 }  // namespace
@@ -31,7 +31,7 @@ UnitMenuUI::UnitMenuUI(std::vector<std::shared_ptr<UnitObject>> units)
       sort_box_(image_mods::make_translucent(create_base_surf(SORT_BOX_SIZE.w, SORT_BOX_SIZE.h, "menu_bg_base"), 0.15)),
       sort_arrow_(sprites().get("sort_arrow")),
       sort_arrow_flipped_(sort_arrow_ ? engine::flip_vert(sort_arrow_) : Surface()),
-      table_(std::make_shared<UnitInformationTable>(data_, TABLE_AT)) {}
+      table_(std::make_shared<UnitInformationTable>(data_, UNIT_MENU_TABLE_AT)) {}
 
 UnitMenuUI::~UnitMenuUI() = default;
 

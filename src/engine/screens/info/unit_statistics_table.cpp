@@ -15,7 +15,7 @@ namespace {
 using ui_framework::HeaderList;
 using ui_framework::IconRow;
 
-constexpr int ROW_HEIGHT = 16;
+constexpr int STATISTICS_ROW_HEIGHT = 16;
 constexpr double PAGE_SLIDE_MS = 250;
 
 int pixel_width(const Column& column) { return column.width * UnitStatisticsTable::PAGE_WIDTH / 100; }
@@ -36,11 +36,11 @@ UnitStatisticsTable::UnitStatisticsTable(std::vector<std::shared_ptr<UnitObject>
     for (std::size_t k = 0; k < page.columns.size(); ++k) {
       const Column& column = page.columns[k];
       const int width = pixel_width(column);
-      auto header = std::make_shared<IconRow>(column.stat_name, nullptr, width, ROW_HEIGHT, column.stat_name,
+      auto header = std::make_shared<IconRow>(column.stat_name, nullptr, width, STATISTICS_ROW_HEIGHT, column.stat_name,
                                               icon_input(column.header_icon), column.header_align, "text");
       std::vector<HeaderList::RowPtr> rows;
       for (const auto& unit : units)
-        rows.push_back(std::make_shared<IconRow>(unit->nid, nullptr, width, ROW_HEIGHT, column.get_stat(*unit),
+        rows.push_back(std::make_shared<IconRow>(unit->nid, nullptr, width, STATISTICS_ROW_HEIGHT, column.get_stat(*unit),
                                                  icon_input(column.icon_for(*unit)), column.header_align,
                                                  column.font_for(*unit)));
       auto list = std::make_shared<HeaderList>(column.stat_name, this, header, std::move(rows), height, width);

@@ -17,7 +17,7 @@
 namespace qv {
 namespace {
 
-constexpr int kLineHeight = 16;
+constexpr int kQuestionLineHeight = 16;
 
 }  // namespace
 
@@ -26,9 +26,9 @@ YesNoQuestion::YesNoQuestion(GameState& game, std::string header)
       menu_(std::make_unique<menus::Choice>(game, nullptr, text_values({"Yes", "No"}), menus::MenuPlacement{},
                                             std::nullopt)) {
   const int width = std::max(text_width("text", header_) + 16, menu_->get_menu_width());
-  bg_surf_ = create_base_surf(width, menu_->get_menu_height() + kLineHeight);
+  bg_surf_ = create_base_surf(width, menu_->get_menu_height() + kQuestionLineHeight);
   topleft_ = {(240 - bg_surf_.get_width()) / 2, (160 - bg_surf_.get_height()) / 2};
-  menu_->topleft = menus::MenuPlacement::at(topleft_.x, topleft_.y + kLineHeight);
+  menu_->topleft = menus::MenuPlacement::at(topleft_.x, topleft_.y + kQuestionLineHeight);
 }
 
 YesNoQuestion::~YesNoQuestion() = default;

@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, 5> kModeNames{"free", "owner_item", "conv
                                                      "trade_inventory"};
 constexpr engine::Point kMenuAt{124, 40};
 
-void sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
+void prep_items_sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
 
 void mark_traded(const std::shared_ptr<UnitObject>& unit) { action::apply(std::make_shared<HasTraded>(unit)); }
 
@@ -88,13 +88,13 @@ HookResult PrepItemsState::take_input(std::string_view event) {
   if (!convoy_) return HookResult::None;
   move();
   if (event == "SELECT") {
-    sfx("Select 1");
+    prep_items_sfx("Select 1");
     select();
   } else if (event == "BACK") {
     back();
   } else if (event == "INFO" && !sub_menu_) {
     convoy_->toggle_info();
-    sfx(convoy_->info_flag() ? "Info In" : "Info Out");
+    prep_items_sfx(convoy_->info_flag() ? "Info In" : "Info Out");
   }
   return HookResult::None;
 }
@@ -107,20 +107,20 @@ void PrepItemsState::move() {
       const bool moved = direction == "DOWN" ? sub_menu_->move_down(first_push)
                          : direction == "UP" ? sub_menu_->move_up(first_push)
                                              : false;
-      if (moved) sfx("Select 6");
+      if (moved) prep_items_sfx("Select 6");
     }
     return;
   }
   convoy_->handle_mouse();
   for (const std::string& direction : fluid_.get_directions()) {
     if (direction == "DOWN") {
-      if (convoy_->move_down(first_push)) sfx("Select 6");
+      if (convoy_->move_down(first_push)) prep_items_sfx("Select 6");
     } else if (direction == "UP") {
-      if (convoy_->move_up(first_push)) sfx("Select 6");
+      if (convoy_->move_up(first_push)) prep_items_sfx("Select 6");
     } else if (direction == "LEFT") {
-      if (convoy_->move_left(first_push)) sfx("TradeRight");
+      if (convoy_->move_left(first_push)) prep_items_sfx("TradeRight");
     } else if (direction == "RIGHT") {
-      if (convoy_->move_right(first_push)) sfx("TradeRight");
+      if (convoy_->move_right(first_push)) prep_items_sfx("TradeRight");
     }
   }
 }
@@ -224,7 +224,7 @@ void PrepItemsState::trade() {
   const ItemPtr mine = convoy_->get_inventory_current();
   const ItemPtr theirs = convoy_->get_convoy_current();
   if (!check_trade(mine.get(), unit_.get(), theirs.get(), nullptr)) {
-    sfx("Error");
+    prep_items_sfx("Error");
     return;
   }
   mark_traded(unit_);
@@ -237,12 +237,12 @@ void PrepItemsState::trade() {
 void PrepItemsState::back() {
   if (convoy_->info_flag()) {
     convoy_->toggle_info();
-    sfx("Info Out");
+    prep_items_sfx("Info Out");
     return;
   }
   switch (mode_) {
     case Mode::Free:
-      sfx("Select 4");
+      prep_items_sfx("Select 4");
       context().state().change("transition_pop");
       return;
     case Mode::OwnerItem:

@@ -27,7 +27,7 @@ namespace {
 constexpr engine::Rect kSelectButton{0, 66, 14, 13};
 constexpr engine::Rect kStartButton{0, 165, 33, 9};
 
-void sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
+void prep_manage_sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
 
 }  // namespace
 
@@ -81,7 +81,7 @@ Surface PrepManageState::create_quick_disp() const {
 }
 
 HookResult PrepManageState::take_input(std::string_view event) {
-  if (move_table(*menu_)) sfx("Select 5");
+  if (move_table(*menu_)) prep_manage_sfx("Select 5");
   GameState& g = game_context_.game_state();
   Value& memory = context().memory();
   const MenuValue current = menu_->get_current();
@@ -89,15 +89,15 @@ HookResult PrepManageState::take_input(std::string_view event) {
   if (event == "SELECT" && unit && *unit) {
     memory.set_item("current_unit", (*unit)->memo_key());
     context().state().change(name() == "base_manage" ? "base_manage_select" : "prep_manage_select");
-    sfx("Select 1");
+    prep_manage_sfx("Select 1");
   } else if (event == "BACK") {
     context().state().change("transition_pop");
-    sfx("Select 4");
+    prep_manage_sfx("Select 4");
   } else if (event == "INFO" && unit && *unit) {
-    sfx("Select 1");
+    prep_manage_sfx("Select 1");
     open_info(**unit);
   } else if (event == "START") {
-    sfx("Select 1");
+    prep_manage_sfx("Select 1");
     if (g.game_vars.get("_convoy").truthy()) {
       context().state().change("optimize_all_choice");
     } else {

@@ -33,7 +33,7 @@ constexpr engine::Point kChoiceAt{20, 24};
 constexpr engine::Point kFundsAt{10, 136};
 constexpr engine::Point kMoneyEnd{61, 140};
 
-void sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
+void prep_market_sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
 
 // One fresh item per nid the market lists (nids of no item are left out).
 std::vector<menus::ItemPtr> wares_of(GameState& g, const UnitObject* unit) {
@@ -101,7 +101,7 @@ HookResult PrepMarketState::take_input(std::string_view event) {
     back();
   } else if (event == "INFO" && menu_) {
     menu_->toggle_info();
-    sfx(menu_->info_flag() ? "Info In" : "Info Out");
+    prep_market_sfx(menu_->info_flag() ? "Info In" : "Info Out");
   }
   return HookResult::None;
 }
@@ -114,9 +114,9 @@ void PrepMarketState::move(bool first_push) {
       const bool down = direction == "DOWN";
       const bool moved = menu_ ? (down ? menu_->move_down(first_push) : menu_->move_up(first_push))
                                : (down ? choice_menu_->move_down(first_push) : choice_menu_->move_up(first_push));
-      if (moved) sfx("Select 6");
+      if (moved) prep_market_sfx("Select 6");
     } else {
-      sfx("TradeRight");
+      prep_market_sfx("TradeRight");
       if (direction == "LEFT") display_menu_->move_left(first_push);
       else display_menu_->move_right(first_push);
     }
@@ -140,16 +140,16 @@ void PrepMarketState::select() {
 
 void PrepMarketState::back() {
   if (!menu_) {
-    sfx("Select 4");
+    prep_market_sfx("Select 4");
     context().state().change("transition_pop");
     return;
   }
   if (menu_->info_flag()) {
     menu_->toggle_info();
-    sfx("Info Out");
+    prep_market_sfx("Info Out");
     return;
   }
-  sfx("Select 4");
+  prep_market_sfx("Select 4");
   menu_->set_takes_input(false);
   menu_ = nullptr;
   state_ = "free";
@@ -157,7 +157,7 @@ void PrepMarketState::back() {
 
 void PrepMarketState::exchange(int amount) {
   GameState& g = game_state();
-  sfx("GoldExchange");
+  prep_market_sfx("GoldExchange");
   g.set_money(g.get_money() + amount);
   const std::optional<NID> party = g.current_party();
   action::apply(std::make_shared<UpdateRecords>(
@@ -172,7 +172,7 @@ void PrepMarketState::buy() {
   const bool affordable = ware && buy_menu_->get_stock() != 0 && g.get_money() - price >= 0;
   menus::ItemPtr item = affordable ? create_item(unit_.get(), ware->nid) : nullptr;
   if (!item) {
-    sfx("Select 4");
+    prep_market_sfx("Select 4");
     return;
   }
   exchange(-price);
@@ -195,7 +195,7 @@ void PrepMarketState::sell() {
   const bool in_place =
       item && (item->owner_nid ? owner && holds(owner->items, item) : holds(g.get_convoy_inventory(), item));
   if (price == 0 || !in_place) {
-    sfx("Select 4");
+    prep_market_sfx("Select 4");
     return;
   }
   exchange(price);

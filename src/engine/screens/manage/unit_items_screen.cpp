@@ -21,7 +21,7 @@ namespace {
 
 constexpr engine::Point kInventoryAt{6, 72};
 
-void sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
+void unit_items_screen_sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
 
 std::shared_ptr<ItemObject> item_of(const MenuValue& value) {
   const auto* item = std::get_if<std::shared_ptr<ItemObject>>(&value);
@@ -73,24 +73,24 @@ HookResult UnitItemsScreen::take_input(std::string_view event) {
   inventory_->handle_mouse();
   for (const std::string& direction : fluid_.get_directions()) {
     if (direction == "DOWN") {
-      sfx("Select 5");
+      unit_items_screen_sfx("Select 5");
       inventory_->move_down(first_push);
     } else if (direction == "UP") {
-      sfx("Select 5");
+      unit_items_screen_sfx("Select 5");
       inventory_->move_up(first_push);
     }
   }
   if (event == "SELECT") {
     const std::shared_ptr<ItemObject> item = item_of(inventory_->get_current());
     if (!item || !can_act_on(*unit_, *item)) return HookResult::None;
-    sfx("Select 1");
+    unit_items_screen_sfx("Select 1");
     act_on(item);
   } else if (event == "BACK") {
-    sfx("Select 4");
+    unit_items_screen_sfx("Select 4");
     context().state().back();
   } else if (event == "INFO") {
     inventory_->toggle_info();
-    sfx(inventory_->info_flag ? "Info In" : "Info Out");
+    unit_items_screen_sfx(inventory_->info_flag ? "Info In" : "Info Out");
   }
   return HookResult::None;
 }

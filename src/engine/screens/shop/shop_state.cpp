@@ -35,14 +35,14 @@ namespace qv {
 
 namespace {
 
-constexpr int kRowsShown = 5;
+constexpr int kShopRowsShown = 5;
 constexpr Point kSpeechAt{60, 8};
 constexpr int kSpeechWidth = 176;
 constexpr int kSpeechTextWidth = 160;
 
 void sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
 
-const std::string& line(const ShopSpeech& keys, ShopLine which) { return keys[static_cast<std::size_t>(which)]; }
+const std::string& shop_line(const ShopSpeech& keys, ShopLine which) { return keys[static_cast<std::size_t>(which)]; }
 
 // The column headings over a buy list with stock, centred on their x.
 struct Heading {
@@ -67,7 +67,7 @@ std::string memory_text(const Value& memory, std::string_view key) {
 }
 
 void configure_list(menus::Shop& menu) {
-  menu.set_limit(kRowsShown);
+  menu.set_limit(kShopRowsShown);
   menu.set_hard_limit(true);
   menu.gem = menus::Gem::SMALL;
   menu.shimmer = 0;
@@ -131,7 +131,7 @@ HookResult ShopState::start() {
 
   menu_ = nullptr;
   phase_ = "open";
-  say(line(keys_, preview_ ? ShopLine::preview : ShopLine::opener));
+  say(shop_line(keys_, preview_ ? ShopLine::preview : ShopLine::opener));
   make_common();
   context().state().change("transition_in");
   return HookResult::Repeat;
@@ -196,7 +196,7 @@ void ShopState::select() {
     const MenuValue current = choice_menu_->get_current();
     if (current == MenuValue(std::string("Buy"))) {
       phase_ = "buy";
-      say(line(keys_, ShopLine::buy));
+      say(shop_line(keys_, ShopLine::buy));
       menu_ = buy_menu_.get();
       menu_->set_takes_input(true);
     } else if (unit_ && !get_all_tradeable_items(*unit_).empty()) {
@@ -219,7 +219,7 @@ void ShopState::select() {
       sfx("Select 4");
       phase_ = "close";
       menu_ = nullptr;
-      say(line(keys_, ShopLine::leave));
+      say(shop_line(keys_, ShopLine::leave));
     }
   }
 }
@@ -232,7 +232,7 @@ void ShopState::back() {
     sfx("Select 4");
     phase_ = "close";
     menu_ = nullptr;
-    say(line(keys_, ShopLine::leave));
+    say(shop_line(keys_, ShopLine::leave));
   } else if (phase_ == "buy" || phase_ == "sell") {
     if (menu_ && menu_->info_flag) {
       toggle_help(*menu_);
@@ -242,7 +242,7 @@ void ShopState::back() {
     if (menu_) menu_->set_takes_input(false);
     phase_ = "choice";
     menu_ = choice_menu_.get();
-    say(line(keys_, ShopLine::again));
+    say(shop_line(keys_, ShopLine::again));
   } else if (phase_ == "preview") {
     select();
   }
@@ -271,9 +271,9 @@ void ShopState::buy() {
   const bool convoy = g.game_vars.get("_convoy").truthy();
   if (!item || g.get_money() - price < 0 || stock == 0 || (!fits && !convoy)) {
     sfx("Select 4");
-    if (stock == 0) say(line(keys_, ShopLine::no_stock));
-    else if (g.get_money() - price < 0) say(line(keys_, ShopLine::no_money));
-    else say(line(keys_, ShopLine::max_inventory));
+    if (stock == 0) say(shop_line(keys_, ShopLine::no_stock));
+    else if (g.get_money() - price < 0) say(shop_line(keys_, ShopLine::no_money));
+    else say(shop_line(keys_, ShopLine::max_inventory));
     return;
   }
   trade_money(price);
@@ -284,10 +284,10 @@ void ShopState::buy() {
   g.register_item(item);
   if (fits) {
     action::apply(std::make_shared<GiveItem>(unit_, item));
-    say(line(keys_, ShopLine::buy_again));
+    say(shop_line(keys_, ShopLine::buy_again));
   } else {
     action::apply(std::make_shared<PutItemInConvoy>(item));
-    say(line(keys_, ShopLine::convoy));
+    say(shop_line(keys_, ShopLine::convoy));
   }
   refresh_sell_menu();
 }
@@ -302,12 +302,12 @@ void ShopState::sell() {
   std::shared_ptr<ItemObject> item = *held;
   if (!item->has_component("value")) {
     sfx("Select 4");
-    say(line(keys_, ShopLine::no_value));
+    say(shop_line(keys_, ShopLine::no_value));
     return;
   }
   trade_money(-sell_price(unit_.get(), *item));
   action::apply(std::make_shared<RemoveItem>(unit_, item));
-  say(line(keys_, ShopLine::sell_again));
+  say(shop_line(keys_, ShopLine::sell_again));
   refresh_sell_menu();
 }
 

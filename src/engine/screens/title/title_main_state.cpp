@@ -22,9 +22,9 @@ namespace qv {
 
 namespace {
 
-constexpr int SLIDE_STEP = 20;
+constexpr int MAIN_SLIDE_STEP = 20;
 constexpr int FADE_STEP = 5;
-constexpr int CENTRE_X = 120;
+constexpr int MAIN_CENTRE_X = 120;
 constexpr int MENU_Y = 80;
 
 // The warning the first suspend-losing choice shows, or empty.
@@ -62,7 +62,7 @@ HookResult TitleMainState::start() {
   scenery_ = TitleScenery::from(objects_);
   veil_ = engine::create_surface({WINWIDTH, WINHEIGHT});
   state_ = SubState::transition_in;
-  position_x_ = -CENTRE_X;
+  position_x_ = -MAIN_CENTRE_X;
   transition_ = 100;
   banner_flag_ = false;
   context_.state().change("transition_in");
@@ -109,16 +109,16 @@ HookResult TitleMainState::update() {
   if (menu_) menu_->update();
   switch (state_) {
     case SubState::transition_in:
-      position_x_ += SLIDE_STEP;
-      if (position_x_ >= CENTRE_X) {
-        position_x_ = CENTRE_X;
+      position_x_ += MAIN_SLIDE_STEP;
+      if (position_x_ >= MAIN_CENTRE_X) {
+        position_x_ = MAIN_CENTRE_X;
         state_ = SubState::normal;
       }
       break;
     case SubState::transition_out:
-      position_x_ -= SLIDE_STEP;
-      if (position_x_ <= -CENTRE_X) {
-        position_x_ = -CENTRE_X;
+      position_x_ -= MAIN_SLIDE_STEP;
+      if (position_x_ <= -MAIN_CENTRE_X) {
+        position_x_ = -MAIN_CENTRE_X;
         act_on_selection();
         state_ = SubState::transition_in;
         return HookResult::Repeat;

@@ -19,7 +19,7 @@ namespace {
 using engine::Color;
 
 constexpr Color kKey{COLORKEY[0], COLORKEY[1], COLORKEY[2], 255};
-constexpr Color kGrey{60, 60, 60, 255};
+constexpr Color kIconGrey{60, 60, 60, 255};
 
 // Cell (c, r) of a fixture sheet is red 10 + 40 c, green 10 + 40 r, with
 // its bottom-right pixel the colour key.
@@ -63,7 +63,7 @@ class IconTest : public test::GraphicsTest {
   }
   static Surface screen() {
     Surface s = engine::create_surface({240, 160});
-    engine::fill(s, kGrey);
+    engine::fill(s, kIconGrey);
     return s;
   }
 };
@@ -84,7 +84,7 @@ TEST_F(IconTest, AliasesAcrossSheets) {
   Surface s = screen();
   EXPECT_TRUE(draw_icon_by_alias(s, "Corner", {100, 50}));
   EXPECT_EQ(s.get_at(100, 50), cell_colour(0, 0));
-  EXPECT_EQ(s.get_at(115, 65), kGrey) << "the colour key is transparent";
+  EXPECT_EQ(s.get_at(115, 65), kIconGrey) << "the colour key is transparent";
   EXPECT_FALSE(draw_icon_by_alias(s, "Nobody", {0, 0}));
 }
 
@@ -141,11 +141,11 @@ TEST_F(IconTest, SkillIconWithItsCooldownOverlay) {
     return Color{m(c.r), m(c.g), m(c.b), 255};
   };
   const std::vector<Case> cases = {
-      {"half cooled: step 4", {}, 0.5, times(icon, 159), times(kGrey, 159)},
-      {"just started: step 0", {}, 0.0, times(icon, 31), times(kGrey, 31)},
-      {"ready: no overlay", {}, 1.0, icon, kGrey},
-      {"simple: no overlay", {.simple = true}, 0.5, icon, kGrey},
-      {"grey", {.simple = true, .grey = true}, 0.5, Color{9, 9, 9, 255}, kGrey},
+      {"half cooled: step 4", {}, 0.5, times(icon, 159), times(kIconGrey, 159)},
+      {"just started: step 0", {}, 0.0, times(icon, 31), times(kIconGrey, 31)},
+      {"ready: no overlay", {}, 1.0, icon, kIconGrey},
+      {"simple: no overlay", {.simple = true}, 0.5, icon, kIconGrey},
+      {"grey", {.simple = true, .grey = true}, 0.5, Color{9, 9, 9, 255}, kIconGrey},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,20 +170,20 @@ TEST_F(IconTest, WeaponAndFactionIcons) {
   EXPECT_EQ(s.get_at(0, 0), cell_colour(1, 0));
   draw_weapon(s, "Sword", {20, 0}, true);
   EXPECT_EQ(s.get_at(20, 0), (Color{21, 21, 21, 255})) << "(50, 10, 7) greyed";
-  EXPECT_EQ(s.get_at(35, 15), kGrey) << "greyed, the key is still transparent";
+  EXPECT_EQ(s.get_at(35, 15), kIconGrey) << "greyed, the key is still transparent";
   Surface untouched = screen();
   draw_weapon(untouched, "Axe", {0, 0});
-  EXPECT_EQ(untouched.get_at(0, 0), kGrey);
+  EXPECT_EQ(untouched.get_at(0, 0), kIconGrey);
 
   Faction kingdom("Kingdom", "Kingdom");
   kingdom.icon_nid = "Factions";
   kingdom.icon_index = {1, 0};
   draw_faction(s, kingdom, {100, 100});
   EXPECT_EQ(s.get_at(131, 130), cell_colour(1, 0));
-  EXPECT_EQ(s.get_at(131, 131), kGrey);
+  EXPECT_EQ(s.get_at(131, 131), kIconGrey);
   kingdom.icon_nid = "Missing";
   draw_faction(untouched, kingdom, {0, 0});
-  EXPECT_EQ(untouched.get_at(0, 0), kGrey);
+  EXPECT_EQ(untouched.get_at(0, 0), kIconGrey);
 }
 
 TEST_F(IconTest, PortraitsFallBackToTheClassIcon) {
@@ -203,7 +203,7 @@ TEST_F(IconTest, PortraitsFallBackToTheClassIcon) {
   Surface s = screen();
   EXPECT_TRUE(draw_portrait(s, {"", "Lord"}, std::nullopt, engine::Point{200, 150}));
   EXPECT_EQ(s.get_at(104, 70), cell_colour(1, 0)) << "placed 96 and 80 up-left of the point";
-  EXPECT_EQ(s.get_at(103, 70), kGrey);
+  EXPECT_EQ(s.get_at(103, 70), kIconGrey);
   EXPECT_TRUE(draw_portrait(s, {"Hero", ""}, engine::Point{0, 0}));
   EXPECT_EQ(s.get_at(0, 0), cell_colour(0, 0));
   EXPECT_FALSE(draw_portrait(s, {"", ""}, engine::Point{0, 0}));
@@ -215,7 +215,7 @@ TEST_F(IconTest, PortraitsFallBackToTheClassIcon) {
   draw_chibi(s, "Hero", std::nullopt, engine::Point{64, 64});
   EXPECT_EQ(s.get_at(32, 32), cell_colour(3, 1));
   draw_chibi(s, "Nobody", engine::Point{0, 0});
-  EXPECT_EQ(s.get_at(0, 0), kGrey);
+  EXPECT_EQ(s.get_at(0, 0), kIconGrey);
 }
 
 TEST_F(IconTest, AnUnreadableSheetIsReportedOnce) {

@@ -21,7 +21,7 @@ Surface pixel(Color c, bool alpha = true) {
   return s;
 }
 
-constexpr Color kKey{COLORKEY[0], COLORKEY[1], COLORKEY[2], 255};
+constexpr Color kEffectKey{COLORKEY[0], COLORKEY[1], COLORKEY[2], 255};
 
 // Effects that give a new picture, on one pixel: what they give, and the
 // input left as it was.
@@ -120,12 +120,12 @@ TEST(ImageEffects, ColourReplacementsGiveWhatOnePassPerPairGives) {
 TEST(ImageEffects, GreyingKeepsTransparentAndColourKeyPixels) {
   Surface image = engine::create_surface({3, 1}, true);
   image.set_at(0, 0, {255, 0, 0, 0});
-  image.set_at(1, 0, kKey);
+  image.set_at(1, 0, kEffectKey);
   image.set_at(2, 0, {0, 255, 0, 255});
   Surface keyed = engine::copy_surface(image);
   color_convert_gray(keyed);
   EXPECT_EQ(keyed.get_at(0, 0), (Color{255, 0, 0, 0}));
-  EXPECT_EQ(keyed.get_at(1, 0), kKey);
+  EXPECT_EQ(keyed.get_at(1, 0), kEffectKey);
   EXPECT_EQ(keyed.get_at(2, 0), (Color{149, 149, 149, 255}));
 
   make_gray(image);
@@ -148,10 +148,10 @@ TEST(ImageEffects, InPlaceTintsAndInversion) {
   EXPECT_EQ(faded.get_at(0, 0), (Color{100, 100, 100, 255})) << "an alpha of 0 adds nothing";
 
   Surface inverted = engine::create_surface({2, 1});
-  inverted.set_at(0, 0, kKey);
+  inverted.set_at(0, 0, kEffectKey);
   inverted.set_at(1, 0, {10, 20, 30, 255});
   invert_surface(inverted);
-  EXPECT_EQ(inverted.get_at(0, 0), kKey);
+  EXPECT_EQ(inverted.get_at(0, 0), kEffectKey);
   EXPECT_EQ(inverted.get_at(1, 0), (Color{245, 235, 225, 255}));
 }
 

@@ -26,13 +26,13 @@ namespace {
 
 using test::WidgetTest;
 
-constexpr engine::Color kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+constexpr engine::Color kWidgetRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
     kYellow{255, 255, 0, 255}, kCyan{0, 255, 255, 255}, kMagenta{255, 0, 255, 255}, kGrey{90, 90, 90, 255};
 
 constexpr std::int64_t kStart = 10000;
 
 TEST_F(WidgetTest, DamageDigitsStartInTurnAndAllVanishAt1200) {
-  add_sprite("damage_numbers_red", solid(160, 16, kRed));
+  add_sprite("damage_numbers_red", solid(160, 16, kWidgetRed));
   std::vector<DamageNumber> digits;
   for (int idx = 0; idx < 3; ++idx) digits.emplace_back(idx + 1, idx, 3, std::any(true), "red");
   for (int idx = 0; idx < 3; ++idx) {
@@ -58,7 +58,7 @@ TEST_F(WidgetTest, DamageDigitsStartInTurnAndAllVanishAt1200) {
 }
 
 TEST_F(WidgetTest, DamageDigitsCentreTheNumberOnThePoint) {
-  add_sprite("damage_numbers_small_red", solid(160, 16, kRed));
+  add_sprite("damage_numbers_small_red", solid(160, 16, kWidgetRed));
   add_sprite("damage_numbers_yellow", solid(160, 16, kYellow));
   StillCamera still;
   struct MovedCamera final : MapCamera {
@@ -142,7 +142,7 @@ class ScrollBarTest : public WidgetTest {
   void SetUp() override {
     WidgetTest::SetUp();
     Surface bar = canvas(16, 40);
-    engine::fill(bar, kRed, engine::Rect{0, 0, 7, 1});
+    engine::fill(bar, kWidgetRed, engine::Rect{0, 0, 7, 1});
     engine::fill(bar, kGreen, engine::Rect{0, 1, 7, 1});
     engine::fill(bar, kBlue, engine::Rect{0, 2, 7, 1});
     engine::fill(bar, kYellow, engine::Rect{0, 3, 7, 1});
@@ -163,7 +163,7 @@ TEST_F(ScrollBarTest, BarFillsTheShownPartWithArrowsWhereRowsLie) {
   Surface picture = canvas();
   bar.draw(picture, {100, 10}, 0, 5, 10);
   const int x = 91, y = 22;  // h = 5 * 16 - 20 = 60
-  EXPECT_EQ(picture.get_at(x + 3, y), kRed);
+  EXPECT_EQ(picture.get_at(x + 3, y), kWidgetRed);
   for (int row = y + 1; row <= y + 31; ++row) EXPECT_EQ(picture.get_at(x + 3, row), kYellow) << row;
   for (int row = y + 32; row <= y + 61; ++row) EXPECT_EQ(picture.get_at(x + 3, row), kGreen) << row;
   EXPECT_EQ(picture.get_at(x + 3, y + 62), kBlue);
@@ -291,7 +291,7 @@ TEST_F(WidgetTest, MouseNearAnEdgeShowsThatEdgesArrowOnly) {
 
 TEST_F(WidgetTest, GrooveFillsItsFractionOfTheBar) {
   add_sprite("groove_back", solid(5, 5, kGrey));
-  add_sprite("groove_fill", solid(1, 3, kRed));
+  add_sprite("groove_fill", solid(1, 3, kWidgetRed));
   struct Case {
     int width;
     double fill;
@@ -301,7 +301,7 @@ TEST_F(WidgetTest, GrooveFillsItsFractionOfTheBar) {
     Surface picture = canvas();
     build_groove(picture, {20, 30}, c.width, c.fill);
     int filled = 0;
-    for (int x = 0; x < 240; ++x) filled += picture.get_at(x, 31) == kRed;
+    for (int x = 0; x < 240; ++x) filled += picture.get_at(x, 31) == kWidgetRed;
     EXPECT_EQ(filled, c.columns) << c.width << " " << c.fill;
     EXPECT_EQ(drawn_box(picture), (engine::Rect{20, 30, c.width + 2, 5}));
   }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
 #include <memory>
@@ -395,6 +396,33 @@ TEST_F(TitleScreensTest, AFirstLevelNamedDebugIsPassedOverUnlessItIsTheOnlyLevel
   }
 }
 
+TEST_F(TitleScreensTest, AGameBegunOnTheOverworldIsSavedThereAndLoadsThereOnce) {
+  ASSERT_FALSE(db().overworlds.empty());
+  db().constants.get("overworld_start")->set_value(Value(true));
+  g.clear();
+  build_new_game(g, 0);
+  wait_for_saves();
+  EXPECT_EQ(g.state().state_names(), Names{"overworld"});
+  EXPECT_EQ(g.game_vars.get("_next_overworld_nid"), Value(db().overworlds[0].nid));
+  EXPECT_FALSE(g.level());
+  EXPECT_TRUE(g.game_vars.get("_next_level_nid").is_none());
+  EXPECT_EQ(SaveSlot(fs::path("saves") / "quorvane_demo-0.pmeta", 0).kind, "start");
+
+  // Its "start" save names no level: loading or restarting it goes on on
+  // the overworld it was saved on, never a second one pushed over it.
+  for (const std::string screen : {"Load Game", "Restart Level"}) {
+    SCOPED_TRACE(screen);
+    TitleMainState& menu = open_main_menu();
+    choose(menu, screen);
+    settle<TitleLoadState>(screen == "Load Game" ? "title_load" : "title_restart");
+    frame("SELECT");
+    const Names stack = g.state().state_names();
+    EXPECT_EQ(std::count(stack.begin(), stack.end(), "overworld"), 1);
+    EXPECT_EQ(stack.end()[-2], "overworld") << "the overworld under the wait screen";
+    EXPECT_FALSE(g.level());
+  }
+}
+
 TEST_F(TitleScreensTest, AUsedSlotAsksBeforeOverwritingAndBackChangesNothing) {
   make_slot_save(0, "battle", 3);
   const auto stamp = fs::last_write_time(fs::path("saves") / "quorvane_demo-0.p");
@@ -660,6 +688,24 @@ TEST_F(TitleScreensTest, ContinueResumesTheSuspendAndRemovesItUnlessDebugKeepsIt
     EXPECT_TRUE(log.contains("Loading suspend..."));
     EXPECT_EQ(fs::exists(SUSPEND_LOC()), debug == 1);
   }
+}
+
+TEST_F(TitleScreensTest, ASuspendThatDoesNotLoadLeavesTheTitleAsItWasAndKeepsItsFiles) {
+  make_suspend();
+  fs::path state_file = SUSPEND_LOC();
+  state_file.replace_extension(".p");
+  ASSERT_TRUE(fs::exists(state_file));
+  std::ofstream(state_file, std::ios::binary | std::ios::trunc) << "not a save";
+  TitleMainState& menu = open_main_menu();
+  ASSERT_EQ(current_text(*menu.menu()), "Continue");
+  frame("SELECT");
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(g.state().state_names(), (Names{"title_start", "title_main"}));
+  EXPECT_EQ(menu.sub_state(), TitleMainState::SubState::normal);
+  ASSERT_TRUE(menu.menu());
+  EXPECT_EQ(current_text(*menu.menu()), "Continue") << "the player may try again or choose another entry";
+  EXPECT_TRUE(fs::exists(SUSPEND_LOC()));
+  EXPECT_TRUE(fs::exists(state_file));
 }
 
 TEST_F(TitleScreensTest, GoldenTitleMainMenuModeAndSlotScreens) {

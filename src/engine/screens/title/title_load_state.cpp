@@ -127,7 +127,7 @@ void start_saved_level(GameContext& context) {
     return;
   }
   // A game begun on the overworld names no level: it goes on there.
-  context.state().change("overworld");
+  open_saved_overworld(context);
 }
 
 void open_saved_overworld(GameContext& context) {

@@ -34,10 +34,12 @@ struct PlatformState {
     SdlRendererPtr renderer;
     SdlTexturePtr texture;
     Size texture_size;
-    // Without a renderer: the picture the window surface shows and that
-    // surface, so a row that has not changed is not scaled and written again.
+    // Without a renderer: the picture the window surface shows, that surface
+    // and its size, so a row that has not changed is not scaled and written
+    // again (a resized window may get a new surface at the same address).
     Surface shown;
     const SDL_Surface* shown_on = nullptr;
+    Size shown_window;
   };
 
   // The window and the platform's life (window.cpp).

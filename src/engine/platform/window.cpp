@@ -229,9 +229,11 @@ void push_to_window_surface(PlatformState::Display& display, const Surface& surf
   const int k = whole_scale(surface.get_size(), window);
   const bool fits = surface.get_width() * k == window.w && surface.get_height() * k == window.h;
   if (fits && takes_our_words(*target)) {
-    const bool known = display.shown_on == target && display.shown.get_size() == surface.get_size();
+    const bool known = display.shown_on == target && display.shown_window == window &&
+                       display.shown.get_size() == surface.get_size();
     if (display.shown.get_size() != surface.get_size()) display.shown = create_surface(surface.get_size());
     display.shown_on = target;
+    display.shown_window = window;
     const std::size_t row_bytes = static_cast<std::size_t>(surface.get_width()) * sizeof(std::uint32_t);
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
       throw PlatformError(std::string("cannot fill the window: ") + SDL_GetError());

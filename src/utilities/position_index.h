@@ -5,10 +5,13 @@
 // order, and a lookup confirms a candidate by comparing the real key.
 //
 // Open addressing with linear probing over a power-of-two table, kept at
-// most half full, so a lookup or an insert costs O(1) on average and a
-// probe touches one small slot array. A slot keeps the low 32 bits of the
-// hash and the position in 8 bytes: an index over millions of keys (the
-// variables of a large save) stays a fraction of the run it indexes.
+// most half full, so a lookup or an insert costs O(1) on average. A slot
+// is 4 bytes: the position (plus one, 0 marking an empty slot) in the low
+// bits that address the table, and above them the same bits of the key's
+// hash, which the slot's place does not already tell. Those bits settle
+// almost every probe without reading the key, and the table stays small
+// enough to keep its cache lines between the inserts of a growing dict.
+// The keys' hashes are also kept in position order, for growing the table.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,8 +29,11 @@ class PositionIndex {
   std::size_t find(std::size_t hash, Matches&& matches) const {
     if (slots_.empty()) return npos;
     const std::uint32_t kept = short_hash(hash);
-    for (std::size_t i = kept & mask(); slots_[i].position_plus_one != 0; i = (i + 1) & mask())
-      if (slots_[i].hash == kept && matches(slots_[i].position_plus_one - 1)) return slots_[i].position_plus_one - 1;
+    const std::uint32_t tag = kept & ~mask_;
+    for (std::uint32_t i = kept & mask_; slots_[i] != 0; i = (i + 1) & mask_) {
+      const std::uint32_t slot = slots_[i];
+      if ((slot & ~mask_) == tag && matches((slot & mask_) - 1)) return (slot & mask_) - 1;
+    }
     return npos;
   }
 
@@ -38,26 +44,23 @@ class PositionIndex {
   // never grows it step by step.
   void reserve(std::size_t count);
   // Passes over the next position of the run (a key held already).
-  void skip() { ++covered_; }
+  void skip() {
+    hashes_.push_back(0);  // never read: the position has no slot
+  }
   void clear();
   // How many positions of the run have been inserted or passed over.
-  std::size_t covered() const { return covered_; }
+  std::size_t covered() const { return hashes_.size(); }
 
  private:
-  struct Slot {
-    std::uint32_t hash = 0;               // the key's hash, low bits: skips most key comparisons
-    std::uint32_t position_plus_one = 0;  // 0: empty slot
-  };
-
   static std::uint32_t short_hash(std::size_t hash) { return static_cast<std::uint32_t>(hash); }
 
-  std::size_t mask() const { return slots_.size() - 1; }
-  void place(const Slot& slot);
+  void place(std::uint32_t hash, std::uint32_t position_plus_one);
+  std::size_t slots_for(std::size_t positions) const;
   void grow_to(std::size_t slot_count);
 
-  std::vector<Slot> slots_;
-  std::size_t count_ = 0;
-  std::size_t covered_ = 0;
+  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint32_t> hashes_;  // the short hash of each covered position
+  std::uint32_t mask_ = 0;             // slots_.size() - 1
 };
 
 }  // namespace qv

@@ -21,8 +21,8 @@ std::string file_key(const fs::path& file) { return file.lexically_normal().gene
 
 }  // namespace
 
-ProjectPrefetch::ProjectPrefetch(fs::path project_dir)
-    : project_dir_(std::move(project_dir)), worker_([this] { parse_all(); }) {}
+ProjectPrefetch::ProjectPrefetch(fs::path project_dir, std::uintmax_t byte_budget)
+    : project_dir_(std::move(project_dir)), bytes_left_(byte_budget), worker_([this] { parse_all(); }) {}
 
 ProjectPrefetch::~ProjectPrefetch() {
   if (worker_.joinable()) worker_.join();
@@ -39,8 +39,8 @@ std::optional<Value> ProjectPrefetch::take(const fs::path& file) {
 }
 
 void ProjectPrefetch::parse_all() noexcept {
-  parse_folder(project_dir_ / "game_data");
   parse_folder(project_dir_ / "resources");
+  parse_folder(project_dir_ / "game_data");
 }
 
 void ProjectPrefetch::parse_folder(const fs::path& folder) noexcept {
@@ -55,6 +55,12 @@ void ProjectPrefetch::parse_folder(const fs::path& folder) noexcept {
         ec.clear();
         continue;
       }
+      const std::uintmax_t size = entry->file_size(ec);
+      if (ec || size > bytes_left_) {
+        ec.clear();
+        continue;
+      }
+      bytes_left_ -= size;
       try {
         parsed_.insert_or_assign(file_key(entry->path()), load_json_value(entry->path()));
       } catch (...) {

@@ -65,6 +65,28 @@ TEST(ProjectPrefetch, HandsOutEachParsedFileOnceAndLeavesTheRestToTheLoading) {
   EXPECT_TRUE(again.take(project / "game_data" / "." / "levels" / ".." / "lore.json").has_value());
 }
 
+TEST(ProjectPrefetch, ParsesFilesInLoadingOrderWhileTheyFitItsBudget) {
+  test::ScratchDir scratch;
+  const fs::path project = scratch / "p.qvproj";
+  // An empty list of exactly `bytes` bytes.
+  auto list_of = [](std::size_t bytes) { return "[" + std::string(bytes - 2, ' ') + "]"; };
+  struct Case {
+    std::string file;
+    std::size_t bytes;
+    bool handed_out;
+  };
+  // The resources are loaded first, so their file is parsed first; of the
+  // 10 bytes left, the levels do not fit and the units do.
+  const std::vector<Case> cases = {
+      {"resources/portraits/portraits.json", 30, true},
+      {"game_data/levels.json", 20, false},
+      {"game_data/units.json", 9, true},
+  };
+  for (const Case& c : cases) write_file(project / c.file, list_of(c.bytes));
+  ProjectPrefetch prefetch(project, 40);
+  for (const Case& c : cases) EXPECT_EQ(prefetch.take(project / c.file).has_value(), c.handed_out) << c.file;
+}
+
 TEST(ProjectPrefetch, AMissingOrPlainFileProjectGivesNothing) {
   test::ScratchDir scratch;
   write_file(scratch / "plain.qvproj", "not a folder");

@@ -4,14 +4,17 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
 
 #include "data/database/database.h"
+#include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "data/serialization/metadata.h"
+#include "data/serialization/project_prefetch.h"
 #include "engine/core/driver.h"
 #include "engine/core/exception_text.h"
 #include "engine/core/logger.h"
@@ -93,9 +96,16 @@ void find_and_run_project() {
 
 namespace {
 
+// The files parsed ahead serve the one loading that follows the start,
+// whatever its outcome: a later loading reads the folder as it is then.
+struct PrefetchRelease {
+  ~PrefetchRelease() { resource_seams().project_prefetch.reset(); }
+};
+
 // The checks and loading `main` and `test_play` share; answers the game's
 // title.
 std::string load_project(const std::string& name) {
+  const PrefetchRelease release_prefetch;
   const std::string entry = name + std::string(kProjectSuffix);
   std::error_code ec;
   if (!fs::exists(entry, ec)) throw std::runtime_error(fmt::format("Could not locate QV project {}", entry));
@@ -121,9 +131,24 @@ void run_frame_loop(const driver::DrawingSetup& drawing) {
   driver::run(game(), std::move(seams));
 }
 
+// Parsing the project's JSON files needs neither the interpreter nor the
+// window: a worker reads the folder that the start will play while both
+// start, and the loading takes the values from it. A fault of the listing
+// is left for the play to report.
+void prefetch_first_project() {
+  try {
+    const std::vector<std::string> entries = project_entries();
+    if (entries.empty()) return;
+    resource_seams().project_prefetch =
+        std::make_shared<ProjectPrefetch>(project_base_name(entries.front()) + std::string(kProjectSuffix));
+  } catch (const std::exception&) {
+  }
+}
+
 // The program's start around a way to play the projects found.
 int start_program(void (*play)()) {
   tune_heap();
+  prefetch_first_project();
   hold_early_log_lines();
   settings();
   db();

@@ -14,6 +14,7 @@
 
 #include "data/database/component_registry.h"
 #include "data/database/database.h"
+#include "data/project_fixture.h"
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "engine/actions/action.h"
@@ -61,6 +62,7 @@ class StartupTest : public test::PlatformFixture {
     const int status = startup::program_start();
     out = testing::internal::GetCapturedStdout();
     log_file = get_log_fname();
+    EXPECT_FALSE(resource_seams().project_prefetch) << "the files parsed ahead are let go with the loading";
     return status;
   }
 
@@ -95,6 +97,12 @@ TEST_F(StartupTest, OutcomesByWorkingDirectory) {
       {"fatal errors", [] { write_metadata("broken.qvproj", true); }, fatal},
       {"a name that only contains autosave", [] { write_metadata("myautosave.qvproj", true); }, fatal},
       {"plain file", [] { test::write_file("file.qvproj", "not a folder"); }, "Main Crash "},
+      {"a resource file that is no JSON",
+       [] {
+         fs::copy(test::fixture_path("minimal.qvproj"), "t.qvproj", fs::copy_options::recursive);
+         test::write_file("t.qvproj/resources/portraits/portraits.json", "[{\"nid\": ");
+       },
+       "Main Crash Could not read t.qvproj/resources/portraits/portraits.json: line 1, column "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

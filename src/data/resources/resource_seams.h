@@ -7,7 +7,11 @@
 //     "custom_components", throwing on failure;
 //   - image_loader: turns a file path into a picture for ImageSlot;
 //   - image_saver: writes a picture held in an ImageSlot to a PNG file, for
-//     the editor's sheets held in memory.
+//     the editor's sheets held in memory;
+//   - project_prefetch: the project's JSON files parsed ahead while the
+//     program starts, which the folder readers of the resources and the
+//     database take in place of reading a file (empty: every file is read
+//     when its turn comes).
 //
 // They live beside the RESOURCES object, not in it: reset_resources() puts
 // the resources back to their starting contents and keeps what is
@@ -16,11 +20,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "data/resources/image_slot.h"
 
 namespace qv {
+
+class ProjectPrefetch;
 
 // Image name (a PNG's file name without ".png") to its path.
 using SpritePaths = std::map<std::string, std::filesystem::path>;
@@ -30,6 +37,7 @@ struct ResourceSeams {
   std::function<void(const std::filesystem::path& entry_file)> component_module_runner;
   ImageLoader image_loader;
   ImageSaver image_saver;
+  std::shared_ptr<ProjectPrefetch> project_prefetch;
 };
 
 // The program's seams, empty until start-up installs them.

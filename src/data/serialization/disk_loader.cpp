@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "data/resources/resource_seams.h"
 #include "data/serialization/catalog_keys.h"
 #include "data/serialization/project_data_error.h"
+#include "data/serialization/project_prefetch.h"
 #include "data/serialization/serialization_version.h"
 #include "utilities/errors.h"
 #include "utilities/file_utils.h"
@@ -28,7 +30,11 @@ namespace {
 // A chunk file the order list does not name comes after every listed one.
 constexpr std::size_t UNLISTED_POSITION = 99999;
 
-Value read_json_value(const fs::path& path) { return load_json_value(path); }
+Value read_json_value(const fs::path& path) {
+  if (const std::shared_ptr<ProjectPrefetch>& prefetch = resource_seams().project_prefetch)
+    if (std::optional<Value> value = prefetch->take(path)) return std::move(*value);
+  return load_json_value(path);
+}
 
 Value read_chunk_folder(const fs::path& folder, std::string_view skip_file, RowSources* sources) {
   std::vector<std::string> order;

@@ -1,0 +1,75 @@
+#include "data/serialization/project_prefetch.h"
+
+#include <system_error>
+#include <utility>
+
+#include "utilities/json_reader.h"
+
+namespace qv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The files of a folder and of the folders below it, down to this depth
+// (0: the folder's own files).
+constexpr int DEEPEST_FOLDER = 2;
+
+// The one spelling of a path that the worker and the loaders both arrive
+// at, however each joined its parts.
+std::string file_key(const fs::path& file) { return file.lexically_normal().generic_string(); }
+
+}  // namespace
+
+ProjectPrefetch::ProjectPrefetch(fs::path project_dir, std::uintmax_t byte_budget)
+    : project_dir_(std::move(project_dir)), bytes_left_(byte_budget), worker_([this] { parse_all(); }) {}
+
+ProjectPrefetch::~ProjectPrefetch() {
+  if (worker_.joinable()) worker_.join();
+}
+
+std::optional<Value> ProjectPrefetch::take(const fs::path& file) {
+  // Joining orders everything the worker wrote before what follows here.
+  if (worker_.joinable()) worker_.join();
+  const auto found = parsed_.find(file_key(file));
+  if (found == parsed_.end()) return std::nullopt;
+  std::optional<Value> value(std::move(found->second));
+  parsed_.erase(found);
+  return value;
+}
+
+void ProjectPrefetch::parse_all() noexcept {
+  parse_folder(project_dir_ / "resources");
+  parse_folder(project_dir_ / "game_data");
+}
+
+void ProjectPrefetch::parse_folder(const fs::path& folder) noexcept {
+  try {
+    std::error_code ec;
+    const auto options = fs::directory_options::follow_directory_symlink | fs::directory_options::skip_permission_denied;
+    fs::recursive_directory_iterator entry(folder, options, ec);
+    for (; !ec && entry != fs::recursive_directory_iterator(); entry.increment(ec)) {
+      if (entry.depth() >= DEEPEST_FOLDER) entry.disable_recursion_pending();
+      // Only regular files: opening a pipe would block the worker.
+      if (entry->path().extension() != ".json" || !entry->is_regular_file(ec) || ec) {
+        ec.clear();
+        continue;
+      }
+      const std::uintmax_t size = entry->file_size(ec);
+      if (ec || size > bytes_left_) {
+        ec.clear();
+        continue;
+      }
+      bytes_left_ -= size;
+      try {
+        parsed_.insert_or_assign(file_key(entry->path()), load_json_value(entry->path()));
+      } catch (...) {
+        // Left to the loading, which reads the file again and reports it.
+      }
+    }
+  } catch (...) {
+    // Memory ran out or the listing failed: the loading reads what is left.
+  }
+}
+
+}  // namespace qv

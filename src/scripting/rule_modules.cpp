@@ -112,6 +112,8 @@ py::object call(F&& f) {
   }
 }
 
+}  // namespace
+
 #define QV_UNPAREN_ARGS(...) __VA_ARGS__
 
 void bind_item_system(py::module_& parent) {
@@ -165,6 +167,8 @@ void bind_item_system(py::module_& parent) {
         [](ItemObject& item, UnitObject* unit) { return answer(item_system::get_multi_desc(item, unit)); });
 }
 
+namespace {
+
 // The commands skills give, flat or by category, as Python dicts.
 py::object commands(const ExtraAbilities& abilities) {
   py::dict out;
@@ -186,6 +190,8 @@ py::object commands(const ByCategory<Commands>& grouped) {
   for (const auto& [category, listed] : grouped) out[py::str(category)] = commands(listed);
   return out;
 }
+
+}  // namespace
 
 void bind_skill_system(py::module_& parent) {
   py::module_ m = parent.def_submodule("skill_system", "The skill hook dispatchers.");
@@ -382,22 +388,6 @@ void bind_movement_funcs(py::module_& parent) {
   m.def("handle_terrain_traversal", [](UnitObject& unit, const py::handle& pos, bool is_final_pos) {
     movement_funcs::handle_terrain_traversal(unit, tile_of(pos), is_final_pos);
   });
-}
-
-}  // namespace
-
-void bind_rule_modules(py::module_& module) {
-  bind_item_system(module);
-  bind_skill_system(module);
-  bind_item_funcs(module);
-  bind_unit_funcs(module);
-  bind_movement_funcs(module);
-  bind_utils_module(module);
-  bind_platform_module(module);
-  bind_settings_module(module);
-  bind_records_module(module);
-  bind_catalog_views(module);
-  bind_combat_calcs_modules(module);
 }
 
 }  // namespace qv::python

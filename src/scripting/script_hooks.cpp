@@ -15,6 +15,7 @@
 #include "engine/objects/region_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
+#include "scripting/engine_module.h"
 #include "scripting/object_views.h"
 #include "scripting/python_error.h"
 #include "scripting/python_value.h"
@@ -48,7 +49,12 @@ py::object to_py(const Positions& positions) {
   for (const Point position : positions) out.append(position_to_python(position));
   return out;
 }
-py::object to_py(const Surface& sprite) { return py::cast(sprite); }
+py::object to_py(const Surface& sprite) {
+  // The platform module registers the surface class; it is bound at its
+  // first use, which a hook's sprite may come before.
+  if (!py::detail::get_type_info(typeid(Surface))) bind_part("engine");
+  return py::cast(sprite);
+}
 // A copy the method may read and append to (quorvane.playback).
 py::object to_py(const PlaybackList& records) { return py::cast(records); }
 

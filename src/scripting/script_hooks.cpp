@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "data/database/component_registry.h"
@@ -287,16 +288,15 @@ std::vector<HookFn> skill_thunks() {
 
 }  // namespace
 
-void attach_script_hooks(ScriptComponentClass& klass) {
+void attach_script_hooks(ScriptComponentClass& klass, const std::unordered_set<std::string>& class_names) {
   const bool item = klass.family() == ComponentFamily::Item;
   static const std::vector<HookFn> item_table = item_thunks();
   static const std::vector<HookFn> skill_table = skill_thunks();
   const std::vector<HookFn>& thunks = item ? item_table : skill_table;
   const std::span<const std::string_view> names = item ? item_hook_names() : skill_hook_names();
   std::vector<HookFn> hooks(thunks.size(), nullptr);
-  const py::object& cls = klass.python_class();
   for (std::size_t index = 0; index < names.size() && index < hooks.size(); ++index)
-    if (py::hasattr(cls, std::string(names[index]).c_str())) hooks[index] = thunks[index];
+    if (class_names.contains(std::string(names[index]))) hooks[index] = thunks[index];
   klass.set_hooks(std::move(hooks), names);
 }
 

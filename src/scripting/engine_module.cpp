@@ -2,14 +2,12 @@
 
 #include <pybind11/eval.h>
 
-#include <algorithm>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "data/database/component_tags.h"
 #include "data/database/component_type.h"
 #include "scripting/board_views.h"
+#include "scripting/lazy_names.h"
 #include "scripting/object_views.h"
 #include "scripting/rule_modules.h"
 #include "scripting/value_proxy.h"
@@ -86,23 +84,6 @@ class SkillComponent(Component):
     ignore_conditional = False
 
 
-def __getattr__(name):
-    # The modules of functions (and the catalog and record views) are bound
-    # at their first use, whether an attribute, a from-import or a look-up
-    # of the engine's own, so a start does not pay for what no code reaches.
-    bind = _unbound.get(name)
-    if bind is None:
-        raise AttributeError(f'module {__name__!r} has no attribute {name!r}')
-    bind()
-    for made in [other for other, binder in _unbound.items() if binder is bind]:
-        del _unbound[made]
-    return globals()[name]
-
-
-def __dir__():
-    return sorted({*globals(), *_unbound})
-
-
 def _recursive_subclasses(cls):
     # For each direct subclass in definition order its own descendants
     # first, then the direct subclasses themselves.
@@ -114,17 +95,11 @@ def _recursive_subclasses(cls):
     return found
 )PY";
 
-// The parts of the module bound at their first use: each name and the
-// binder that makes it. A binder that makes several names is listed once
-// per name. A part that registers a class here is one whose objects only
-// its own functions make; C++ that casts such a class elsewhere binds the
-// part first (bind_part).
-struct LazyPart {
-  const char* name;
-  void (*bind)(py::module_&);
-};
-
-constexpr LazyPart kLazyParts[] = {
+// The parts of the module bound at their first use: its modules of
+// functions and the catalog and record views. A part that registers a
+// class here is one whose objects only its own functions make; C++ that
+// casts such a class elsewhere binds the part first (bind_part).
+constexpr LazyName kLazyParts[] = {
     {"item_system", &bind_item_system},
     {"skill_system", &bind_skill_system},
     {"item_funcs", &bind_item_funcs},
@@ -146,22 +121,6 @@ constexpr LazyPart kLazyParts[] = {
     {"CombatBonus", &bind_combat_calcs_modules},
     {"SupportEffect", &bind_combat_calcs_modules},
 };
-
-// Name -> binder, one Python function per binder, as the module's
-// `__getattr__` reads it.
-py::dict unbound_parts(const py::module_& module) {
-  py::dict unbound;
-  std::vector<std::pair<void (*)(py::module_&), py::object>> binders;
-  for (const LazyPart& part : kLazyParts) {
-    auto made = std::find_if(binders.begin(), binders.end(), [&](const auto& entry) { return entry.first == part.bind; });
-    if (made == binders.end()) {
-      py::object binder = py::cpp_function([target = py::module_(module), bind = part.bind]() mutable { bind(target); });
-      made = binders.insert(binders.end(), {part.bind, std::move(binder)});
-    }
-    unbound[py::str(part.name)] = made->second;
-  }
-  return unbound;
-}
 
 template <typename E>
 py::list enum_pairs(bool by_number) {
@@ -187,9 +146,9 @@ void install_engine_module() {
   globals["_component_types"] = enum_pairs<ComponentType>(true);
   globals["_item_tags"] = enum_pairs<ItemTags>(false);
   globals["_skill_tags"] = enum_pairs<SkillTags>(false);
-  auto views = py::reinterpret_borrow<py::module_>(module);
-  globals["_unbound"] = unbound_parts(views);
   py::exec(kModuleSource, globals);
+  auto views = py::reinterpret_borrow<py::module_>(module);
+  bind_at_first_use(views, kLazyParts);
   // The classes of the run-time objects' views are bound now: C++ casts
   // their objects whether or not a script has reached a module.
   bind_value_proxy(views);

@@ -103,12 +103,34 @@ TEST_F(EngineModuleTest, PartsBoundAtFirstUseAnswerEveryRoute) {
             true);
 }
 
+// The hook dispatchers are bound one by one, the hand-written operations
+// together: each answers by attribute and by from-import and is listed by
+// dir() whether bound yet or not.
+TEST_F(EngineModuleTest, DispatcherModulesBindEachFunctionAtItsFirstUse) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"item_system", "modify_damage"}, {"item_system", "weapon_type"},     {"item_system", "available"},
+      {"item_system", "get_multi_desc"}, {"skill_system", "sight_range"},   {"skill_system", "get_combat_arts"},
+      {"skill_system", "deactivate_all_combat_arts"},
+  };
+  for (const auto& [module, name] : cases) {
+    const std::string path = std::string("quorvane.") + module;
+    SCOPED_TRACE(path + "." + name);
+    EXPECT_EQ(evaluate_python("'" + std::string(name) + "' in dir(" + path + ")"), true);
+    run_python(std::string("from ") + path + " import " + name + " as _imported");
+    EXPECT_EQ(evaluate_python("callable(_imported) and _imported is " + path + "." + name), true);
+  }
+  EXPECT_EQ(evaluate_python("len(dir(quorvane.item_system)) > 100, len(dir(quorvane.skill_system)) > 100"),
+            Value::tuple({true, true}));
+}
+
 TEST_F(EngineModuleTest, UnknownNamesFailAsOnAnyModule) {
   EXPECT_EQ(evaluate_python("hasattr(quorvane, 'no_such_part'), 'no_such_part' in dir(quorvane)"),
             Value::tuple({false, false}));
   const std::pair<const char*, const char*> cases[] = {
       {"quorvane.no_such_part", "AttributeError: module 'quorvane' has no attribute 'no_such_part'"},
       {"from quorvane import no_such_part", "ImportError: cannot import name 'no_such_part' from 'quorvane'"},
+      {"quorvane.item_system.no_such_hook",
+       "AttributeError: module 'quorvane.item_system' has no attribute 'no_such_hook'"},
   };
   for (const auto& [statement, message] : cases) {
     try {

@@ -99,16 +99,17 @@ def _recursive_subclasses(cls):
 // functions and the catalog and record views. A part that registers a
 // class here is one whose objects only its own functions make; C++ that
 // casts such a class elsewhere binds the part first (bind_part).
+constexpr bool kSubmodule = true;
 constexpr LazyName kLazyParts[] = {
-    {"item_system", &bind_item_system},
-    {"skill_system", &bind_skill_system},
-    {"item_funcs", &bind_item_funcs},
-    {"unit_funcs", &bind_unit_funcs},
-    {"movement_funcs", &bind_movement_funcs},
-    {"utils", &bind_utils_module},
-    {"engine", &bind_platform_module},
-    {"cf", &bind_settings_module},
-    {"static_random", &bind_static_random},
+    {"item_system", &bind_item_system, kSubmodule},
+    {"skill_system", &bind_skill_system, kSubmodule},
+    {"item_funcs", &bind_item_funcs, kSubmodule},
+    {"unit_funcs", &bind_unit_funcs, kSubmodule},
+    {"movement_funcs", &bind_movement_funcs, kSubmodule},
+    {"utils", &bind_utils_module, kSubmodule},
+    {"engine", &bind_platform_module, kSubmodule},
+    {"cf", &bind_settings_module, kSubmodule},
+    {"static_random", &bind_static_random, kSubmodule},
     {"RECORDS", &bind_records_module},
     {"PersistentRecordManager", &bind_records_module},
     {"DB", &bind_catalog_views},
@@ -116,8 +117,8 @@ constexpr LazyName kLazyParts[] = {
     {"CatalogView", &bind_catalog_views},
     {"Database", &bind_catalog_views},
     {"Resources", &bind_catalog_views},
-    {"combat_calcs", &bind_combat_calcs_modules},
-    {"combat_calcs_no_dynamic", &bind_combat_calcs_modules},
+    {"combat_calcs", &bind_combat_calcs_modules, kSubmodule},
+    {"combat_calcs_no_dynamic", &bind_combat_calcs_modules, kSubmodule},
     {"CombatBonus", &bind_combat_calcs_modules},
     {"SupportEffect", &bind_combat_calcs_modules},
 };
@@ -165,6 +166,6 @@ void install_engine_module() {
 
 py::module_ engine_module() { return py::module_::import(kEngineModuleName); }
 
-void bind_part(const char* name) { py::getattr(engine_module(), name); }
+void bind_part(const char* part, const char* name) { py::getattr(py::getattr(engine_module(), part), name); }
 
 }  // namespace qv::python

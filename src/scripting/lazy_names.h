@@ -13,9 +13,14 @@ namespace qv::python {
 
 // One name and the binder that makes it. A binder that makes several
 // names is listed once per name; it runs once, at the first use of any.
+// A submodule's row makes the submodule now, empty and registered in
+// sys.modules (so `import parent.name` finds it too), and the first use
+// of any of its names runs its binder, which fills that same module
+// (def_submodule hands back the registered one).
 struct LazyName {
   const char* name;
   void (*bind)(pybind11::module_& module);
+  bool submodule = false;
 };
 
 // Gives the module a `__getattr__` and a `__dir__` over `names`, a table

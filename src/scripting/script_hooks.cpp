@@ -53,7 +53,7 @@ py::object to_py(const Positions& positions) {
 py::object to_py(const Surface& sprite) {
   // The platform module registers the surface class; it is bound at its
   // first use, which a hook's sprite may come before.
-  if (!py::detail::get_type_info(typeid(Surface))) bind_part("engine");
+  if (!py::detail::get_type_info(typeid(Surface))) bind_part("engine", "Surface");
   return py::cast(sprite);
 }
 // A copy the method may read and append to (quorvane.playback).

@@ -103,6 +103,27 @@ TEST_F(EngineModuleTest, PartsBoundAtFirstUseAnswerEveryRoute) {
             true);
 }
 
+// Each submodule is in sys.modules from the start, empty until its first
+// use, so a dotted import reaches it and binds it like any other route.
+TEST_F(EngineModuleTest, DottedImportsReachSubmodulesBeforeTheyAreBound) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"item_system", "weapon_type"},       {"skill_system", "sight_range"},
+      {"item_funcs", "is_magic"},           {"unit_funcs", "growth_rate"},
+      {"movement_funcs", "get_mcost"},      {"utils", "clamp"},
+      {"engine", "Surface"},                {"cf", "SETTINGS"},
+      {"static_random", "LCG"},             {"combat_calcs", "can_counterattack"},
+      {"combat_calcs_no_dynamic", "can_counterattack"},
+  };
+  for (const auto& [module, name] : cases) {
+    const std::string path = std::string("quorvane.") + module;
+    SCOPED_TRACE(path + "." + name);
+    run_python("from " + path + " import " + name + " as _member\nimport " + path + " as _module\n");
+    EXPECT_EQ(evaluate_python("_module is " + path + " is __import__('sys').modules['" + path + "'] and _member is _module." +
+                              name + " and '" + name + "' in dir(_module)"),
+              true);
+  }
+}
+
 // The hook dispatchers are bound one by one, the hand-written operations
 // together: each answers by attribute and by from-import and is listed by
 // dir() whether bound yet or not.

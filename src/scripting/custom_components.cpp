@@ -32,14 +32,18 @@ void forget_module(const py::dict& modules) {
 }
 
 void run_module(const std::filesystem::path& entry) {
-  const py::module_ util = py::module_::import("importlib.util");
+  // The import machinery every interpreter loads at its start offers the
+  // functions importlib.util re-exports; importing importlib.util would
+  // also import importlib, warnings and contextlib for nothing.
+  const py::module_ bootstrap = py::module_::import("_frozen_importlib");
+  const py::module_ bootstrap_external = py::module_::import("_frozen_importlib_external");
   const py::dict modules = py::module_::import("sys").attr("modules");
   forget_module(modules);
   py::list search_locations;
   search_locations.append(entry.parent_path().string());
-  const py::object spec = util.attr("spec_from_file_location")(
+  const py::object spec = bootstrap_external.attr("spec_from_file_location")(
       kModuleName, entry.string(), py::arg("submodule_search_locations") = search_locations);
-  const py::object module = util.attr("module_from_spec")(spec);
+  const py::object module = bootstrap.attr("module_from_spec")(spec);
   modules[kModuleName] = module;
   try {
     spec.attr("loader").attr("exec_module")(module);

@@ -7,6 +7,7 @@
 #include "data/database/component_tags.h"
 #include "data/database/component_type.h"
 #include "scripting/board_views.h"
+#include "scripting/lazy_names.h"
 #include "scripting/object_views.h"
 #include "scripting/rule_modules.h"
 #include "scripting/value_proxy.h"
@@ -94,6 +95,34 @@ def _recursive_subclasses(cls):
     return found
 )PY";
 
+// The parts of the module bound at their first use: its modules of
+// functions and the catalog and record views. A part that registers a
+// class here is one whose objects only its own functions make; C++ that
+// casts such a class elsewhere binds the part first (bind_part).
+constexpr bool kSubmodule = true;
+constexpr LazyName kLazyParts[] = {
+    {"item_system", &bind_item_system, kSubmodule},
+    {"skill_system", &bind_skill_system, kSubmodule},
+    {"item_funcs", &bind_item_funcs, kSubmodule},
+    {"unit_funcs", &bind_unit_funcs, kSubmodule},
+    {"movement_funcs", &bind_movement_funcs, kSubmodule},
+    {"utils", &bind_utils_module, kSubmodule},
+    {"engine", &bind_platform_module, kSubmodule},
+    {"cf", &bind_settings_module, kSubmodule},
+    {"static_random", &bind_static_random, kSubmodule},
+    {"RECORDS", &bind_records_module},
+    {"PersistentRecordManager", &bind_records_module},
+    {"DB", &bind_catalog_views},
+    {"RESOURCES", &bind_catalog_views},
+    {"CatalogView", &bind_catalog_views},
+    {"Database", &bind_catalog_views},
+    {"Resources", &bind_catalog_views},
+    {"combat_calcs", &bind_combat_calcs_modules, kSubmodule},
+    {"combat_calcs_no_dynamic", &bind_combat_calcs_modules, kSubmodule},
+    {"CombatBonus", &bind_combat_calcs_modules},
+    {"SupportEffect", &bind_combat_calcs_modules},
+};
+
 template <typename E>
 py::list enum_pairs(bool by_number) {
   py::list pairs;
@@ -120,19 +149,23 @@ void install_engine_module() {
   globals["_skill_tags"] = enum_pairs<SkillTags>(false);
   py::exec(kModuleSource, globals);
   auto views = py::reinterpret_borrow<py::module_>(module);
+  bind_at_first_use(views, kLazyParts);
+  // The classes of the run-time objects' views are bound now: C++ casts
+  // their objects whether or not a script has reached a module.
   bind_value_proxy(views);
   bind_unit_view(views);
   bind_item_views(views);
   bind_uses_display_config(views);
   bind_game_view(views);
-  bind_static_random(views);
   bind_action_module(views);
   bind_playback_module(views);
   bind_board_views(views);
-  bind_rule_modules(views);
+  register_value_error_translator();
   py::module_::import("sys").attr("modules")[kEngineModuleName] = module;
 }
 
 py::module_ engine_module() { return py::module_::import(kEngineModuleName); }
+
+void bind_part(const char* part, const char* name) { py::getattr(py::getattr(engine_module(), part), name); }
 
 }  // namespace qv::python

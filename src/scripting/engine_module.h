@@ -19,4 +19,9 @@ void install_engine_module();
 // The installed module.
 pybind11::module_ engine_module();
 
+// Reaches `part.name` of the module, binding that submodule now if it is
+// not bound yet (its modules of functions are bound at their first use).
+// C++ that casts a class such a part registers calls it first.
+void bind_part(const char* part, const char* name);
+
 }  // namespace qv::python

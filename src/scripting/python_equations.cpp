@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,9 @@ struct CallState {
   // An engine error raised inside a nested call, handed back unchanged to
   // the C++ caller once the interpreter has unwound.
   std::exception_ptr pending;
-  // The `unit` every call passes, pointed at the call's unit.
-  python::EquationUnit unit;
+  // The `unit` every call passes, pointed at the call's unit; made with the
+  // functions, at the first call.
+  std::optional<python::EquationUnit> unit;
 };
 
 [[noreturn]] void rethrow(py::error_already_set& error, CallState& state, std::string_view nid) {
@@ -63,7 +65,7 @@ PyObject* call_nested(PyObject* self, PyObject* const* args, Py_ssize_t count) {
   CallState& state = *call->state;
   const UnitObject* target = nullptr;
   try {
-    target = &state.unit.unit_of(args[1]);
+    target = &state.unit->unit_of(args[1]);
   } catch (py::error_already_set& error) {
     error.restore();
     return nullptr;
@@ -85,12 +87,13 @@ PyMethodDef kNestedCall{"equation", reinterpret_cast<PyCFunction>(reinterpret_ca
 
 class PythonCompiledEquations final : public CompiledEquations {
  public:
+  // Every name and text is checked now, so a project's faulty equation is
+  // reported while it loads; the functions are made at the first call, as
+  // most equations run natively and a start may need none of them.
   PythonCompiledEquations(const std::vector<EquationSource>& sources, EquationCallback callback)
-      : state_(std::make_shared<CallState>(std::move(callback))) {
+      : state_(std::make_shared<CallState>(std::move(callback))), sources_(sources) {
     Interpreter::require_main_thread();
-    table_ = py::dict();
-    table_["__builtins__"] = py::module_::import("builtins");
-    const py::object builtins = py::module_::import("builtins");
+    const py::object compile = py::module_::import("builtins").attr("compile");
     const py::object is_keyword = py::module_::import("keyword").attr("iskeyword");
     for (const EquationSource& source : sources) {
       try {
@@ -101,17 +104,10 @@ class PythonCompiledEquations final : public CompiledEquations {
         }
         // The text must be one expression on its own before it becomes a
         // function's result.
-        builtins.attr("compile")(source.text, fmt::format("<equation {}>", source.nid), "eval");
-        py::exec(fmt::format("def {}(equations, unit):\n    return ({}\n)\n", source.nid, source.text), table_);
+        compile(source.text, fmt::format("<equation {}>", source.nid), "eval");
       } catch (py::error_already_set& error) {
         rethrow(error, *state_, source.nid);
       }
-    }
-    // Each name now calls back into the parser; the functions are kept here.
-    for (std::size_t index = 0; index < sources.size(); ++index) {
-      const py::str nid(sources[index].nid);
-      functions_.push_back(table_[nid]);
-      table_[nid] = nested_call(index);
     }
   }
 
@@ -125,10 +121,11 @@ class PythonCompiledEquations final : public CompiledEquations {
 
   Value call(std::size_t index, const UnitObject& unit) const override {
     Interpreter::require_main_thread();
+    build();
     const py::object& function = functions_.at(index);
     try {
-      const auto binding = state_->unit.bind(unit);
-      PyObject* const arguments[] = {table_.ptr(), state_->unit.object().ptr()};
+      const auto binding = state_->unit->bind(unit);
+      PyObject* const arguments[] = {table_.ptr(), state_->unit->object().ptr()};
       const auto result = py::reinterpret_steal<py::object>(PyObject_Vectorcall(function.ptr(), arguments, 2, nullptr));
       if (!result) throw py::error_already_set();
       return to_value(result);
@@ -139,6 +136,7 @@ class PythonCompiledEquations final : public CompiledEquations {
 
   Value evaluate(const std::string& text, const UnitObject& unit) const override {
     Interpreter::require_main_thread();
+    build();
     try {
       // An ad-hoc text also reaches the database; the stored equations,
       // whose globals are the shared table, still do not.
@@ -153,6 +151,33 @@ class PythonCompiledEquations final : public CompiledEquations {
   }
 
  private:
+  // Makes the table and its functions once; a failure leaves nothing made,
+  // so the next call reports it again.
+  void build() const {
+    if (built_) return;
+    py::dict table;
+    table["__builtins__"] = py::module_::import("builtins");
+    for (const EquationSource& source : sources_) {
+      try {
+        py::exec(fmt::format("def {}(equations, unit):\n    return ({}\n)\n", source.nid, source.text), table);
+      } catch (py::error_already_set& error) {
+        rethrow(error, *state_, source.nid);
+      }
+    }
+    // Each name now calls back into the parser; the functions are kept here.
+    std::vector<py::object> functions;
+    functions.reserve(sources_.size());
+    for (std::size_t index = 0; index < sources_.size(); ++index) {
+      const py::str nid(sources_[index].nid);
+      functions.push_back(table[nid]);
+      table[nid] = nested_call(index);
+    }
+    if (!state_->unit) state_->unit.emplace();
+    table_ = std::move(table);
+    functions_ = std::move(functions);
+    built_ = true;
+  }
+
   py::object nested_call(std::size_t index) const {
     const py::capsule self(new NestedCall{state_, index},
                            [](void* pointer) { delete static_cast<NestedCall*>(pointer); });
@@ -170,8 +195,11 @@ class PythonCompiledEquations final : public CompiledEquations {
   }
 
   std::shared_ptr<CallState> state_;
-  py::dict table_;
-  std::vector<py::object> functions_;
+  std::vector<EquationSource> sources_;
+  // Made by build(), at the first call.
+  mutable bool built_ = false;
+  mutable py::dict table_;
+  mutable std::vector<py::object> functions_;
 };
 
 class PythonEquationBackEnd final : public EquationBackEnd {

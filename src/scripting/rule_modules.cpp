@@ -26,6 +26,7 @@
 #include "engine/rules/item_funcs.h"
 #include "engine/rules/unit_funcs.h"
 #include "engine/component_system/skill_commands.h"
+#include "scripting/lazy_names.h"
 #include "scripting/object_views.h"
 #include "scripting/python_value.h"
 #include "scripting/rule_modules.h"
@@ -112,14 +113,15 @@ py::object call(F&& f) {
   }
 }
 
+}  // namespace
+
 #define QV_UNPAREN_ARGS(...) __VA_ARGS__
 
-void bind_item_system(py::module_& parent) {
-  py::module_ m = parent.def_submodule("item_system", "The item hook dispatchers.");
-#define QV_ITEM_HOOK(name, policy, T, params, args, flags) \
-  m.def(#name, [](QV_UNPAREN_ARGS params) { return call([&] { return item_system::name args; }); });
-#include "engine/component_system/item_hooks.def"
-#undef QV_ITEM_HOOK
+namespace {
+
+// The item operations written by hand, bound together at the first use of
+// any of them.
+void bind_item_operations(py::module_& m) {
   m.def("available", [](UnitObject* unit, ItemObject* item) { return item_system::available(unit, item); });
   m.def("stat_change", [](UnitObject& unit, ItemObject& item, const std::string& stat) {
     return item_system::stat_change(unit, item, stat);
@@ -165,6 +167,34 @@ void bind_item_system(py::module_& parent) {
         [](ItemObject& item, UnitObject* unit) { return answer(item_system::get_multi_desc(item, unit)); });
 }
 
+// Each hook dispatcher is bound at its first use: a start that reaches the
+// module binds only the few a project's module names.
+const LazyName kItemSystemNames[] = {
+#define QV_ITEM_HOOK(name, policy, T, params, args, flags)                                          \
+  {#name, [](py::module_& m) {                                                                     \
+     m.def(#name, [](QV_UNPAREN_ARGS params) { return call([&] { return item_system::name args; }); }); \
+   }},
+#include "engine/component_system/item_hooks.def"
+#undef QV_ITEM_HOOK
+    {"available", &bind_item_operations},      {"stat_change", &bind_item_operations},
+    {"valid_targets", &bind_item_operations},  {"target_restrict", &bind_item_operations},
+    {"range_restrict", &bind_item_operations}, {"splash", &bind_item_operations},
+    {"splash_positions", &bind_item_operations}, {"exp", &bind_item_operations},
+    {"is_broken", &bind_item_operations},      {"on_broken", &bind_item_operations},
+    {"is_unusable", &bind_item_operations},    {"on_unusable", &bind_item_operations},
+    {"item_restrict", &bind_item_operations},  {"ai_priority", &bind_item_operations},
+    {"item_icon_mod", &bind_item_operations},  {"get_multi_desc", &bind_item_operations},
+};
+
+}  // namespace
+
+void bind_item_system(py::module_& parent) {
+  py::module_ m = parent.def_submodule("item_system", "The item hook dispatchers.");
+  bind_at_first_use(m, kItemSystemNames);
+}
+
+namespace {
+
 // The commands skills give, flat or by category, as Python dicts.
 py::object commands(const ExtraAbilities& abilities) {
   py::dict out;
@@ -187,12 +217,9 @@ py::object commands(const ByCategory<Commands>& grouped) {
   return out;
 }
 
-void bind_skill_system(py::module_& parent) {
-  py::module_ m = parent.def_submodule("skill_system", "The skill hook dispatchers.");
-#define QV_SKILL_HOOK(name, policy, T, params, args, flags) \
-  m.def(#name, [](QV_UNPAREN_ARGS params) { return call([&] { return skill_system::name args; }); });
-#include "engine/component_system/skill_hooks.def"
-#undef QV_SKILL_HOOK
+// The skill operations written by hand, bound together at the first use
+// of any of them.
+void bind_skill_operations(py::module_& m) {
   m.def(
       "get_extra_abilities",
       [](UnitObject& unit, bool categorized) {
@@ -212,6 +239,25 @@ void bind_skill_system(py::module_& parent) {
   m.def("deactivate_combat_art",
         [](UnitObject& unit, SkillObject& skill) { skill_system::deactivate_combat_art(unit, skill); });
   m.def("deactivate_all_combat_arts", [](UnitObject& unit) { skill_system::deactivate_all_combat_arts(unit); });
+}
+
+const LazyName kSkillSystemNames[] = {
+#define QV_SKILL_HOOK(name, policy, T, params, args, flags)                                           \
+  {#name, [](py::module_& m) {                                                                      \
+     m.def(#name, [](QV_UNPAREN_ARGS params) { return call([&] { return skill_system::name args; }); }); \
+   }},
+#include "engine/component_system/skill_hooks.def"
+#undef QV_SKILL_HOOK
+    {"get_extra_abilities", &bind_skill_operations},   {"get_combat_arts", &bind_skill_operations},
+    {"activate_combat_art", &bind_skill_operations},   {"deactivate_combat_art", &bind_skill_operations},
+    {"deactivate_all_combat_arts", &bind_skill_operations},
+};
+
+}  // namespace
+
+void bind_skill_system(py::module_& parent) {
+  py::module_ m = parent.def_submodule("skill_system", "The skill hook dispatchers.");
+  bind_at_first_use(m, kSkillSystemNames);
 }
 
 void bind_item_funcs(py::module_& parent) {
@@ -382,22 +428,6 @@ void bind_movement_funcs(py::module_& parent) {
   m.def("handle_terrain_traversal", [](UnitObject& unit, const py::handle& pos, bool is_final_pos) {
     movement_funcs::handle_terrain_traversal(unit, tile_of(pos), is_final_pos);
   });
-}
-
-}  // namespace
-
-void bind_rule_modules(py::module_& module) {
-  bind_item_system(module);
-  bind_skill_system(module);
-  bind_item_funcs(module);
-  bind_unit_funcs(module);
-  bind_movement_funcs(module);
-  bind_utils_module(module);
-  bind_platform_module(module);
-  bind_settings_module(module);
-  bind_records_module(module);
-  bind_catalog_views(module);
-  bind_combat_calcs_modules(module);
 }
 
 }  // namespace qv::python

@@ -6,15 +6,20 @@
 
 namespace qv::python {
 
-// Adds `item_system`, `skill_system`, `item_funcs`, `unit_funcs`,
-// `movement_funcs`, `utils`, `engine`, `cf`, `combat_calcs` and
-// `combat_calcs_no_dynamic` as submodules, and `DB`, `RESOURCES` and
-// `RECORDS` as attributes, of the module.
-void bind_rule_modules(pybind11::module_& module);
+// Each adds one submodule of that name to the module: `item_system`,
+// `skill_system`, `item_funcs`, `unit_funcs`, `movement_funcs`.
+void bind_item_system(pybind11::module_& parent);
+void bind_skill_system(pybind11::module_& parent);
+void bind_item_funcs(pybind11::module_& parent);
+void bind_unit_funcs(pybind11::module_& parent);
+void bind_movement_funcs(pybind11::module_& parent);
 
-// The parts of it that have files of their own:
+// The other rule modules, in files of their own:
 // `utils` (utils_module.cpp).
 void bind_utils_module(pybind11::module_& parent);
+// Makes the engine's ValueError a Python ValueError wherever it is raised
+// (utils_module.cpp).
+void register_value_error_translator();
 // `engine`, the platform layer (platform_module.cpp).
 void bind_platform_module(pybind11::module_& parent);
 // Its surfaces, surface operations and raw events (surface_views.cpp).

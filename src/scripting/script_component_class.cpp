@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 
 #include "data/database/component_tags.h"
 #include "scripting/engine_module.h"
@@ -102,11 +103,11 @@ ComponentClassPtr describe(ComponentFamily family, const py::handle& cls) {
   spec.ignore_conditional = read_attribute(cls, "ignore_conditional", [](py::handle flag) { return PyObject_IsTrue(flag.ptr()) == 1; });
 
   auto klass = std::make_shared<ScriptComponentClass>(family, std::move(spec), py::reinterpret_borrow<py::object>(cls));
-  for (const py::handle name : py::module_::import("builtins").attr("dir")(cls)) {
-    std::string text = name.cast<std::string>();
-    if (!text.starts_with("__")) klass->add_defined_name(std::move(text));
-  }
-  attach_script_hooks(*klass);
+  std::unordered_set<std::string> names;
+  for (const py::handle name : py::module_::import("builtins").attr("dir")(cls)) names.insert(name.cast<std::string>());
+  for (const std::string& name : names)
+    if (!name.starts_with("__")) klass->add_defined_name(name);
+  attach_script_hooks(*klass, names);
   return klass;
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "data/database/component_registry.h"
@@ -15,6 +16,7 @@
 #include "engine/objects/region_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
+#include "scripting/engine_module.h"
 #include "scripting/object_views.h"
 #include "scripting/python_error.h"
 #include "scripting/python_value.h"
@@ -48,7 +50,12 @@ py::object to_py(const Positions& positions) {
   for (const Point position : positions) out.append(position_to_python(position));
   return out;
 }
-py::object to_py(const Surface& sprite) { return py::cast(sprite); }
+py::object to_py(const Surface& sprite) {
+  // The platform module registers the surface class; it is bound at its
+  // first use, which a hook's sprite may come before.
+  if (!py::detail::get_type_info(typeid(Surface))) bind_part("engine", "Surface");
+  return py::cast(sprite);
+}
 // A copy the method may read and append to (quorvane.playback).
 py::object to_py(const PlaybackList& records) { return py::cast(records); }
 
@@ -281,16 +288,15 @@ std::vector<HookFn> skill_thunks() {
 
 }  // namespace
 
-void attach_script_hooks(ScriptComponentClass& klass) {
+void attach_script_hooks(ScriptComponentClass& klass, const std::unordered_set<std::string>& class_names) {
   const bool item = klass.family() == ComponentFamily::Item;
   static const std::vector<HookFn> item_table = item_thunks();
   static const std::vector<HookFn> skill_table = skill_thunks();
   const std::vector<HookFn>& thunks = item ? item_table : skill_table;
   const std::span<const std::string_view> names = item ? item_hook_names() : skill_hook_names();
   std::vector<HookFn> hooks(thunks.size(), nullptr);
-  const py::object& cls = klass.python_class();
   for (std::size_t index = 0; index < names.size() && index < hooks.size(); ++index)
-    if (py::hasattr(cls, std::string(names[index]).c_str())) hooks[index] = thunks[index];
+    if (class_names.contains(std::string(names[index]))) hooks[index] = thunks[index];
   klass.set_hooks(std::move(hooks), names);
 }
 

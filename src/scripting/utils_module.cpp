@@ -316,8 +316,7 @@ void bind_texts(py::module_& m) {
 
 }  // namespace
 
-void bind_utils_module(py::module_& parent) {
-  py::module_ m = parent.def_submodule("utils", "Maths, geometry, colour and text helpers.");
+void register_value_error_translator() {
   py::register_exception_translator([](std::exception_ptr error) {
     try {
       if (error) std::rethrow_exception(error);
@@ -325,6 +324,10 @@ void bind_utils_module(py::module_& parent) {
       PyErr_SetString(PyExc_ValueError, e.what());
     }
   });
+}
+
+void bind_utils_module(py::module_& parent) {
+  py::module_ m = parent.def_submodule("utils", "Maths, geometry, colour and text helpers.");
   bind_curves(m);
   bind_vectors(m);
   bind_colours(m);

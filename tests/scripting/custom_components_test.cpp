@@ -132,6 +132,40 @@ TEST_F(CustomComponentsTest, FailingModuleEndsTheLoadWithItsTraceback) {
   EXPECT_TRUE(get_skill_components().contains("fixed"));
 }
 
+// The package's folder is its search location, so its files import one
+// another relatively; a failure in one of them leaves neither the package
+// nor any of its modules in sys.modules, and the traceback names that file.
+TEST_F(CustomComponentsTest, PackageFilesImportRelativelyAndAFailureLeavesNoneBehind) {
+  const std::string package_modules =
+      "sorted(n for n in __import__('sys').modules if n.split('.')[0] == 'custom_components')";
+  const fs::path split = module("split", "from .parts import Split\nfrom . import extra\n");
+  test::write_file(split / "custom_components" / "parts.py",
+                   "from quorvane import ItemComponent\nclass Split(ItemComponent):\n    nid = 'split'\n");
+  test::write_file(split / "custom_components" / "extra.py", "VALUE = 3\n");
+  testing::internal::CaptureStdout();
+  load_components(split);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(get_item_components().contains("split"));
+  EXPECT_EQ(evaluate_python(package_modules),
+            Value::list({"custom_components", "custom_components.extra", "custom_components.parts"}));
+  EXPECT_EQ(evaluate_python("__import__('custom_components').__path__, __import__('custom_components.extra').extra.VALUE"),
+            Value::tuple({Value::list({(split / "custom_components").string()}), 3}));
+
+  const fs::path broken = module("broken", "from . import helper\n");
+  test::write_file(broken / "custom_components" / "helper.py", "import quorvane\nraise ValueError('half made')\n");
+  testing::internal::CaptureStdout();
+  try {
+    load_components(broken);
+    ADD_FAILURE() << "no exception";
+  } catch (const CustomComponentsException& error) {
+    const std::string text = error.what();
+    EXPECT_NE(text.find((broken / "custom_components" / "helper.py").string()), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("ValueError: half made")) << text;
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(evaluate_python(package_modules), Value::list());
+}
+
 TEST_F(CustomComponentsTest, UnreadableClassAttributeFailsTheLoadNamingTheClass) {
   const fs::path folder = module("bad", "from quorvane import ItemComponent\nclass Odd(ItemComponent):\n    nid = 'odd'\n    value = object()\n");
   testing::internal::CaptureStdout();

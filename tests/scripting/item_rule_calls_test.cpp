@@ -26,9 +26,11 @@ namespace qv {
 namespace {
 
 // Two "aim" components of values 1 and 2 and a "quiet" one that answers
-// nothing make the item every call is asked about.
+// nothing make the item every call is asked about. The module reaches the
+// platform module only inside a hook, so the first sprite a hook is given
+// comes before anything has bound it.
 constexpr const char* kModule = R"PY(
-from quorvane import ItemComponent, engine
+from quorvane import ItemComponent
 
 class Aim(ItemComponent):
     nid = 'aim'
@@ -51,6 +53,7 @@ class Aim(ItemComponent):
     def multi_desc(self, item, unit):
         return 'page %d for %s' % (self.value, unit.nid)
     def item_icon_mod(self, unit, item, target, item2, sprite):
+        from quorvane import engine
         w, h = sprite.get_size()
         return engine.create_surface((w * 2 + self.value, h))
 

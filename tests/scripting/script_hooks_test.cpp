@@ -10,6 +10,7 @@
 
 #include "data/database/component_registry.h"
 #include "engine/actions/unit_vital_actions.h"
+#include "engine/component_system/hook_table.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/native_components.h"
 #include "engine/component_system/skill_system.h"
@@ -41,6 +42,12 @@ class Sharp(ItemComponent):
     def weapon_type(self, unit, item):
         # The arguments are the views of the unit and item asked about.
         return '%s/%s/%s' % (unit.nid, item.nid, self.item.nid)
+
+class Honed(Sharp):
+    # Answers its base's hooks and one of its own.
+    nid = 'honed'
+    def is_weapon(self, unit, item):
+        return True
 
 class Blank(ItemComponent):
     nid = 'blank'
@@ -189,6 +196,11 @@ TEST_F(ScriptHooksTest, AClassAnswersTheHooksItHasAndOnlyThose) {
   EXPECT_NE(sense->hook(static_cast<std::size_t>(unconditional_twin(SkillHook::on_upkeep))), nullptr);
   EXPECT_EQ(sense->hook(static_cast<std::size_t>(SkillHook::on_upkeep)), nullptr);
   EXPECT_TRUE(get_skill_components().find("ward")->defines("stat_change"));
+  const ComponentClass* honed = get_item_components().find("honed");
+  ASSERT_NE(honed, nullptr);
+  for (const ItemHook hook : {ItemHook::modify_damage, ItemHook::weapon_type, ItemHook::is_weapon})
+    EXPECT_NE(honed->hook(static_cast<std::size_t>(hook)), nullptr) << item_hook_names()[static_cast<std::size_t>(hook)];
+  EXPECT_EQ(honed->hook(static_cast<std::size_t>(ItemHook::num_targets)), nullptr);
 
   const auto sword = item("Sword", {"sharp"});
   EXPECT_FALSE(item_system::is_weapon(alden_.get(), sword.get()));

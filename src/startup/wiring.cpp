@@ -245,8 +245,7 @@ void wire_engine() {
   seams.image_loader = &load_slot_image;
   seams.image_saver = &save_slot_image;
   seams.custom_sprite_loader = [](const SpritePaths& custom_sprites) {
-    sprites().reset();
-    sprites().load_sprites(custom_sprites);
+    reset_sprites().load_sprites(custom_sprites);
   };
   install_component_module_runner(seams);
   install_script_bridge();

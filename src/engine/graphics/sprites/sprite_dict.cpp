@@ -1,5 +1,6 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "engine/platform/surface_ops.h"
@@ -79,13 +80,26 @@ SpriteRecord& SpriteDict::operator[](std::string_view name) {
   return it->second;
 }
 
-SpriteDict& sprites() {
-  static SpriteDict registry = [] {
-    SpriteDict dict;
-    dict.reset();
-    return dict;
-  }();
+namespace {
+
+std::optional<SpriteDict>& registry_slot() {
+  static std::optional<SpriteDict> registry;
   return registry;
+}
+
+}  // namespace
+
+SpriteDict& sprites() {
+  std::optional<SpriteDict>& registry = registry_slot();
+  if (!registry) registry.emplace().reset();
+  return *registry;
+}
+
+SpriteDict& reset_sprites() {
+  std::optional<SpriteDict>& registry = registry_slot();
+  if (!registry) registry.emplace();
+  registry->reset();
+  return *registry;
 }
 
 }  // namespace qv

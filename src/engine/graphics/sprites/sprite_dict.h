@@ -84,5 +84,9 @@ class SpriteDict {
 
 // The program's single registry, filled from "sprites/" at first use.
 SpriteDict& sprites();
+// The registry emptied and filled again (SpriteDict::reset). When this is
+// its first use, the folder is listed once, not once to make the registry
+// and again to reset it.
+SpriteDict& reset_sprites();
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "data/database/component_registry.h"
 #include "data/resources/resource_seams.h"
 #include "scripting/interpreter.h"
+#include "scripting/python_compile.h"
 #include "scripting/python_error.h"
 #include "scripting/script_component_class.h"
 
@@ -43,6 +44,11 @@ void run_module(const std::filesystem::path& entry) {
   search_locations.append(entry.parent_path().string());
   const py::object spec = bootstrap_external.attr("spec_from_file_location")(
       kModuleName, entry.string(), py::arg("submodule_search_locations") = search_locations);
+  // The package's own file, when not read from cached bytecode, is
+  // compiled without compile(); its sub-modules import as any module does.
+  spec.attr("loader").attr("source_to_code") = py::cpp_function([](const py::bytes& source, const py::object& path) {
+    return python::compile_source(source, path, Py_file_input);
+  });
   const py::object module = bootstrap.attr("module_from_spec")(spec);
   modules[kModuleName] = module;
   try {

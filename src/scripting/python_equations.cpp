@@ -13,6 +13,7 @@
 #include "scripting/engine_module.h"
 #include "scripting/equation_unit.h"
 #include "scripting/interpreter.h"
+#include "scripting/python_compile.h"
 #include "scripting/object_views.h"
 #include "scripting/python_error.h"
 #include "scripting/python_value.h"
@@ -93,7 +94,6 @@ class PythonCompiledEquations final : public CompiledEquations {
   PythonCompiledEquations(const std::vector<EquationSource>& sources, EquationCallback callback)
       : state_(std::make_shared<CallState>(std::move(callback))), sources_(sources) {
     Interpreter::require_main_thread();
-    const py::object compile = py::module_::import("builtins").attr("compile");
     const py::object is_keyword = py::module_::import("keyword").attr("iskeyword");
     for (const EquationSource& source : sources) {
       try {
@@ -104,7 +104,7 @@ class PythonCompiledEquations final : public CompiledEquations {
         }
         // The text must be one expression on its own before it becomes a
         // function's result.
-        compile(source.text, fmt::format("<equation {}>", source.nid), "eval");
+        python::compile_source(py::str(source.text), py::str(fmt::format("<equation {}>", source.nid)), Py_eval_input);
       } catch (py::error_already_set& error) {
         rethrow(error, *state_, source.nid);
       }

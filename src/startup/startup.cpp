@@ -20,9 +20,12 @@
 #include "engine/core/logger.h"
 #include "engine/core/settings.h"
 #include "engine/game/game_state.h"
+#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/font_overlay.h"
 #include "engine/platform/frame_time.h"
+#include "engine/platform/image_prefetch.h"
 #include "engine/platform/window.h"
+#include "engine/screens/title/title_start_state.h"
 #include "events/code_scripts/command_wrappers.h"
 #include "startup/wiring.h"
 #include "utilities/build_info.h"
@@ -102,9 +105,18 @@ struct PrefetchRelease {
   ~PrefetchRelease() { resource_seams().project_prefetch.reset(); }
 };
 
+// Every font is read when the window opens: their index files are parsed
+// on a worker while the database loads.
+void prefetch_font_indexes() {
+  std::vector<fs::path> index_files;
+  for (const Font& font : resources().fonts) index_files.push_back(font.index_path());
+  qv::prefetch_font_indexes(std::move(index_files));
+}
+
 // The checks and loading `main` and `test_play` share; answers the game's
-// title.
-std::string load_project(const std::string& name) {
+// title. `resources_loaded`, when given, runs between the resources and the
+// database.
+std::string load_project(const std::string& name, void (*resources_loaded)() = nullptr) {
   const PrefetchRelease release_prefetch;
   const std::string entry = name + std::string(kProjectSuffix);
   std::error_code ec;
@@ -118,6 +130,8 @@ std::string load_project(const std::string& name) {
         "before proceeding. Aborting launch.");
 
   resources().load(proj_dir, metadata.serialization_version);
+  prefetch_font_indexes();
+  if (resources_loaded) resources_loaded();
   db().load(proj_dir, metadata.serialization_version);
 
   const Value& title = db().constants.value("title");
@@ -149,6 +163,7 @@ void prefetch_first_project() {
 int start_program(void (*play)()) {
   tune_heap();
   prefetch_first_project();
+  prefetch_sprite_folder(SpriteDict::ENGINE_FOLDER);
   hold_early_log_lines();
   settings();
   db();
@@ -178,8 +193,16 @@ int start_program(void (*play)()) {
 
 }  // namespace
 
+namespace {
+
+// The title's pictures are decoded on a worker while the database loads
+// and the window opens.
+void prefetch_title_images() { engine::prefetch_images(title_first_frame_images()); }
+
+}  // namespace
+
 void main(const std::string& name) {
-  const std::string title = load_project(name);
+  const std::string title = load_project(name, &prefetch_title_images);
   const driver::DrawingSetup drawing = drawing_setup();
   driver::start(title, false, drawing);
   game().start_game();

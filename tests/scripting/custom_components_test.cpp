@@ -166,6 +166,43 @@ TEST_F(CustomComponentsTest, PackageFilesImportRelativelyAndAFailureLeavesNoneBe
   EXPECT_EQ(evaluate_python(package_modules), Value::list());
 }
 
+// The entry file compiles as Python's compile() would compile its bytes:
+// under its coding declaration, with a syntax error or a null byte failing
+// the load with a message that says so.
+TEST_F(CustomComponentsTest, TheEntryFileCompilesAsCompileWouldCompileItsBytes) {
+  const fs::path latin = module("latin", std::string("# -*- coding: latin-1 -*-\n"
+                                                     "from quorvane import ItemComponent\n"
+                                                     "class Accent(ItemComponent):\n"
+                                                     "    nid = 'accent'\n"
+                                                     "    desc = '\xe9t\xe9'\n"));
+  testing::internal::CaptureStdout();
+  load_components(latin);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(evaluate_python("__import__('custom_components').Accent.desc"), Value("\u00e9t\u00e9"));
+
+  struct Case {
+    std::string name;
+    std::string source;
+    std::vector<std::string> told;  // found in the failure's text
+  };
+  const std::vector<Case> cases = {
+      {"syntax", "x = 1\nclass Broken(:\n", {"__init__.py\", line 2", "SyntaxError"}},
+      {"nul", std::string("x = 1\n\0\n", 8), {"null bytes"}},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = module(c.name, c.source);
+    testing::internal::CaptureStdout();
+    try {
+      load_components(folder);
+      ADD_FAILURE() << c.name << ": no exception";
+    } catch (const CustomComponentsException& error) {
+      for (const std::string& part : c.told)
+        EXPECT_NE(std::string(error.what()).find(part), std::string::npos) << c.name << ": " << error.what();
+    }
+    testing::internal::GetCapturedStdout();
+  }
+}
+
 TEST_F(CustomComponentsTest, UnreadableClassAttributeFailsTheLoadNamingTheClass) {
   const fs::path folder = module("bad", "from quorvane import ItemComponent\nclass Odd(ItemComponent):\n    nid = 'odd'\n    value = object()\n");
   testing::internal::CaptureStdout();

@@ -1,6 +1,9 @@
 #include "data/resources/font.h"
 
+#include <utility>
+
 #include "data/resources/resource_values.h"
+#include "utilities/file_prefetch.h"
 #include "utilities/record_error.h"
 
 namespace qv {
@@ -8,6 +11,19 @@ namespace qv {
 namespace rv = resource_values;
 
 using rv::read_field;
+
+namespace {
+
+PrefetchSlot<FontIndex>& prefetched_indexes() {
+  static PrefetchSlot<FontIndex> indexes;
+  return indexes;
+}
+
+}  // namespace
+
+void prefetch_font_indexes(std::vector<std::filesystem::path> index_files) {
+  prefetched_indexes().start(std::move(index_files), &FontIndex::from_path);
+}
 
 Font Font::restore(const Value& row) {
   if (!row.is_dict()) throw RecordError("expected a dict");
@@ -56,7 +72,8 @@ const FontIndex* Font::font_index() const {
     const std::filesystem::path path = index_path();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-    index_ = std::make_shared<const FontIndex>(FontIndex::from_path(path));
+    std::optional<FontIndex> parsed = prefetched_indexes().take(path);
+    index_ = std::make_shared<const FontIndex>(parsed ? std::move(*parsed) : FontIndex::from_path(path));
   }
   return index_.get();
 }

@@ -70,4 +70,9 @@ class Font {
   mutable std::shared_ptr<const FontIndex> index_;
 };
 
+// Starts parsing `index_files` on a worker thread, in order, dropping what
+// an earlier call parsed and no font took; a font's font_index() takes its
+// index from there instead of reading the file.
+void prefetch_font_indexes(std::vector<std::filesystem::path> index_files);
+
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "utilities/file_prefetch.h"
 #include "utilities/json_reader.h"
 
 namespace qv {
@@ -14,10 +15,6 @@ namespace {
 // The files of a folder and of the folders below it, down to this depth
 // (0: the folder's own files).
 constexpr int DEEPEST_FOLDER = 2;
-
-// The one spelling of a path that the worker and the loaders both arrive
-// at, however each joined its parts.
-std::string file_key(const fs::path& file) { return file.lexically_normal().generic_string(); }
 
 }  // namespace
 
@@ -31,7 +28,7 @@ ProjectPrefetch::~ProjectPrefetch() {
 std::optional<Value> ProjectPrefetch::take(const fs::path& file) {
   // Joining orders everything the worker wrote before what follows here.
   if (worker_.joinable()) worker_.join();
-  const auto found = parsed_.find(file_key(file));
+  const auto found = parsed_.find(prefetch_key(file));
   if (found == parsed_.end()) return std::nullopt;
   std::optional<Value> value(std::move(found->second));
   parsed_.erase(found);
@@ -62,7 +59,7 @@ void ProjectPrefetch::parse_folder(const fs::path& folder) noexcept {
       }
       bytes_left_ -= size;
       try {
-        parsed_.insert_or_assign(file_key(entry->path()), load_json_value(entry->path()));
+        parsed_.insert_or_assign(prefetch_key(entry->path()), load_json_value(entry->path()));
       } catch (...) {
         // Left to the loading, which reads the file again and reports it.
       }

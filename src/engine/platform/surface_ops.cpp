@@ -13,6 +13,7 @@
 #endif
 
 #include "engine/platform/alpha_rows.h"
+#include "engine/platform/image_prefetch.h"
 #include "engine/platform/sdl_surface.h"
 #include "utilities/constants.h"
 
@@ -468,10 +469,14 @@ void PixelArray::replace(Color old_colour, Color new_colour) {
 PixelArray make_pixel_array(const Surface& surface) { return PixelArray(surface); }
 
 Surface image_load(const std::filesystem::path& file, bool convert, bool convert_alpha) {
-  SdlSurfacePtr loaded(IMG_Load(file.string().c_str()));
-  if (!loaded)
-    throw PlatformError("cannot load image " + file.string() + ": " + SDL_GetError());
-  Surface surface = from_sdl(loaded.get());
+  std::optional<Surface> decoded = take_prefetched_image(file);
+  if (!decoded) {
+    SdlSurfacePtr loaded(IMG_Load(file.string().c_str()));
+    if (!loaded)
+      throw PlatformError("cannot load image " + file.string() + ": " + SDL_GetError());
+    decoded = from_sdl(loaded.get());
+  }
+  Surface surface = std::move(*decoded);
   if (convert) return surface.convert();
   if (convert_alpha) return surface.convert_alpha();
   return surface;

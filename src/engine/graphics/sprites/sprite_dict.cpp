@@ -5,6 +5,7 @@
 
 #include "engine/platform/surface_ops.h"
 #include "utilities/constants.h"
+#include "utilities/file_prefetch.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -19,7 +20,23 @@ const Surface& SpecialSprite::image() {
   return image_;
 }
 
-void SpriteDict::load_sprites(const fs::path& root) { load_sprites(Resources::get_sprites(root, {})); }
+namespace {
+
+SpritePaths list_folder(const fs::path& root) { return Resources::get_sprites(root, {}); }
+
+PrefetchSlot<SpritePaths>& folder_listings() {
+  static PrefetchSlot<SpritePaths> listings;
+  return listings;
+}
+
+}  // namespace
+
+void prefetch_sprite_folder(const fs::path& root) { folder_listings().start({root}, &list_folder); }
+
+void SpriteDict::load_sprites(const fs::path& root) {
+  const std::optional<SpritePaths> listed = folder_listings().take(root);
+  load_sprites(listed ? *listed : list_folder(root));
+}
 
 void SpriteDict::load_sprites(const SpritePaths& paths) {
   for (const auto& [name, path] : paths) records_.insert_or_assign(name, BasicSprite{path, Surface()});
@@ -32,7 +49,7 @@ void SpriteDict::load_special_sprites() {
 
 void SpriteDict::reset() {
   records_.clear();
-  load_sprites("sprites/");
+  load_sprites(ENGINE_FOLDER);
   load_special_sprites();
 }
 

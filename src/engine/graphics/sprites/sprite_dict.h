@@ -48,6 +48,8 @@ class SpriteDict {
  public:
   static constexpr std::string_view DEFAULT_FALLBACK = "bg_black_tile";
   static constexpr std::string_view BG_BLACK = "bg_black";
+  // The engine's own images, beside the program.
+  static constexpr std::string_view ENGINE_FOLDER = "sprites/";
 
   // Registers every file below `root` (subfolders included) whose name
   // ends in ".png", exactly and in lower case, under its name without the
@@ -58,7 +60,7 @@ class SpriteDict {
   void load_sprites(const SpritePaths& paths);
   // "bg_black": a 240x160 black picture without per-pixel alpha.
   void load_special_sprites();
-  // Empties the registry, then registers "sprites/" of the working
+  // Empties the registry, then registers ENGINE_FOLDER of the working
   // directory and "bg_black" again. Images come back with load_images.
   void reset();
   // Marks the file of every file-backed record to be read again at its
@@ -88,5 +90,8 @@ SpriteDict& sprites();
 // its first use, the folder is listed once, not once to make the registry
 // and again to reset it.
 SpriteDict& reset_sprites();
+// Starts listing `root` on a worker thread; the next load_sprites(root)
+// takes that listing instead of listing the folder itself.
+void prefetch_sprite_folder(const std::filesystem::path& root);
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/database/database.h"
+#include "data/resources/resources.h"
 #include "engine/core/memory_objects.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/controllers/event_queue.h"
@@ -44,6 +45,18 @@ Surface attribution_line() {
 }
 
 }  // namespace
+
+std::vector<std::filesystem::path> title_first_frame_images() {
+  std::vector<std::filesystem::path> files;
+  if (const std::shared_ptr<Panorama> panorama = resources().panoramas.get_shared("title_background"))
+    files = panorama->get_all_paths();
+  for (const std::string_view name : {"press_start", "logo"}) {
+    if (!sprites().contains(name)) continue;
+    if (const auto* sprite = std::get_if<BasicSprite>(&sprites()[name])) files.push_back(sprite->full_path);
+  }
+  if (const Font* font = resources().fonts.get("text")) files.push_back(font->image_path());
+  return files;
+}
 
 TitleStartState::TitleStartState(std::string name, GameContext& context, MemoryObjects& objects)
     : State(std::move(name), context), context_(context), objects_(objects) {}

@@ -9,10 +9,12 @@
 // it is in.
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/state.h"
 #include "engine/graphics/widgets/logo.h"
@@ -23,6 +25,11 @@ namespace qv {
 
 class GameContext;
 class MemoryObjects;
+
+// The picture files the title's first frame reads, once the project's
+// resources are loaded: the title panorama's frames, the "press start"
+// strip, the logo, and the sheet of the font of the attribution line.
+std::vector<std::filesystem::path> title_first_frame_images();
 
 class TitleStartState final : public State {
  public:

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -159,11 +160,25 @@ void prefetch_first_project() {
   }
 }
 
+// Writes the code-flavoured commands' wrappers under the generator's banner.
+void write_wrappers(const std::string& wrappers) {
+  const fs::path folder = "generated";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  const fs::path file = folder / "event_command_wrappers.py";
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << get_codegen_header() << wrappers;
+  if (!out) QV_WARNING("Could not write {}", file.string());
+}
+
 // The program's start around a way to play the projects found.
 int start_program(void (*play)()) {
   tune_heap();
   prefetch_first_project();
   prefetch_sprite_folder(SpriteDict::ENGINE_FOLDER);
+  // The wrappers' text comes from the command table alone: a worker makes
+  // both while the interpreter starts.
+  std::future<std::string> wrappers = std::async(std::launch::async, &event_command_python_wrappers);
   hold_early_log_lines();
   settings();
   db();
@@ -180,7 +195,7 @@ int start_program(void (*play)()) {
   fs::create_directories("saves", ec);
   if (ec) QV_WARNING("Could not create folder saves: {}", ec.message());
 
-  if (!is_editor_engine_built_version()) generate_all();
+  if (!is_editor_engine_built_version()) write_wrappers(wrappers.get());
 
   try {
     play();
@@ -265,15 +280,7 @@ std::string get_codegen_header() {
   return "\n" + rule + "\n" + line + "\n" + rule + "\n";
 }
 
-void generate_all() {
-  const fs::path folder = "generated";
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  const fs::path file = folder / "event_command_wrappers.py";
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << get_codegen_header() << event_command_python_wrappers();
-  if (!out) QV_WARNING("Could not write {}", file.string());
-}
+void generate_all() { write_wrappers(event_command_python_wrappers()); }
 
 int program_start() { return start_program(&find_and_run_project); }
 

@@ -78,6 +78,11 @@ const FontIndex* Font::font_index() const {
   return index_.get();
 }
 
+std::shared_ptr<const FontIndex> Font::shared_font_index() const {
+  font_index();
+  return index_;
+}
+
 std::filesystem::path Font::image_path() const {
   std::filesystem::path path = file_name;
   path += ".png";

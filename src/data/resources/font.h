@@ -49,6 +49,8 @@ class Font {
   // has no base path yet or its index file does not exist (then the next
   // request tries again). A malformed index throws ValueError.
   const FontIndex* font_index() const;
+  // The same index, to be held beside the record.
+  std::shared_ptr<const FontIndex> shared_font_index() const;
 
   std::filesystem::path image_path() const;
   std::filesystem::path index_path() const;

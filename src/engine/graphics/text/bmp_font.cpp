@@ -61,16 +61,17 @@ bool stays_in_fonts_folder(const std::string& name) {
          name.find('\\') == std::string::npos && !std::filesystem::path(name).is_absolute();
 }
 
-FontIndex read_index(const Font& record) {
+// The record's own index, shared rather than copied.
+std::shared_ptr<const FontIndex> read_index(const Font& record) {
   try {
-    if (const FontIndex* index = record.font_index()) return *index;
+    if (std::shared_ptr<const FontIndex> index = record.shared_font_index()) return index;
     QV_ERROR("Font {}: index file {} is missing; its characters show the sheet's first cell", record.nid,
              record.index_path().string());
   } catch (const std::exception& e) {
     QV_ERROR("Font {}: index file {} cannot be read ({}); its characters show the sheet's first cell",
              record.nid, record.index_path().string(), e.what());
   }
-  return FontIndex{};
+  return std::make_shared<const FontIndex>();
 }
 
 Surface read_sheet(const Font& record, const std::filesystem::path& png_path) {

@@ -58,7 +58,7 @@ class BmpFont {
 
   const Font& font_info() const { return source_->record; }
   const std::filesystem::path& png_path() const { return source_->png_path; }
-  const FontIndex& index() const { return source_->index; }
+  const FontIndex& index() const { return *source_->index; }
   const std::string& default_color() const { return default_color_; }
 
   bool all_uppercase() const { return index().all_uppercase; }
@@ -111,7 +111,7 @@ class BmpFont {
   // What the fonts of one record share.
   struct Source {
     Font record;
-    FontIndex index;
+    std::shared_ptr<const FontIndex> index;  // never null
     std::filesystem::path png_path;
     std::shared_ptr<const TrueTypeFace> fallback;
   };

@@ -177,8 +177,13 @@ int start_program(void (*play)()) {
   prefetch_first_project();
   prefetch_sprite_folder(SpriteDict::ENGINE_FOLDER);
   // The wrappers' text comes from the command table alone: a worker makes
-  // both while the interpreter starts.
-  std::future<std::string> wrappers = std::async(std::launch::async, &event_command_python_wrappers);
+  // both while the interpreter starts (or the start itself, later, when no
+  // thread can be had).
+  std::future<std::string> wrappers;
+  try {
+    wrappers = std::async(std::launch::async, &event_command_python_wrappers);
+  } catch (const std::system_error&) {
+  }
   hold_early_log_lines();
   settings();
   db();
@@ -195,7 +200,8 @@ int start_program(void (*play)()) {
   fs::create_directories("saves", ec);
   if (ec) QV_WARNING("Could not create folder saves: {}", ec.message());
 
-  if (!is_editor_engine_built_version()) write_wrappers(wrappers.get());
+  if (!is_editor_engine_built_version())
+    write_wrappers(wrappers.valid() ? wrappers.get() : event_command_python_wrappers());
 
   try {
     play();

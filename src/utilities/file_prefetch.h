@@ -121,8 +121,14 @@ class FilePrefetch {
 template <typename T>
 class PrefetchSlot {
  public:
+  // Without a thread to read on (the system refusing one), nothing is read
+  // ahead and every caller reads its own files.
   void start(std::vector<std::filesystem::path> files, typename FilePrefetch<T>::Reader read) {
-    auto started = std::make_unique<FilePrefetch<T>>(std::move(files), std::move(read));
+    std::unique_ptr<FilePrefetch<T>> started;
+    try {
+      started = std::make_unique<FilePrefetch<T>>(std::move(files), std::move(read));
+    } catch (const std::system_error&) {
+    }
     // Dropped after the lock is let go: dropping waits for its worker.
     std::unique_ptr<FilePrefetch<T>> earlier;
     const std::lock_guard lock(mutex_);

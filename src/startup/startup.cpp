@@ -146,16 +146,17 @@ void run_frame_loop(const driver::DrawingSetup& drawing) {
   driver::run(game(), std::move(seams));
 }
 
-// Parsing the project's JSON files needs neither the interpreter nor the
-// window: a worker reads the folder that the start will play while both
-// start, and the loading takes the values from it. A fault of the listing
+// Parsing the project's JSON files and restoring the resources' catalogs
+// need neither the interpreter nor the window: a worker reads the folder
+// that the start will play while both start, and the loading takes the
+// values and the catalogs from it. A fault of the listing
 // is left for the play to report.
 void prefetch_first_project() {
   try {
     const std::vector<std::string> entries = project_entries();
     if (entries.empty()) return;
-    resource_seams().project_prefetch =
-        std::make_shared<ProjectPrefetch>(project_base_name(entries.front()) + std::string(kProjectSuffix));
+    resource_seams().project_prefetch = std::make_shared<ProjectPrefetch>(
+        project_base_name(entries.front()) + std::string(kProjectSuffix), ProjectPrefetch::DEFAULT_BYTES, true);
   } catch (const std::exception&) {
   }
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 #include "utilities/log_threshold.h"
 
@@ -18,6 +19,8 @@ LogSink& current_sink() {
   return sink;
 }
 std::atomic<bool> muted{false};
+// The lines the thread keeps back, while hold_log_lines runs on it.
+thread_local std::vector<HeldLogLine>* held_lines = nullptr;
 // Debug while a sink is installed, Warning for the fallback (see set_log_sink).
 std::atomic<LogLevel> threshold{LogLevel::Warning};
 }  // namespace
@@ -52,6 +55,10 @@ LogSink set_log_sink(LogSink sink) {
 
 void log_message(LogLevel level, std::string_view module, std::string_view message,
                  std::string_view traceback) {
+  if (held_lines) {
+    held_lines->push_back({level, std::string(module), std::string(message), std::string(traceback)});
+    return;
+  }
   if (level <= LogLevel::Warning && muted.load()) return;
   std::lock_guard lock(sink_mutex());
   const LogRecord record{level, module, message, traceback};
@@ -63,6 +70,20 @@ void log_message(LogLevel level, std::string_view module, std::string_view messa
   std::string line = fmt::format("{:>7}:{:>16}: {}\n", log_level_name(level), module, message);
   if (!traceback.empty()) line += fmt::format("{}\n", traceback);
   std::fputs(line.c_str(), stderr);
+}
+
+std::vector<HeldLogLine> hold_log_lines(const std::function<void()>& work) {
+  std::vector<HeldLogLine> lines;
+  struct Restore {
+    std::vector<HeldLogLine>* previous;
+    ~Restore() { held_lines = previous; }
+  } restore{std::exchange(held_lines, &lines)};
+  work();
+  return lines;
+}
+
+void write_held_log_lines(const std::vector<HeldLogLine>& lines) {
+  for (const HeldLogLine& line : lines) log_message(line.level, line.module, line.message, line.traceback);
 }
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -34,6 +35,22 @@ LogSink set_log_sink(LogSink sink);
 
 void log_message(LogLevel level, std::string_view module, std::string_view message,
                  std::string_view traceback = {});
+
+// A log line kept back, to be written later.
+struct HeldLogLine {
+  LogLevel level;
+  std::string module;
+  std::string message;
+  std::string traceback;
+
+  bool operator==(const HeldLogLine&) const = default;
+};
+
+// Runs `work` with the log lines the calling thread writes kept back, and
+// gives them in order. Work done ahead on a worker thread writes them with
+// write_held_log_lines where the same work would have written them.
+std::vector<HeldLogLine> hold_log_lines(const std::function<void()>& work);
+void write_held_log_lines(const std::vector<HeldLogLine>& lines);
 
 // Program-wide switch: while on, lines of WARNING level and below are
 // dropped before they reach any sink (the "no_warn" flag of event commands

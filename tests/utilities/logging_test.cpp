@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "harness/log_capture.h"
 #include "utilities/log_threshold.h"
@@ -17,6 +19,35 @@ TEST(Logging, MacrosNameTheModuleAfterTheSourceFile) {
   EXPECT_EQ(capture.lines()[0].module, "logging_test");
   EXPECT_EQ(capture.lines()[0].message, "Iron Sword already present in data");
   EXPECT_EQ(capture.lines()[0].level, LogLevel::Warning);
+}
+
+// Lines a worker thread holds back reach no sink until they are written,
+// in their order, on whichever thread writes them; other threads' lines
+// pass meanwhile.
+TEST(Logging, LinesHeldOnAThreadAreWrittenLaterInTheirOrder) {
+  test::LogCapture capture;
+  std::vector<HeldLogLine> held;
+  std::thread worker([&] {
+    held = hold_log_lines([] {
+      QV_INFO("Loading {}", "portraits");
+      log_message(LogLevel::Error, "loader", "broken row", "Traceback: here");
+    });
+    QV_WARNING("after the hold");
+  });
+  worker.join();
+  QV_INFO("main thread");
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0], (HeldLogLine{LogLevel::Info, "logging_test", "Loading portraits", ""}));
+  EXPECT_EQ(held[1], (HeldLogLine{LogLevel::Error, "loader", "broken row", "Traceback: here"}));
+  ASSERT_EQ(capture.lines().size(), 2u);
+  EXPECT_EQ(capture.lines()[0].message, "after the hold");
+  EXPECT_EQ(capture.lines()[1].message, "main thread");
+
+  write_held_log_lines(held);
+  ASSERT_EQ(capture.lines().size(), 4u);
+  EXPECT_EQ(capture.lines()[2].message, "Loading portraits");
+  EXPECT_EQ(capture.lines()[3].level, LogLevel::Error);
+  EXPECT_EQ(capture.lines()[3].traceback, "Traceback: here");
 }
 
 TEST(Logging, FileStemDropsFoldersAndExtensions) {

@@ -6,14 +6,17 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
 
 #include "data/resources/tilemap_checks.h"
 #include "data/serialization/disk_loader.h"
+#include "data/serialization/project_prefetch.h"
 #include "data/serialization/project_data_error.h"
 #include "utilities/errors.h"
 #include "utilities/logging.h"
@@ -80,25 +83,12 @@ void load_catalog(Catalog& catalog, const fs::path& loc, const Value& rows, cons
   }
 }
 
-}  // namespace
-
-Resources::Resources() { load_standard_resources(); }
-
-void Resources::load(const fs::path& proj_dir, int version, const std::optional<std::vector<std::string>>& specific) {
-  const auto start = std::chrono::steady_clock::now();
-  const fs::path folder = proj_dir / "resources";
-  // Read first: a folder that cannot be read leaves everything as it was.
-  SourceMap sources;
-  Value tree = load_resources(folder, version, &sources);
-  main_folder = folder;
-
-  const ResourceSeams& seams = resource_seams();
-  if (seams.custom_sprite_loader) seams.custom_sprite_loader(get_sprites(folder, "custom_sprites"));
-  if (fs::is_directory(folder / "custom_sprites" / "platforms"))
-    for (auto& [name, path] : get_sprites(folder / "custom_sprites", "platforms")) platforms[name] = path;
-
+// Restores every catalog (the `specific` kinds only, when given) from the
+// tree read from `folder`.
+void restore_catalogs(Resources& resources, const fs::path& folder, Value& tree, const SourceMap& sources,
+                      const std::optional<std::vector<std::string>>& specific) {
   static const Value no_rows = Value::list();
-  for_each_catalog([&](std::string_view kind, auto& catalog) {
+  resources.for_each_catalog([&](std::string_view kind, auto& catalog) {
     if (specific && std::find(specific->begin(), specific->end(), kind) == specific->end()) return;
     QV_INFO("Loading {} from {}...", kind, folder.string());
     catalog.clear();
@@ -107,11 +97,63 @@ void Resources::load(const fs::path& proj_dir, int version, const std::optional<
     const RowSources* kind_sources = found_sources == sources.end() ? nullptr : &found_sources->second;
     // The tilesets are loaded before the maps that name them.
     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(catalog)>, TileMapCatalog>)
-      if (rows) drop_unplaceable_tiles(*rows, kind_sources, tilesets);
+      if (rows) drop_unplaceable_tiles(*rows, kind_sources, resources.tilesets);
     load_catalog(catalog, folder / std::string(kind), rows ? static_cast<const Value&>(*rows) : no_rows,
                  kind_sources);
     if (catalog.info().categorized) catalog.categories = Categories::load(tree.get(Value(category_key(kind))));
   });
+}
+
+// Moves every catalog of `from` into `to`, leaving the rest of `to` as it was.
+void move_catalogs(Resources& to, Resources& from) {
+  std::apply([&](const auto&... entry) { ((to.*entry.member = std::move(from.*entry.member)), ...); },
+             Resources::catalog_table());
+}
+
+}  // namespace
+
+Resources::Resources() { load_standard_resources(); }
+
+std::optional<StagedCatalogs> stage_catalogs(const fs::path& proj_dir, int version) noexcept {
+  try {
+    StagedCatalogs staged{proj_dir / "resources", version, Resources(), {}};
+    staged.log = hold_log_lines([&] {
+      SourceMap sources;
+      Value tree = load_resources(staged.folder, version, &sources);
+      restore_catalogs(staged.catalogs, staged.folder, tree, sources, std::nullopt);
+    });
+    return staged;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+void Resources::load(const fs::path& proj_dir, int version, const std::optional<std::vector<std::string>>& specific) {
+  const auto start = std::chrono::steady_clock::now();
+  const fs::path folder = proj_dir / "resources";
+  const ResourceSeams& seams = resource_seams();
+  const auto load_custom_sprites = [&] {
+    if (seams.custom_sprite_loader) seams.custom_sprite_loader(get_sprites(folder, "custom_sprites"));
+    if (fs::is_directory(folder / "custom_sprites" / "platforms"))
+      for (auto& [name, path] : get_sprites(folder / "custom_sprites", "platforms")) platforms[name] = path;
+  };
+  std::optional<StagedCatalogs> staged;
+  if (!specific && seams.project_prefetch) staged = seams.project_prefetch->take_catalogs(folder, version);
+  if (staged) {
+    // Restored ahead: what the restoring wrote is written now, where the
+    // reading below would have written it.
+    main_folder = folder;
+    load_custom_sprites();
+    write_held_log_lines(staged->log);
+    move_catalogs(*this, staged->catalogs);
+  } else {
+    // Read first: a folder that cannot be read leaves everything as it was.
+    SourceMap sources;
+    Value tree = load_resources(folder, version, &sources);
+    main_folder = folder;
+    load_custom_sprites();
+    restore_catalogs(*this, folder, tree, sources, specific);
+  }
 
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();

@@ -31,6 +31,7 @@
 #include "data/resources/sfx_catalog.h"
 #include "data/resources/tilemap_catalog.h"
 #include "utilities/catalog_table.h"
+#include "utilities/logging.h"
 #include "utilities/value.h"
 
 namespace qv {
@@ -100,6 +101,23 @@ class Resources : public CatalogHolder<Resources> {
   // kind "<kind>.category" right after it.
   Value save_as_data(const std::vector<std::string>& kinds) const;
 };
+
+// A project's catalogs restored ahead of its load (on a worker thread while
+// the program starts), with the log lines their restoring wrote.
+struct StagedCatalogs {
+  std::filesystem::path folder;  // the project's "resources" folder
+  int version = 0;
+  Resources catalogs;
+  std::vector<HeldLogLine> log;
+};
+
+// Restores the catalogs of <proj_dir>/resources written in `version` as
+// Resources::load does, into an object of their own and without the custom
+// sprites and the custom component module (which need the engine's
+// registries and the interpreter). Nothing when the reading or a record
+// fails: the load then fails in its own way. Resources::load takes these
+// catalogs from resource_seams().project_prefetch when it has them.
+std::optional<StagedCatalogs> stage_catalogs(const std::filesystem::path& proj_dir, int version) noexcept;
 
 // The program's single resources object.
 Resources& resources();

@@ -31,7 +31,11 @@ namespace {
 constexpr std::size_t UNLISTED_POSITION = 99999;
 
 Value read_json_value(const fs::path& path) {
-  if (const std::shared_ptr<ProjectPrefetch>& prefetch = resource_seams().project_prefetch)
+  // A prefetch's own worker reads through that prefetch, never through the
+  // seam, which the main thread may be setting meanwhile.
+  ProjectPrefetch* prefetch = ProjectPrefetch::on_this_thread();
+  if (!prefetch) prefetch = resource_seams().project_prefetch.get();
+  if (prefetch)
     if (std::optional<Value> value = prefetch->take(path)) return std::move(*value);
   return load_json_value(path);
 }

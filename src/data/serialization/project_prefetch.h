@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -14,6 +15,8 @@
 #include "utilities/value.h"
 
 namespace qv {
+
+struct StagedCatalogs;
 
 class ProjectPrefetch {
  public:
@@ -30,7 +33,11 @@ class ProjectPrefetch {
   // folder that is missing or cannot be read gives no files; nothing is
   // logged, since the loading reports every fault itself when it reads the
   // file.
-  explicit ProjectPrefetch(std::filesystem::path project_dir, std::uintmax_t byte_budget = DEFAULT_BYTES);
+  //
+  // With `catalogs`, the worker then also restores the resources' catalogs
+  // from what it parsed (stage_catalogs), for the project's load to take.
+  explicit ProjectPrefetch(std::filesystem::path project_dir, std::uintmax_t byte_budget = DEFAULT_BYTES,
+                           bool catalogs = false);
   // Waits for the worker.
   ~ProjectPrefetch();
   ProjectPrefetch(const ProjectPrefetch&) = delete;
@@ -41,15 +48,27 @@ class ProjectPrefetch {
   // not parse, whose reading then gives its error where the loading asks
   // for it. Waits for the worker first. One thread asks at a time.
   std::optional<Value> take(const std::filesystem::path& file);
+  // The catalogs restored ahead, when they were restored from `folder` in
+  // `version`; handed out once. Waits for the worker first.
+  std::optional<StagedCatalogs> take_catalogs(const std::filesystem::path& folder, int version);
+
+  // The prefetch whose worker is the calling thread, if any.
+  static ProjectPrefetch* on_this_thread();
 
  private:
   void parse_all() noexcept;
   void parse_folder(const std::filesystem::path& folder) noexcept;
 
+  void stage_catalogs() noexcept;
+  // Joins the worker, unless called on it (its own loading takes too).
+  void wait_for_worker();
+
   const std::filesystem::path project_dir_;
   std::uintmax_t bytes_left_;
+  const bool catalogs_;
   // Written by the worker only, read only once it has been joined.
   std::unordered_map<std::string, Value> parsed_;
+  std::unique_ptr<StagedCatalogs> staged_;
   // Last: the worker starts once the members it fills are made.
   std::thread worker_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "data/project_fixture.h"
 #include "data/resources/resource_seams.h"
+#include "data/resources/resources.h"
 #include "data/serialization/disk_loader.h"
 #include "harness/log_capture.h"
 #include "utilities/json_reader.h"
@@ -181,6 +183,85 @@ TEST(ProjectPrefetch, LoadingWithFilesParsedAheadGivesTheSameTreesErrorsAndWarni
           << "the loading took the parsed file";
     }
   }
+}
+
+// A project's catalogs after its resources load, what the load logged (but
+// its timing line) and the error that stopped it.
+struct LoadedCatalogs {
+  Value catalogs;
+  std::vector<std::string> log;
+  std::string error;
+};
+
+LoadedCatalogs load_catalogs(const fs::path& project) {
+  LoadedCatalogs loaded;
+  Resources resources;
+  {
+    test::LogCapture capture;
+    try {
+      resources.load(project, 0);
+    } catch (const std::exception& error) {
+      loaded.error = error.what();
+    }
+    for (const auto& line : capture.lines())
+      if (!line.message.starts_with("Total Time Taken"))
+        loaded.log.push_back(std::string(log_level_name(line.level)) + " " + line.message);
+  }
+  std::vector<std::string> kinds;
+  resources.for_each_catalog([&](std::string_view kind, const auto&) { kinds.emplace_back(kind); });
+  loaded.catalogs = resources.save_as_data(kinds);
+  return loaded;
+}
+
+// Catalogs restored on the worker are the ones the load restores itself,
+// with the same lines logged at the load and the same errors; a restoring
+// that fails leaves the load to fail in its own way.
+TEST(ProjectPrefetch, CatalogsRestoredAheadAreTheLoadsOwnWithItsWarningsAndErrors) {
+  const std::string hero = R"({"nid": "Hero", "blinking_offset": [0, 0], "smiling_offset": [0, 0]})";
+  struct Case {
+    std::string name;
+    std::string portraits;  // the portraits manifest
+    bool loads;
+    bool complains;  // logs a warning or an error
+  };
+  const std::vector<Case> cases = {
+      {"intact", "", true, false},
+      {"a repeated nid", "[" + hero + ", " + hero + "]", true, true},
+      {"a file leaving its folder", R"([{"nid": "../../Hero"}])", true, true},
+      {"a row that cannot be rebuilt", R"([{"nid": "Hero", "blinking_offset": "wide"}])", false, false},
+      {"a manifest that is no JSON", "[{", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchDir scratch;
+    const fs::path project = test::copy_fixture(scratch, "minimal.qvproj");
+    if (!c.portraits.empty()) write_file(project / "resources" / "portraits" / "portraits.json", c.portraits);
+
+    resource_seams().project_prefetch.reset();
+    const LoadedCatalogs plain = load_catalogs(project);
+    const auto prefetch = std::make_shared<ProjectPrefetch>(project, ProjectPrefetch::DEFAULT_BYTES, true);
+    resource_seams().project_prefetch = prefetch;
+    const LoadedCatalogs ahead = load_catalogs(project);
+    resource_seams().project_prefetch.reset();
+
+    EXPECT_EQ(ahead.error, plain.error);
+    EXPECT_EQ(ahead.log, plain.log);
+    EXPECT_EQ(ahead.catalogs, plain.catalogs);
+    EXPECT_EQ(plain.error.empty(), c.loads) << plain.error;
+    // Restoring ahead succeeds where the load does (see below), and the load took them.
+    if (c.loads) EXPECT_FALSE(prefetch->take_catalogs(project / "resources", 0).has_value());
+    EXPECT_EQ(std::ranges::any_of(plain.log, [](const std::string& line) { return !line.starts_with("INFO"); }),
+              c.complains);
+  }
+
+  // Handed out once, and only for the folder and version they were restored from.
+  test::ScratchDir scratch;
+  const fs::path project = test::copy_fixture(scratch, "minimal.qvproj");
+  ProjectPrefetch prefetch(project, ProjectPrefetch::DEFAULT_BYTES, true);
+  EXPECT_FALSE(prefetch.take_catalogs(project / "resources", 1).has_value());
+  EXPECT_FALSE(prefetch.take_catalogs(project / "game_data", 0).has_value());
+  EXPECT_TRUE(prefetch.take_catalogs(project / "game_data" / ".." / "resources", 0).has_value());
+  EXPECT_FALSE(prefetch.take_catalogs(project / "resources", 0).has_value());
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 
 #include "data/resources/tilemap_checks.h"
 #include "data/serialization/disk_loader.h"
-#include "data/serialization/project_prefetch.h"
 #include "data/serialization/project_data_error.h"
+#include "data/serialization/project_prefetch.h"
 #include "utilities/errors.h"
 #include "utilities/logging.h"
 #include "utilities/message_excerpt.h"

@@ -13,8 +13,8 @@
 #include "scripting/engine_module.h"
 #include "scripting/equation_unit.h"
 #include "scripting/interpreter.h"
-#include "scripting/python_compile.h"
 #include "scripting/object_views.h"
+#include "scripting/python_compile.h"
 #include "scripting/python_error.h"
 #include "scripting/python_value.h"
 

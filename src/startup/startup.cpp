@@ -172,6 +172,10 @@ void write_wrappers(const std::string& wrappers) {
   if (!out) QV_WARNING("Could not write {}", file.string());
 }
 
+// The title's pictures are decoded on a worker while the database loads
+// and the window opens.
+void prefetch_title_images() { engine::prefetch_images(title_first_frame_images()); }
+
 // The program's start around a way to play the projects found.
 int start_program(void (*play)()) {
   tune_heap();
@@ -212,14 +216,6 @@ int start_program(void (*play)()) {
   }
   return 0;
 }
-
-}  // namespace
-
-namespace {
-
-// The title's pictures are decoded on a worker while the database loads
-// and the window opens.
-void prefetch_title_images() { engine::prefetch_images(title_first_frame_images()); }
 
 }  // namespace
 

@@ -19,10 +19,6 @@ namespace {
 // (0: the folder's own files).
 constexpr int DEEPEST_FOLDER = 2;
 
-}  // namespace
-
-namespace {
-
 // The prefetch whose worker runs on this thread.
 thread_local ProjectPrefetch* running_worker = nullptr;
 

@@ -468,15 +468,15 @@ void PixelArray::replace(Color old_colour, Color new_colour) {
 
 PixelArray make_pixel_array(const Surface& surface) { return PixelArray(surface); }
 
+Surface decode_image_file(const std::filesystem::path& file) {
+  SdlSurfacePtr loaded(IMG_Load(file.string().c_str()));
+  if (!loaded) throw PlatformError("cannot load image " + file.string() + ": " + SDL_GetError());
+  return from_sdl(loaded.get());
+}
+
 Surface image_load(const std::filesystem::path& file, bool convert, bool convert_alpha) {
   std::optional<Surface> decoded = take_prefetched_image(file);
-  if (!decoded) {
-    SdlSurfacePtr loaded(IMG_Load(file.string().c_str()));
-    if (!loaded)
-      throw PlatformError("cannot load image " + file.string() + ": " + SDL_GetError());
-    decoded = from_sdl(loaded.get());
-  }
-  Surface surface = std::move(*decoded);
+  Surface surface = decoded ? std::move(*decoded) : decode_image_file(file);
   if (convert) return surface.convert();
   if (convert_alpha) return surface.convert_alpha();
   return surface;

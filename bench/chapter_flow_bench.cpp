@@ -3,7 +3,8 @@
 //
 // BM_PrologueEndToChapterOne: the Prologue's throne seized, its level end,
 // the save screen (SELECT on the first slot) and the Chapter 1 loading
-// screen up to Chapter 1's first free frame. Not timed: the 1250 ms the
+// screen up to Chapter 1's first choice, the first screen that waits for
+// the player. Not timed: the 1250 ms the
 // save screen waits before saving, the save writer's thread and the real
 // time the loading screen's worker takes over the songs.
 // BM_SaveScreenFrame: one frame (update and draw) of the save screen at
@@ -79,8 +80,10 @@ struct Frames {
     return game().state().current() == name && game().state().current_state()->started;
   }
   // Frames until the named state is on top and started; false after `n`.
-  bool run_until(const std::string& name, int n = 600) {
-    for (int i = 0; i < n && !on_top_started(name); ++i) frame();
+  // Dialog met on the way is read on with SELECT, as a player would.
+  bool run_until(const std::string& name, int n = 2000) {
+    for (int i = 0; i < n && !on_top_started(name); ++i)
+      frame(game().state().current() == "event" && i % 20 == 19 ? "SELECT" : "");
     return on_top_started(name);
   }
 };
@@ -134,13 +137,15 @@ void BM_PrologueEndToChapterOne(benchmark::State& state) {
         state.ResumeTiming();
       }
       f.frame(game().state().current() == "event" && i % 20 == 0 ? "SELECT" : "");
-      reached = game().level_nid() == "1" && game().state().state_names() == std::vector<std::string>{"free"};
+      // Chapter 1 opens on the choice of road, the first screen that waits
+      // for the player.
+      reached = game().level_nid() == "1" && game().state().current() == "player_choice";
     }
     if (!reached) {
       std::string stack;
       for (const std::string& name : game().state().state_names()) stack += " " + name;
       const std::string error =
-          "Chapter 1's free cursor was not reached: level " + game().level_nid().value_or("none") + ", stack" + stack;
+          "Chapter 1's first choice was not reached: level " + game().level_nid().value_or("none") + ", stack" + stack;
       state.SkipWithError(error.c_str());
       break;
     }

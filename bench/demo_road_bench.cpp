@@ -24,7 +24,7 @@ namespace {
 void BM_DemoRoadReplay(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("bench_source_dir()", bench_source_dir(), 0);
+  setenv("QV_SOURCE_DIR", bench_source_dir(), 0);
   const qv::test::ButtonRecording recording =
       qv::test::ButtonRecording::load(std::filesystem::path(bench_source_dir()) / "tests/road/demo_road.rec");
   std::int64_t frames = 0;

@@ -19,6 +19,7 @@
 #include "engine/game/controllers/triggers.h"
 #include "engine/platform/events.h"
 #include "engine/platform/surface_ops.h"
+#include "events/dialog/dialog.h"
 #include "events/event.h"
 #include "support/frame_clock.h"
 #include "support/wired_demo.h"
@@ -43,16 +44,27 @@ void BM_OpeningSkipped(benchmark::State& state) {
     state.SkipWithError("the demo has no Opening");
     return;
   }
+  Surface screen = engine::create_surface({240, 160});
   for (auto _ : state) {
     Event event(*opening, generic_trigger(), game());
+    // The Opening's chapter title shows even in a skip and ends it, so the
+    // player skips after it, as START on the first line of dialog does.
+    event.update();
     event.skip(true);
-    int frames = 0;
+    int frames = 1;
+    // The event state updates and draws the event each frame; its cards
+    // and boxes move on as they are drawn.
     for (; frames < 600 && event.state != EventRunState::complete; ++frames) {
       clock.step();
       event.update();
+      event.draw(screen);
     }
     if (event.state != EventRunState::complete) {
-      state.SkipWithError("the Opening did not end within 600 frames");
+      std::string where = "the Opening did not end within 600 frames; stack:";
+      for (const std::string& name : game().state().state_names()) where += " " + name;
+      where += "; queued commands: " + std::to_string(event.command_queue.size());
+      where += "; run state " + std::to_string(static_cast<int>(event.state)) + " boxes " + std::to_string(event.text_boxes.size()) + " ending " + std::to_string(event.newest_ending() != nullptr) + " text " + (event.text_boxes.empty() ? std::string() : event.text_boxes.back()->plain_text());
+      state.SkipWithError(where.c_str());
       return;
     }
     state.counters["frames"] = frames;

@@ -194,18 +194,16 @@ void BM_PrologueFrame(benchmark::State& state, Hud hud, int side) {
   benchmark::DoNotOptimize(view.draw({0, 0, 240, 160}, std::nullopt));
   long long allocations = 0;
   for (auto _ : state) {
+    // The frame after a move or a reset is timed whole, with the move or
+    // the reset itself: the player waits for all of it.
+    const long long before = qv::bench::allocations();
     if (hud == Hud::OnAfterMove) {
-      state.PauseTiming();
       g.leave(mover);
       g.arrive(mover, home);
       g.boundary->reset_fog_of_war();
-      state.ResumeTiming();
     } else if (hud == Hud::OnAfterReset) {
-      state.PauseTiming();
       boundary.reset();
-      state.ResumeTiming();
     }
-    const long long before = qv::bench::allocations();
     clock.step();
     // As the map screen does each frame.
     g.camera->update();
@@ -226,25 +224,19 @@ void BM_PrologueFrame(benchmark::State& state, Hud hud, int side) {
 BENCHMARK_CAPTURE(BM_PrologueFrame, map_only, Hud::Off, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PrologueFrame, with_hud, Hud::On, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PrologueFrame, with_hud_after_move, Hud::OnAfterMove, 0)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(2.0);
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PrologueFrame, with_hud_after_reset, Hud::OnAfterReset, 0)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(2.0);
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PrologueFrame, map_64_with_hud, Hud::On, 64)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PrologueFrame, map_64_with_hud_after_move, Hud::OnAfterMove, 64)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(2.0);
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PrologueFrame, map_64_with_hud_after_reset, Hud::OnAfterReset, 64)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(2.0);
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PrologueFrame, map_256_with_hud, Hud::On, 256)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PrologueFrame, map_256_with_hud_after_move, Hud::OnAfterMove, 256)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(2.0);
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PrologueFrame, map_256_with_hud_after_reset, Hud::OnAfterReset, 256)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(2.0);
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

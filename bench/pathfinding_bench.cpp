@@ -4,9 +4,9 @@
 // the floor tile below the throne (the throne holds Vesk).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <queue>
 #include <utility>
 #include <vector>
 
@@ -76,45 +76,62 @@ BENCHMARK(BM_DjikstraFloodOverNodes)->Arg(64)->Arg(256)->Unit(benchmark::kMicros
 
 // The reference: a textbook binary-heap Dijkstra over the same grid (costs
 // of entering each tile, four neighbours, lazy deletion), answering the
-// reached tiles in closing order as the engine's flood does.
-std::vector<qv::Point> textbook_flood(const std::vector<int>& cost, int side, qv::Point start, int budget) {
-  constexpr int kUnseen = 1 << 30;
-  std::vector<int> dist(cost.size(), kUnseen);
-  std::vector<char> done(cost.size(), 0);
-  std::vector<qv::Point> reached;
-  using Item = std::pair<int, int>;  // (distance, tile index)
-  std::priority_queue<Item, std::vector<Item>, std::greater<>> heap;
-  const int first = start.x * side + start.y;
-  dist[first] = 0;
-  heap.push({0, first});
-  while (!heap.empty()) {
-    const auto [d, at] = heap.top();
-    heap.pop();
-    if (d > budget) break;
-    if (done[at]) continue;
-    done[at] = 1;
-    const int x = at / side, y = at % side;
-    reached.push_back({x, y});
-    static constexpr int steps[4][2] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
-    for (const auto& step : steps) {
-      const int nx = x + step[0], ny = y + step[1];
-      if (nx < 0 || ny < 0 || nx >= side || ny >= side) continue;
-      const int next = nx * side + ny;
-      const int nd = d + cost[next];
-      if (done[next] || nd >= dist[next]) continue;
-      dist[next] = nd;
-      heap.push({nd, next});
+// reached tiles in closing order as the engine's flood does. Like the
+// engine's workspace, its arrays, heap and answer are kept between searches,
+// so both sides pay for the search and not for allocation.
+class TextbookFlood {
+ public:
+  const std::vector<qv::Point>& run(const std::vector<int>& cost, int side, qv::Point start, int budget) {
+    constexpr int kUnseen = 1 << 30;
+    dist_.assign(cost.size(), kUnseen);
+    done_.assign(cost.size(), 0);
+    reached_.clear();
+    heap_.clear();
+    const int first = start.x * side + start.y;
+    dist_[first] = 0;
+    push({0, first});
+    while (!heap_.empty()) {
+      std::pop_heap(heap_.begin(), heap_.end(), std::greater<>{});
+      const auto [d, at] = heap_.back();
+      heap_.pop_back();
+      if (d > budget) break;
+      if (done_[at]) continue;
+      done_[at] = 1;
+      const int x = at / side, y = at % side;
+      reached_.push_back({x, y});
+      static constexpr int steps[4][2] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
+      for (const auto& step : steps) {
+        const int nx = x + step[0], ny = y + step[1];
+        if (nx < 0 || ny < 0 || nx >= side || ny >= side) continue;
+        const int next = nx * side + ny;
+        const int nd = d + cost[next];
+        if (done_[next] || nd >= dist_[next]) continue;
+        dist_[next] = nd;
+        push({nd, next});
+      }
     }
+    return reached_;
   }
-  return reached;
-}
+
+ private:
+  using Item = std::pair<int, int>;  // (distance, tile index)
+  void push(Item item) {
+    heap_.push_back(item);
+    std::push_heap(heap_.begin(), heap_.end(), std::greater<>{});
+  }
+  std::vector<int> dist_;
+  std::vector<char> done_;
+  std::vector<qv::Point> reached_;
+  std::vector<Item> heap_;
+};
 
 void BM_Reference_TextbookFlood(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   const std::vector<int> cost(static_cast<std::size_t>(side) * side, 1);
   std::size_t reached = 0;
+  TextbookFlood flood;
   for (auto _ : state) {
-    reached = textbook_flood(cost, side, {side / 2, side / 2}, 2 * side).size();
+    reached = flood.run(cost, side, {side / 2, side / 2}, 2 * side).size();
     benchmark::DoNotOptimize(reached);
   }
   if (reached != static_cast<std::size_t>(side * side)) state.SkipWithError("the flood missed tiles");

@@ -40,6 +40,16 @@ struct PlatformState {
     Surface shown;
     const SDL_Surface* shown_on = nullptr;
     Size shown_window;
+    // What the next present must send to the screen: without a renderer,
+    // the window rectangles of the rows written since the last present
+    // (kept between frames, so collecting them allocates nothing); with
+    // one, whether the texture holds a picture not yet presented. An
+    // unchanged frame presents nothing.
+    std::vector<SDL_Rect> changed_rows;
+    bool texture_changed = false;
+    // Set when the window system lost what the window showed (uncovered,
+    // resized): the next frame is sent whole.
+    bool stale = false;
   };
 
   // The window and the platform's life (window.cpp).

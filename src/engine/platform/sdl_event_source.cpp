@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/platform/sdl_handles.h"
+#include "engine/platform/window.h"
 
 namespace qv::engine {
 namespace {
@@ -74,6 +75,20 @@ void SdlEventSource::poll(std::vector<RawEvent>& out) {
     switch (event.type) {
       case SDL_QUIT:
         out.push_back(RawEvent::quit());
+        break;
+      case SDL_WINDOWEVENT:
+        // Only what a frame changes is sent to the screen; what the window
+        // system forgot is sent again whole.
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            invalidate_display();
+            break;
+          default:
+            break;
+        }
         break;
       case SDL_KEYDOWN:
         drop_text = event.key.repeat != 0;

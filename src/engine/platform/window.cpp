@@ -184,7 +184,22 @@ void build_display(Size size) {
   if (!display.window) display.window = make_window(s.title, size, 0);
   if (!display.window) throw PlatformError(std::string("cannot open the window: ") + SDL_GetError());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  display.renderer.reset(SDL_CreateRenderer(display.window.get(), -1, 0));
+  // A window a whole number of times the screen's size (every windowed
+  // scale) is filled by hand, a changed row at a time, and only the changed
+  // rows are sent: no more than a copy of those pixels, where a renderer
+  // uploads and scales the whole picture every frame (on the processor,
+  // too, where the graphics driver is a software one). A renderer scales
+  // into windows of any other size.
+  Size window_size{};
+  SDL_GetWindowSize(display.window.get(), &window_size.w, &window_size.h);
+  const bool whole_multiple = window_size.w > 0 && window_size.w % WINWIDTH == 0 &&
+                              window_size.h % WINHEIGHT == 0 && window_size.w / WINWIDTH == window_size.h / WINHEIGHT;
+  if (!whole_multiple)
+    display.renderer.reset(SDL_CreateRenderer(display.window.get(), -1, 0));
+  else
+    // The window's surface is then the window system's own shared memory,
+    // not a texture a renderer would upload whole at every present.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_RendererInfo info{};
   if (display.renderer && SDL_GetRendererInfo(display.renderer.get(), &info) == 0 &&
       (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
@@ -241,6 +256,12 @@ void push_to_window_surface(PlatformState::Display& display, const Surface& surf
       if (known && std::memcmp(surface.row(y), display.shown.row(y), row_bytes) == 0) continue;
       scale_row(surface, y, k, target->pixels, target->pitch);
       std::memcpy(display.shown.row(y), surface.row(y), row_bytes);
+      // Neighbouring changed rows go to the screen as one rectangle.
+      std::vector<SDL_Rect>& changed = display.changed_rows;
+      if (!changed.empty() && changed.back().y + changed.back().h == y * k)
+        changed.back().h += k;
+      else
+        changed.push_back({0, y * k, window.w, k});
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return;
@@ -252,6 +273,21 @@ void push_to_window_surface(PlatformState::Display& display, const Surface& surf
     throw PlatformError(std::string("cannot fill the window: ") + SDL_GetError());
   // Only the whole-scale path reads what is shown.
   display.shown_on = nullptr;
+  display.changed_rows.assign(1, whole);
+}
+
+// Whether the picture is the one last uploaded to the texture; if not, it
+// is remembered as the one uploaded now.
+bool same_as_shown(PlatformState::Display& display, const Surface& surface) {
+  const std::size_t row_bytes = static_cast<std::size_t>(surface.get_width()) * sizeof(std::uint32_t);
+  bool same = display.shown.get_size() == surface.get_size();
+  if (!same) display.shown = create_surface(surface.get_size());
+  for (int y = 0; y < surface.get_height(); ++y) {
+    if (same && std::memcmp(surface.row(y), display.shown.row(y), row_bytes) == 0) continue;
+    same = false;
+    std::memcpy(display.shown.row(y), surface.row(y), row_bytes);
+  }
+  return same;
 }
 
 }  // namespace
@@ -263,7 +299,11 @@ void push_display(const Surface& surface, Size size) {
     push_to_window_surface(*display, surface);
     return;
   }
-  if (!display->texture || display->texture_size != surface.get_size()) {
+  const bool unchanged = same_as_shown(*display, surface);
+  const bool texture_fresh = !display->texture || display->texture_size != surface.get_size();
+  if (unchanged && !texture_fresh && !display->stale) return;
+  display->stale = false;
+  if (texture_fresh) {
     // The frame's pixels as opaque XRGB, the usual window format: the
     // copy then needs no conversion of each pixel.
     display->texture.reset(SDL_CreateTexture(display->renderer.get(), SDL_PIXELFORMAT_RGB888,
@@ -277,6 +317,15 @@ void push_display(const Surface& surface, Size size) {
   // clearing first.
   const SDL_Rect target{0, 0, size.w, size.h};
   SDL_RenderCopy(display->renderer.get(), display->texture.get(), nullptr, &target);
+  display->texture_changed = true;
+}
+
+void invalidate_display() {
+  auto& display = state().display;
+  if (!display) return;
+  // The next push writes every row and the next present sends them all.
+  display->shown_on = nullptr;
+  display->stale = true;
 }
 
 Surface read_display() {
@@ -293,6 +342,11 @@ Surface read_display() {
   }
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(display->renderer.get(), &w, &h);
+  // An unchanged frame was not copied again; the texture still holds it.
+  if (display->texture && !display->texture_changed) {
+    const SDL_Rect whole{0, 0, w, h};
+    SDL_RenderCopy(display->renderer.get(), display->texture.get(), nullptr, &whole);
+  }
   Surface out(w, h, false);
   if (SDL_RenderReadPixels(display->renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.row(0),
                            out.pitch() * 4) != 0)
@@ -303,10 +357,16 @@ Surface read_display() {
 void update_display() {
   auto& display = state().display;
   if (!display) return;
-  if (display->renderer)
+  if (display->renderer) {
+    if (!display->texture_changed) return;
     SDL_RenderPresent(display->renderer.get());
-  else
-    SDL_UpdateWindowSurface(display->window.get());
+    display->texture_changed = false;
+    return;
+  }
+  std::vector<SDL_Rect>& changed = display->changed_rows;
+  if (changed.empty()) return;
+  SDL_UpdateWindowSurfaceRects(display->window.get(), changed.data(), static_cast<int>(changed.size()));
+  changed.clear();
 }
 
 void remove_display() { state().display.reset(); }

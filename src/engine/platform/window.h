@@ -65,8 +65,12 @@ void push_display(const Surface& surface, Size size);
 // What push_display drew into the window, read back (call it before
 // update_display); an empty surface without a window.
 Surface read_display();
-// Presents the window.
+// Presents what the frame changed in the window: nothing for a frame like
+// the one before.
 void update_display();
+// The window system lost what the window shows (it was uncovered or
+// resized): the next frame is sent whole.
+void invalidate_display();
 void remove_display();
 
 }  // namespace qv::engine

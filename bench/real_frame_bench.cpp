@@ -11,16 +11,22 @@
 // microseconds ("<scene>_p50_us", "<scene>_p99_us") and allocations
 // ("<scene>_allocs").
 //
+// QV_BENCH_TRACE_ALLOCS=<scene> prints the call stack of each allocation
+// of that scene's idle frames to standard error.
+//
 // By default it runs headless (SDL's dummy video driver, whose present is a
 // plain software copy). Run under a virtual X server with
 // SDL_VIDEODRIVER=x11 to time the present into a real window.
 #include <benchmark/benchmark.h>
+#include <execinfo.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -43,11 +49,29 @@ namespace {
 // save writer allocate on their own threads, outside the frame's work.
 thread_local bool t_count_allocations = false;
 std::atomic<long long> g_main_allocations{0};
+// With QV_BENCH_TRACE_ALLOCS=<scene>, the call stack of every allocation
+// of that scene's idle frames goes to standard error, to find them.
+thread_local bool t_trace_allocations = false;
+thread_local bool t_tracing = false;
+
+void trace_allocation(std::size_t size) {
+  t_tracing = true;
+  void* frames[32];
+  const int depth = backtrace(frames, 32);
+  char line[64];
+  const int length = std::snprintf(line, sizeof line, "--- %zu bytes\n", size);
+  if (length > 0) static_cast<void>(write(2, line, static_cast<std::size_t>(length)));
+  backtrace_symbols_fd(frames, depth, 2);
+  t_tracing = false;
+}
 
 }  // namespace
 
 void* operator new(std::size_t size) {
-  if (t_count_allocations) g_main_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (t_count_allocations) {
+    g_main_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (t_trace_allocations && !t_tracing) trace_allocation(size);
+  }
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -118,6 +142,7 @@ void BM_RealFrames(benchmark::State& state) {
   for (auto _ : state) {
     qv::test::ScenarioFolder folder;
     folder.link_demo();
+    const char* trace_scene = std::getenv("QV_BENCH_TRACE_ALLOCS");
     std::optional<std::size_t> scene;  // of the frame under way
     bool idle = false;
     double started = 0;
@@ -136,12 +161,14 @@ void BM_RealFrames(benchmark::State& state) {
       // A frame with a button down, or just after one, does the work of the
       // press; the frames after a screen changes settle its caches.
       idle = index < held.size() && !held[index] && (index == 0 || !held[index - 1]);
+      t_trace_allocations = idle && scene && trace_scene && scenes()[*scene].name == trace_scene;
       // The bookkeeping above is left out of the next frame's figures.
       started = thread_cpu_us();
       allocations_before = g_main_allocations.load(std::memory_order_relaxed);
     };
     const qv::test::ReplayOutcome outcome = qv::test::replay_headless(recording, on_frame);
     t_count_allocations = false;
+    t_trace_allocations = false;
     qv::shutdown_logging();
     if (outcome.status != 0) state.SkipWithError("the replay ended with an error");
   }

@@ -131,6 +131,9 @@ std::vector<bool> held_frames(const qv::test::ButtonRecording& recording) {
   return held;
 }
 
+// Frames a screen is on top before its frames count as idle.
+constexpr int kSettleFrames = 10;
+
 void BM_RealFrames(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -145,6 +148,7 @@ void BM_RealFrames(benchmark::State& state) {
     const char* trace_scene = std::getenv("QV_BENCH_TRACE_ALLOCS");
     std::optional<std::size_t> scene;  // of the frame under way
     bool idle = false;
+    int settled = 0;  // frames the scene has been on top
     double started = 0;
     long long allocations_before = 0;
     t_count_allocations = true;
@@ -156,11 +160,13 @@ void BM_RealFrames(benchmark::State& state) {
         samples[*scene].allocations += allocations - allocations_before;
       }
       const std::optional<std::string> top = qv::game().state().current();
+      const std::optional<std::size_t> previous = scene;
       scene = top ? scene_of(*top) : std::nullopt;
+      settled = scene == previous ? settled + 1 : 0;
       const auto index = static_cast<std::size_t>(frame);
       // A frame with a button down, or just after one, does the work of the
-      // press; the frames after a screen changes settle its caches.
-      idle = index < held.size() && !held[index] && (index == 0 || !held[index - 1]);
+      // press; the first frames of a screen start it and fill its caches.
+      idle = index < held.size() && !held[index] && (index == 0 || !held[index - 1]) && settled >= kSettleFrames;
       t_trace_allocations = idle && scene && trace_scene && scenes()[*scene].name == trace_scene;
       // The bookkeeping above is left out of the next frame's figures.
       started = thread_cpu_us();

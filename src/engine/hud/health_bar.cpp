@@ -108,13 +108,13 @@ void MapHealthBar::draw(Surface& surf, int left, int top) {
   if (const Surface outline = sprites().get("map_health_outline", "")) engine::blit(surf, outline, {left, top + 13});
   const int width = bar_width(displayed_hp, unit().get_max_hp());
   const Surface bar = sprites().get("map_health_bar", "");
-  if (width > 0 && bar) engine::blit(surf, engine::subsurface(bar, {0, 0, width, 1}), {left + 1, top + 14});
+  if (width > 0 && bar) engine::blit(surf, bar, {left + 1, top + 14}, engine::Rect{0, 0, width, 1});
 }
 
 Surface& MapCombatHealthBar::draw(Surface& surf) const {
   const int width = static_cast<int>(50 * shown_share(displayed_hp, unit().get_max_hp()));
   const Surface bar = sprites().get("health_bar", "");
-  if (width > 0 && bar) engine::blit(surf, engine::subsurface(bar, {0, 0, width, 2}), {25, 22});
+  if (width > 0 && bar) engine::blit(surf, bar, {25, 22}, engine::Rect{0, 0, width, 2});
   if (display_numbers)
     write(surf, transition_flag ? "number_big2" : "number_small2", std::to_string(displayed_hp), {22, 15},
           HAlignment::RIGHT);

@@ -155,6 +155,9 @@ class MapUnitSprite final : public UnitSprite, public ClearsFlicker {
   bool warned_no_sprite_ = false;
   // The picture of the last effect applied this frame.
   Surface effect_image_;
+  // The markers shown over the unit this frame, with their names.
+  std::vector<std::string> marker_names_;
+  std::vector<Surface> markers_;
 };
 
 // Installs MapUnitSprite as the sprite every unit makes.

@@ -206,7 +206,9 @@ void MapUnitSprite::draw_markers(Surface& surf, Point cull) {
     current = context.roam_unit();
   if (!current) return;
 
-  std::vector<std::string> names;
+  // Kept between frames, so a unit showing markers allocates nothing.
+  std::vector<std::string>& names = marker_names_;
+  names.clear();
   const bool roaming = context.free_roam() && top_state == "free_roam";
   if (roaming && context.roam_talk_found() && context.talk_option(unit.nid, current->nid))
     names.emplace_back("talk");
@@ -225,7 +227,8 @@ void MapUnitSprite::draw_markers(Surface& surf, Point cull) {
     }
     for (std::string& name : context.skill_target_icon(*current, unit)) names.push_back(std::move(name));
   }
-  std::vector<Surface> markers;
+  std::vector<Surface>& markers = markers_;
+  markers.clear();
   for (const std::string& name : names) {
     if (name.empty()) continue;
     Surface marker = sprites().get("marker_" + name, "");

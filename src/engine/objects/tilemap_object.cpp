@@ -213,8 +213,14 @@ void LayerObject::draw(Surface& dest, engine::Rect cull_rect, engine::Point at) 
   if (image) {
     const engine::Rect covered =
         overlap(cull_rect, {image_origin.x, image_origin.y, image.get_width(), image.get_height()});
-    if (covered.w > 0 && covered.h > 0)
-      engine::blit(dest, get_image(cull_rect), {at.x + covered.x - cull_rect.x, at.y + covered.y - cull_rect.y});
+    const engine::Point pos{at.x + covered.x - cull_rect.x, at.y + covered.y - cull_rect.y};
+    // A layer at rest is drawn straight from its picture, with no view of
+    // it made each frame.
+    if (covered.w > 0 && covered.h > 0 && state == LayerFade::NONE)
+      engine::blit(dest, image, pos,
+                   engine::Rect{covered.x - image_origin.x, covered.y - image_origin.y, covered.w, covered.h});
+    else if (covered.w > 0 && covered.h > 0)
+      engine::blit(dest, get_image(cull_rect), pos);
   }
   if (sheet_tiles.empty()) return;
   if (state == LayerFade::NONE) {

@@ -41,7 +41,7 @@ const OverworldNodePrefab* node_at(const OverworldPrefab& overworld, Point p) {
 
 void check_nodes(OverworldPrefab& overworld, const Database& db, std::optional<Point> size) {
   const std::string where = "overworlds.json, overworld " + in_quotes(overworld.nid);
-  for (std::size_t i = overworld.overworld_nodes.size(); i-- > 0;) {
+  for (std::size_t i = 0; i < overworld.overworld_nodes.size();) {
     OverworldNodePrefab& node = overworld.overworld_nodes[i];
     const std::string entry = where + ", node " + in_quotes(node.nid);
     if (size && !on_map(node.pos, *size)) {
@@ -50,13 +50,17 @@ void check_nodes(OverworldPrefab& overworld, const Database& db, std::optional<P
       overworld.overworld_nodes.pop(i);
       continue;
     }
+    ++i;
     if (node.level && !db.levels.contains(*node.level)) {
       QV_WARNING("{}: no level {}; the node leads to no level", entry, in_quotes(*node.level));
       node.level.reset();
     }
-    for (std::size_t j = node.menu_options.size(); j-- > 0;) {
+    for (std::size_t j = 0; j < node.menu_options.size();) {
       const NodeMenuEvent& option = node.menu_options[j];
-      if (!option.event || !db.events.get_by_nid_or_name(*option.event).empty()) continue;
+      if (!option.event || !db.events.get_by_nid_or_name(*option.event).empty()) {
+        ++j;
+        continue;
+      }
       QV_WARNING("{}, menu option {}: no event {}; the option is dropped", entry, in_quotes(option.nid),
                  in_quotes(*option.event));
       node.menu_options.pop(j);
@@ -115,8 +119,9 @@ void check_reveal_commands(Database& db) {
       const std::optional<std::string> first = fixed_text(command->argument("Node1"));
       const std::optional<std::string> second = fixed_text(command->argument("Node2"));
       if (!first || !second || road_joins(db, *first, *second)) continue;
-      QV_WARNING("events.json, event {}, command {}: no road of overworlds.json joins nodes {} and {}; it reveals nothing",
-                 in_quotes(event->nid()), in_quotes(command->plain_text()), in_quotes(*first), in_quotes(*second));
+      QV_WARNING(
+          "events.json, event {}, command {}: no road of overworlds.json joins nodes {} and {}; it reveals nothing",
+          in_quotes(event->nid()), in_quotes(command->plain_text()), in_quotes(*first), in_quotes(*second));
     }
   }
 }

@@ -161,8 +161,10 @@ class SegmentWalk {
     std::int64_t low = 0, high = steps_;
     while (low < high) {
       const std::int64_t mid = low + (high - low) / 2;
-      if (reached(mid)) high = mid;
-      else low = mid + 1;
+      if (reached(mid))
+        high = mid;
+      else
+        low = mid + 1;
     }
     return low;
   }
@@ -218,7 +220,6 @@ std::vector<Point> OverworldRoadSpriteWrapper::road_to_full_points_list(const st
     if (point == previous) continue;
     const SegmentWalk walk(previous, point);
     const auto [first, last] = walk.steps_within(clip);
-    if (first < last) tiles.reserve(tiles.size() + static_cast<std::size_t>(last - first) + 1);
     for (std::int64_t i = first; i < last; ++i) tiles.push_back(walk.at(i));
     previous = point;
   }

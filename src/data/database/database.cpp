@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "data/database/component_value_check.h"
+#include "data/database/overworld_checks.h"
 #include "data/database/reference_checks.h"
 #include "data/resources/resources.h"
 #include "data/serialization/disk_loader.h"
@@ -198,8 +199,10 @@ void Database::load(const fs::path& proj_dir, int version) {
   // The resources are this project's when they were loaded from its folder
   // (start-up loads them first); otherwise references into them are not judged.
   const Resources& project_resources = resources();
-  warn_missing_references(*this, project_resources.main_folder == proj_dir / "resources" ? &project_resources
-                                                                                            : nullptr);
+  const Resources* own_resources =
+      project_resources.main_folder == proj_dir / "resources" ? &project_resources : nullptr;
+  warn_missing_references(*this, own_resources);
+  check_overworlds(*this, own_resources);
   for (const auto& hook : load_hooks_) hook();
 
   const auto elapsed =

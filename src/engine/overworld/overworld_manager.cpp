@@ -1,7 +1,6 @@
 #include "engine/overworld/overworld_manager.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/overworld/overworld_cursor.h"
 #include "engine/overworld/drawing/overworld_unit_sprite.h"
@@ -14,17 +13,6 @@ namespace {
 
 // The size of the empty map of an overworld whose tilemap is missing.
 constexpr Point kMissingMapSize{15, 10};
-
-// A road is drawn and walked tile by tile along each segment: a segment
-// that is not horizontal, vertical or diagonal never reaches its end.
-bool walkable(const std::vector<Point>& points) {
-  for (const auto& [from, to] : RoadObject::get_segments(points)) {
-    const int dx = std::abs(to.x - from.x);
-    const int dy = std::abs(to.y - from.y);
-    if (dx != 0 && dy != 0 && dx != dy) return false;
-  }
-  return true;
-}
 
 bool same_tile(Vec2 position, Point tile) { return position.x == tile.x && position.y == tile.y; }
 
@@ -42,11 +30,6 @@ OverworldManager::OverworldManager(std::shared_ptr<OverworldObject> world, Overw
   }
   roads_.reserve(prefab.map_paths.size());
   for (const auto& [key, points] : prefab.map_paths) {
-    if (!walkable(points)) {
-      QV_ERROR("Overworld {}: road {} has a segment that is neither straight nor diagonal; it is left out",
-               prefab.nid, key);
-      continue;
-    }
     road_index_[key] = roads_.size();
     roads_.push_back(RoadObject::from_prefab(points, key));
   }

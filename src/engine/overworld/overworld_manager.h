@@ -6,9 +6,8 @@
 // the revealed sets, node properties, menu option flags and entities while
 // the overworld shows. It is the game's overworld controller then.
 //
-// Roads whose segments are not horizontal, vertical or diagonal are left
-// out (with an error naming the overworld and the road); revealed nids the
-// project no longer has are skipped (one warning each); an overworld
+// Every road is taken, at whatever angle its segments run; revealed nids
+// the project no longer has are skipped (one warning each); an overworld
 // without its tilemap gets an empty 15 x 10 map.
 
 #include <memory>

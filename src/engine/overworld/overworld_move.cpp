@@ -43,6 +43,12 @@ OverworldMove::OverworldMove(const NID& entity_nid, std::optional<NID> target_no
   } else if (standing_on) {
     std::vector<const RoadObject*> roads;
     if (target) roads = manager.shortest_path(standing_on->nid(), target->nid());
+    if (!target && target_node)
+      QV_WARNING("OverworldMove: overworld {} has no node {}; entity {} stays on node {}", manager.overworld().nid(),
+                 *target_node, entity_nid, standing_on->nid());
+    else if (target && target != standing_on && roads.empty())
+      QV_WARNING("OverworldMove: entity {} stays on node {}: no revealed roads lead from it to node {} on overworld {}",
+                 entity_nid, standing_on->nid(), target->nid(), manager.overworld().nid());
     if (order.remove_last && !roads.empty()) roads.pop_back();
     path_ = road_points(standing_on->position(), roads);
   } else if (target) {

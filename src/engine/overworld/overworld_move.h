@@ -7,6 +7,8 @@
 // position (so each node a road starts from stands twice: the walk waits
 // there anew). From no node: straight to the target node. With a path of
 // points: that path, after the entity's display position when it differs.
+// A target node that does not exist or that no revealed road reaches from
+// the entity's node leaves it standing, with a warning that says which.
 
 #include <optional>
 #include <vector>

@@ -48,6 +48,19 @@ class RecordingAvatar final : public OverworldEntityAvatar {
   std::optional<Vec2> fake;
 };
 
+// A road at no straight or 45-degree angle: "west" (0, 0) to "south"
+// (3, 10) bending at (3, 4), 5 + 6 = 11 tiles long, and a detour of about
+// 10.5 tiles through "mid" (1, 5), itself two such roads. On the demo's
+// 30 x 20 map of Brisen.
+inline constexpr const char* kAngledWorld = R"json({"nid": "angled", "name": "Angled",
+  "tilemap": "brisen_world", "overworld_nodes": [
+    {"nid": "west", "name": "West", "pos": [0, 0]},
+    {"nid": "south", "name": "South", "pos": [3, 10]},
+    {"nid": "mid", "name": "Mid", "pos": [1, 5]}],
+  "map_paths": {"(0, 0)-(3, 10)": [[0, 0], [3, 4], [3, 10]],
+                "(0, 0)-(1, 5)": [[0, 0], [1, 5]],
+                "(1, 5)-(3, 10)": [[1, 5], [3, 10]]}})json";
+
 class OverworldFixture : public PlatformFixture {
  protected:
   void SetUp() override {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/map_view_interfaces.h"
 #include "engine/game/game_state.h"
 #include "engine/overworld/overworld_fixture.h"
@@ -89,6 +91,26 @@ TEST_F(OverworldManagerTest, ShortestPathPrefersADirectRoadUnlessNeighbourPriori
   EXPECT_TRUE(manager.shortest_path("west", "shown").empty());
 }
 
+TEST_F(OverworldManagerTest, RoadsAtAnyAngleAreEdgesWeighingTheirLength) {
+  add_overworld(test::kAngledWorld);
+  OverworldManager manager(fresh("angled"));
+  ASSERT_EQ(manager.roads().size(), 3u);
+  EXPECT_DOUBLE_EQ(manager.road("(0, 0)-(3, 10)")->tile_length(), 11.0);
+  EXPECT_EQ(manager.get_road("west", "south", true)->nid, "(0, 0)-(3, 10)");
+  std::vector<NID> around = manager.connected_nodes("west", true);
+  std::sort(around.begin(), around.end());
+  EXPECT_EQ(around, (std::vector<NID>{"mid", "south"}));
+  for (const char* node : {"west", "mid", "south"}) manager.enable_node(node);
+  for (const RoadObject& road : manager.roads()) manager.enable_road(road.nid);
+  // The direct road of 11 wins by neighbour priority; without it the
+  // detour of 5.10 + 5.39 tiles is shorter.
+  EXPECT_EQ(road_nids(manager.shortest_path("west", "south")), std::vector<NID>{"(0, 0)-(3, 10)"});
+  EXPECT_EQ(road_nids(manager.shortest_path("west", "south", false)),
+            (std::vector<NID>{"(0, 0)-(1, 5)", "(1, 5)-(3, 10)"}));
+  EXPECT_EQ(road_nids(manager.shortest_path("south", "west", false)),
+            (std::vector<NID>{"(1, 5)-(3, 10)", "(0, 0)-(1, 5)"}));
+}
+
 TEST_F(OverworldManagerTest, NodeLookupsLetTheFirstNodeOnATileDecide) {
   OverworldManager manager(world);
   manager.enable_node("shown");
@@ -169,7 +191,7 @@ TEST_F(OverworldManagerTest, MapBoundsAreTheMapLessItsBorder) {
   EXPECT_EQ(OverworldManager(brisen).map_bounds(), (Bounds{2, 2, 27, 17}));
 }
 
-TEST_F(OverworldManagerTest, BadRoadsUnknownRevealedNidsAndAMissingMapAreLoggedAndLeftOut) {
+TEST_F(OverworldManagerTest, UnknownRevealedNidsAndAMissingMapAreLoggedAndLeftOut) {
   add_overworld(R"json({"nid": "bent", "name": "Bent", "tilemap": "no_such_map", "overworld_nodes": [
       {"nid": "a", "name": "A", "pos": [0, 0]}, {"nid": "b", "name": "B", "pos": [1, 2]}],
     "map_paths": {"(0, 0)-(1, 2)": [[0, 0], [1, 2]]}})json");
@@ -178,14 +200,13 @@ TEST_F(OverworldManagerTest, BadRoadsUnknownRevealedNidsAndAMissingMapAreLoggedA
   bent->enabled_nodes = {"a", "b", "gone"};
   bent->enabled_roads = {"(0, 0)-(1, 2)", "(5, 5)-(6, 6)"};
   OverworldManager manager(bent);
-  EXPECT_TRUE(log.contains("Overworld bent: road (0, 0)-(1, 2) has a segment"));
   EXPECT_TRUE(log.contains("Overworld bent: revealed node gone is not in the project"));
   EXPECT_TRUE(log.contains("Overworld bent: revealed road (5, 5)-(6, 6) is not in the project"));
   EXPECT_TRUE(log.contains("no_such_map"));
-  EXPECT_TRUE(manager.roads().empty());
-  EXPECT_FALSE(manager.any_path("a", "b", true));
+  // The road of a crooked segment is a road like any other.
+  EXPECT_TRUE(manager.any_path("a", "b"));
   EXPECT_EQ(manager.revealed_nodes().size(), 2u);
-  EXPECT_TRUE(manager.revealed_roads().empty());
+  EXPECT_EQ(manager.revealed_roads().size(), 1u);
   EXPECT_EQ(manager.map_size(), (Point{15, 10}));
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/overworld/drawing/overworld_road_sprite_wrapper.h"
 #include "engine/overworld/overworld_fixture.h"
 #include "engine/overworld/overworld_manager.h"
 #include "engine/overworld/overworld_move.h"
@@ -116,6 +118,60 @@ TEST_F(OverworldMovementTest, AOneRoadMoveWaitsWalksWaitsWalksAndEndsOnTheNode) 
   EXPECT_FALSE(avatar->moving);
   EXPECT_FALSE(avatar->playing);
   EXPECT_EQ(movement->get_following_unit(), std::nullopt);
+}
+
+TEST_F(OverworldMovementTest, AWalkAlongARoadAtAnyAngleKeepsToItsDrawnTiles) {
+  add_overworld(test::kAngledWorld);
+  auto angled = fresh("angled");
+  OverworldManager roads(angled);
+  for (const char* node : {"west", "mid", "south"}) roads.enable_node(node);
+  for (const RoadObject& road : roads.roads()) roads.enable_road(road.nid);
+  OverworldMovementManager walker(roads);
+  OverworldEntityObject& party = **angled->overworld_entities.find("Eastern Guard");
+  test::RecordingAvatar& token = record(party);
+  roads.move_party_to_node(party.nid, "west");
+  OverworldMove(party.nid, NID("south"), roads).queue(walker);
+  const std::vector<Point> tiles =
+      OverworldRoadSpriteWrapper::road_to_full_points_list(roads.road("(0, 0)-(3, 10)")->prefab);
+
+  const std::int64_t start = engine::get_time();
+  std::int64_t elapsed = 0;
+  bool faced_the_slant = false;
+  while (walker.is_moving(party.nid) && elapsed < 10000) {
+    next_frame(16);
+    walker.update();
+    elapsed = engine::get_time() - start;
+    const Vec2 at = *party.display_position();
+    // The token always overlaps a tile of the road as drawn.
+    const bool on_road = std::any_of(tiles.begin(), tiles.end(), [&](Point tile) {
+      return std::abs(at.x - tile.x) < 1 && std::abs(at.y - tile.y) < 1;
+    });
+    ASSERT_TRUE(on_road) << "(" << at.x << ", " << at.y << ") after " << elapsed << " ms";
+    // Along the slanted segment it stays on the line from (0, 0) to (3, 4).
+    if (at.y < 4) {
+      EXPECT_NEAR(at.x * 4, at.y * 3, 1e-9);
+      if (at.y > 0) faced_the_slant = faced_the_slant || token.facing == Vec2(3, 4);
+    }
+  }
+  EXPECT_TRUE(faced_the_slant);
+  // A pause, 5 tiles at 240 ms, a pause at the bend, 6 tiles: 3140 ms, and
+  // a frame for each doubled point.
+  EXPECT_GE(elapsed, 3140);
+  EXPECT_LE(elapsed, 3140 + 3 * 16);
+  EXPECT_EQ(party.on_node, NID("south"));
+  EXPECT_EQ(party.display_position(), Vec2(3, 10));
+}
+
+TEST_F(OverworldMovementTest, AMoveToANodeItCannotReachSaysWhyAndStays) {
+  manager->move_party_to_node(guard->nid, "a");
+  test::LogCapture log;
+  go("off");
+  go("nowhere");
+  EXPECT_TRUE(log.contains("entity Eastern Guard stays on node a: no revealed roads lead from it to node off"));
+  EXPECT_TRUE(log.contains("overworld roads has no node nowhere; entity Eastern Guard stays on node a"));
+  pass_start_points(1);
+  EXPECT_FALSE(movement->is_moving(guard->nid));
+  EXPECT_EQ(guard->on_node, NID("a"));
 }
 
 TEST_F(OverworldMovementTest, TheEasternGuardWalksTheDemoRoadToHillPass) {

@@ -13,6 +13,8 @@ namespace {
 
 // How far a diagonal's corner pieces reach past the tiles of the road.
 constexpr int CORNER_REACH = 8;
+// Tiles off the map that are still walked when a road is drawn.
+constexpr int MARGIN_TILES = 2;
 
 engine::Rect intersect(engine::Rect a, engine::Rect b) {
   const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
@@ -28,7 +30,13 @@ void OverworldRoadSprite::update_transition() { fade_.update_transition(engine::
 
 void OverworldRoadSprite::render(engine::Size full_size) {
   redraw_ = false;
-  const std::vector<Point> tiles = OverworldRoadSpriteWrapper::road_to_full_points_list(road.prefab);
+  // Only the tiles on the map and a ring of MARGIN_TILES around it: a tile
+  // just off the map still decides the pieces of the edge tile beside it,
+  // and nothing further out can reach the map. A road with points far off
+  // the map (bad data) thus costs no more than one that stays on it.
+  const Bounds clip{-MARGIN_TILES, -MARGIN_TILES, (full_size.w + 15) / 16 - 1 + MARGIN_TILES,
+                    (full_size.h + 15) / 16 - 1 + MARGIN_TILES};
+  const std::vector<Point> tiles = OverworldRoadSpriteWrapper::road_to_full_points_list(road.prefab, clip);
   if (tiles.empty()) return;
   Point low = tiles.front(), high = tiles.front();
   for (const Point& tile : tiles) {
@@ -38,6 +46,7 @@ void OverworldRoadSprite::render(engine::Size full_size) {
   const engine::Rect box{low.x * 16 - CORNER_REACH, low.y * 16 - CORNER_REACH,
                          (high.x - low.x + 1) * 16 + 2 * CORNER_REACH, (high.y - low.y + 1) * 16 + 2 * CORNER_REACH};
   cached_rect_ = intersect(box, {0, 0, full_size.w, full_size.h});
+  if (cached_rect_.w == 0 || cached_rect_.h == 0) return;
   cached_surf_ = engine::create_surface({cached_rect_.w, cached_rect_.h}, true);
   road_sprite_.draw_road(cached_surf_, tiles, {cached_rect_.x, cached_rect_.y});
 }

@@ -3,9 +3,10 @@
 // kept picture covers only the road's bounding box, widened by the 8
 // pixels a diagonal's corners reach into the tiles around it (and cut to
 // the map), not the whole map: a picture of the map's size per road would
-// grow with roads x map area. Each frame cuts the view's part out of it; a
-// fading road takes a translucent copy of that part, and the kept picture
-// never changes.
+// grow with roads x map area. Only the road's tiles on or just around the
+// map are walked, so a point far off the map costs nothing. Each frame
+// cuts the view's part out of it; a fading road takes a translucent copy
+// of that part, and the kept picture never changes.
 
 #include <vector>
 

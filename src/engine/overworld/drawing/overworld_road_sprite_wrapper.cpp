@@ -1,7 +1,10 @@
 #include "engine/overworld/drawing/overworld_road_sprite_wrapper.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <utility>
 
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/platform/surface_ops.h"
@@ -115,6 +118,72 @@ void for_each_tile(const std::vector<Point>& full_points, Fn&& fn) {
   }
 }
 
+// One segment walked a tile at a time: step i of n (the longer side) is
+// the tile from + d * i / n, each component rounded half away from zero.
+// Horizontal, vertical and 45-degree segments move one tile a step; any
+// other angle is the line's nearest tiles, touching at edges or corners.
+// The arithmetic is whole numbers only, so every platform draws the same
+// tiles, and wide enough for any two points of int coordinates.
+class SegmentWalk {
+ public:
+  SegmentWalk(Point from, Point to)
+      : from_(from),
+        dx_(static_cast<std::int64_t>(to.x) - from.x),
+        dy_(static_cast<std::int64_t>(to.y) - from.y),
+        steps_(std::max(dx_ < 0 ? -dx_ : dx_, dy_ < 0 ? -dy_ : dy_)) {}
+
+  Point at(std::int64_t i) const {
+    return {static_cast<int>(from_.x + rounded(dx_, i)), static_cast<int>(from_.y + rounded(dy_, i))};
+  }
+
+  // The steps [first, last) whose tiles lie within the bounds. Each
+  // coordinate moves one way along the walk, so they form one run, found
+  // by halving: a segment millions of tiles long costs a few dozen looks.
+  std::pair<std::int64_t, std::int64_t> steps_within(const Bounds& clip) const {
+    const auto [x_first, x_last] = run_within(dx_, from_.x, clip.left, clip.right);
+    const auto [y_first, y_last] = run_within(dy_, from_.y, clip.top, clip.bottom);
+    return {std::max(x_first, y_first), std::min(x_last, y_last)};
+  }
+
+ private:
+  using Wide = __int128;
+
+  std::int64_t rounded(std::int64_t d, std::int64_t i) const {
+    const Wide twice = static_cast<Wide>(d) * i * 2;
+    const Wide n = steps_;
+    return static_cast<std::int64_t>(twice >= 0 ? (twice + n) / (2 * n) : -((-twice + n) / (2 * n)));
+  }
+
+  // The first step in [0, steps) at which `reached` holds, which once true
+  // stays true; steps when it never does.
+  template <class Pred>
+  std::int64_t first_step(Pred reached) const {
+    std::int64_t low = 0, high = steps_;
+    while (low < high) {
+      const std::int64_t mid = low + (high - low) / 2;
+      if (reached(mid))
+        high = mid;
+      else
+        low = mid + 1;
+    }
+    return low;
+  }
+
+  std::pair<std::int64_t, std::int64_t> run_within(std::int64_t d, int start, int low, int high) const {
+    const auto coordinate = [&](std::int64_t i) { return start + rounded(d, i); };
+    if (d >= 0)
+      return {first_step([&](std::int64_t i) { return coordinate(i) >= low; }),
+              first_step([&](std::int64_t i) { return coordinate(i) > high; })};
+    return {first_step([&](std::int64_t i) { return coordinate(i) <= high; }),
+            first_step([&](std::int64_t i) { return coordinate(i) < low; })};
+  }
+
+  Point from_;
+  std::int64_t dx_;
+  std::int64_t dy_;
+  std::int64_t steps_;
+};
+
 }  // namespace
 
 std::string_view road_piece_name(RoadPiece piece) {
@@ -138,22 +207,23 @@ OverworldRoadSpriteWrapper::OverworldRoadSpriteWrapper(const Surface& sheet) : h
 }
 
 std::vector<Point> OverworldRoadSpriteWrapper::road_to_full_points_list(const std::vector<Point>& road) {
+  constexpr int far = std::numeric_limits<int>::max();
+  return road_to_full_points_list(road, Bounds{-far - 1, -far - 1, far, far});
+}
+
+std::vector<Point> OverworldRoadSpriteWrapper::road_to_full_points_list(const std::vector<Point>& road,
+                                                                        const Bounds& clip) {
   std::vector<Point> tiles;
   if (road.empty()) return tiles;
   Point previous = road.front();
   for (const Point& point : road) {
     if (point == previous) continue;
-    const int dx = point.x - previous.x, dy = point.y - previous.y;
-    const int n = std::max(std::abs(dx), std::abs(dy));
-    const Point step{dx / n, dy / n};
-    Point at = previous;
-    for (int i = 0; i < n; ++i) {
-      tiles.push_back(at);
-      at = {at.x + step.x, at.y + step.y};
-    }
+    const SegmentWalk walk(previous, point);
+    const auto [first, last] = walk.steps_within(clip);
+    for (std::int64_t i = first; i < last; ++i) tiles.push_back(walk.at(i));
     previous = point;
   }
-  tiles.push_back(road.back());
+  if (clip.contains(road.back())) tiles.push_back(road.back());
   return tiles;
 }
 

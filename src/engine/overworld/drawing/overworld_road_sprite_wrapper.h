@@ -17,6 +17,7 @@
 
 #include "engine/platform/pixel_types.h"
 #include "engine/platform/surface.h"
+#include "utilities/types.h"
 
 namespace qv {
 
@@ -46,10 +47,13 @@ class OverworldRoadSpriteWrapper {
 
   // The tiles the road passes, in road order: repeated consecutive points
   // are dropped, each segment is walked one step at a time, and the last
-  // point closes the list. A segment that is not horizontal, vertical or at
-  // 45 degrees is walked for as many steps as its longer side and then
-  // jumps to its end, so no input makes the walk run on.
+  // point closes the list. A segment at any angle is walked as a line of
+  // as many steps as its longer side: step i of n is the tile
+  // from + (to - from) * i / n, each coordinate rounded half away from zero.
   static std::vector<Point> road_to_full_points_list(const std::vector<Point>& road);
+  // The same tiles, keeping only those within `clip`, in the same order;
+  // the walk costs no more for a segment that runs far outside it.
+  static std::vector<Point> road_to_full_points_list(const std::vector<Point>& road, const Bounds& clip);
 
   // Draws one tile of a road onto the surface, whose top-left is the map
   // pixel `origin`. `neighbor_points` are the previous and the next tile on

@@ -10,6 +10,7 @@
 #include "engine/map/camera.h"
 #include "engine/objects/overworld/overworld_node_object.h"
 #include "engine/overworld/drawing/overworld_map_view.h"
+#include "engine/overworld/drawing/overworld_road_sprite.h"
 #include "engine/overworld/drawing/overworld_unit_sprite.h"
 #include "engine/overworld/overworld_cursor.h"
 #include "engine/overworld/overworld_fixture.h"
@@ -114,6 +115,33 @@ TEST_F(OverworldMapViewTest, TheFlagFollowsTheNextLevelPropertyOnTheNextFrame) {
   const Surface on_capital = engine::copy_surface(frame());
   EXPECT_EQ(changed_above(bare, on_capital, {12, 6}), 0);
   EXPECT_GT(changed_above(bare, on_capital, {22, 8}), 0);
+}
+
+TEST_F(OverworldMapViewTest, TheFirstFrameOfARoadToFarOffTheMapKeepsOnlyTheMapsPart) {
+  // Not through the project's load, which drops such a road: a save or a
+  // changed tilemap can still bring one to the screen.
+  add_overworld(R"json({"nid": "far", "name": "Far", "tilemap": "brisen_world", "overworld_nodes": [
+      {"nid": "home", "name": "Home", "pos": [3, 4]}, {"nid": "away", "name": "Away", "pos": [2000000000, 4]}],
+    "map_paths": {"(3, 4)-(2000000000, 4)": [[3, 4], [2000000000, 4]]}})json");
+  OverworldManager far(fresh("far"), cursor.get(), std::nullopt, camera.get());
+  far.enable_node("home");
+  far.enable_node("away");
+  far.enable_road("(3, 4)-(2000000000, 4)");
+  OverworldMapView far_view(&far, cursor.get());
+  const Surface shot = far_view.draw({0, 0, 240, 160}, std::nullopt);
+  const OverworldRoadSprite& road = *far.road_sprite("(3, 4)-(2000000000, 4)");
+  EXPECT_FALSE(road.redraw());
+  // The road's strip across the 30-tile map: 440 x 32 pixels, 56 kB.
+  EXPECT_EQ(road.cached_rect(), (engine::Rect{40, 56, 440, 32}));
+  EXPECT_EQ(road.cached_surf().get_size(), (engine::Size{440, 32}));
+  // The road runs across the strip from the middle of its end tile (3, 4)
+  // to the map's right edge: columns along it hold road pixels.
+  for (int x = 16; x < 440; x += 37) {
+    int opaque = 0;
+    for (int y = 0; y < 32; ++y) opaque += road.cached_surf().get_at(x, y).a > 0;
+    EXPECT_GT(opaque, 0) << x;
+  }
+  EXPECT_EQ(shot.get_size(), (engine::Size{240, 160}));
 }
 
 TEST_F(OverworldMapViewTest, HoveringSwitchesTheAnimationTheSameFrame) {

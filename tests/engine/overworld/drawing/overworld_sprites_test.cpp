@@ -21,6 +21,7 @@
 #include "engine/overworld/overworld_manager.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/sound/null_sound_controller.h"
+#include "harness/golden_image.h"
 #include "harness/log_capture.h"
 
 namespace qv {
@@ -211,6 +212,43 @@ TEST_F(OverworldSpritesTest, ARoadKeepsOnlyItsWidenedBoxYetDrawsTheWholeMapPictu
   sprite.draw(view, full, {100, 120, 240, 160});
   for (int y = 0; y < 160; ++y)
     for (int x = 0; x < 240; ++x) ASSERT_EQ(view.get_at(x, y), reference.get_at(100 + x, 120 + y));
+}
+
+TEST_F(OverworldSpritesTest, ARoadRunningFarOffTheMapDrawsOnlyWhatTheMapShows) {
+  const engine::Size full{30 * 16, 20 * 16};
+  const auto whole_map = [&](const RoadObject& road) {
+    OverworldRoadSprite sprite(road);
+    Surface surf = engine::create_surface(full, true);
+    sprite.draw(surf, full, {0, 0, full.w, full.h});
+    return std::pair{std::move(surf), sprite.cached_rect()};
+  };
+  // Two billion tiles to the right and to the left: the kept picture is
+  // the road's part of the map, a few kilobytes, not one point per tile.
+  const RoadObject right = RoadObject::from_prefab({{3, 4}, {2000000000, 4}}, "right");
+  const RoadObject left = RoadObject::from_prefab({{3, 4}, {-2000000000, 7}}, "left");
+  const auto [right_map, right_rect] = whole_map(right);
+  const auto [left_map, left_rect] = whole_map(left);
+  EXPECT_EQ(right_rect, (engine::Rect{3 * 16 - 8, 4 * 16 - 8, full.w - (3 * 16 - 8), 32}));
+  EXPECT_EQ(left_rect, (engine::Rect{0, 4 * 16 - 8, 4 * 16 + 8, 32}));
+  // On the map they look as roads that end just past its edge do.
+  const auto [near_right, near_right_rect] = whole_map(RoadObject::from_prefab({{3, 4}, {40, 4}}, "near"));
+  for (int y = 0; y < full.h; ++y)
+    for (int x = 0; x < full.w; ++x) ASSERT_EQ(right_map.get_at(x, y), near_right.get_at(x, y)) << x << "," << y;
+  EXPECT_GT(opaque_box(left_map).w, 0);
+}
+
+// The roads of the angled overworld with its nodes, on a field of green:
+// the straight bend of the long road and the two crooked halves of the
+// detour through the middle node.
+TEST_F(OverworldSpritesTest, GoldenRoadsAtAnyAngle) {
+  add_overworld(test::kAngledWorld);
+  OverworldManager angled(fresh("angled"));
+  const engine::Size full{30 * 16, 20 * 16};
+  const engine::Rect view{0, 0, 8 * 16, 12 * 16};
+  Surface picture = solid(view.w, view.h, engine::Color{72, 128, 64, 255});
+  for (const RoadObject& road : angled.roads()) angled.road_sprite(road.nid)->draw(picture, full, view);
+  for (const OverworldNodeObject& node : angled.nodes()) angled.node_sprite(node.nid())->draw(picture, view);
+  EXPECT_GOLDEN(picture, "overworld_roads_any_angle");
 }
 
 TEST_F(OverworldSpritesTest, FacingFollowsTheLargerComponent) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -53,11 +55,50 @@ TEST(RoadExpansionTest, RoadsExpandIntoEveryTileTheyPass) {
   for (const Case& c : cases) EXPECT_EQ(OverworldRoadSpriteWrapper::road_to_full_points_list(c.road), c.tiles);
 }
 
-TEST(RoadExpansionTest, ACrookedSegmentEndsAtItsPointInsteadOfRunningOn) {
-  // (3, 1) is no straight or diagonal step: three steps of (1, 0), then the
-  // point itself.
+TEST(RoadExpansionTest, ASegmentAtAnyAngleIsALineOfTouchingTiles) {
+  // Step i of n is from + d * i / n, rounded half away from zero.
   EXPECT_EQ(OverworldRoadSpriteWrapper::road_to_full_points_list({{0, 0}, {3, 1}}),
-            (std::vector<Point>{{0, 0}, {1, 0}, {2, 0}, {3, 1}}));
+            (std::vector<Point>{{0, 0}, {1, 0}, {2, 1}, {3, 1}}));
+  EXPECT_EQ(OverworldRoadSpriteWrapper::road_to_full_points_list({{0, 0}, {3, 4}, {3, 7}}),
+            (std::vector<Point>{{0, 0}, {1, 1}, {2, 2}, {2, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7}}));
+  EXPECT_EQ(OverworldRoadSpriteWrapper::road_to_full_points_list({{3, 4}, {0, 0}}),
+            (std::vector<Point>{{3, 4}, {2, 3}, {1, 2}, {1, 1}, {0, 0}}));
+  // Every segment between two points of a 13 x 13 square: as many tiles as
+  // its longer side plus one, each touching the last at an edge or a
+  // corner, none more than half a tile off the line, ending on the point.
+  for (int x = -6; x <= 6; ++x)
+    for (int y = -6; y <= 6; ++y) {
+      const Point to{x, y};
+      const std::vector<Point> tiles = OverworldRoadSpriteWrapper::road_to_full_points_list({{0, 0}, to});
+      const int steps = std::max(std::abs(x), std::abs(y));
+      ASSERT_EQ(tiles.size(), static_cast<std::size_t>(steps + 1)) << x << "," << y;
+      EXPECT_EQ(tiles.back(), to);
+      for (std::size_t i = 1; i < tiles.size(); ++i) {
+        const int step = std::max(std::abs(tiles[i].x - tiles[i - 1].x), std::abs(tiles[i].y - tiles[i - 1].y));
+        EXPECT_EQ(step, 1) << x << "," << y << " step " << i;
+        // Distance from the line through (0, 0) and `to`, along the shorter axis.
+        const double off = std::abs(static_cast<double>(tiles[i].x) * y - static_cast<double>(tiles[i].y) * x) /
+                           static_cast<double>(steps);
+        EXPECT_LE(off, 0.5) << x << "," << y << " tile " << i;
+      }
+    }
+}
+
+TEST(RoadExpansionTest, ClippingKeepsTheTilesWithinInRoadOrderAtNoCostForFarPoints) {
+  const Bounds clip{0, 0, 20, 15};
+  const std::vector<Point> road{{-5, 3}, {40, 12}, {10, 25}, {12, 14}};
+  std::vector<Point> within;
+  for (const Point& tile : OverworldRoadSpriteWrapper::road_to_full_points_list(road))
+    if (clip.contains(tile)) within.push_back(tile);
+  EXPECT_EQ(OverworldRoadSpriteWrapper::road_to_full_points_list(road, clip), within);
+
+  // A point two billion tiles away: only the 21 tiles across the clip are
+  // walked and kept, where the whole walk would hold two billion.
+  const std::vector<Point> far = OverworldRoadSpriteWrapper::road_to_full_points_list({{0, 3}, {2000000000, 9}}, clip);
+  ASSERT_EQ(far.size(), 21u);
+  for (int x = 0; x <= 20; ++x) EXPECT_EQ(far[x], (Point{x, 3}));
+  EXPECT_TRUE(OverworldRoadSpriteWrapper::road_to_full_points_list({{-2000000000, -2000000000}, {2000000000, -5}}, clip)
+                  .empty());
 }
 
 TEST(RoadPiecesTest, EachShapeDrawsItsPieces) {

@@ -27,6 +27,9 @@ class GalleryRig : public test::CommandTest {
   using CommandTest::place;
   using CommandTest::unit;
 
+  // One frame with the button pressed (empty: none) through the input
+  // manager, as a player's key press comes, released at the frame's end.
+  void step(const std::string& button = {});
   // Frames with no button.
   void rest(int frames = 40);
   // A press of the button, then `after` frames.
@@ -35,9 +38,9 @@ class GalleryRig : public test::CommandTest {
   void taps(const std::string& button, int count, int after = 4);
   // Frames until `name` is on top, begun and at rest (title fades over,
   // no change pending) and `ready` holds; fails the recipe when it does
-  // not come within `limit` frames.
+  // not come within `limit` frames. The recording starts afresh with it.
   void reach(const std::string& name, const std::function<bool()>& ready = {}, int limit = 900);
-  // The top screen's menu cursor moved to the row showing `entry`, then
+  // The top screen's menu cursor put on the row showing `entry`, then
   // SELECT.
   void pick(const std::string& entry);
   // The title screen, at rest.
@@ -52,8 +55,12 @@ class GalleryRig : public test::CommandTest {
   // A stack of screens loaded at once, then frames until the top rests.
   void open(const std::vector<std::string>& names, int frames = 40);
   // Runs a one-line event script at once (its commands run through the
-  // engine's catalog).
+  // engine's catalog; a command that shows something needs play_event).
   void run_event(const std::string& script);
+  // The Prologue on the free cursor with the game's own event manager,
+  // then the script as an event of its: the "event" screen runs it and
+  // shows its dialog, cards and banners.
+  void play_event(const std::string& script);
   // Forgets the runs recorded so far: what the final screen draws from
   // here on is what the check reads.
   void restart_recording() { recorder_.clear(); }

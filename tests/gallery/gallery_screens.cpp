@@ -10,6 +10,7 @@
 #include "engine/objects/difficulty_mode_object.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
+#include "engine/rules/item_funcs.h"
 #include "gallery/gallery_rig.h"
 
 namespace qv::gallery {
@@ -22,6 +23,19 @@ void set_current_unit(Rig& rig, const char* nid) {
   rig.g.memory().set_item("current_unit", Value::make_object("UnitObject", Value(std::string(nid))));
 }
 
+// The unit's inventory filled with the demo's longest item names, the
+// party's money at its most.
+void load_up(Rig& rig, const char* nid) {
+  const std::shared_ptr<UnitObject> unit = rig.unit(nid);
+  static constexpr const char* kLongest[] = {"Practice Sword", "Twin Javelins", "Steel Sword"};
+  for (int i = 0; static_cast<int>(unit->items.size()) < get_num_items(*unit); ++i) {
+    auto item = create_item(unit.get(), kLongest[i % 3]);
+    rig.g.register_item(item);
+    unit->add_item(item);
+  }
+  rig.g.get_party().money = 99999;
+}
+
 // ---- title and its screens
 void title_start(Rig& rig) { rig.title(); }
 void title_main(Rig& rig) { rig.title_menu(); }
@@ -29,6 +43,7 @@ void title_mode(Rig& rig) {
   rig.title_menu();
   rig.pick("New Game");
   rig.reach("title_mode");
+  rig.rest(150);  // the description typed out
 }
 void title_mode_last(Rig& rig) {
   title_mode(rig);
@@ -38,7 +53,7 @@ void title_permadeath(Rig& rig) {
   title_mode(rig);
   rig.tap("SELECT", 2);
   rig.reach("title_mode");
-  rig.rest(30);
+  rig.rest(150);
 }
 void title_new_slots(Rig& rig) {
   title_permadeath(rig);
@@ -107,17 +122,27 @@ void option_menu(Rig& rig) {
   rig.cursor().set_pos({5, 5});
   rig.tap("SELECT", 20);
 }
-void unit_info(Rig& rig, int page) {
+void unit_info(Rig& rig) {
   rig.map();
   set_current_unit(rig, "Alden");
   rig.g.state().change("info_menu");
   rig.reach("info_menu");
-  rig.taps("RIGHT", page, 20);
   rig.rest(20);
 }
-void unit_info_1(Rig& rig) { unit_info(rig, 0); }
-void unit_info_2(Rig& rig) { unit_info(rig, 1); }
-void unit_info_3(Rig& rig) { unit_info(rig, 2); }
+void unit_info_full(Rig& rig) {
+  rig.map();
+  load_up(rig, "Alden");
+  set_current_unit(rig, "Alden");
+  rig.g.state().change("info_menu");
+  rig.reach("info_menu");
+  rig.rest(20);
+}
+void unit_info_enemy(Rig& rig) {
+  rig.map();
+  set_current_unit(rig, "Vesk");
+  rig.g.state().change("info_menu");
+  rig.reach("info_menu");
+}
 void unit_list(Rig& rig) {
   rig.map();
   rig.g.state().change("unit_menu");
@@ -144,6 +169,15 @@ void phase_banner(Rig& rig) {
 }
 
 // ---- shops
+void armory_sell_full(Rig& rig) {
+  rig.map();
+  load_up(rig, "Alden");
+  rig.run_event("shop;Alden;Iron Sword,Iron Lance,Vulnerary,Runeblade;armory;1,-1");
+  rig.reach("shop");
+  rig.tap("SELECT", 20);
+  rig.tap("DOWN", 6);
+  rig.tap("SELECT", 20);
+}
 void armory(Rig& rig) {
   rig.map();
   rig.g.get_party().money = 99999;
@@ -221,49 +255,42 @@ void level_up(Rig& rig) {
   rig.rest(150);
 }
 void trade(Rig& rig) {
-  rig.map();
-  rig.place("Brisa", {3, 12});
-  rig.run_event("open_trade;Alden;Brisa");
-  rig.reach("trade");
+  rig.play_event("open_trade;Alden;Brisa");
+  rig.rest(40);
 }
 
 // ---- events: dialog, cards and banners
 void dialog(Rig& rig) {
-  rig.map();
-  rig.run_event(
+  rig.play_event(
       "add_portrait;Alden;Left\nadd_portrait;Brisa;Right\n"
       "speak;Brisa;The raiders hold the keep, and the road behind it is ours only if we are quick.");
-  rig.rest(200);
+  rig.rest(240);
 }
 void alert_banner(Rig& rig) {
-  rig.map();
-  rig.run_event("alert;Got a Vulnerary;Vulnerary");
+  rig.play_event("alert;Got a Vulnerary;Vulnerary");
   rig.rest(30);
 }
 void achievement_banner(Rig& rig) {
-  rig.map();
-  rig.run_event("create_achievement;gallery;Longest Achievement Name;A description\ncomplete_achievement;gallery;True;banner");
+  rig.play_event(
+      "create_achievement;gallery;The Longest Achievement Name;A description\n"
+      "complete_achievement;gallery;True;banner");
   rig.rest(30);
 }
 void location_card(Rig& rig) {
-  rig.map();
-  rig.run_event("location_card;The Keep of Vesk");
-  rig.rest(30);
+  rig.play_event("location_card;The Keep of Vesk");
+  rig.rest(40);
 }
 void chapter_title(Rig& rig) {
-  rig.map();
-  rig.run_event("chapter_title;;Prologue: The Longest Road");
-  rig.rest(90);
+  rig.play_event("chapter_title;;Prologue: The Longest Road");
+  rig.rest(150);
 }
 void name_entry(Rig& rig) {
-  rig.map();
-  rig.run_event("text_entry;squad;Name your squad;12");
+  rig.play_event("text_entry;squad;Name your squad;12");
   rig.reach("text_entry");
 }
 void victory(Rig& rig) {
-  rig.map();
-  rig.run_event("victory_screen");
-  rig.rest(60);
+  rig.play_event("victory_screen");
+  rig.rest(90);
 }
 
 // ---- the base and its screens (every switch on)
@@ -283,17 +310,25 @@ void base_entry(Rig& rig, const char* entry, const char* screen) {
   rig.pick(entry);
   rig.reach(screen);
 }
-void base_market(Rig& rig) { base_entry(rig, "Market", "prep_market"); }
+void base_market(Rig& rig) { base_entry(rig, "Market", "base_market_select"); }
 void base_manage(Rig& rig) { base_entry(rig, "Manage", "base_manage"); }
 void base_codex(Rig& rig) { base_entry(rig, "Codex", "base_codex_child"); }
 void base_library(Rig& rig) {
-  base_codex(rig);
+  base(rig);
+  for (const std::string& lore : db().lore.keys()) rig.run_event("unlock_lore;" + lore);
+  rig.pick("Codex");
+  rig.reach("base_codex_child");
   rig.pick("Library");
   rig.reach("base_library");
 }
+void base_library_empty(Rig& rig) {
+  base(rig);
+  rig.g.state().change("base_library");
+  rig.reach("base_library");
+}
 void base_records(Rig& rig) {
-  base_codex(rig);
-  rig.pick("Records");
+  base(rig);
+  rig.g.state().change("base_records");
   rig.reach("base_records");
 }
 void base_bexp(Rig& rig) { base_entry(rig, "Bonus EXP", "base_bexp_select"); }
@@ -310,7 +345,11 @@ void prep_entry(Rig& rig, const char* entry, const char* screen) {
   rig.pick(entry);
   rig.reach(screen);
 }
-void prep_pick(Rig& rig) { prep_entry(rig, "Pick Units", "prep_pick_units"); }
+void prep_pick(Rig& rig) {
+  prep(rig);
+  rig.g.state().change("prep_pick_units");
+  rig.reach("prep_pick_units");
+}
 void prep_formation(Rig& rig) { prep_entry(rig, "Formation", "prep_formation"); }
 void prep_manage(Rig& rig) { prep_entry(rig, "Manage", "prep_manage"); }
 void prep_manage_unit(Rig& rig) {
@@ -318,15 +357,15 @@ void prep_manage_unit(Rig& rig) {
   rig.tap("SELECT", 10);
   rig.reach("prep_manage_select");
 }
+// The unit's menu opens on Trade; Restock is on its right.
 void prep_trade(Rig& rig) {
   prep_manage_unit(rig);
-  rig.pick("Trade");
-  rig.rest(20);
+  rig.tap("SELECT", 20);
 }
-void prep_convoy(Rig& rig) {
+void prep_restock(Rig& rig) {
   prep_manage_unit(rig);
-  rig.pick("Convoy");
-  rig.rest(20);
+  rig.tap("RIGHT", 6);
+  rig.tap("SELECT", 20);
 }
 
 // ---- the overworld
@@ -365,17 +404,18 @@ const std::vector<GalleryScreen>& gallery_screens() {
       {"map", "minimap", &minimap},
       {"map", "turnwheel", &turnwheel},
       {"banners", "phase_banner", &phase_banner},
-      {"info", "unit_info_personal", &unit_info_1, true},
-      {"info", "unit_info_equipment", &unit_info_2, true},
-      {"info", "unit_info_support", &unit_info_3, true},
+      {"info", "unit_info", &unit_info, true},
+      {"info", "unit_info_full_inventory", &unit_info_full, true},
+      {"info", "unit_info_enemy_boss", &unit_info_enemy, true},
       {"shop", "armory_buy", &armory},
+      {"shop", "armory_sell_full", &armory_sell_full},
       {"saves", "load_full", &load_full},
       {"saves", "load_full_last", &load_full_last},
       {"saves", "save_screen", &save_screen},
       {"combat", "forecast", &forecast, true},
       {"combat", "map_combat", &map_combat},
       {"combat", "duel", &duel},
-      {"combat", "level_up", &level_up},
+      {"combat", "level_up", &level_up, true},
       {"map", "trade", &trade},
       {"events", "dialog", &dialog},
       {"events", "name_entry", &name_entry},
@@ -389,6 +429,7 @@ const std::vector<GalleryScreen>& gallery_screens() {
       {"base", "base_manage", &base_manage},
       {"base", "base_codex", &base_codex},
       {"base", "base_library", &base_library},
+      {"base", "base_library_empty", &base_library_empty},
       {"base", "base_records", &base_records},
       {"base", "base_bonus_exp", &base_bexp},
       {"base", "base_supports", &base_supports},
@@ -398,7 +439,7 @@ const std::vector<GalleryScreen>& gallery_screens() {
       {"prep", "prep_manage", &prep_manage},
       {"prep", "prep_manage_unit", &prep_manage_unit},
       {"prep", "prep_trade", &prep_trade},
-      {"prep", "prep_convoy", &prep_convoy},
+      {"prep", "prep_restock", &prep_restock},
       {"overworld", "overworld", &overworld},
   };
   return screens;

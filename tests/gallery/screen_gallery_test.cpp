@@ -121,16 +121,17 @@ TEST_P(ScreenGallery, DrawsAndPassesTheLayoutCheck) {
   for (const std::string& key : db().translations.keys()) options.translation_keys.insert(key);
   const std::vector<test::LayoutFinding> findings = test::check_layout(runs, options);
   const KnownLayoutFailure* known = known_failure(screen.name);
-  if (known) {
-    if (findings.empty())
-      std::printf("[gallery] %s passes the layout check now: remove its row of known_layout_failures\n",
-                  std::string(screen.name).c_str());
-    else
-      std::printf("[gallery] %s fails as known (%s):\n%s", std::string(screen.name).c_str(),
-                  std::string(known->fails).c_str(), findings_text(findings).c_str());
-    return;
-  }
-  EXPECT_TRUE(findings.empty()) << screen.name << " fails the layout check:\n" << findings_text(findings);
+  std::vector<test::LayoutFinding> unexpected;
+  for (const test::LayoutFinding& finding : findings)
+    if (!known || std::find(known->faults.begin(), known->faults.end(), finding.fault) == known->faults.end())
+      unexpected.push_back(finding);
+  if (known && findings.empty())
+    std::printf("[gallery] %s passes the layout check now: remove its row of known_layout_failures\n",
+                std::string(screen.name).c_str());
+  else if (known && unexpected.size() < findings.size())
+    std::printf("[gallery] %s fails as known (%s):\n%s", std::string(screen.name).c_str(),
+                std::string(known->fails).c_str(), findings_text(findings).c_str());
+  EXPECT_TRUE(unexpected.empty()) << screen.name << " fails the layout check:\n" << findings_text(unexpected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, ScreenGallery, testing::ValuesIn(gallery_screens()),

@@ -19,6 +19,9 @@ using engine::Rect;
 constexpr int LABEL_REACH = 112;
 // How far above a figure its column's label may stand.
 constexpr int HEADER_REACH = 18;
+// How far right of a figure a label it shares with a figure on its other
+// side (a forecast's middle column) may stand.
+constexpr int SHARED_LABEL_REACH = 24;
 
 bool intersects(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -54,13 +57,15 @@ bool same_canvas(const TextRun& a, const TextRun& b) {
   return a.canvas == b.canvas && a.canvas_size.w == b.canvas_size.w && a.canvas_size.h == b.canvas_size.h;
 }
 
-// Whether `label` names the figure: before it on its line, or above it in
-// its column.
+// Whether `label` names the figure: before it on its line, right after it
+// (a label shared by the figures on either side), or above it in its
+// column.
 bool labels(const TextRun& label, const TextRun& figure) {
   const Rect& l = label.rect;
   const Rect& f = figure.rect;
   const bool same_line = l.y < f.y + f.h && f.y < l.y + l.h;
   if (same_line && l.x + l.w <= f.x + 1 && f.x - (l.x + l.w) <= LABEL_REACH) return true;
+  if (same_line && f.x + f.w <= l.x + 1 && l.x - (f.x + f.w) <= SHARED_LABEL_REACH) return true;
   const bool same_column = l.x < f.x + f.w && f.x < l.x + l.w;
   return same_column && l.y + l.h <= f.y + 1 && f.y - (l.y + l.h) <= HEADER_REACH;
 }

@@ -7,8 +7,9 @@
 //   - out_of_box: a run leaves the box its drawing code declared;
 //   - raw_key: a run shows a translation key instead of its text (a key of
 //     the translations, or a word shaped like one, such as "Talk_desc");
-//   - unlabelled_figure: on a screen that labels its figures, a figure with
-//     no label on its left on the same line nor right above it.
+//   - unlabelled_figure: on a screen that labels its figures in text, a
+//     figure with no label on its line (before it, or just after it) nor
+//     right above it.
 // LAYOUT_EXCEPTIONS lists the deliberate cases that look like faults.
 
 #include <set>

@@ -240,7 +240,7 @@ void map_combat(Rig& rig) {
 void duel(Rig& rig) {
   forecast(rig);
   rig.tap("SELECT", 0);
-  rig.rest(70);
+  rig.rest(150);
 }
 void level_up(Rig& rig) {
   settings().set(setting::animation, std::string("Never"));
@@ -357,14 +357,9 @@ void prep_manage_unit(Rig& rig) {
   rig.tap("SELECT", 10);
   rig.reach("prep_manage_select");
 }
-// The unit's menu opens on Trade; Restock is on its right.
+// The unit's menu opens on Trade.
 void prep_trade(Rig& rig) {
   prep_manage_unit(rig);
-  rig.tap("SELECT", 20);
-}
-void prep_restock(Rig& rig) {
-  prep_manage_unit(rig);
-  rig.tap("RIGHT", 6);
   rig.tap("SELECT", 20);
 }
 
@@ -439,7 +434,6 @@ const std::vector<GalleryScreen>& gallery_screens() {
       {"prep", "prep_manage", &prep_manage},
       {"prep", "prep_manage_unit", &prep_manage_unit},
       {"prep", "prep_trade", &prep_trade},
-      {"prep", "prep_restock", &prep_restock},
       {"overworld", "overworld", &overworld},
   };
   return screens;

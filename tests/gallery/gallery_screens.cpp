@@ -332,6 +332,17 @@ void base_records(Rig& rig) {
   rig.reach("base_records");
 }
 void base_bexp(Rig& rig) { base_entry(rig, "Bonus EXP", "base_bexp_select"); }
+// The camp talk's list: one talk still to hear, one heard (greyed).
+void base_camp_talk(Rig& rig) {
+  rig.map();
+  rig.g.game_vars.set("_base_additional_options", Value::list({Value("Convos")}));
+  rig.g.base_convos.set("Camp Talk", false);
+  rig.g.base_convos.set("A Longer Talk by the Fire", true);
+  rig.g.state().change("base_main");
+  rig.reach("base_main");
+  rig.pick("Convos");
+  rig.reach("base_convos_child");
+}
 void base_supports(Rig& rig) { base_entry(rig, "Supports", "base_supports"); }
 
 // ---- preparations of Chapter 1
@@ -428,6 +439,7 @@ const std::vector<GalleryScreen>& gallery_screens() {
       {"base", "base_records", &base_records},
       {"base", "base_bonus_exp", &base_bexp},
       {"base", "base_supports", &base_supports},
+      {"base", "base_camp_talk", &base_camp_talk},
       {"prep", "prep_main", &prep},
       {"prep", "prep_pick_units", &prep_pick},
       {"prep", "prep_formation", &prep_formation},

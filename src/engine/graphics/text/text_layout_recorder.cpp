@@ -1,6 +1,8 @@
 #include "engine/graphics/text/text_layout_recorder.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -39,13 +41,17 @@ void InkBox::add(const Surface& glyph, engine::Point at) {
 TextLayoutRecorder::Placed TextLayoutRecorder::place(const Surface& surf) const {
   const std::uint32_t* first = surf.row(0);
   if (screen_ && !screen_.empty() && surf.pitch() == screen_.pitch()) {
-    const std::uint32_t* base = screen_.row(0);
-    const std::ptrdiff_t span = static_cast<std::ptrdiff_t>(screen_.pitch()) * screen_.get_height();
-    const std::ptrdiff_t at = first - base;
-    if (at >= 0 && at < span) {
+    // Compared as addresses: the surface drawn on may be a view of the
+    // screen's pixels, or a picture of its own anywhere else.
+    const auto base = reinterpret_cast<std::uintptr_t>(screen_.row(0));
+    const auto at = reinterpret_cast<std::uintptr_t>(first);
+    const std::uintptr_t span =
+        static_cast<std::uintptr_t>(screen_.pitch()) * screen_.get_height() * sizeof(std::uint32_t);
+    if (at >= base && at - base < span) {
+      const auto words = static_cast<std::ptrdiff_t>((at - base) / sizeof(std::uint32_t));
       const int pitch = screen_.pitch();
-      return {base, screen_.get_size(), true,
-              {static_cast<int>(at % pitch), static_cast<int>(at / pitch)}};
+      return {screen_.row(0), screen_.get_size(), true,
+              {static_cast<int>(words % pitch), static_cast<int>(words / pitch)}};
     }
   }
   return {first, surf.get_size(), false, {0, 0}};

@@ -19,6 +19,7 @@
 namespace qv {
 
 class HelpQueries;
+class TextLayoutRecorder;
 
 // One call of render_text as it was asked for: the pieces with their
 // fonts and colours (lists as given), where and how they were aligned.
@@ -35,6 +36,9 @@ using TextDrawObserver = std::function<void(const TextDraw&)>;
 
 struct GraphicsSeams {
   TextDrawObserver text_draw_observer;
+  // Not owned; null: runs of text are not recorded (the fonts test only
+  // this pointer).
+  TextLayoutRecorder* text_layout_recorder = nullptr;
   // Empty: the text as written.
   TextEvaluatorFn text_evaluator;
   // Null: no answers (NoHelpQueries).

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <exception>
 
+#include "engine/graphics/graphics_seams.h"
+#include "engine/graphics/text/text_layout_recorder.h"
 #include "engine/graphics/text/true_type_face.h"
 #include "engine/graphics/text/utf8.h"
 #include "engine/platform/surface_ops.h"
@@ -230,12 +232,20 @@ engine::Color BmpFont::fallback_color(std::string_view color, bool secondary) co
 
 void BmpFont::blit(std::string_view text, Surface& surf, engine::Point pos, std::string_view color) const {
   const int step = space_offset();
+  // Where the run's ink lands, for the layout recorder when one listens.
+  TextLayoutRecorder* const recorder = graphics_seams().text_layout_recorder;
+  InkBox ink;
   for_each_shown_char(*this, text, [&](std::string_view c) {
     const Glyph g = glyph(c, color);
     if (stacked()) engine::blit(surf, g.lower, pos);
     engine::blit(surf, g.image, pos);
+    if (recorder) {
+      ink.add(g.image, pos);
+      if (stacked()) ink.add(g.lower, pos);
+    }
     pos.x += g.advance + step;
   });
+  if (recorder && !ink.empty()) recorder->record(text, font_info().nid, surf, ink.rect());
 }
 
 void BmpFont::blit_right(std::string_view text, Surface& surf, engine::Point pos, std::string_view color) const {

@@ -1,0 +1,454 @@
+#include "gallery/gallery_screens.h"
+
+#include "data/database/database.h"
+#include "engine/core/memory_objects.h"
+#include "engine/core/settings.h"
+#include "engine/core/state_machine.h"
+#include "engine/game/game_state.h"
+#include "engine/game/save_slots.h"
+#include "engine/game/save_writer.h"
+#include "engine/objects/difficulty_mode_object.h"
+#include "engine/objects/item_object.h"
+#include "engine/objects/unit_object.h"
+#include "engine/rules/item_funcs.h"
+#include "gallery/gallery_rig.h"
+
+namespace qv::gallery {
+
+namespace {
+
+using Rig = GalleryRig;
+
+void set_current_unit(Rig& rig, const char* nid) {
+  rig.g.memory().set_item("current_unit", Value::make_object("UnitObject", Value(std::string(nid))));
+}
+
+// The unit's inventory filled with the demo's longest item names, the
+// party's money at its most.
+void load_up(Rig& rig, const char* nid) {
+  const std::shared_ptr<UnitObject> unit = rig.unit(nid);
+  static constexpr const char* kLongest[] = {"Practice Sword", "Twin Javelins", "Steel Sword"};
+  for (int i = 0; static_cast<int>(unit->items.size()) < get_num_items(*unit); ++i) {
+    auto item = create_item(unit.get(), kLongest[i % 3]);
+    rig.g.register_item(item);
+    unit->add_item(item);
+  }
+  rig.g.get_party().money = 99999;
+}
+
+// ---- title and its screens
+void title_start(Rig& rig) { rig.title(); }
+void title_main(Rig& rig) { rig.title_menu(); }
+void title_mode(Rig& rig) {
+  rig.title_menu();
+  rig.pick("New Game");
+  rig.reach("title_mode");
+  rig.rest(150);  // the description typed out
+}
+void title_mode_last(Rig& rig) {
+  title_mode(rig);
+  rig.taps("DOWN", 8);
+}
+void title_permadeath(Rig& rig) {
+  title_mode(rig);
+  rig.tap("SELECT", 2);
+  rig.reach("title_mode");
+  rig.rest(150);
+}
+void title_new_slots(Rig& rig) {
+  title_permadeath(rig);
+  rig.tap("SELECT", 2);
+  rig.reach("title_new");
+}
+void title_extras(Rig& rig) {
+  rig.title_menu();
+  rig.pick("Extras");
+  rig.reach("title_extras");
+}
+void settings_top(Rig& rig) {
+  title_extras(rig);
+  rig.pick("Options");
+  rig.reach("settings_menu");
+}
+void settings_last(Rig& rig) {
+  settings_top(rig);
+  rig.taps("DOWN", 40, 2);
+  rig.rest(20);
+}
+void achievements(Rig& rig) {
+  title_extras(rig);
+  rig.pick("Achievements");
+  rig.reach("base_achievement");
+}
+void credits(Rig& rig) {
+  title_extras(rig);
+  rig.pick("Credits");
+  rig.reach("credit", {}, 300);
+  rig.rest(120);
+}
+void sound_room(Rig& rig) {
+  title_extras(rig);
+  rig.pick("Sound Room");
+  rig.reach("extras_sound_room");
+}
+
+// ---- the map and its HUD
+void map_free_unit(Rig& rig) {
+  rig.map();
+  rig.cursor().set_pos(rig.at("Alden"));
+  rig.rest(40);
+}
+void map_free_terrain(Rig& rig) {
+  rig.map();
+  rig.cursor().set_pos({5, 5});
+  rig.rest(40);
+}
+void map_corner(Rig& rig) {
+  rig.map();
+  rig.cursor().set_pos({0, 0});
+  rig.rest(40);
+}
+void action_menu(Rig& rig) {
+  rig.map();
+  rig.menu_of("Alden");
+  rig.rest(20);
+}
+void action_menu_help(Rig& rig) {
+  action_menu(rig);
+  rig.tap("INFO", 30);
+}
+void option_menu(Rig& rig) {
+  rig.map();
+  rig.cursor().set_pos({5, 5});
+  rig.tap("SELECT", 20);
+}
+void unit_info(Rig& rig) {
+  rig.map();
+  set_current_unit(rig, "Alden");
+  rig.g.state().change("info_menu");
+  rig.reach("info_menu");
+  rig.rest(20);
+}
+void unit_info_full(Rig& rig) {
+  rig.map();
+  load_up(rig, "Alden");
+  set_current_unit(rig, "Alden");
+  rig.g.state().change("info_menu");
+  rig.reach("info_menu");
+  rig.rest(20);
+}
+void unit_info_enemy(Rig& rig) {
+  rig.map();
+  set_current_unit(rig, "Vesk");
+  rig.g.state().change("info_menu");
+  rig.reach("info_menu");
+}
+void unit_list(Rig& rig) {
+  rig.map();
+  rig.g.state().change("unit_menu");
+  rig.reach("unit_menu");
+}
+void objective(Rig& rig) {
+  rig.map();
+  rig.g.state().change("objective_menu");
+  rig.reach("objective_menu");
+}
+void minimap(Rig& rig) {
+  rig.map();
+  rig.g.state().change("minimap");
+  rig.reach("minimap");
+}
+void turnwheel(Rig& rig) {
+  rig.map();
+  rig.open({"free", "option_menu", "turnwheel"});
+}
+void phase_banner(Rig& rig) {
+  rig.map();
+  rig.g.state().change("phase_change");
+  rig.rest(12);
+}
+
+// ---- shops
+void armory_sell_full(Rig& rig) {
+  rig.map();
+  load_up(rig, "Alden");
+  rig.run_event("shop;Alden;Iron Sword,Iron Lance,Vulnerary,Runeblade;armory;1,-1");
+  rig.reach("shop");
+  rig.tap("SELECT", 20);
+  rig.tap("DOWN", 6);
+  rig.tap("SELECT", 20);
+}
+void armory(Rig& rig) {
+  rig.map();
+  rig.g.get_party().money = 99999;
+  rig.run_event("shop;Alden;Iron Sword,Iron Lance,Vulnerary,Runeblade;armory;1,-1");
+  rig.reach("shop");
+  rig.tap("SELECT", 20);
+  rig.tap("SELECT", 20);
+}
+
+// ---- saves: an empty slot list and a full one
+void fill_save_slots(Rig& rig) {
+  for (int slot = 0; slot < num_save_slots(); ++slot) {
+    rig.g.clear();
+    rig.g.build_new();
+    rig.g.current_mode = DifficultyModeObject::from_prefab(db().difficulty_modes[0]);
+    rig.g.start_level("0");
+    rig.g.turncount = 99 + slot;
+    rig.g.game_vars.set("_next_level_nid", Value("0"));
+    rig.g.load_states({"free"});
+    suspend_game(rig.g, "start", slot);
+    wait_for_saves();
+  }
+}
+void load_full(Rig& rig) {
+  fill_save_slots(rig);
+  rig.title_menu();
+  rig.pick("Load Game");
+  rig.reach("title_load");
+}
+void load_full_last(Rig& rig) {
+  load_full(rig);
+  rig.taps("DOWN", num_save_slots() - 1);
+}
+void save_screen(Rig& rig) {
+  rig.map();
+  rig.g.game_vars.set("_next_level_nid", Value("1"));
+  rig.g.state().change("title_save");
+  rig.reach("title_save", {}, 300);
+}
+
+// ---- fights: Alden beside the raider 101
+void beside_raider(Rig& rig) {
+  rig.map();
+  rig.place("101", {2, 11});
+  rig.unit("101")->set_hp(1);
+  rig.rest(4);
+}
+void forecast(Rig& rig) {
+  beside_raider(rig);
+  rig.choose(rig.menu_of("Alden"), "Attack");
+  rig.rest(10);
+  if (rig.g.state().current() == "weapon_choice") rig.tap("SELECT", 10);
+  rig.reach("combat_targeting");
+}
+void map_combat(Rig& rig) {
+  settings().set(setting::animation, std::string("Never"));
+  forecast(rig);
+  rig.tap("SELECT", 24);
+}
+void duel(Rig& rig) {
+  forecast(rig);
+  rig.tap("SELECT", 0);
+  rig.rest(150);
+}
+void level_up(Rig& rig) {
+  settings().set(setting::animation, std::string("Never"));
+  beside_raider(rig);
+  rig.unit("Alden")->exp = 99;
+  rig.choose(rig.menu_of("Alden"), "Attack");
+  rig.rest(10);
+  if (rig.g.state().current() == "weapon_choice") rig.tap("SELECT", 10);
+  rig.reach("combat_targeting");
+  rig.tap("SELECT", 0);
+  for (int i = 0; i < 600 && rig.g.state().current() != "exp"; ++i) rig.frame();
+  rig.rest(150);
+}
+void trade(Rig& rig) {
+  rig.play_event("open_trade;Alden;Brisa");
+  rig.rest(40);
+}
+
+// ---- events: dialog, cards and banners
+void dialog(Rig& rig) {
+  rig.play_event(
+      "add_portrait;Alden;Left\nadd_portrait;Brisa;Right\n"
+      "speak;Brisa;The raiders hold the keep, and the road behind it is ours only if we are quick.");
+  rig.rest(240);
+}
+void alert_banner(Rig& rig) {
+  rig.play_event("alert;Got a Vulnerary;Vulnerary");
+  rig.rest(30);
+}
+void achievement_banner(Rig& rig) {
+  rig.play_event(
+      "create_achievement;gallery;The Longest Achievement Name;A description\n"
+      "complete_achievement;gallery;True;banner");
+  rig.rest(30);
+}
+void location_card(Rig& rig) {
+  rig.play_event("location_card;The Keep of Vesk");
+  rig.rest(40);
+}
+void chapter_title(Rig& rig) {
+  rig.play_event("chapter_title;;Prologue: The Longest Road");
+  rig.rest(150);
+}
+void name_entry(Rig& rig) {
+  rig.play_event("text_entry;squad;Name your squad;12");
+  rig.reach("text_entry");
+}
+void victory(Rig& rig) {
+  rig.play_event("victory_screen");
+  rig.rest(90);
+}
+
+// ---- the base and its screens (every switch on)
+void base(Rig& rig) {
+  rig.map();
+  db().constants.get("bexp")->set_value(Value(true));
+  db().support_constants.get("base_convos")->set_value(Value(true));
+  rig.g.game_vars.set("_supports", Value(true));
+  rig.g.game_vars.set("_base_market", Value(true));
+  rig.g.market_items.set("Iron Sword", 1);
+  rig.g.market_items.set("Vulnerary", 9);
+  rig.g.state().change("base_main");
+  rig.reach("base_main");
+}
+void base_entry(Rig& rig, const char* entry, const char* screen) {
+  base(rig);
+  rig.pick(entry);
+  rig.reach(screen);
+}
+void base_market(Rig& rig) { base_entry(rig, "Market", "base_market_select"); }
+void base_manage(Rig& rig) { base_entry(rig, "Manage", "base_manage"); }
+void base_codex(Rig& rig) { base_entry(rig, "Codex", "base_codex_child"); }
+void base_library(Rig& rig) {
+  base(rig);
+  for (const std::string& lore : db().lore.keys()) rig.run_event("unlock_lore;" + lore);
+  rig.pick("Codex");
+  rig.reach("base_codex_child");
+  rig.pick("Library");
+  rig.reach("base_library");
+}
+void base_library_empty(Rig& rig) {
+  base(rig);
+  rig.g.state().change("base_library");
+  rig.reach("base_library");
+}
+void base_records(Rig& rig) {
+  base(rig);
+  rig.g.state().change("base_records");
+  rig.reach("base_records");
+}
+void base_bexp(Rig& rig) { base_entry(rig, "Bonus EXP", "base_bexp_select"); }
+// The camp talk's list: one talk still to hear, one heard (greyed).
+void base_camp_talk(Rig& rig) {
+  rig.map();
+  rig.g.game_vars.set("_base_additional_options", Value::list({Value("Convos")}));
+  rig.g.base_convos.set("Camp Talk", false);
+  rig.g.base_convos.set("A Longer Talk by the Fire", true);
+  rig.g.state().change("base_main");
+  rig.reach("base_main");
+  rig.pick("Convos");
+  rig.reach("base_convos_child");
+}
+void base_supports(Rig& rig) { base_entry(rig, "Supports", "base_supports"); }
+
+// ---- preparations of Chapter 1
+void prep(Rig& rig) {
+  rig.chapter_one();
+  rig.open({"free", "prep_main"});
+  rig.reach("prep_main");
+}
+void prep_entry(Rig& rig, const char* entry, const char* screen) {
+  prep(rig);
+  rig.pick(entry);
+  rig.reach(screen);
+}
+void prep_pick(Rig& rig) {
+  prep(rig);
+  rig.g.state().change("prep_pick_units");
+  rig.reach("prep_pick_units");
+}
+void prep_formation(Rig& rig) { prep_entry(rig, "Formation", "prep_formation"); }
+void prep_manage(Rig& rig) { prep_entry(rig, "Manage", "prep_manage"); }
+void prep_manage_unit(Rig& rig) {
+  prep_manage(rig);
+  rig.tap("SELECT", 10);
+  rig.reach("prep_manage_select");
+}
+// The unit's menu opens on Trade.
+void prep_trade(Rig& rig) {
+  prep_manage_unit(rig);
+  rig.tap("SELECT", 20);
+}
+
+// ---- the overworld
+void overworld(Rig& rig) {
+  rig.map();
+  rig.g.game_vars.set("_next_overworld_nid", Value("brisen"));
+  rig.g.game_vars.set("_next_level_nid", Value("1"));
+  rig.g.load_states({"overworld"});
+  rig.reach("overworld", {}, 600);
+}
+
+}  // namespace
+
+const std::vector<GalleryScreen>& gallery_screens() {
+  static const std::vector<GalleryScreen> screens = {
+      {"title", "title_start", &title_start},
+      {"title", "title_main", &title_main},
+      {"title", "difficulty", &title_mode},
+      {"title", "difficulty_last", &title_mode_last},
+      {"title", "permadeath", &title_permadeath},
+      {"title", "new_game_slots", &title_new_slots},
+      {"title", "extras", &title_extras},
+      {"title", "options", &settings_top},
+      {"title", "options_last", &settings_last},
+      {"title", "achievements", &achievements},
+      {"title", "credits", &credits},
+      {"title", "sound_room", &sound_room},
+      {"map", "free_unit_box", &map_free_unit},
+      {"map", "free_terrain_box", &map_free_terrain},
+      {"map", "free_corner", &map_corner},
+      {"map", "action_menu", &action_menu},
+      {"map", "action_menu_help", &action_menu_help},
+      {"map", "option_menu", &option_menu},
+      {"map", "unit_list", &unit_list},
+      {"map", "objective", &objective},
+      {"map", "minimap", &minimap},
+      {"map", "turnwheel", &turnwheel},
+      {"banners", "phase_banner", &phase_banner},
+      {"info", "unit_info", &unit_info, true},
+      {"info", "unit_info_full_inventory", &unit_info_full, true},
+      {"info", "unit_info_enemy_boss", &unit_info_enemy, true},
+      {"shop", "armory_buy", &armory},
+      {"shop", "armory_sell_full", &armory_sell_full},
+      {"saves", "load_full", &load_full},
+      {"saves", "load_full_last", &load_full_last},
+      {"saves", "save_screen", &save_screen},
+      {"combat", "forecast", &forecast, true},
+      {"combat", "map_combat", &map_combat},
+      {"combat", "duel", &duel},
+      {"combat", "level_up", &level_up, true},
+      {"map", "trade", &trade},
+      {"events", "dialog", &dialog},
+      {"events", "name_entry", &name_entry},
+      {"events", "location_card", &location_card},
+      {"events", "chapter_title", &chapter_title},
+      {"banners", "alert_banner", &alert_banner},
+      {"banners", "achievement_banner", &achievement_banner},
+      {"banners", "victory", &victory},
+      {"base", "base_main", &base},
+      {"base", "base_market", &base_market},
+      {"base", "base_manage", &base_manage},
+      {"base", "base_codex", &base_codex},
+      {"base", "base_library", &base_library},
+      {"base", "base_library_empty", &base_library_empty},
+      {"base", "base_records", &base_records},
+      {"base", "base_bonus_exp", &base_bexp},
+      {"base", "base_supports", &base_supports},
+      {"base", "base_camp_talk", &base_camp_talk},
+      {"prep", "prep_main", &prep},
+      {"prep", "prep_pick_units", &prep_pick},
+      {"prep", "prep_formation", &prep_formation},
+      {"prep", "prep_manage", &prep_manage},
+      {"prep", "prep_manage_unit", &prep_manage_unit},
+      {"prep", "prep_trade", &prep_trade},
+      {"overworld", "overworld", &overworld},
+  };
+  return screens;
+}
+
+}  // namespace qv::gallery

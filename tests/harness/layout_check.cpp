@@ -1,0 +1,183 @@
+#include "harness/layout_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace qv::test {
+
+namespace {
+
+using engine::Rect;
+
+// How far left of a figure, on its line, its label may stand.
+constexpr int LABEL_REACH = 112;
+// How far above a figure its column's label may stand.
+constexpr int HEADER_REACH = 18;
+// How far right of a figure a label it shares with a figure on its other
+// side (a forecast's middle column) may stand.
+constexpr int SHARED_LABEL_REACH = 24;
+
+bool intersects(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool blank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+std::string trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+bool has_letter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
+}
+
+std::string where(const TextRun& run) {
+  const std::string canvas = run.on_screen ? std::string("screen")
+                                           : fmt::format("a {}x{} picture", run.canvas_size.w, run.canvas_size.h);
+  return fmt::format("\"{}\" ({}, {}, {}x{} on {})", run.text, run.rect.x, run.rect.y, run.rect.w, run.rect.h,
+                     canvas);
+}
+
+bool same_canvas(const TextRun& a, const TextRun& b) {
+  return a.canvas == b.canvas && a.canvas_size.w == b.canvas_size.w && a.canvas_size.h == b.canvas_size.h;
+}
+
+// Whether `label` names the figure: before it on its line, right after it
+// (a label shared by the figures on either side), or above it in its
+// column.
+bool labels(const TextRun& label, const TextRun& figure) {
+  const Rect& l = label.rect;
+  const Rect& f = figure.rect;
+  const bool same_line = l.y < f.y + f.h && f.y < l.y + l.h;
+  if (same_line && l.x + l.w <= f.x + 1 && f.x - (l.x + l.w) <= LABEL_REACH) return true;
+  if (same_line && f.x + f.w <= l.x + 1 && l.x - (f.x + f.w) <= SHARED_LABEL_REACH) return true;
+  const bool same_column = l.x < f.x + f.w && f.x < l.x + l.w;
+  return same_column && l.y + l.h <= f.y + 1 && f.y - (l.y + l.h) <= HEADER_REACH;
+}
+
+}  // namespace
+
+std::string_view fault_name(LayoutFault fault) {
+  switch (fault) {
+    case LayoutFault::overlap:
+      return "text over text";
+    case LayoutFault::off_canvas:
+      return "text over the edge";
+    case LayoutFault::out_of_box:
+      return "text out of its box";
+    case LayoutFault::raw_key:
+      return "raw translation key";
+    case LayoutFault::unlabelled_figure:
+      return "figure without a label";
+  }
+  return "?";
+}
+
+// Kept small: each row is a way of drawing that shares pixels on purpose.
+const std::vector<LayoutException> LAYOUT_EXCEPTIONS = {
+    {"shadow or outline",
+     "the same text drawn again one or two pixels off, in another colour, to stand out from the picture",
+     [](const TextRun& a, const TextRun& b) {
+       return trimmed(a.text) == trimmed(b.text) && std::abs(a.rect.x - b.rect.x) <= 2 &&
+              std::abs(a.rect.y - b.rect.y) <= 2;
+     }},
+};
+
+bool looks_like_key(std::string_view text) {
+  if (text.empty()) return false;
+  for (unsigned char c : text)
+    if (!std::isalnum(c) && c != '_') return false;
+  for (std::size_t i = 1; i + 1 < text.size(); ++i)
+    if (text[i] == '_' && std::isalnum(static_cast<unsigned char>(text[i - 1])) &&
+        std::isalnum(static_cast<unsigned char>(text[i + 1])))
+      return true;
+  return false;
+}
+
+bool is_figure(std::string_view text) {
+  const std::string t = trimmed(text);
+  if (t.empty()) return false;
+  if (t.size() >= 2 && std::all_of(t.begin(), t.end(), [](char c) { return c == '-'; })) return true;
+  bool digit = false;
+  for (unsigned char c : t) {
+    if (std::isdigit(c)) {
+      digit = true;
+    } else if (c != '%' && c != '/' && c != '+' && c != '-' && c != '.' && c != ' ') {
+      return false;
+    }
+  }
+  return digit;
+}
+
+std::vector<TextRun> shown_runs(const std::vector<TextRun>& runs) {
+  using CanvasKey = std::tuple<const std::uint32_t*, int, int>;
+  std::map<CanvasKey, std::int64_t> newest;
+  const auto key_of = [](const TextRun& run) { return CanvasKey{run.canvas, run.canvas_size.w, run.canvas_size.h}; };
+  for (const TextRun& run : runs) {
+    if (blank(run.text)) continue;
+    auto [it, added] = newest.emplace(key_of(run), run.frame);
+    if (!added) it->second = std::max(it->second, run.frame);
+  }
+  std::vector<TextRun> shown;
+  for (const TextRun& run : runs) {
+    if (blank(run.text) || run.frame != newest.at(key_of(run))) continue;
+    // A text drawn twice in one place (a screen drawn twice in a frame) is
+    // one run.
+    const bool again = std::any_of(shown.begin(), shown.end(), [&](const TextRun& other) {
+      return same_canvas(run, other) && run.rect == other.rect && run.text == other.text;
+    });
+    if (!again) shown.push_back(run);
+  }
+  return shown;
+}
+
+std::vector<LayoutFinding> check_layout(const std::vector<TextRun>& all_runs, const LayoutCheckOptions& options) {
+  const std::vector<TextRun> runs = shown_runs(all_runs);
+  std::vector<LayoutFinding> found;
+  const auto excused = [](const TextRun& a, const TextRun& b) {
+    return std::any_of(LAYOUT_EXCEPTIONS.begin(), LAYOUT_EXCEPTIONS.end(),
+                       [&](const LayoutException& exception) { return exception.applies(a, b); });
+  };
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const TextRun& run = runs[i];
+    for (std::size_t j = i + 1; j < runs.size(); ++j) {
+      const TextRun& other = runs[j];
+      if (same_canvas(run, other) && intersects(run.rect, other.rect) && !excused(run, other))
+        found.push_back({LayoutFault::overlap, fmt::format("{} overlaps {}", where(run), where(other))});
+    }
+    if (!inside(run.rect, {0, 0, run.canvas_size.w, run.canvas_size.h}))
+      found.push_back({LayoutFault::off_canvas, fmt::format("{} crosses its canvas's edge", where(run))});
+    if (run.boxed && !inside(run.rect, run.box))
+      found.push_back({LayoutFault::out_of_box,
+                       fmt::format("{} leaves its box \"{}\" ({}, {}, {}x{})", where(run), run.box_name, run.box.x,
+                                   run.box.y, run.box.w, run.box.h)});
+    const std::string text = trimmed(run.text);
+    if (options.translation_keys.contains(text) || looks_like_key(text))
+      found.push_back({LayoutFault::raw_key, fmt::format("{} is a translation key shown raw", where(run))});
+    if (options.figures_labelled && is_figure(text)) {
+      const bool labelled = std::any_of(runs.begin(), runs.end(), [&](const TextRun& label) {
+        return &label != &run && same_canvas(label, run) && has_letter(label.text) && labels(label, run);
+      });
+      if (!labelled)
+        found.push_back({LayoutFault::unlabelled_figure, fmt::format("{} has no label", where(run))});
+    }
+  }
+  return found;
+}
+
+}  // namespace qv::test

@@ -342,10 +342,15 @@ void Event::pop_text_box() {
 }
 
 namespace {
-// Draws an overlay's pictures when it has any.
+// Draws an overlay's pictures when it has any. The overlay is updated once
+// a frame, empty or not (drawing it updates it): its clock never lags, so a
+// picture added to it starts its entrance on the frame it came, and its
+// pictures only ever step by the overlay's own frame time.
 void draw_overlay(ui_framework::UIComponent& overlay, Surface& surface) {
-  if (overlay.children().empty()) return;
-  overlay.update();
+  if (overlay.children().empty()) {
+    overlay.update();
+    return;
+  }
   engine::blit(surface, overlay.to_surf_view(), {0, 0});
 }
 }  // namespace

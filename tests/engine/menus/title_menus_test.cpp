@@ -115,6 +115,18 @@ TEST_F(TitleMenusTest, AnEntryTooWideForItsBannerIsWrittenInThePlainFont) {
   }
 }
 
+// The demo's six difficulty modes stacked on the mode screen: every banner,
+// and the cursor 12 pixels above the first, stay on the screen.
+TEST_F(TitleMenusTest, ASixModeColumnStaysOnTheScreenWithItsCursor) {
+  menus::ModeSelect modes(g, {"Normal", "Hard", "Dynamic", "Lucky", "Bexp", "Custom"});
+  Surface screen = engine::create_surface({240, 160}, true);
+  modes.draw(screen);
+  const std::vector<menus::RowRect> rects = modes.get_rects();
+  ASSERT_EQ(rects.size(), 6u);
+  EXPECT_GE(rects.front().rect.y - 12, 0) << "the cursor above the first banner";
+  EXPECT_LE(rects.back().rect.y + rects.back().rect.h, 160);
+}
+
 TEST_F(TitleMenusTest, NewTextsKeepTheCurrentSlotAndColoursChangeTheBanners) {
   ChapterSelect menu(g, slots(3), {"green", "green", "green"});
   menu.move_to(2);

@@ -23,6 +23,9 @@ for entry in "$root"/assets/*; do
   [ -e "$entry" ] || continue
   ln -sfn "$entry" "$play/$(basename "$entry")"
 done
+# The shipped settings fallback ("data/config.ini": debug off, as a player
+# gets it); a saves/config.ini of the play folder still wins over it.
+ln -sfn "$root/data" "$play/data"
 # The engine plays the first project folder it finds, so only this one is linked.
 for entry in "$play"/*.qvproj; do
   if [ -L "$entry" ]; then rm "$entry"; fi

@@ -342,10 +342,13 @@ void Event::pop_text_box() {
 }
 
 namespace {
-// Draws an overlay's pictures when it has any.
+// Draws an overlay's pictures when it has any. The overlay is updated every
+// frame, empty or not: its clock never lags, so a picture added to it
+// starts its entrance on the frame it came instead of being handed, on its
+// first update, all the time the overlay spent empty.
 void draw_overlay(ui_framework::UIComponent& overlay, Surface& surface) {
-  if (overlay.children().empty()) return;
   overlay.update();
+  if (overlay.children().empty()) return;
   engine::blit(surface, overlay.to_surf_view(), {0, 0});
 }
 }  // namespace

@@ -238,6 +238,9 @@ void test_play(const std::string& name) {
   const std::optional<NID> level_nid = test_play_level();
   if (!level_nid)
     throw std::runtime_error(fmt::format("Project {}{} has no level to test-play", name, kProjectSuffix));
+  // The author's test play keeps the debug extras (the map menu's "Debug"
+  // row, Escape to quit) whatever the shipped settings fallback says.
+  settings().set(setting::debug, 1);
   const driver::DrawingSetup drawing = drawing_setup();
   driver::start(title, true, drawing);
   start_level(*level_nid);

@@ -15,9 +15,13 @@
 #include <vector>
 
 #include "engine/combat/battle_animation_stub.h"
+#include "engine/combat/combat_controller.h"
 #include "engine/board/target_system.h"
 #include "engine/core/map_view_interfaces.h"
 #include "engine/core/settings.h"
+#include "engine/map/level_view.h"
+#include "engine/hud/ui_view.h"
+#include "engine/core/memory_objects.h"
 #include "engine/graphics/sprites/panorama_background.h"
 #include "engine/objects/tilemap_object.h"
 #include "engine/game/controllers/triggers.h"
@@ -419,6 +423,64 @@ TEST_F(AnimationCombatTest, TheDemosOwnAnimationsPlayTheDuelToItsEnd) {
   };
   EXPECT_EQ(vesk->get_hp(), std::max(0, vesk_hp - taken(vesk.get())));
   EXPECT_EQ(alden->get_hp(), std::max(0, alden_hp - taken(alden.get())));
+}
+
+// Alden attacks Vesk from the action menu and the duel is fought to the
+// free cursor. The forecast the targeting screen showed lies under the
+// duel's screen on the stack; no frame of the duel may show any of it.
+TEST_F(AnimationCombatTest, ADuelStartedFromTheForecastShowsNoneOfIt) {
+  kept_platforms = resources().platforms;
+  resources().platforms = Resources::get_sprites(test::source_dir() / "assets" / "resources", "platforms");
+  on_free_cursor();
+  const std::optional<Point> tile = g.target_system->get_nearest_open_tile(*unit("Alden"), at("Vesk"));
+  ASSERT_TRUE(tile);
+  place("Alden", *tile);
+  choose(menu_of("Alden"), "Attack");
+  ASSERT_EQ(g.state().current(), "weapon_choice");
+  press("SELECT");
+  ASSERT_EQ(g.state().current(), "combat_targeting");
+  cursor().set_pos(at("Vesk"));
+  for (int i = 0; i < 30; ++i) frame();  // the forecast slides in and rests
+
+  // The forecast window and where it rests on the targeting screen.
+  hud::UIView* view = g.level_view()->ui_view();
+  ASSERT_TRUE(view && view->attack_info_disp);
+  const Surface window = engine::copy_surface(view->attack_info_disp);
+  // The share of the window's opaque pixels that the picture shows as they
+  // are, with the window's top-left at (left, 4).
+  const auto shown_share = [&](const Surface& shot, int left) {
+    int opaque = 0, same = 0;
+    for (int y = 0; y < window.get_height() && y + 4 < 160; ++y)
+      for (int x = std::max(0, -left); x < window.get_width() && x + left < 240; ++x) {
+        const engine::Color c = window.get_at(x, y);
+        if (c.a != 255) continue;
+        ++opaque;
+        const engine::Color seen = shot.get_at(x + left, y + 4);
+        same += seen.r == c.r && seen.g == c.g && seen.b == c.b;
+      }
+    return opaque ? double(same) / opaque : 0.0;
+  };
+  int left = 0;
+  double best = 0;
+  for (int x = -window.get_width() + 1; x < 240; ++x)
+    if (const double share = shown_share(picture, x); share > best) {
+      best = share;
+      left = x;
+    }
+  ASSERT_GT(best, 0.9) << "the targeting screen shows the forecast";
+
+  press("SELECT");
+  const auto combat = g.memory_objects().get<CombatController>("current_combat");
+  ASSERT_TRUE(combat && combat->animation_combat()) << "the attack is fought as a duel";
+  int frames = 0;
+  double worst = 0;
+  for (; frames < 3000 && g.state().state_names() != Stack{"free"}; ++frames) {
+    frame(g.state().current() == "exp" ? "BACK" : "");
+    worst = std::max(worst, shown_share(picture, left));
+  }
+  EXPECT_EQ(g.state().state_names(), Stack{"free"});
+  EXPECT_GT(frames, 60);
+  EXPECT_LT(worst, 0.2) << "a frame of the duel shows the forecast";
 }
 
 // The demo's marks over the stage: Alden's strikes throw the hit spark and

@@ -2,8 +2,8 @@
 // through the interpreter: the opening played headless to its end with
 // SELECT (the talk it opens and the lore it unlocks), the village visit
 // that gives a Vulnerary and money once, the talk between Alden and Brisa
-// from either side (and the support points it brings), and an item drop
-// run as a script.
+// from either side (the support points it brings, and Talk gone after
+// it), and an item drop run as a script.
 
 #include <gtest/gtest.h>
 
@@ -142,10 +142,12 @@ TEST_F(PrologueEventsTest, AldenAndBrisaTalkFromEitherSide) {
         << first->nid;
   }
   EXPECT_FALSE(events().should_trigger(EventTrigger{.nid = "on_talk", .unit1 = alden, .unit2 = unit("Corvin")}));
+  g.talk_options.emplace_back("Alden", "Brisa");  // as the opening leaves it
   ASSERT_TRUE(events().trigger(EventTrigger{.nid = "on_talk", .unit1 = brisa, .unit2 = alden}));
   frame();
   play_out(20);
   EXPECT_EQ(backlog_speakers(), (std::vector<std::string>{"Brisa", "Alden"}));
+  EXPECT_TRUE(g.talk_options.empty()) << "the conversation is had: Talk leaves the menu";
   const SupportPair* pair = g.supports->get_pair("Alden | Brisa");
   ASSERT_NE(pair, nullptr);
   EXPECT_EQ(pair->points, 20);

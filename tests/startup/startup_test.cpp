@@ -201,6 +201,42 @@ TEST_F(StartupTest, TestPlayStartsTheFirstLevelOnTheFreeScreenAndReturnsOnAWindo
   EXPECT_GOLDEN(engine::image_load(shots.front()), "test_play_prologue");
 }
 
+// The demo as it ships: "data/config.ini" turns debug off for a player, so
+// Escape is an ordinary key and the map menu has no "Debug" row; the
+// author's test play turns it on, and a developer's own settings file wins
+// over the shipped one. Nothing is printed about the platform.
+TEST_F(StartupTest, TheShippedSettingsTurnDebugOffExceptForTestPlayAndADevelopersOwnFile) {
+  struct Case {
+    const char* what;
+    const char* own_settings;  // saves/config.ini, when given
+    bool test_play;
+    bool debug;
+  };
+  const Case cases[] = {
+      {"a player of the demo", nullptr, false, false},
+      {"the author's test play", nullptr, true, true},
+      {"a developer's own settings", "debug=1\n", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    folder->link_demo();
+    fs::create_directories("data");
+    fs::copy_file(test::source_dir() / "data" / "config.ini", "data/config.ini");
+    if (c.own_settings) test::write_file("saves/config.ini", c.own_settings);
+    if (c.test_play) engine::set_event_source(std::make_shared<test::LevelOpeningSource>(events));
+    for (int k = 0; k < 2; ++k) events->queue_frame({});
+    events->queue_frame({engine::RawEvent::quit()});
+    testing::internal::CaptureStdout();
+    const int status = c.test_play ? startup::test_play_start() : startup::program_start();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(qv::settings().is_on(setting::debug), c.debug);
+    EXPECT_FALSE(has(out, "Windows")) << out;
+  }
+}
+
 // Test play refuses a folder it cannot play through the start-up error
 // handler, before any window opens, naming the project.
 TEST_F(StartupTest, TestPlayWithoutALevelOrAProjectEndsThroughTheErrorHandler) {

@@ -242,10 +242,10 @@ TEST(EngineAssets, FallbackTileIconAndPlatformsExist) {
   expect_file(assets / "resources" / "platforms" / "Arena-Melee.png");
   expect_file(assets / "resources" / "platforms" / "Arena-Ranged.png");
   // Window bases are cut into 8×8 pieces. The HUD's box and bar
-  // backgrounds and the message window's tails are drawn whole, never cut,
-  // at the sizes their layouts need.
+  // backgrounds, the message window's tails and the mode screen's banners
+  // are drawn whole, never cut, at the sizes their layouts need.
   const std::set<std::string> drawn_whole{"unit_info_bg", "health_bar2_bg", "message_bg_tail",
-                                          "message_bg_thought_tail"};
+                                          "message_bg_thought_tail", "mode_bg", "mode_bg_highlight"};
   for (const auto& entry : fs::directory_iterator(assets / "sprites")) {
     const std::string stem = entry.path().stem().string();
     if (stem.find("_bg") == std::string::npos && stem != "name_tag") continue;

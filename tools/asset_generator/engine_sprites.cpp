@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -355,6 +356,34 @@ Canvas framed_panel(int w, int h, const WindowStyle& s) {
   return c;
 }
 
+// Draws a picture given as rows of text ('#' the ink, '.' the outline,
+// anything else left alone) with its top-left at (x, y).
+void pixel_picture(Canvas& c, const std::vector<std::string>& rows, int x, int y, Rgba ink, Rgba outline) {
+  for (std::size_t row = 0; row < rows.size(); ++row)
+    for (std::size_t col = 0; col < rows[row].size(); ++col) {
+      const char p = rows[row][col];
+      if (p == '#') c.set(x + int(col), y + int(row), ink);
+      else if (p == '.') c.set(x + int(col), y + int(row), outline);
+    }
+}
+
+// Capitals of three by five pixels, for labels too small for a font.
+void tiny_caps(Canvas& c, const std::string& word, int x, int y, Rgba ink) {
+  static const std::map<char, std::vector<std::string>> glyphs = {
+      {'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {'D', {"##.", "#.#", "#.#", "#.#", "##."}},
+      {'E', {"###", "#..", "##.", "#..", "###"}}, {'F', {"###", "#..", "##.", "#..", "#.."}},
+      {'O', {".#.", "#.#", "#.#", "#.#", ".#."}}, {'V', {"#.#", "#.#", "#.#", "#.#", ".#."}},
+  };
+  for (const char letter : word) {
+    const auto found = glyphs.find(letter);
+    if (found != glyphs.end())
+      for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 3; ++col)
+          if (found->second[std::size_t(row)][std::size_t(col)] == '#') c.set(x + col, y + row, ink);
+    x += 4;
+  }
+}
+
 Canvas icon_disc(int size, Rgba colour, const std::string& letter, const TtfFace& face) {
   Canvas c(size, size);
   c.fill_circle(size / 2, size / 2, size / 2 - 1, darker(colour, 0.5));
@@ -373,6 +402,8 @@ Canvas banner(int w, int h, Rgba colour, const std::string& text, const TtfFace&
   draw_outlined_text(c, face, text, tx, ty, rgb(248, 248, 248), darker(colour, 0.7));
   return c;
 }
+
+constexpr int kModeBannerHeight = 20;
 
 }  // namespace
 
@@ -469,7 +500,10 @@ void generate_engine_sprites(const fs::path& assets_dir) {
     save(dir, "lowlight", low);
   }
   save(dir, "prep_top", banner(112, 16, rgb(72, 96, 168), "", text));
-  save(dir, "mode_bg", framed_panel(104, 32, windows[6]));
+  // As tall as the title banners: five or six difficulty, permadeath or
+  // growth choices stacked around the screen's middle keep their column
+  // (and the cursor above the first) on the screen.
+  save(dir, "mode_bg", framed_panel(104, kModeBannerHeight, windows[6]));
   save(dir, "pennant_bg", banner(240, 16, rgb(56, 80, 152), "", text));
   {
     // The groove: a 5×5 back (2-pixel caps at either end, a 1-pixel middle
@@ -572,10 +606,16 @@ void generate_engine_sprites(const fs::path& assets_dir) {
       {"enemy2", rgb(136, 56, 184)}, {"other", rgb(48, 160, 64)}};
   const std::vector<std::string> phase_titles = {"Player Phase", "Enemy Phase", "Enemy Phase",
                                                  "Other Phase"};
+  // A phase banner is a plate around its words, not a strip the width of
+  // the screen: it slides out to the left by the screen's width, and a
+  // wider plate would leave its empty end gliding across the map after the
+  // words have gone.
+  constexpr int kPhaseBannerWidth = 144;
   for (size_t i = 0; i < teams.size(); ++i)
-    save(dir, "turnbanner_" + teams[i].first, banner(240, 40, teams[i].second, phase_titles[i], heading));
+    save(dir, "turnbanner_" + teams[i].first,
+         banner(kPhaseBannerWidth, 40, teams[i].second, phase_titles[i], heading));
   // The enemy's banner for a level that turns the enemy's colour to blue.
-  save(dir, "turnbanner_enemy_blue", banner(240, 40, rgb(48, 96, 216), "Enemy Phase", heading));
+  save(dir, "turnbanner_enemy_blue", banner(kPhaseBannerWidth, 40, rgb(48, 96, 216), "Enemy Phase", heading));
   for (const auto& [colour_name, colour] : std::vector<std::pair<std::string, Rgba>>{
            {"blue", rgb(48, 96, 216)}, {"red", rgb(200, 40, 40)},
            {"green", rgb(48, 160, 64)}, {"purple", rgb(136, 56, 184)}}) {
@@ -605,6 +645,18 @@ void generate_engine_sprites(const fs::path& assets_dir) {
     info.fill_rect(5, 11, 32, 32, rgb(40, 56, 112));
     info.outline_rect(5, 11, 32, 32, rgb(152, 184, 240));
     info.vline(100, 5, 42, rgb(152, 184, 240));
+    // Each of the four figures of the right column has its sign before it,
+    // top to bottom: damage (a blade), attack speed (a wing), defence (a
+    // shield) and magic (a star).
+    const Rgba sign_ink = rgb(248, 232, 136);
+    const Rgba sign_edge = rgb(24, 32, 72);
+    const std::vector<std::vector<std::string>> signs = {
+        {"....#", "...#.", "..#..", "##...", ".#..."},
+        {"#....", "##...", "###..", ".###.", "..###"},
+        {"#####", "#####", "#####", ".###.", "..#.."},
+        {"..#..", "#####", ".###.", ".#.#.", "#...#"},
+    };
+    for (int row = 0; row < 4; ++row) pixel_picture(info, signs[std::size_t(row)], 102, 8 + 8 * row, sign_ink, sign_edge);
     save(dir, "unit_info_bg", info);
     Canvas bar_bg(56, 4);
     bar_bg.fill_rect(0, 0, 56, 4, rgb(24, 24, 40));
@@ -623,7 +675,12 @@ void generate_engine_sprites(const fs::path& assets_dir) {
     Canvas slash(8, 8);
     slash.line(5, 0, 2, 7, rgb(248, 248, 248));
     save(dir, "unit_info_slash", slash);
-    save(dir, "tile_info_quick_opaque", framed_panel(48, 32, windows[0]));
+    // The terrain box's two figures, defence and avoid, are labelled on
+    // their rows.
+    Canvas tile_box = framed_panel(48, 32, windows[0]);
+    tiny_caps(tile_box, "DEF", 5, 16, rgb(248, 232, 136));
+    tiny_caps(tile_box, "AVO", 5, 24, rgb(248, 232, 136));
+    save(dir, "tile_info_quick_opaque", tile_box);
     save(dir, "tile_info_destructible_opaque", framed_panel(48, 40, windows[1]));
   }
   save(dir, "expbar", bar_sheet(rgb(248, 216, 64), "EXP", small));
@@ -886,9 +943,13 @@ void generate_engine_sprites(const fs::path& assets_dir) {
 
   // Title screen pieces.
   {
-    Canvas logo(200, 56);
+    // The title screen centres the logo at y 44 (half its height) and the
+    // blinking "Press Start" at y 32: the lettering keeps to the lower part
+    // of the picture, below the words' row, and the rows above stay clear.
+    constexpr int kClearTop = 32;
+    Canvas logo(200, 56 + kClearTop);
     const Canvas ink = title.render_text("QUORVANE", rgb(255, 255, 255));
-    const int lx = (200 - ink.width()) / 2, ly = (56 - ink.height()) / 2;
+    const int lx = (200 - ink.width()) / 2, ly = kClearTop + (56 - ink.height()) / 2;
     for (int dy = -2; dy <= 2; ++dy)
       for (int dx = -2; dx <= 2; ++dx)
         if (std::abs(dx) + std::abs(dy) <= 3)
@@ -898,7 +959,7 @@ void generate_engine_sprites(const fs::path& assets_dir) {
       for (int x = 0; x < ink.width(); ++x)
         if (ink.get(x, y).a)
           logo.set(lx + x, ly + y, mix(rgb(255, 244, 176), rgb(208, 128, 32), double(y) / ink.height()));
-    logo.hline(20, 179, 52, rgb(208, 160, 64));
+    logo.hline(20, 179, kClearTop + 52, rgb(208, 160, 64));
     save(dir, "logo", logo);
   }
   {
@@ -914,15 +975,16 @@ void generate_engine_sprites(const fs::path& assets_dir) {
     save(dir, "press_start", press);
   }
   {
-    Canvas option(112, 20);
-    option.vertical_gradient(0, 2, 112, 16, rgb(24, 24, 56, 200), rgb(8, 8, 24, 200));
-    option.hline(4, 107, 2, rgb(120, 120, 176));
-    option.hline(4, 107, 17, rgb(64, 64, 112));
+    constexpr int kOptionWidth = 112;
+    Canvas option(kOptionWidth, 20);
+    option.vertical_gradient(0, 2, kOptionWidth, 16, rgb(24, 24, 56, 200), rgb(8, 8, 24, 200));
+    option.hline(4, kOptionWidth - 5, 2, rgb(120, 120, 176));
+    option.hline(4, kOptionWidth - 5, 17, rgb(64, 64, 112));
     save(dir, "title_menu_dark", option);
-    Canvas hi(112, 20);
-    hi.vertical_gradient(0, 2, 112, 16, rgb(72, 88, 176, 224), rgb(32, 40, 112, 224));
-    hi.hline(2, 109, 1, rgb(248, 232, 136));
-    hi.hline(2, 109, 18, rgb(248, 232, 136));
+    Canvas hi(kOptionWidth, 20);
+    hi.vertical_gradient(0, 2, kOptionWidth, 16, rgb(72, 88, 176, 224), rgb(32, 40, 112, 224));
+    hi.hline(2, kOptionWidth - 3, 1, rgb(248, 232, 136));
+    hi.hline(2, kOptionWidth - 3, 18, rgb(248, 232, 136));
     save(dir, "title_menu_dark_highlight", hi);
   }
   {
@@ -957,8 +1019,8 @@ void generate_engine_sprites(const fs::path& assets_dir) {
     dragon.fill_triangle(12, 8, 15, 7, 12, 10, rgb(248, 232, 136));
     dragon.set(7, 7, rgb(16, 16, 16));
     save(dir, "cursor_dragon", dragon);
-    Canvas mode_hi = framed_panel(104, 32, windows[6]);
-    mode_hi.outline_rect(1, 1, 102, 30, rgb(248, 216, 96));
+    Canvas mode_hi = framed_panel(104, kModeBannerHeight, windows[6]);
+    mode_hi.outline_rect(1, 1, 102, kModeBannerHeight - 2, rgb(248, 216, 96));
     save(dir, "mode_bg_highlight", mode_hi);
     // The naming keyboard's panel: a name bar at the top, the key field below.
     Canvas naming = framed_panel(240, 160, windows[0]);

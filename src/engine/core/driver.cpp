@@ -116,12 +116,6 @@ void start(std::string_view title, bool from_editor, const DrawingSetup& drawing
   run_step(drawing.reset_counters);
   // The cache of prepared battle animations is set up here once the combat
   // subsystem provides it.
-#ifdef _WIN32
-  // The application user-model id groups the engine's windows on the task
-  // bar; only Windows has it.
-#else
-  print_line("Maybe not Windows? (but that's OK)");
-#endif
   engine::build_display(engine::get_screensize(true));
   engine::update_time();
   engine::set_title(fmt::format("{} - v{}", title, VERSION));

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/graphics/text/text_render.h"
+#include "engine/platform/surface_ops.h"
 #include "engine/menus/menu_fixture.h"
 
 namespace qv::test {
@@ -92,6 +94,37 @@ TEST_F(TitleMenusTest, ColumnsCentreTheirBannersAndTheSlotColumnFollowsTheCursor
   menus::ModeSelect modes(g, {"Normal", "Hard"});
   modes.draw(screen);
   EXPECT_EQ(modes.get_rects()[0].rect.x, 68 - 52) << "left of centre, at x 68";
+}
+
+// The title menus' words stay on their banners: a save slot naming a long
+// chapter is written in the plain font; a short one keeps the menu font.
+TEST_F(TitleMenusTest, AnEntryTooWideForItsBannerIsWrittenInThePlainFont) {
+  load_demo_fonts();
+  const std::vector<std::string> entries{"Chapter 1: Into the Hills - 0:12:34", "Prologue"};
+  ChapterSelect column(g, entries, {"green", "green"});
+  Surface screen = engine::create_surface({240, 160}, true);
+  column.draw(screen, {120, 80});
+  const int room = column.option(0).width() - 8;
+  ASSERT_GT(text_width("chapter", entries[0]), room) << "wider than the slot in the menu font";
+  for (int i = 0; i < column.num_options(); ++i) {
+    const std::string& text = entries[static_cast<std::size_t>(i)];
+    SCOPED_TRACE(text);
+    const std::string& font = column.option(i).font;
+    EXPECT_LE(text_width(font, text), room);
+    EXPECT_EQ(font, i == 0 ? "text" : "chapter");
+  }
+}
+
+// The demo's six difficulty modes stacked on the mode screen: every banner,
+// and the cursor 12 pixels above the first, stay on the screen.
+TEST_F(TitleMenusTest, ASixModeColumnStaysOnTheScreenWithItsCursor) {
+  menus::ModeSelect modes(g, {"Normal", "Hard", "Dynamic", "Lucky", "Bexp", "Custom"});
+  Surface screen = engine::create_surface({240, 160}, true);
+  modes.draw(screen);
+  const std::vector<menus::RowRect> rects = modes.get_rects();
+  ASSERT_EQ(rects.size(), 6u);
+  EXPECT_GE(rects.front().rect.y - 12, 0) << "the cursor above the first banner";
+  EXPECT_LE(rects.back().rect.y + rects.back().rect.h, 160);
 }
 
 TEST_F(TitleMenusTest, NewTextsKeepTheCurrentSlotAndColoursChangeTheBanners) {

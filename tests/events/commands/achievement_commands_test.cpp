@@ -11,6 +11,7 @@
 #include "engine/game/persistent_records.h"
 #include "engine/game/save_writer.h"
 #include "engine/graphics/ui/ui_component.h"
+#include "engine/platform/surface_ops.h"
 #include "events/commands/scene_command_fixture.h"
 #include "harness/test_support.h"
 
@@ -131,6 +132,53 @@ TEST_F(AchievementCommandsTest, TheBannerRisesWaitsAndSinksBeforeTheEventGoesOn)
   EXPECT_FALSE(skipping->foreground_overlay_ui->get_child(name)->enabled());
   EXPECT_EQ(held_for(*skipping), -1);
   EXPECT_TRUE(skipping->command_queue.empty());
+}
+
+// An event that has run a while before it completes the achievement (the
+// demo's comes after the victory screen): drawn frame by frame, the banner
+// is on screen at once, rises to rest over 750 ms and rests until the
+// 2000 ms hold ends.
+TEST_F(AchievementCommandsTest, TheBannerShowsAtOnceWhenTheAchievementCompletes) {
+  ACHIEVEMENTS().add_achievement("first_victory", "First Victory", "Win the Prologue");
+  auto event = make("");
+  Surface screen = engine::create_surface({240, 160});
+  const auto draw = [&](std::int64_t ms) {
+    frame(ms);
+    event->update();
+    engine::fill(screen, {0, 0, 0, 255});
+    event->draw(screen);
+  };
+  for (int i = 0; i < 100; ++i) draw(50);  // five seconds of the event before
+
+  run(*event, "complete_achievement;first_victory;true;banner");
+  const auto banner = event->foreground_overlay_ui->get_child("achievement_notification_first_victory");
+  ASSERT_TRUE(banner);
+  const int left = 240 - (banner->width() - 16) - 20;
+  // The rows of the banner's columns that show something.
+  const auto shown_rows = [&] {
+    int rows = 0;
+    for (int y = 0; y < 160; ++y) {
+      bool lit = false;
+      for (int x = left; x < left + banner->width() && !lit; ++x) {
+        const engine::Color c = screen.get_at(x, y);
+        lit = c.r || c.g || c.b;
+      }
+      rows += lit;
+    }
+    return rows;
+  };
+  std::int64_t first_shown = -1;
+  std::int64_t rested = -1;
+  for (std::int64_t ms = 16; ms <= 1984; ms += 16) {
+    draw(16);
+    if (first_shown < 0 && shown_rows() > 0) first_shown = ms;
+    if (rested < 0 && banner->offset().y == 132) rested = ms;
+    if (rested >= 0) EXPECT_EQ(shown_rows(), 24) << "resting at " << ms << " ms";
+  }
+  EXPECT_GE(first_shown, 0);
+  EXPECT_LE(first_shown, 160) << "the entrance starts with the completion";
+  EXPECT_GE(rested, 600);
+  EXPECT_LE(rested, 800) << "it rises over 750 ms (its last rows by rounding sooner)";
 }
 
 TEST_F(AchievementCommandsTest, RecordsAndUnlocksKeepTheirRules) {

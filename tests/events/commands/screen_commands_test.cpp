@@ -48,12 +48,12 @@ class ScreenCommandsTest : public test::MapSceneCommandFixture {
 // --- Overlays --------------------------------------------------------------
 
 TEST_F(ScreenCommandsTest, OverlaySpritesSlideInFromEachSideAndHoldTheEvent) {
-  // The logo is 200 x 56.
+  // The logo is 200 x 88.
   struct Case {
     const char* side;
     Point start;
   };
-  const Case cases[] = {{"west", {-200, 20}}, {"east", {240, 20}}, {"north", {40, -56}}, {"south", {40, 160}}};
+  const Case cases[] = {{"west", {-200, 20}}, {"east", {240, 20}}, {"north", {40, -88}}, {"south", {40, 160}}};
   for (const Case& c : cases) {
     auto event = make("");
     run(*event, std::string("draw_overlay_sprite;x;logo;40,20;;") + c.side + ";500");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
@@ -24,6 +25,9 @@ double outline_pulse() {
 }
 
 const std::string kNoColour;
+// The words keep this far from either end of their banner.
+constexpr int BANNER_TEXT_MARGIN = 4;
+constexpr std::string_view FALLBACK_FONT = "text";
 
 }  // namespace
 
@@ -31,6 +35,7 @@ TitleOption::TitleOption(int index, std::string value, std::string bg_name)
     : MenuRow(index), text(std::move(value)), option_bg_name(std::move(bg_name)) {
   display_text = translate(text);
   font = "chapter";
+  menu_font_ = font;
   color = "grey";
 }
 
@@ -48,7 +53,18 @@ void TitleOption::draw_on(Surface& surf, int x, int y, const std::string& image_
   const int w = banner ? banner.get_width() : width();
   const int h = banner ? banner.get_height() : height();
   if (banner) engine::blit(surf, banner, {x - w / 2, y});
+  font = font_within(w);
   draw_text(surf, x, y + h / 2 + 1);
+}
+
+const std::string& TitleOption::font_within(int banner_width) {
+  if (fitted_width_ != banner_width || fitted_text_ != display_text) {
+    fitted_width_ = banner_width;
+    fitted_text_ = display_text;
+    const bool fits = text_width(menu_font_, display_text) <= banner_width - 2 * BANNER_TEXT_MARGIN;
+    fitted_font_ = fits ? menu_font_ : std::string(FALLBACK_FONT);
+  }
+  return fitted_font_;
 }
 
 void TitleOption::draw(Surface& surf, int x, int y) { draw_on(surf, x, y, option_bg_name); }

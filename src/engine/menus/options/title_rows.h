@@ -36,6 +36,14 @@ class TitleOption : public MenuRow {
   // The text drawn four times, a pixel off each side: made again only when
   // the text, its font or its colour changes.
   const Surface& outline(int w, int h, const std::string& colour);
+  // The menu font when the words fit the banner's width, else the plain
+  // "text" font, so that a long entry stays on its banner.
+  const std::string& font_within(int banner_width);
+
+  std::string menu_font_;
+  std::string fitted_text_;
+  std::string fitted_font_;
+  int fitted_width_ = -1;
 
   Surface outline_;
   std::string outline_text_;

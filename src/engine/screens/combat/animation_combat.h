@@ -47,6 +47,9 @@ class AnimationCombat final : public BaseCombat,
   void skip() override;
   void end_skip() override;
   bool animation_combat() const override { return true; }
+  // The duel covers the screen that started it (its forecast included):
+  // only the map shows through the viewbox.
+  bool shows_screen_below() const override { return false; }
   std::optional<engine::Rect> viewbox() const override;
 
   // --- what the battle animations ask (the rest is the stage's) ---

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <fmt/format.h>
@@ -93,6 +94,21 @@ constexpr std::size_t ASSIST_SKILLS = 10;
 constexpr const char* FATIGUE_HELP =
     "At maximum, this unit cannot be deployed next map. At double the maximum, immediately retreat.";
 
+// The class name keeps clear of "Lv" at x 167: in "text" when it fits,
+// else in "narrow", shortened with a full stop when even that is wider.
+constexpr int CLASS_NAME_ROOM = 167 - 101 - 2;
+struct ClassName {
+  const char* font;
+  std::string text;
+};
+ClassName fitted_class_name(const std::string& name) {
+  for (const char* font : {"text", "narrow"})
+    if (text_width(font, name) <= CLASS_NAME_ROOM) return {font, name};
+  std::string shortened = name;
+  while (!shortened.empty() && text_width("narrow", shortened + ".") > CLASS_NAME_ROOM) shortened.pop_back();
+  return {"narrow", shortened + "."};
+}
+
 // Builds the panels of one unit.
 class KestranePanelBuilder {
  public:
@@ -182,7 +198,8 @@ class KestranePanelBuilder {
 
   void draw_personal_line(Surface& r) {
     const Klass* klass = unit_.klass ? db().classes.get(*unit_.klass) : nullptr;
-    write(r, "text", klass ? klass->name : "", "white", {101, 8});
+    const ClassName shown = fitted_class_name(klass ? klass->name : "");
+    write(r, shown.font, shown.text, "white", {101, 8});
     write(r, "text", "Lv", "yellow", {167, 8});
     write(r, "small", std::to_string(unit_.level), "blue", {181, 8}, HAlignment::RIGHT);
     write(r, "text", "E", "yellow", {196, 8}, HAlignment::RIGHT);

@@ -27,6 +27,7 @@ namespace {
 constexpr engine::Point TABLE_AT{4, 60};
 constexpr engine::Point LEADER_SPRITE_AT{116, 82};
 constexpr engine::Point PLAY_TIME_AT{232, 38};
+constexpr std::string_view SEED_LABEL_FONT = "small";
 
 // What a piece of the screen shows.
 enum class PieceKind {
@@ -201,6 +202,11 @@ void ObjectiveMenuState::prepare_pieces() {
         render_text(box, {std::string(row.source)}, {seed}, {}, {row.rect.w / 2, (row.rect.h - font_height(row.source)) / 2},
                     HAlignment::CENTER);
         pieces_.push_back({box, row.at});
+        // A bare number at the corner says nothing: the word goes under it.
+        if (!seed.empty()) {
+          Surface label = text_surface(SEED_LABEL_FONT, "Seed");
+          pieces_.push_back({label, {row.at.x + (row.rect.w - label.get_width()) / 2, row.at.y + row.rect.h}});
+        }
         break;
       }
       case PieceKind::CHIBI:

@@ -1,9 +1,11 @@
 #include "engine/screens/info/unit_statistics_table.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "engine/graphics/text/text_render.h"
 #include "engine/graphics/ui/icon_row.h"
 #include "engine/graphics/ui/premade_animations.h"
 #include "engine/objects/unit_object.h"
@@ -19,6 +21,22 @@ constexpr int STATISTICS_ROW_HEIGHT = 16;
 constexpr double PAGE_SLIDE_MS = 250;
 
 int pixel_width(const Column& column) { return column.width * UnitStatisticsTable::PAGE_WIDTH / 100; }
+
+// A cell's text and font inside its column: as given when it fits, else
+// in the narrow face of the same colour, else shortened there with a full
+// stop, so that no letter is cut at the column's edge.
+constexpr int CELL_PADDING = 4;
+std::pair<std::string, std::string> fitted_cell(std::string text, const std::string& font, int width) {
+  const int room = width - CELL_PADDING;
+  if (text_width(font, text) <= room) return {std::move(text), font};
+  const std::string narrow = font.rfind("text", 0) == 0 ? "narrow" + font.substr(4) : font;
+  if (text_width(narrow, text) <= room) return {std::move(text), narrow};
+  while (!text.empty() && text_width(narrow, text + ".") > room) {
+    text.pop_back();
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+  }
+  return {text + ".", narrow};
+}
 
 ui_framework::IconInput icon_input(const Surface& icon) {
   return icon ? ui_framework::IconInput(icon) : ui_framework::IconInput();
@@ -39,10 +57,12 @@ UnitStatisticsTable::UnitStatisticsTable(std::vector<std::shared_ptr<UnitObject>
       auto header = std::make_shared<IconRow>(column.stat_name, nullptr, width, STATISTICS_ROW_HEIGHT, column.stat_name,
                                               icon_input(column.header_icon), column.header_align, "text");
       std::vector<HeaderList::RowPtr> rows;
-      for (const auto& unit : units)
-        rows.push_back(std::make_shared<IconRow>(unit->nid, nullptr, width, STATISTICS_ROW_HEIGHT, column.get_stat(*unit),
+      for (const auto& unit : units) {
+        auto [text, font] = fitted_cell(column.get_stat(*unit), column.font_for(*unit), width);
+        rows.push_back(std::make_shared<IconRow>(unit->nid, nullptr, width, STATISTICS_ROW_HEIGHT, std::move(text),
                                                  icon_input(column.icon_for(*unit)), column.header_align,
-                                                 column.font_for(*unit)));
+                                                 std::move(font)));
+      }
       auto list = std::make_shared<HeaderList>(column.stat_name, this, header, std::move(rows), height, width);
       list->set_overflow(0, 0, 0, 0);
       used += width;

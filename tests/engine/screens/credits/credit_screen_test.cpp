@@ -104,7 +104,10 @@ TEST_F(CreditScreenTest, HeadingsFollowTheirCategoryInOrderAndTheCursorPassesCat
 
   // The demo: the cursor starts past "Graphics" and steps over "Music".
   const CreditOptions demo = populate_options(db().credit);
-  EXPECT_EQ(demo.options, (Names{"Graphics", "Images and sounds", "Map sprites", "Music", "Music and sound"}));
+  EXPECT_EQ(demo.options, (Names{"Graphics", "Artwork", "Map sprites", "Music", "Soundtrack"}));
+  // Every heading of the demo fits its row without the narrow font, clear
+  // of the panel on the right.
+  for (const std::string& heading : demo.options) EXPECT_LE(text_width("text", heading), 66) << heading;
   CreditMenu menu(g, demo.options, demo.ignore);
   EXPECT_EQ(menu.get_current_index(), 1);
   EXPECT_EQ(menu.option(0).color, "yellow");
@@ -115,7 +118,7 @@ TEST_F(CreditScreenTest, HeadingsFollowTheirCategoryInOrderAndTheCursorPassesCat
 }
 
 TEST_F(CreditScreenTest, ATextCreditHasAPageForEachLineRightStopsAtTheEndAndSelectWraps) {
-  CreditDisplay& text = show("Music and sound");
+  CreditDisplay& text = show("Soundtrack");
   ASSERT_EQ(text.pages().size(), 4u);
   EXPECT_EQ(text.pages()[1].text, "The program picks the notes of each song from a seeded random walk.");
   for (int page = 1; page < 4; ++page) {

@@ -9,6 +9,7 @@
 
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "data/database/database.h"
 #include "engine/board/game_board.h"
 #include "engine/core/state_machine.h"
+#include "engine/graphics/text/text_render.h"
 #include "engine/map/level_cursor.h"
 #include "engine/map/level_view.h"
 #include "engine/graphics/text/font_registry.h"
@@ -283,6 +285,20 @@ TEST_F(KestraneInfoMenuTest, AldensPanelsShowHisStatsHisOneRankAndFatigueOnlyWit
   ASSERT_EQ(full.size(), 1u);
   ASSERT_EQ(red.size(), 1u);
   EXPECT_EQ(red[0].topleft, full[0].topleft);
+}
+
+// Brisa's class, "Pegasus Knight", is wider than the room before "Lv" in
+// the screen's font: it is written narrower (or shortened), clear of "Lv".
+TEST_F(KestraneInfoMenuTest, AClassNameKeepsClearOfTheLevelLabel) {
+  TextRecorder texts;
+  open("Brisa");
+  std::optional<TextDraw> klass;
+  for (const TextDraw& draw : texts.draws)
+    if (draw.topleft == engine::Point{101, 8} && !draw.texts.empty()) klass = draw;
+  ASSERT_TRUE(klass);
+  ASSERT_FALSE(klass->fonts.empty());
+  EXPECT_GT(text_width("text", "Pegasus Knight"), 167 - 101 - 2) << "the case needs a long class name";
+  EXPECT_LE(101 + text_width(klass->fonts[0], klass->texts[0]), 165) << klass->texts[0] << " in " << klass->fonts[0];
 }
 
 TEST_F(KestraneInfoMenuTest, GoldenAldenAtRestInHelpModeAndHalfwayOut) {

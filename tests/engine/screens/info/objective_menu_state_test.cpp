@@ -13,6 +13,7 @@
 #include "engine/core/state_machine.h"
 #include "engine/graphics/sprites/decoration_random.h"
 #include "engine/graphics/text/font_registry.h"
+#include "engine/graphics/text/text_render.h"
 #include "engine/map/map_unit_sprite.h"
 #include "engine/map/menu_row_sprites.h"
 #include "engine/menus/menu_seams.h"
@@ -64,7 +65,9 @@ TEST_F(ObjectiveMenuTest, ThePrologueShowsItsConditionsTeamsAndLeader) {
   state.draw(surf);
   ASSERT_TRUE(texts.find("Win Conditions"));
   EXPECT_EQ(texts.find("Win Conditions")->topleft, (engine::Point{8, 64}));
-  EXPECT_TRUE(texts.find("Defeat the bandit leader Vesk"));
+  ASSERT_TRUE(texts.find("Defeat Vesk"));
+  // The whole condition fits its 120-pixel row, inside the table's frame.
+  EXPECT_LE(text_width("text", "Defeat Vesk"), 120 - 2 * 8);
   ASSERT_TRUE(texts.find("Loss Conditions"));
   EXPECT_EQ(texts.find("Loss Conditions")->topleft, (engine::Point{8, 96}));
   EXPECT_TRUE(texts.find("Alden dies"));
@@ -78,11 +81,14 @@ TEST_F(ObjectiveMenuTest, ThePrologueShowsItsConditionsTeamsAndLeader) {
   screen->start();
   std::vector<std::string> written = texts.texts();
   ASSERT_GE(written.size(), 9u);
-  // The chapter name, turn, money and seed come first.
+  // The chapter name, turn, money and seed, with the seed's label, come
+  // first.
+  ASSERT_GE(written.size(), 10u);
   EXPECT_EQ(written[0], "Prologue");
-  const std::vector<std::string> counts(written.begin() + 4, written.begin() + 8);
+  EXPECT_EQ(written[4], "Seed");
+  const std::vector<std::string> counts(written.begin() + 5, written.begin() + 9);
   EXPECT_EQ(counts, (std::vector<std::string>{"2", "1", "4", "--"}));
-  EXPECT_EQ(written[8], "Alden");
+  EXPECT_EQ(written[9], "Alden");
   EXPECT_EQ(objective_leader(g)->nid, "Alden");
 }
 
@@ -110,8 +116,9 @@ TEST_F(ObjectiveMenuTest, TheLeaderIsThePartysNamedLeaderElseItsLordElseItsFirst
   EXPECT_FALSE(texts.find("Brisa"));
   EXPECT_TRUE(texts.find("Win Conditions"));
   const std::vector<std::string> written = texts.texts();
-  ASSERT_GE(written.size(), 5u);
-  EXPECT_EQ(written[4], "--") << "the player count";
+  ASSERT_GE(written.size(), 6u);
+  EXPECT_EQ(written[4], "Seed");
+  EXPECT_EQ(written[5], "--") << "the player count";
 }
 
 TEST_F(ObjectiveMenuTest, ObjectiveTextsSplitAtCommasButNotAtTheCommaPlaceholder) {

@@ -499,7 +499,10 @@ void BattleAnimationPlayer::draw(Surface& surface, Point shake, int range_offset
     Surface& image = placed->image;
     if (!flash_color.empty()) {
       const Tint colour = flash_color[static_cast<std::size_t>(flash_counter) % flash_color.size()];
-      image = image_mods::change_color(image, colour);
+      // A colour-keyed frame is lifted to per-pixel alpha first: the tint
+      // would otherwise lift the key colour too, and the frame's whole
+      // background would show as a block of the flash colour.
+      image = image_mods::change_color(image.get_colorkey() ? image.convert_alpha() : image, colour);
       flash_image = image;
       if (--flash_counter <= 0) {
         flash_color.clear();

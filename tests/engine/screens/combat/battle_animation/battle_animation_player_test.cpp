@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "data/resources/anim_commands.h"
+#include "engine/platform/surface_ops.h"
 #include "engine/screens/combat/battle_animation/player_fixture.h"
 #include "harness/log_capture.h"
 
@@ -119,6 +121,56 @@ TEST_F(BattleAnimationPlayerTest, TheDeathSequenceFadesOverEightySevenUpdatesWit
   EXPECT_EQ(opacities.back(), 0);
   // The frame that was showing stays: the script is not read while dying.
   EXPECT_EQ(frame_of(*anim), "a");
+}
+
+// The frames of a death, each drawn on black: the flash whitens the
+// figure and nothing of the colour-keyed background around it.
+TEST_F(BattleAnimationPlayerTest, TheDeathFlashWhitensOnlyTheFiguresOwnPixels) {
+  EffectAnimation& record = effect("Falling", {{"Stand", {cmd("frame", {5, "a"})}}});
+  const engine::Color key{128, 160, 128, 255};
+  Surface picture = engine::create_surface({12, 10});
+  engine::fill(picture, key);
+  engine::fill(picture, {200, 40, 40, 255}, engine::Rect{4, 2, 4, 6});
+  picture.set_colorkey(key);
+  for (const auto& frame : record.frames.values()) frame->image.set<Surface>(engine::copy_surface(picture));
+  auto anim = registry.make_effect_anim(record, "Blue", nullptr, nullptr, nullptr);
+  anim->pair(owner, nullptr, true, 0);
+  anim->update();
+  const auto drawn = [&] {
+    Surface screen = engine::create_surface({240, 160});
+    engine::fill(screen, {0, 0, 0, 255});
+    anim->draw(screen);
+    return screen;
+  };
+  const auto lit = [](engine::Color c) { return c.r != 0 || c.g != 0 || c.b != 0; };
+  const Surface standing = drawn();
+  std::vector<bool> figure(240 * 160);
+  int figure_size = 0;
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 240; ++x) figure_size += figure[y * 240 + x] = lit(standing.get_at(x, y));
+  ASSERT_EQ(figure_size, 24) << "the figure alone shows before the death";
+
+  anim->start_dying_animation();
+  int frames = 0, white_frames = 0, stray = 0;
+  while (anim->state == "dying" && frames < 200) {
+    anim->update();
+    const Surface screen = drawn();
+    ++frames;
+    bool white = false;
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 240; ++x) {
+        const engine::Color c = screen.get_at(x, y);
+        if (!figure[y * 240 + x]) {
+          stray += lit(c);
+        } else if (c.r >= 248 && c.g >= 248 && c.b >= 248) {
+          white = true;
+        }
+      }
+    white_frames += white;
+  }
+  EXPECT_EQ(frames, 87);
+  EXPECT_GT(white_frames, 0) << "the flash shows";
+  EXPECT_EQ(stray, 0) << "pixels drawn outside the figure over the death's frames";
 }
 
 TEST_F(BattleAnimationPlayerTest, APoseEndsInTheStandPoseOrLeavesAnAnimationWithoutOneInert) {

@@ -17,7 +17,9 @@
 #include "engine/objects/team_object.h"
 #include "engine/objects/tilemap_object.h"
 #include "engine/objects/unit_object.h"
+#include "engine/movement/movement_system.h"
 #include "engine/rules/equations.h"
+#include "engine/rules/initiative_tracker.h"
 #include "engine/rules/phase_controller.h"
 #include "engine/rules/recordkeeper.h"
 #include "scripting/object_views.h"
@@ -39,6 +41,8 @@ struct CurrentRecords {};
 struct CurrentPhase {};
 struct CurrentState {};
 struct CurrentEquations {};
+struct CurrentMovement {};
+struct CurrentInitiative {};
 
 LevelObject& level_now() {
   LevelObject* level = game().level();
@@ -53,6 +57,14 @@ TileMapObject& tilemap_now() {
 Recordkeeper& records_now() {
   if (!game().records) throw py::attribute_error("the game has no records now");
   return *game().records;
+}
+MovementSystem& movement_now() {
+  if (!game().movement) throw py::attribute_error("the game has no movement system now");
+  return *game().movement;
+}
+InitiativeTracker& initiative_now() {
+  if (!game().initiative) throw py::attribute_error("the game keeps no initiative order now");
+  return *game().initiative;
 }
 PhaseController& phase_now() {
   if (!game().phase) throw py::attribute_error("the game has no phases now");
@@ -243,6 +255,31 @@ void bind_state(py::module_& m) {
       .def("state_names", [](CurrentState) { return game().state().state_names(); });
 }
 
+void bind_movement(py::module_& m) {
+  py::class_<CurrentMovement>(m, "MovementSystem", "The units moving on the map now.")
+      .def("is_moving", [](CurrentMovement, const py::handle& unit) { return movement_now().is_moving(unit.cast<const UnitObject&>()); })
+      .def("stop", [](CurrentMovement, const py::handle& unit) { movement_now().stop(unit.cast<const UnitObject&>()); })
+      .def("check_if_occupied_in_future", [](CurrentMovement, const py::handle& pos) {
+        return view_of(movement_now().check_if_occupied_in_future(tile_of(pos)).get());
+      });
+}
+
+void bind_initiative(py::module_& m) {
+  py::class_<CurrentInitiative>(m, "InitiativeTracker", "The order in which units act.")
+      .def_property_readonly("current_idx", [](CurrentInitiative) { return initiative_now().current_idx; })
+      .def("get_current_unit", [](CurrentInitiative) { return view_of(initiative_now().get_current_unit().get()); })
+      .def("get_next_unit", [](CurrentInitiative) { return view_of(initiative_now().get_next_unit().get()); })
+      .def("get_previous_unit", [](CurrentInitiative) { return view_of(initiative_now().get_previous_unit().get()); })
+      .def("get_index", [](CurrentInitiative, const py::handle& unit) { return initiative_now().get_index(unit.cast<const UnitObject&>()); })
+      .def("get_initiative", [](CurrentInitiative, const py::handle& unit) -> py::object {
+        const std::optional<Value> value = initiative_now().get_initiative(unit.cast<const UnitObject&>());
+        return value ? to_python(*value) : py::object(py::none());
+      })
+      .def("insert_unit", [](CurrentInitiative, const py::handle& unit) { initiative_now().insert_unit(unit.cast<const UnitObject&>()); })
+      .def("remove_unit", [](CurrentInitiative, const py::handle& unit) { initiative_now().remove_unit(unit.cast<const UnitObject&>()); })
+      .def("toggle_draw", [](CurrentInitiative) { initiative_now().toggle_draw(); });
+}
+
 void bind_equations(py::module_& m) {
   // Each project equation also answers as a member in lower case:
   // `game.equations.hitpoints(unit)`.
@@ -274,6 +311,8 @@ void bind_game_record_views(py::module_& module) {
   bind_phase(module);
   bind_state(module);
   bind_equations(module);
+  bind_movement(module);
+  bind_initiative(module);
 }
 
 py::object party_view(const std::shared_ptr<PartyObject>& party) { return party ? py::cast(party) : py::object(py::none()); }
@@ -293,5 +332,7 @@ py::object records_view() { return game().records ? py::cast(CurrentRecords{}) :
 py::object phase_view() { return game().phase ? py::cast(CurrentPhase{}) : py::object(py::none()); }
 py::object state_view() { return py::cast(CurrentState{}); }
 py::object equations_view() { return py::cast(CurrentEquations{}); }
+py::object movement_view() { return game().movement ? py::cast(CurrentMovement{}) : py::object(py::none()); }
+py::object initiative_view() { return game().initiative ? py::cast(CurrentInitiative{}) : py::object(py::none()); }
 
 }  // namespace qv::python

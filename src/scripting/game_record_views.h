@@ -1,8 +1,8 @@
 #pragma once
 // Python views of the game's own records and controllers that scripts read
 // through `game`: parties, teams, regions, the difficulty mode, the current
-// level and map, the records, the phases, the state stack and the
-// equations
+// level and map, the records, the phases, the state stack, the
+// equations, the movement system and the initiative order
 // (game_record_views.cpp). Internal to src/scripting.
 //
 // Parties, teams and regions are held by the game's registries through
@@ -36,5 +36,7 @@ pybind11::object records_view();
 pybind11::object phase_view();
 pybind11::object state_view();
 pybind11::object equations_view();
+pybind11::object movement_view();
+pybind11::object initiative_view();
 
 }  // namespace qv::python

@@ -196,6 +196,8 @@ py::object read_records(GameState&) { return records_view(); }
 py::object read_phase(GameState&) { return phase_view(); }
 py::object read_state(GameState&) { return state_view(); }
 py::object read_equations(GameState&) { return equations_view(); }
+py::object read_movement(GameState&) { return movement_view(); }
+py::object read_initiative(GameState&) { return initiative_view(); }
 py::object read_roam_info(GameState& g) {
   return py::module_::import("types").attr("SimpleNamespace")(py::arg("roam") = g.roam_info.roam,
                                                               py::arg("roam_unit") = g.roam_info.roam_unit_nid);
@@ -389,6 +391,8 @@ constexpr GameMember kGameMembers[] = {
     {"phase", &property<&read_phase>},
     {"state", &property<&read_state>},
     {"equations", &property<&read_equations>},
+    {"movement", &property<&read_movement>},
+    {"initiative", &property<&read_initiative>},
     {"roam_info", &property<&read_roam_info>},
     // Unit and party queries.
     {"get_all_units", &unit_list<&GameState::get_all_units>},

@@ -35,7 +35,8 @@ TEST_F(GameView, EveryMemberScriptsReadIsThere) {
       "get_skill", "get_region", "get_party", "check_for_region", "get_region_under_pos", "get_ai_group",
       "ai_group_active", "get_data", "get_terrain_nid", "get_current_fog_info",
       // controllers
-      "board", "target_system", "path_system", "query_engine", "records", "phase", "state", "equations",
+      "board", "target_system", "path_system", "query_engine", "records", "phase", "state", "equations", "movement",
+      "initiative",
       // unit and party queries
       "get_all_units", "get_player_units", "get_enemy_units", "get_enemy1_units", "get_enemy2_units",
       "get_other_units", "get_team_units", "get_units_in_ai_group", "get_travelers",
@@ -121,6 +122,8 @@ TEST_F(GameView, QueriesAnswerAsTheEngineDoes) {
       {"game.equations.get('no such equation', game.get_unit('Alden'))", Value(0)},
       {"game.roam_info.roam", Value(g.roam_info.roam)},
       {"game.get_money() == game.party.money", Value(true)},
+      {"game.movement.is_moving(game.get_unit('Alden')), game.movement.check_if_occupied_in_future((0, 0))",
+       Value::tuple({Value(false), Value()})},
   };
   for (const test::TextCase& c : cases) EXPECT_EQ(evaluate(c.text), c.expected) << c.text;
   // Setting through the view is the engine's own change.

@@ -22,6 +22,8 @@
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/phase_controller.h"
 #include "engine/rules/recordkeeper.h"
+#include "engine/rules/support_controller.h"
+#include "engine/rules/support_pair.h"
 #include "scripting/object_views.h"
 #include "scripting/python_value.h"
 #include "scripting/value_proxy.h"
@@ -43,6 +45,11 @@ struct CurrentState {};
 struct CurrentEquations {};
 struct CurrentMovement {};
 struct CurrentInitiative {};
+struct CurrentSupports {};
+// A support pair, found by its nid in the game's supports at every access.
+struct SupportPairView {
+  std::string nid;
+};
 
 LevelObject& level_now() {
   LevelObject* level = game().level();
@@ -65,6 +72,18 @@ MovementSystem& movement_now() {
 InitiativeTracker& initiative_now() {
   if (!game().initiative) throw py::attribute_error("the game keeps no initiative order now");
   return *game().initiative;
+}
+SupportController& supports_now() {
+  if (!game().supports) throw py::attribute_error("the game has no supports now");
+  return *game().supports;
+}
+SupportPair& pair_now(const SupportPairView& view) {
+  SupportPair* pair = supports_now().get_pair(view.nid);
+  if (!pair) throw py::attribute_error("no support pair " + view.nid);
+  return *pair;
+}
+py::object pair_view(const SupportPair* pair) {
+  return pair ? py::cast(SupportPairView{pair->nid}) : py::object(py::none());
 }
 PhaseController& phase_now() {
   if (!game().phase) throw py::attribute_error("the game has no phases now");
@@ -280,6 +299,40 @@ void bind_initiative(py::module_& m) {
       .def("toggle_draw", [](CurrentInitiative) { initiative_now().toggle_draw(); });
 }
 
+void bind_supports(py::module_& m) {
+  py::class_<SupportPairView>(m, "SupportPair", "Two units' support: points and ranks.")
+      .def_readonly("nid", &SupportPairView::nid)
+      .def_property_readonly("points", [](const SupportPairView& v) { return pair_now(v).points; })
+      .def_property_readonly("locked_ranks", [](const SupportPairView& v) { return pair_now(v).locked_ranks; })
+      .def_property_readonly("unlocked_ranks", [](const SupportPairView& v) { return pair_now(v).unlocked_ranks; })
+      .def_property_readonly("points_gained_this_chapter",
+                             [](const SupportPairView& v) { return pair_now(v).points_gained_this_chapter; })
+      .def_property_readonly("ranks_gained_this_chapter",
+                             [](const SupportPairView& v) { return pair_now(v).ranks_gained_this_chapter; })
+      .def("can_support", [](const SupportPairView& v) { return pair_now(v).can_support(supports_now()); })
+      .def("increment_points", [](const SupportPairView& v, int amount) { pair_now(v).increment_points(amount); });
+  py::class_<CurrentSupports>(m, "SupportController", "The playthrough's support pairs.")
+      .def_property_readonly("support_pairs",
+                             [](CurrentSupports) {
+                               py::dict out;
+                               for (const auto& pair : supports_now().support_pairs()) out[py::str(pair->nid)] = pair_view(pair.get());
+                               return out;
+                             })
+      .def("get", [](CurrentSupports, const std::string& unit1, const std::string& unit2) {
+        return pair_view(supports_now().get(unit1, unit2));
+      })
+      .def("get_pair", [](CurrentSupports, const std::string& nid) { return pair_view(supports_now().get_pair(nid)); })
+      .def("create_pair", [](CurrentSupports, const std::string& nid) { return pair_view(supports_now().create_pair(nid)); })
+      .def("get_pairs",
+           [](CurrentSupports, const std::string& unit) {
+             py::list out;
+             for (const SupportPair* pair : supports_now().get_pairs(unit)) out.append(pair_view(pair));
+             return out;
+           })
+      .def("get_num_ranks", [](CurrentSupports, const std::string& unit) { return supports_now().get_num_ranks(unit); })
+      .def("get_num_allies", [](CurrentSupports, const std::string& unit) { return supports_now().get_num_allies(unit); });
+}
+
 void bind_equations(py::module_& m) {
   // Each project equation also answers as a member in lower case:
   // `game.equations.hitpoints(unit)`.
@@ -313,6 +366,7 @@ void bind_game_record_views(py::module_& module) {
   bind_equations(module);
   bind_movement(module);
   bind_initiative(module);
+  bind_supports(module);
 }
 
 py::object party_view(const std::shared_ptr<PartyObject>& party) { return party ? py::cast(party) : py::object(py::none()); }
@@ -333,6 +387,7 @@ py::object phase_view() { return game().phase ? py::cast(CurrentPhase{}) : py::o
 py::object state_view() { return py::cast(CurrentState{}); }
 py::object equations_view() { return py::cast(CurrentEquations{}); }
 py::object movement_view() { return game().movement ? py::cast(CurrentMovement{}) : py::object(py::none()); }
+py::object supports_view() { return game().supports ? py::cast(CurrentSupports{}) : py::object(py::none()); }
 py::object initiative_view() { return game().initiative ? py::cast(CurrentInitiative{}) : py::object(py::none()); }
 
 }  // namespace qv::python

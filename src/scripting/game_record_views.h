@@ -2,7 +2,7 @@
 // Python views of the game's own records and controllers that scripts read
 // through `game`: parties, teams, regions, the difficulty mode, the current
 // level and map, the records, the phases, the state stack, the
-// equations, the movement system and the initiative order
+// equations, the movement system, the initiative order and the supports
 // (game_record_views.cpp). Internal to src/scripting.
 //
 // Parties, teams and regions are held by the game's registries through
@@ -38,5 +38,6 @@ pybind11::object state_view();
 pybind11::object equations_view();
 pybind11::object movement_view();
 pybind11::object initiative_view();
+pybind11::object supports_view();
 
 }  // namespace qv::python

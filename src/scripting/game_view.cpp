@@ -198,6 +198,7 @@ py::object read_state(GameState&) { return state_view(); }
 py::object read_equations(GameState&) { return equations_view(); }
 py::object read_movement(GameState&) { return movement_view(); }
 py::object read_initiative(GameState&) { return initiative_view(); }
+py::object read_supports(GameState&) { return supports_view(); }
 py::object read_roam_info(GameState& g) {
   return py::module_::import("types").attr("SimpleNamespace")(py::arg("roam") = g.roam_info.roam,
                                                               py::arg("roam_unit") = g.roam_info.roam_unit_nid);
@@ -393,6 +394,7 @@ constexpr GameMember kGameMembers[] = {
     {"equations", &property<&read_equations>},
     {"movement", &property<&read_movement>},
     {"initiative", &property<&read_initiative>},
+    {"supports", &property<&read_supports>},
     {"roam_info", &property<&read_roam_info>},
     // Unit and party queries.
     {"get_all_units", &unit_list<&GameState::get_all_units>},

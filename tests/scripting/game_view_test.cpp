@@ -12,6 +12,8 @@
 #include "engine/objects/party_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/phase_controller.h"
+#include "engine/rules/support_controller.h"
+#include "engine/rules/support_pair.h"
 #include "prologue_conditions.h"
 
 namespace qv {
@@ -36,7 +38,7 @@ TEST_F(GameView, EveryMemberScriptsReadIsThere) {
       "ai_group_active", "get_data", "get_terrain_nid", "get_current_fog_info",
       // controllers
       "board", "target_system", "path_system", "query_engine", "records", "phase", "state", "equations", "movement",
-      "initiative",
+      "initiative", "supports",
       // unit and party queries
       "get_all_units", "get_player_units", "get_enemy_units", "get_enemy1_units", "get_enemy2_units",
       "get_other_units", "get_team_units", "get_units_in_ai_group", "get_travelers",
@@ -122,6 +124,8 @@ TEST_F(GameView, QueriesAnswerAsTheEngineDoes) {
       {"game.equations.get('no such equation', game.get_unit('Alden'))", Value(0)},
       {"game.roam_info.roam", Value(g.roam_info.roam)},
       {"game.get_money() == game.party.money", Value(true)},
+      {"all(p.nid == n for n, p in game.supports.support_pairs.items())", Value(true)},
+      {"game.supports.get_pair('no such pair')", Value()},
       {"game.movement.is_moving(game.get_unit('Alden')), game.movement.check_if_occupied_in_future((0, 0))",
        Value::tuple({Value(false), Value()})},
   };
@@ -131,6 +135,10 @@ TEST_F(GameView, QueriesAnswerAsTheEngineDoes) {
   EXPECT_EQ(g.get_money(), 1234);
   evaluate("game.party.__setattr__('bexp', 7)");
   EXPECT_EQ(g.get_bexp(), 7);
+  evaluate("game.supports.create_pair('Alden | Brisa').increment_points(5)");
+  ASSERT_NE(g.supports->get_pair("Alden | Brisa"), nullptr);
+  EXPECT_EQ(g.supports->get_pair("Alden | Brisa")->points, 5);
+  EXPECT_EQ(evaluate("game.supports.get('Alden', 'Brisa').points"), Value(5));
 }
 
 }  // namespace

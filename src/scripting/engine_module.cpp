@@ -9,6 +9,7 @@
 #include "scripting/board_views.h"
 #include "scripting/lazy_names.h"
 #include "scripting/object_views.h"
+#include "scripting/presentation_modules.h"
 #include "scripting/rule_modules.h"
 #include "scripting/value_proxy.h"
 #include "utilities/text_utils.h"
@@ -107,6 +108,10 @@ constexpr LazyName kLazyParts[] = {
     {"unit_funcs", &bind_unit_funcs, kSubmodule},
     {"movement_funcs", &bind_movement_funcs, kSubmodule},
     {"utils", &bind_utils_module, kSubmodule},
+    {"str_utils", &bind_str_utils_module, kSubmodule},
+    {"background", &bind_background_module, kSubmodule},
+    {"image_mods", &bind_image_mods_module, kSubmodule},
+    {"dialog", &bind_dialog_module, kSubmodule},
     {"engine", &bind_platform_module, kSubmodule},
     {"cf", &bind_settings_module, kSubmodule},
     {"static_random", &bind_static_random, kSubmodule},

@@ -45,7 +45,8 @@ import inspect as _inspect
 import types as _types
 
 import quorvane as _quorvane
-from quorvane import action, engine, utils, static_random, item_funcs, movement_funcs
+from quorvane import (action, background, image_mods, dialog, engine, str_utils, utils, static_random, item_funcs,
+                      movement_funcs)
 
 DO_NOT_EXECUTE_SENTINEL = -1
 
@@ -62,21 +63,6 @@ class ResumeCheck:
         if line_no == self.line_no:
             self.catching_up = False
         return was_catching_up
-
-
-class _NotAvailable(_types.ModuleType):
-    """A module scripts will see once the engine offers it."""
-
-    def __getattr__(self, name):
-        if name.startswith('__'):
-            raise AttributeError(name)
-        raise NotImplementedError(f"{self.__name__}.{name} is not available yet")
-
-
-background = _NotAvailable('background')
-image_mods = _NotAvailable('image_mods')
-dialog = _NotAvailable('dialog')
-str_utils = _NotAvailable('str_utils')
 
 
 class _ReplayAction(_types.ModuleType):

@@ -17,6 +17,8 @@ void bind_movement_funcs(pybind11::module_& parent);
 // The other rule modules, in files of their own:
 // `utils` (utils_module.cpp).
 void bind_utils_module(pybind11::module_& parent);
+// `str_utils`, the text utilities alone (utils_module.cpp).
+void bind_str_utils_module(pybind11::module_& parent);
 // Makes the engine's ValueError a Python ValueError wherever it is raised
 // (utils_module.cpp).
 void register_value_error_translator();

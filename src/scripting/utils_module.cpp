@@ -334,4 +334,9 @@ void bind_utils_module(py::module_& parent) {
   bind_texts(m);
 }
 
+void bind_str_utils_module(py::module_& parent) {
+  py::module_ m = parent.def_submodule("str_utils", "Text helpers: number tests, new names, cases, brackets.");
+  bind_texts(m);
+}
+
 }  // namespace qv::python

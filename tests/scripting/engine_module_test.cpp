@@ -81,7 +81,8 @@ TEST_F(EngineModuleTest, PartsBoundAtFirstUseAnswerEveryRoute) {
   const std::string names[] = {"item_system", "skill_system", "item_funcs", "unit_funcs", "movement_funcs",
                                "utils", "engine", "cf", "static_random", "RECORDS", "PersistentRecordManager",
                                "DB", "RESOURCES", "CatalogView", "Database", "Resources", "combat_calcs",
-                               "combat_calcs_no_dynamic", "CombatBonus", "SupportEffect"};
+                               "combat_calcs_no_dynamic", "CombatBonus", "SupportEffect", "str_utils",
+                               "background", "image_mods", "dialog"};
   const std::string first_routes[] = {"from quorvane import {} as _first", "_first = quorvane.{}",
                                       "_first = getattr(quorvane, '{}')"};
   for (std::size_t i = 0; i < std::size(names); ++i) {
@@ -113,6 +114,8 @@ TEST_F(EngineModuleTest, DottedImportsReachSubmodulesBeforeTheyAreBound) {
       {"engine", "Surface"},                {"cf", "SETTINGS"},
       {"static_random", "LCG"},             {"combat_calcs", "can_counterattack"},
       {"combat_calcs_no_dynamic", "can_counterattack"},
+      {"str_utils", "get_next_name"},       {"background", "create_background"},
+      {"image_mods", "make_translucent"},   {"dialog", "Dialog"},
   };
   for (const auto& [module, name] : cases) {
     const std::string path = std::string("quorvane.") + module;

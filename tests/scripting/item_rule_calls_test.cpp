@@ -29,7 +29,7 @@ namespace {
 // nothing make the item every call is asked about. The module reaches the
 // platform module only inside a hook, so the first sprite a hook is given
 // comes before anything has bound it.
-constexpr const char* kModule = R"PY(
+constexpr const char* kRuleCallsModule = R"PY(
 from quorvane import ItemComponent
 
 class Aim(ItemComponent):
@@ -77,7 +77,7 @@ class ItemRuleCallsTest : public ::testing::Test {
     test::reset_singletons();
     register_native_components();
     epoch::init();
-    test::write_file(scratch_ / "custom_components" / "__init__.py", kModule);
+    test::write_file(scratch_ / "custom_components" / "__init__.py", kRuleCallsModule);
     testing::internal::CaptureStdout();
     run_custom_component_module(scratch_ / "custom_components" / "__init__.py");
     testing::internal::GetCapturedStdout();

@@ -45,7 +45,7 @@ bool MainSettingsController::get_save_chunks_preference() const {
 
 QVariant MainSettingsController::get_preference(Preference pref) const {
   const PreferenceDefinition& def = definition(pref);
-  return read_as_type(def, state_->value(def.setting_name));
+  return read_as_type(def, state_->value(def.setting_name), state_->fileName());
 }
 
 void MainSettingsController::set_preference(Preference pref, const QVariant& value) {

@@ -1,8 +1,11 @@
 #include "editor/settings/preference.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 #include "editor/settings/theme_type.h"
+#include "utilities/logging.h"
 
 namespace qv {
 
@@ -12,6 +15,30 @@ QStringList theme_options() {
   QStringList names;
   for (std::string_view name : THEME_NAMES) names << QString::fromUtf8(name.data(), static_cast<int>(name.size()));
   return names;
+}
+
+// The number a numeric preference holds: the stored one when it reads as a
+// number of its kind (held within the bounds), else the default.
+double read_number(const PreferenceDefinition& def, const QVariant& value, const QString& file_name) {
+  const bool whole = def.pref_type != PreferenceType::Double;
+  bool ok = false;
+  double number = whole ? static_cast<double>(value.toInt(&ok)) : value.toDouble(&ok);
+  const std::string file = file_name.isEmpty() ? std::string("settings") : file_name.toStdString();
+  if (!ok) {
+    const double fallback = whole ? def.default_value.toInt() : def.default_value.toDouble();
+    QV_WARNING("{}: \"{}\" = \"{}\" does not read as {}; using the default {}", file, def.setting_name.toStdString(),
+               value.toString().toStdString(), whole ? "a whole number" : "a number", fallback);
+    return fallback;
+  }
+  const double low = def.min_val.value_or(number);
+  const double high = def.max_val.value_or(number);
+  if (number < low || number > high) {
+    const double kept = std::clamp(number, low, high);
+    QV_WARNING("{}: \"{}\" = {} is outside {} to {}; using {}", file, def.setting_name.toStdString(), number, low, high,
+               kept);
+    number = kept;
+  }
+  return number;
 }
 
 using Type = PreferenceType;
@@ -155,18 +182,22 @@ QStringList get_sections_for_category(PreferenceCategory category) {
   return sections;
 }
 
-QVariant read_as_type(const PreferenceDefinition& def, const QVariant& stored) {
+QVariant read_as_type(const PreferenceDefinition& def, const QVariant& stored, const QString& file_name) {
   const QVariant value = stored.isValid() ? stored : def.default_value;
   switch (def.pref_type) {
     case PreferenceType::Boolean:
       return value.toBool();
     case PreferenceType::Integer:
     case PreferenceType::KeyBinding:
-      return value.toInt();
-    case PreferenceType::Double:
-      return value.toDouble();
     case PreferenceType::MouseBinding:
-      return QVariant::fromValue(static_cast<Qt::MouseButton>(value.toInt()));
+    case PreferenceType::Double: {
+      if (value.userType() == qMetaTypeId<Qt::MouseButton>()) return value;
+      const double number = read_number(def, value, file_name);
+      if (def.pref_type == PreferenceType::Double) return number;
+      const int whole = static_cast<int>(number);
+      if (def.pref_type == PreferenceType::MouseBinding) return QVariant::fromValue(static_cast<Qt::MouseButton>(whole));
+      return whole;
+    }
     case PreferenceType::Choice:
     case PreferenceType::Font:
       break;

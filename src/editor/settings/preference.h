@@ -82,8 +82,11 @@ struct MouseBindingName {
 inline constexpr MouseBindingName MOUSE_BINDING_NAMES[] = {{"L-click", Qt::LeftButton}, {"R-click", Qt::RightButton}};
 
 // A stored value read back as its type's kind: bool, int, double, text, or
-// a Qt::MouseButton; an invalid value gives the definition's default.
-QVariant read_as_type(const PreferenceDefinition& def, const QVariant& stored);
+// a Qt::MouseButton; an absent value gives the definition's default. A
+// stored number that does not read as one also gives the default, and one
+// outside the definition's bounds is held within them; both with a warning
+// naming `file_name`, the settings file it came from.
+QVariant read_as_type(const PreferenceDefinition& def, const QVariant& stored, const QString& file_name = {});
 
 }  // namespace qv
 

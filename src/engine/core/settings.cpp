@@ -188,8 +188,12 @@ Settings read_config_file() {
   std::vector<std::pair<std::string, std::string>> raw;
   for (const SettingDef& def : kSettings) raw.emplace_back(def.key, def.default_text);
 
-  std::ifstream in("saves/config.ini");
-  if (!in) in = std::ifstream("data/config.ini");
+  std::string file = "saves/config.ini";
+  std::ifstream in(file);
+  if (!in) {
+    file = "data/config.ini";
+    in = std::ifstream(file);
+  }
   std::string line;
   while (in && std::getline(in, line)) {
     const std::string_view text = trim(line);
@@ -213,18 +217,18 @@ Settings read_config_file() {
     const SettingKind type = def ? def->type : SettingKind::Whole;
     std::optional<Value> value = convert(type, text);
     if (!value && def) {
-      QV_WARNING("Setting {}: cannot read '{}' as {}; keeping the default {}", key, text,
+      QV_WARNING("{}: setting {}: cannot read '{}' as {}; keeping the default {}", file, key, text,
                  type_words(type), def->default_text);
       value = convert(type, def->default_text);
     } else if (!value) {
-      QV_WARNING("Setting {}: cannot read '{}' as a whole number; keeping it as text", key, text);
+      QV_WARNING("{}: setting {}: cannot read '{}' as a whole number; keeping it as text", file, key, text);
       value = Value(text);
     }
     if (def && def->type == SettingKind::Whole) {
       const std::int64_t n = value->as_int();
       const std::int64_t kept = std::clamp(n, def->low, def->high);
       if (kept != n) {
-        QV_WARNING("Setting {}: {} is outside {} to {}; using {}", key, n, def->low, def->high, kept);
+        QV_WARNING("{}: setting {}: {} is outside {} to {}; using {}", file, key, n, def->low, def->high, kept);
         value = Value(kept);
       }
     }

@@ -210,6 +210,11 @@ void GameState::start_level(const NID& level_nid, const std::optional<NID>& with
 }
 
 void GameState::build_level_from_scratch(const NID& level_nid, std::shared_ptr<TileMapObject> tilemap) {
+  // The new level holds no units: a registered unit still standing on the
+  // last map leaves it first (with that map's statuses), so nothing counts
+  // it on a tile of the new board that the board does not hold.
+  for (const auto& unit : units())
+    if (unit->position) leave(*unit, true);
   generic();
   QV_DEBUG("Building Level {}", level_nid);
   renew_cursor();

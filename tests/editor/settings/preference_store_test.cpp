@@ -17,6 +17,7 @@
 #include "editor/editor_test_support.h"
 #include "editor/settings/main_settings_controller.h"
 #include "editor/settings/settings_chunked_save_preference.h"
+#include "harness/log_capture.h"
 #include "harness/test_support.h"
 
 namespace fs = std::filesystem;
@@ -138,6 +139,50 @@ TEST_F(PreferenceStore, ValuesSurviveReopeningAndReadAsTheirType) {
   EXPECT_EQ(reopened.get_current_project(), "demo.qvproj");
   EXPECT_EQ(reopened.get_last_open_path(), "/projects");
   EXPECT_FALSE(reopened.get_default_anim_background());
+}
+
+TEST_F(PreferenceStore, AStoredNumberThatDoesNotReadGivesTheDefaultAndOneOutOfBoundsIsHeldWithinThem) {
+  struct Case {
+    Preference pref;
+    const char* stored;
+    double expected;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {Preference::AUTOSAVE_TIME, "abc", 5.0, "\"autosave_time\" = \"abc\" does not read as a number; using the default 5"},
+      {Preference::AUTOSAVE_TIME, "", 5.0, "does not read as a number"},
+      {Preference::AUTOSAVE_TIME, "0.1", 0.5, "\"autosave_time\" = 0.1 is outside 0.5 to 99; using 0.5"},
+      {Preference::AUTOSAVE_TIME, "150", 99.0, "is outside 0.5 to 99; using 99"},
+      {Preference::AUTOSAVE_TIME, " 7.5 ", 7.5, nullptr},
+      {Preference::AUTOCOMPLETE_BUTTON, "tab", static_cast<double>(Qt::Key_Tab),
+       "\"autocomplete_button\" = \"tab\" does not read as a whole number"},
+      {Preference::SELECT_BUTTON, "left", static_cast<double>(Qt::LeftButton), "does not read as a whole number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(definition(c.pref).setting_name.toStdString()) + " = " + c.stored);
+    MainSettingsController settings(company, product);
+    {
+      QSettings file(settings.fileName(), QSettings::IniFormat);
+      file.setValue(definition(c.pref).setting_name, QString::fromUtf8(c.stored));
+    }
+    MainSettingsController reopened(company, product);
+    test::LogCapture log;
+    const QVariant value = reopened.get_preference(c.pref);
+    if (c.pref == Preference::SELECT_BUTTON)
+      EXPECT_EQ(value.value<Qt::MouseButton>(), static_cast<Qt::MouseButton>(c.expected));
+    else if (c.pref == Preference::AUTOSAVE_TIME)
+      EXPECT_DOUBLE_EQ(value.toDouble(), c.expected);
+    else
+      EXPECT_EQ(value.toInt(), static_cast<int>(c.expected));
+    if (!c.warning) {
+      EXPECT_EQ(log.count(LogLevel::Warning), 0u);
+      continue;
+    }
+    ASSERT_EQ(log.count(LogLevel::Warning), 1u);
+    // The warning names the settings file it read.
+    EXPECT_TRUE(log.contains(reopened.fileName().toStdString() + ": ")) << log.lines()[0].message;
+    EXPECT_TRUE(log.contains(c.warning)) << log.lines()[0].message;
+  }
 }
 
 TEST_F(PreferenceStore, WindowValuesAreKeptPerEditorName) {

@@ -268,6 +268,24 @@ TEST_F(DemoGameTest, ALevelFromABareMapTakesTheFirstPartyAndNoRoaming) {
   EXPECT_TRUE(g.get_all_units().empty());
 }
 
+TEST_F(DemoGameTest, ALevelFromABareMapTakesTheUnitsOfTheLastMapOffIt) {
+  start_level("1");
+  const std::shared_ptr<UnitObject> corvin = g.get_unit("Corvin");
+  ASSERT_EQ(corvin->position, (Point{2, 11}));
+  ASSERT_FALSE(g.get_all_units().empty());
+  auto map = std::shared_ptr<TileMapObject>(TileMapObject::from_prefab(*resources().tilemaps.get("chapter_1")));
+  g.build_level_from_scratch("sandbox", map);
+  // Still registered, no longer on any tile: the new level has no units.
+  EXPECT_EQ(g.get_unit("Corvin"), corvin);
+  EXPECT_EQ(corvin->position, std::nullopt);
+  EXPECT_TRUE(g.get_all_units().empty());
+  EXPECT_EQ(g.board->get_unit(Point{2, 11}), nullptr);
+  // A unit put on the new map stands where it was put.
+  g.arrive(*corvin, Point{3, 4});
+  EXPECT_EQ(g.board->get_unit(Point{3, 4}), corvin.get());
+  EXPECT_EQ(g.get_all_units().size(), 1u);
+}
+
 // A factory that records what the game asked it for, in order.
 class RecordingFactory : public ControllerFactory {
  public:

@@ -12,6 +12,7 @@
 #include "engine/game/game_context.h"
 #include "engine/game/game_state.h"
 #include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/graphics/text/text_functions.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/map/level_cursor.h"
 #include "engine/map/level_view.h"
@@ -22,6 +23,8 @@
 #include "engine/platform/surface_ops.h"
 #include "engine/sound/sound_thread.h"
 #include "events/commands/event_parser.h"
+#include "events/event.h"
+#include "events/event_error.h"
 #include "events/event_manager.h"
 #include "utilities/constants.h"
 #include "utilities/file_utils.h"
@@ -38,6 +41,45 @@ std::string trimmed(std::string_view text) {
 }
 
 std::string position_text(Point position) { return fmt::format("({}, {})", position.x, position.y); }
+
+// The lines of error text that fit between the hover line and the history.
+constexpr std::size_t kConsoleErrorLines = 4;
+
+// The event of one console line. A failure of its command is kept for the
+// console to show and ends the event, so it never reaches the frame loop.
+class ConsoleLineEvent final : public Event {
+ public:
+  ConsoleLineEvent(const EventPrefab& prefab, const EventTrigger& trigger, GameState& game,
+                   std::shared_ptr<std::string> error)
+      : Event(prefab, trigger, game), error_(std::move(error)) {}
+
+  void run_command(const EventCommand& command) override {
+    try {
+      Event::run_command(command);
+    } catch (const EventError& failure) {
+      show(fmt::format("{}: {}", failure.kind_name(), last_line(failure.message())), failure.what());
+    } catch (const std::exception& failure) {
+      show(std::string(last_line(failure.what())), failure.what());
+    }
+  }
+
+ private:
+  // A traceback's last line names the error; the whole text goes to the log.
+  static std::string_view last_line(std::string_view text) {
+    const auto end = text.find_last_not_of(" \t\r\n");
+    if (end == std::string_view::npos) return {};
+    text = text.substr(0, end + 1);
+    const auto start = text.find_last_of('\n');
+    return start == std::string_view::npos ? text : text.substr(start + 1);
+  }
+  void show(std::string shown, std::string_view logged) {
+    QV_ERROR("{}: {}", nid(), logged);
+    *error_ = std::move(shown);
+    end();
+  }
+
+  std::shared_ptr<std::string> error_;
+};
 
 }  // namespace
 
@@ -79,6 +121,11 @@ HookResult DebugState::begin() {
   current_command_.clear();
   buffer_count_ = 0;
   backspace_down_ = 0;
+  error_lines_.clear();
+  if (!error_->empty()) {
+    error_lines_ = line_wrap("text", *error_, WINWIDTH);
+    if (error_lines_.size() > kConsoleErrorLines) error_lines_.resize(kConsoleErrorLines);
+  }
   quit_words_ = {"q", "exit", ""};
   if (auto back = engine::platform_settings().key_binding("BACK")) quit_words_.push_back(engine::get_key_name(*back));
   return HookResult::None;
@@ -100,6 +147,8 @@ HookResult DebugState::take_input(std::string_view) {
     if (raw.type == engine::EventKind::KEYDOWN) {
       if (raw.key == enter) {
         const std::string line = current_command_;
+        error_->clear();
+        error_lines_.clear();
         parse_command(line);
         if (!is_quit_word(line)) history.push_back(line);
         current_command_.clear();
@@ -144,7 +193,12 @@ void DebugState::parse_command(const std::string& line) {
       position = cursor->get_position();
       if (UnitObject* hover = cursor->get_hover()) unit = game.get_unit(hover->nid);
     }
-  events->_add_event_from_script("debug_console", line, generic_trigger(Value::dict(), unit, nullptr, position));
+  // As the event manager starts a script, with the console's own event.
+  EventPrefab prefab("debug_console");
+  prefab.set_source(line);
+  events->append(std::make_shared<ConsoleLineEvent>(
+      prefab, generic_trigger(Value::dict(), unit, nullptr, position), game, error_));
+  context().state().change("event");
 }
 
 Surface DebugState::draw(Surface surface) {
@@ -169,6 +223,8 @@ Surface DebugState::draw(Surface surface) {
   for (std::size_t i = 0; i < shown; ++i)
     render_text(surface, {"text"}, {history[history.size() - 1 - i]}, {}, {0, WINHEIGHT - 32 - 16 * static_cast<int>(i)});
   render_text(surface, {"text"}, {current_command_}, {}, {0, WINHEIGHT - 16});
+  for (std::size_t i = 0; i < error_lines_.size(); ++i)
+    render_text(surface, {"text"}, {error_lines_[i]}, {"red"}, {0, 16 + 16 * static_cast<int>(i)});
   return surface;
 }
 

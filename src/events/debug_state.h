@@ -8,6 +8,12 @@
 //
 // The console reads the frame's raw key events, so every key types; the
 // map cursor still takes the directions.
+//
+// A line whose command fails (an expression that does not evaluate, an
+// argument the command refuses) ends its event and the console shows the
+// error above the map until the next line runs: the failure never reaches
+// the frame loop, which would show the crash screen, or with the debug
+// setting on end the program.
 
 #include <cstdint>
 #include <filesystem>
@@ -54,6 +60,8 @@ class DebugState final : public MapState {
   void parse_command(const std::string& line);
 
   const std::string& current_command() const { return current_command_; }
+  // The error of the last line run, as shown; empty when it ran.
+  const std::string& shown_error() const { return *error_; }
   const std::vector<std::string>& commands() const { return history_->lines; }
 
  private:
@@ -63,6 +71,11 @@ class DebugState final : public MapState {
   EventManagerSource events_;
   std::shared_ptr<DebugHistory> history_;
   std::vector<std::string> quit_words_;
+  // Shared with the event of the line run, which may outlive the console.
+  std::shared_ptr<std::string> error_ = std::make_shared<std::string>();
+  // The error wrapped to the screen's width, made when the console comes
+  // back over the ended event (not each frame).
+  std::vector<std::string> error_lines_;
   std::string current_command_;
   std::size_t buffer_count_ = 0;
   std::int64_t backspace_down_ = 0;

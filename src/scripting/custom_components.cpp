@@ -1,5 +1,6 @@
 #include "scripting/custom_components.h"
 
+#include <fmt/format.h>
 #include <pybind11/pybind11.h>
 
 #include <stdexcept>
@@ -74,7 +75,10 @@ void run_custom_component_module(const std::filesystem::path& entry_file) {
     get_item_components().set_script_classes(std::move(item_classes));
     get_skill_components().set_script_classes(std::move(skill_classes));
   } catch (py::error_already_set& error) {
-    throw std::runtime_error(python::to_script_error(error).traceback());
+    throw std::runtime_error(fmt::format("{}: {}", entry_file.string(), python::to_script_error(error).traceback()));
+  } catch (const std::exception& error) {
+    // A component class whose attributes cannot be read.
+    throw std::runtime_error(fmt::format("{}: {}", entry_file.string(), error.what()));
   }
 }
 

@@ -19,9 +19,9 @@ struct ResourceSeams;
 // Runs the entry file and registers its component classes. The package is
 // registered under "custom_components", so a later import finds it without
 // running it again; a module that fails is not left registered. Any failure
-// throws std::runtime_error whose text is Python's traceback (ending with
-// the error, "RuntimeError: boom"), or names the component class whose
-// attributes cannot be read.
+// throws std::runtime_error whose text names the entry file, then gives
+// Python's traceback (ending with the error, "RuntimeError: boom") or names
+// the component class whose attributes cannot be read.
 void run_custom_component_module(const std::filesystem::path& entry_file);
 
 // Makes run_custom_component_module the resources' component module

@@ -110,13 +110,17 @@ TEST_F(CustomComponentsTest, FailingModuleEndsTheLoadWithItsTraceback) {
     load_components(folder);
     FAIL() << "no exception";
   } catch (const CustomComponentsException& error) {
-    EXPECT_TRUE(std::string(error.what()).starts_with("Failed to import custom components: Traceback"));
+    EXPECT_TRUE(std::string(error.what())
+                    .starts_with("Failed to import custom components: " +
+                                 (folder / "custom_components" / "__init__.py").string() + ": Traceback"));
     EXPECT_TRUE(std::string(error.what()).ends_with("RuntimeError: boom"));
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Importing Custom Components\n");
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
-  EXPECT_TRUE(log.lines()[0].message.starts_with("Failed to import custom components: Traceback"));
+  EXPECT_TRUE(log.lines()[0].message.starts_with("Failed to import custom components: " +
+                                                 (folder / "custom_components" / "__init__.py").string() +
+                                                 ": Traceback"));
   EXPECT_NE(log.lines()[0].message.find("__init__.py"), std::string::npos);
   EXPECT_TRUE(log.lines()[0].message.ends_with("RuntimeError: boom"));
   // The failed package is not left behind for a later import to find.
@@ -292,6 +296,40 @@ class Fine(ItemComponent):
   EXPECT_TRUE(get_item_components().find("fine"));
   EXPECT_FALSE(get_item_components().find("kinded"));
   EXPECT_FALSE(get_skill_components().find("listed"));
+}
+
+// Whatever fails, the error names the entry file it came from, also when
+// Python's own text names none (null bytes, a class attribute of the wrong
+// kind).
+TEST_F(CustomComponentsTest, EveryImportFailureNamesTheEntryFile) {
+  struct Case {
+    std::string name;
+    std::string source;
+    std::string told;
+  };
+  const std::vector<Case> cases = {
+      {"raises", "raise RuntimeError('boom')\n", "RuntimeError: boom"},
+      {"nul_bytes", std::string("x = 1\n\0\n", 8), "null bytes"},
+      {"bad_desc", "from quorvane import ItemComponent\nclass Odd(ItemComponent):\n    nid = 'odd'\n    desc = 5\n",
+       "component class Odd, attribute desc: expected a text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = module(c.name, c.source);
+    const std::string entry = (folder / "custom_components" / "__init__.py").string();
+    test::LogCapture log;
+    testing::internal::CaptureStdout();
+    try {
+      load_components(folder);
+      ADD_FAILURE() << "no exception";
+    } catch (const CustomComponentsException& error) {
+      const std::string text = error.what();
+      EXPECT_TRUE(text.starts_with("Failed to import custom components: " + entry + ": ")) << text;
+      EXPECT_NE(text.find(c.told), std::string::npos) << text;
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(log.contains(entry)) << "the logged error names the file too";
+  }
 }
 
 }  // namespace

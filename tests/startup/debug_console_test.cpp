@@ -132,6 +132,52 @@ TEST_F(DebugConsoleTest, ALineRunsAsAnEventWithTheUnitUnderTheCursor) {
   EXPECT_EQ(file_lines().size(), kept);
 }
 
+// A line whose command fails ends its event and the console shows the error
+// over the map, with the debug setting on too: the failure never reaches
+// the frame loop, which with that setting would end the program. The next
+// line runs as ever and clears the error.
+TEST_F(DebugConsoleTest, ALineThatFailsShowsItsErrorAndTheConsoleGoesOn) {
+  settings->debug_on = true;
+  qv::settings().set(setting::debug, 1);
+  struct Case {
+    const char* line;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"game_var;X;7q", "EvaluateException: "},
+      {"give_money;lots", "give_money: money 'lots' is not a whole number"},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    type(c.line);
+    EXPECT_NO_THROW({
+      enter();
+      for (int i = 0; i < 5 && top() != "debug"; ++i) step({});
+    });
+    ASSERT_EQ(top(), "debug");
+    EXPECT_NE(console().shown_error().find(c.shown), std::string::npos) << console().shown_error();
+    EXPECT_EQ(console().commands().back(), c.line);
+  }
+  EXPECT_FALSE(g.game_vars.contains("X"));
+
+  type("game_var;X;7");
+  enter();
+  for (int i = 0; i < 5 && top() != "debug"; ++i) step({});
+  EXPECT_EQ(g.game_vars.get("X"), Value(7));
+  EXPECT_EQ(console().shown_error(), "");
+}
+
+TEST_F(DebugConsoleTest, ErrorGolden) {
+  seed_decoration_random(3);
+  open();
+  type("game_var;X;7q");
+  enter();
+  for (int i = 0; i < 5 && top() != "debug"; ++i) step({});
+  step({});
+  EXPECT_GOLDEN(picture, "debug_console_error");
+}
+
 TEST_F(DebugConsoleTest, TheOptionMenusDebugRowOpensIt) {
   qv::settings().set(setting::debug, 1);  // its default: the row shows
   g.state().change("option_menu");

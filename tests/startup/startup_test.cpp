@@ -24,6 +24,7 @@
 #include "engine/board/game_board.h"
 #include "engine/core/logger.h"
 #include "engine/core/settings.h"
+#include "engine/game/achievements.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/graphics/sprites/sprite_dict.h"
@@ -36,6 +37,7 @@
 #include "harness/platform_fixture.h"
 #include "harness/singletons.h"
 #include "harness/test_support.h"
+#include "utilities/save_format.h"
 
 namespace qv {
 namespace {
@@ -234,6 +236,62 @@ TEST_F(StartupTest, TheShippedSettingsTurnDebugOffExceptForTestPlayAndADeveloper
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(qv::settings().is_on(setting::debug), c.debug);
     EXPECT_FALSE(has(out, "Windows")) << out;
+  }
+}
+
+// A demo achievements file that does not read whole (a dict where the list
+// belongs, or an entry that cannot be read) is kept aside as
+// "<name>.damaged" by the title program and by test play alike, and the
+// next change writes a fresh file beside it: the title's opening event
+// defines its achievement, test play waits for the next change.
+TEST_F(StartupTest, BothProgramsKeepADamagedAchievementsFileAsideBesideAFreshOne) {
+  const fs::path file = "saves/quorvane_demo-achievements.p";
+  const fs::path aside = "saves/quorvane_demo-achievements.p.damaged";
+  const Value kept = Value::dict({{"nid", Value("kept")}, {"name", Value("Kept")}});
+  struct Shape {
+    const char* what;
+    Value data;
+    std::size_t entries_read;
+  };
+  const Shape shapes[] = {
+      {"a dict", Value::dict({{"kept", kept}}), 0},
+      {"one entry unreadable", Value::list({kept, Value(7)}), 1},
+  };
+  struct Program {
+    const char* what;
+    int (*start)();
+    bool writes;  // an event of the program changes the achievements
+  };
+  const Program programs[] = {{"title", &startup::program_start, true},
+                              {"test play", &startup::test_play_start, false}};
+  for (const Program& program : programs) {
+    for (const Shape& shape : shapes) {
+      SCOPED_TRACE(std::string(program.what) + ", " + shape.what);
+      TearDown();
+      SetUp();
+      folder->link_demo();
+      fs::create_directories("saves");
+      const std::string bytes = write_save_bytes(shape.data, game().save_types());
+      test::write_file(file, bytes);
+      for (int k = 0; k < 4; ++k) events->queue_frame({});
+      events->queue_frame({engine::RawEvent::quit()});
+
+      testing::internal::CaptureStdout();
+      const int status = program.start();
+      const std::string out = testing::internal::GetCapturedStdout();
+      ASSERT_EQ(status, 0) << out;
+
+      EXPECT_EQ(test::read_file(aside), bytes);
+      const std::string log = test::read_file(*get_log_fname());
+      EXPECT_TRUE(has(log, "bytes are kept in " + aside.string() + " and " + file.string() + " starts afresh")) << log;
+      if (!program.writes) {
+        EXPECT_FALSE(fs::exists(file));
+        ACHIEVEMENTS().add_achievement("later", "Later", "");
+      }
+      const Value fresh = read_save_file(file, game().save_types());
+      EXPECT_EQ(fresh.items().size(), shape.entries_read + 1) << fresh.repr();
+      EXPECT_EQ(test::read_file(aside), bytes) << "the damaged copy stays as it was";
+    }
   }
 }
 

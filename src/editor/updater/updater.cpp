@@ -112,6 +112,9 @@ bool Updater::update() {
 
   out_ << "Extracting...\n";
   try {
+    // A folder left by an earlier update whose unpacking failed holds that
+    // release's members: unpacked over, they would be installed with this one.
+    files_.remove_all(unpacked);
     extract_archive(archive, unpacked);
   } catch (const std::exception& error) {
     out_ << "Failed to fully unzip remote " << archive.string() << " to " << unpacked.string() << "! "

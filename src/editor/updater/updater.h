@@ -3,8 +3,9 @@
 // directory, taken to be the installation folder, and reports on the given
 // stream only. `update` backs the installation up, downloads the latest
 // release archive, accepts it only when its signed manifest verifies,
-// unpacks it safely and copies the fixed list of program entries over the
-// installation, restoring them from the backup when a copy fails.
+// unpacks it safely into an emptied folder (never over what an earlier,
+// failed unpacking left) and copies the fixed list of program entries over
+// the installation, restoring them from the backup when a copy fails.
 
 #include <array>
 #include <filesystem>

@@ -1,5 +1,9 @@
 #include "engine/actions/progress_actions.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "engine/game/game_state.h"
 #include "engine/objects/party_object.h"
 #include "engine/objects/unit_object.h"
@@ -9,10 +13,12 @@ namespace qv {
 
 namespace {
 
-// Adds `amount` to `held` without going below 0; answers the amount used.
+// Adds `amount` to `held` without going below 0 (nor past the largest
+// int, the sum taken in 64 bits); answers the amount used.
 int gain_floored(int& held, int amount) {
-  if (held + amount < 0) amount = -held;
-  held += amount;
+  const std::int64_t total = std::clamp<std::int64_t>(std::int64_t{held} + amount, 0, std::numeric_limits<int>::max());
+  amount = static_cast<int>(total - held);
+  held = static_cast<int>(total);
   return amount;
 }
 

@@ -183,6 +183,10 @@ std::size_t Settings::size() const { return std::size(kSettings) + others_.size(
 
 Settings base_config() { return Settings(); }
 
+namespace {
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+}  // namespace
+
 Settings read_config_file() {
   // The raw texts, defaults first, then the file's lines in order.
   std::vector<std::pair<std::string, std::string>> raw;
@@ -195,7 +199,10 @@ Settings read_config_file() {
     in = std::ifstream(file);
   }
   std::string line;
-  while (in && std::getline(in, line)) {
+  for (bool first = true; in && std::getline(in, line); first = false) {
+    // An editor that saves UTF-8 may start the file with a byte-order mark,
+    // which is no part of the first key.
+    if (first && line.starts_with(kUtf8ByteOrderMark)) line.erase(0, kUtf8ByteOrderMark.size());
     const std::string_view text = trim(line);
     const auto eq = text.find('=');
     if (eq == std::string_view::npos) continue;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/game/game_state.h"
 #include "engine/game/persistent_data.h"
 #include "utilities/logging.h"
 
@@ -76,15 +77,26 @@ void AchievementManager::write() const {
 void AchievementManager::load_from(std::filesystem::path new_location) {
   location = std::move(new_location);
   achievements_.clear();
-  const Value stored = persistent_data::deserialize(location);
-  if (!stored.is_list()) return;
+  const Value stored = persistent_data::deserialize_list(location, game().save_types(), "achievements");
+  if (stored.is_none()) return;
+  persistent_data::DroppedEntries dropped;
   for (const Value& saved : stored.items()) {
     try {
-      achievements_.append(Achievement::restore(saved));
+      Achievement achievement = Achievement::restore(saved);
+      if (achievements_.contains(achievement.nid)) {
+        ++dropped.repeated;
+        QV_WARNING("{}: {} already present in data; the later achievement of that nid is skipped", location.string(),
+                   achievement.nid);
+        continue;
+      }
+      achievements_.append(std::move(achievement));
     } catch (const std::exception& error) {
+      ++dropped.unreadable;
       QV_WARNING("{}: an achievement cannot be read and is skipped: {}", location.string(), error.what());
     }
   }
+  // The next write would lack the achievements left out: their bytes go aside.
+  persistent_data::keep_dropped_entries(location, dropped, "achievements");
 }
 
 AchievementManager& ACHIEVEMENTS() {

@@ -45,7 +45,10 @@ class AchievementManager {
   void clear_achievements();
 
   // Reads the file at `location` and holds its achievements (none when it
-  // is missing, empty or damaged). Writes nothing.
+  // is missing, empty or damaged). A damaged file, one holding no list, or
+  // one with achievements left out (unreadable, or repeating an earlier
+  // nid: the first stays) is moved aside as "<name>.damaged" first, so the
+  // next write loses none of it. Writes nothing.
   void load_from(std::filesystem::path location);
 
   const Data<Achievement>& achievements() const { return achievements_; }

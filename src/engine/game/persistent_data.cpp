@@ -1,11 +1,13 @@
 #include "engine/game/persistent_data.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "data/database/database.h"
 #include "engine/game/game_state.h"
@@ -111,6 +113,23 @@ Value deserialize(const std::filesystem::path& location, const SaveTypes& types)
     set_aside(location, error.what());
     return Value();
   }
+}
+
+Value deserialize_list(const std::filesystem::path& location, const SaveTypes& types, std::string_view entries) {
+  Value stored = deserialize(location, types);
+  if (stored.is_none() || stored.is_list()) return stored;
+  set_aside(location, fmt::format("it holds no list of {}", entries));
+  return Value();
+}
+
+void keep_dropped_entries(const std::filesystem::path& location, const DroppedEntries& dropped,
+                          std::string_view entries) {
+  if (!dropped.any()) return;
+  std::vector<std::string> parts;
+  if (dropped.unreadable > 0) parts.push_back(fmt::format("{} unreadable", dropped.unreadable));
+  if (dropped.nameless > 0) parts.push_back(fmt::format("{} without a nid", dropped.nameless));
+  if (dropped.repeated > 0) parts.push_back(fmt::format("{} repeating an earlier nid", dropped.repeated));
+  set_aside(location, fmt::format("{} left out: {}", entries, fmt::join(parts, ", ")));
 }
 
 void clear(const std::filesystem::path& location) {

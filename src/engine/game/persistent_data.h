@@ -7,6 +7,7 @@
 // failed write keeps the previous content; the folder is created when
 // missing. A failed write or a damaged file is logged and play goes on.
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -41,6 +42,25 @@ Value deserialize(const std::filesystem::path& location, const SaveTypes& types)
 // one, warning with `why` and both names; for a file that reads but does
 // not hold what its store expects.
 void set_aside(const std::filesystem::path& location, std::string_view why);
+// deserialize for a store whose file holds a list of entries: a file that
+// reads but holds something else (a dict, a number) is set aside, naming
+// `entries` ("records", "achievements"), and answers nothing, as a missing
+// or damaged file does.
+Value deserialize_list(const std::filesystem::path& location, const SaveTypes& types, std::string_view entries);
+
+// The entries of a store's file that its reading left out: the next write
+// would lack them.
+struct DroppedEntries {
+  std::size_t unreadable = 0;
+  std::size_t nameless = 0;  // no nid, or an empty one
+  std::size_t repeated = 0;  // a nid an earlier entry holds
+  bool any() const { return unreadable + nameless + repeated > 0; }
+};
+// Sets the file aside when its reading dropped any entry, so no later write
+// loses their bytes; the warning names both files and what was dropped.
+void keep_dropped_entries(const std::filesystem::path& location, const DroppedEntries& dropped,
+                          std::string_view entries);
+
 // Logs "Clearing data in %s" and writes an empty list.
 void clear(const std::filesystem::path& location);
 

@@ -112,7 +112,14 @@ Value PersistentRecordManager::get(const std::string& nid) {
   return value ? *value : Value();
 }
 
+bool PersistentRecordManager::refuse_nameless(const std::string& nid, std::string_view operation) const {
+  if (!nid.empty()) return false;
+  QV_WARNING("{}: {} of a record without a nid is refused", location.string(), operation);
+  return true;
+}
+
 void PersistentRecordManager::create(const std::string& nid, Value value) {
+  if (refuse_nameless(nid, "create")) return;
   settle();
   if (find(nid)) {
     QV_INFO("Record with nid of {} already exists", nid);
@@ -134,6 +141,7 @@ void PersistentRecordManager::update(const std::string& nid, Value value) {
 }
 
 void PersistentRecordManager::replace(const std::string& nid, Value value) {
+  if (refuse_nameless(nid, "replace")) return;
   settle();
   if (Value* held = find(nid))
     *held = std::move(value);
@@ -155,6 +163,7 @@ void PersistentRecordManager::delete_record(const std::string& nid) {
 }
 
 void PersistentRecordManager::unlock(const std::string& nid, std::string_view message) {
+  if (refuse_nameless(nid, "unlock")) return;
   settle();
   if (find(nid)) {
     QV_INFO("{} with nid of {} already unlocked", message, nid);
@@ -187,6 +196,7 @@ bool PersistentRecordManager::list_holds(const std::string& nid, const Value& it
 }
 
 void PersistentRecordManager::unlock_support_rank(const std::string& pair_nid, const std::string& rank) {
+  if (refuse_nameless(pair_nid, "unlock_support_rank")) return;
   settle();
   Value& list = list_record(pair_nid);
   if (list_holds(pair_nid, Value(rank))) {
@@ -306,31 +316,34 @@ void PersistentRecordManager::load_from(std::filesystem::path new_location) {
 }
 
 void PersistentRecordManager::read_file(const std::filesystem::path& file, const SaveTypes& types) {
-  Value stored = persistent_data::deserialize(file, types);
+  Value stored = persistent_data::deserialize_list(file, types, "records");
   if (stored.is_none()) return;
-  if (!stored.is_list()) {
-    persistent_data::set_aside(file, "it holds no list of records");
-    return;
-  }
   // Records already in their saved form are kept as they were read; any
   // other is read as a record and saved again, as a write would.
   std::vector<Value>& records = stored.items();
   index_.reserve(records.size());
-  std::size_t kept = 0, skipped = 0;
+  std::size_t kept = 0;
+  persistent_data::DroppedEntries dropped;
   for (Value& saved : records) {
     if (!in_saved_form(saved)) {
       try {
         const PersistentRecord record = PersistentRecord::restore(saved);
         saved = record.save();
       } catch (const std::exception& error) {
-        ++skipped;
+        ++dropped.unreadable;
         QV_WARNING("{}: a persistent record cannot be read and is skipped: {}", file.string(), error.what());
         continue;
       }
     }
     const std::string& nid = nid_of(saved);
+    if (nid.empty()) {
+      ++dropped.nameless;
+      QV_WARNING("{}: a persistent record without a nid is skipped", file.string());
+      continue;
+    }
     if (index_.find(nid_hash(nid), [&](std::size_t i) { return nid_of(records[i]) == nid; }) != PositionIndex::npos) {
-      QV_WARNING("{} already present in data", nid);
+      ++dropped.repeated;
+      QV_WARNING("{}: {} already present in data; the later record of that nid is skipped", file.string(), nid);
       continue;
     }
     if (kept != static_cast<std::size_t>(&saved - records.data())) records[kept] = std::move(saved);
@@ -339,8 +352,8 @@ void PersistentRecordManager::read_file(const std::filesystem::path& file, const
   }
   records.erase(records.begin() + static_cast<std::ptrdiff_t>(kept), records.end());
   saved_ = std::make_shared<Value>(std::move(stored));
-  // The next write would drop the unreadable records: their bytes go aside.
-  if (skipped > 0) persistent_data::set_aside(file, fmt::format("{} of its records cannot be read", skipped));
+  // The next write would lack the records left out: their bytes go aside.
+  persistent_data::keep_dropped_entries(file, dropped, "records");
 }
 
 PersistentRecordManager& RECORDS() {

@@ -53,7 +53,8 @@ class PersistentRecordManager {
   // read of the file still under way.
   Value get(const std::string& nid);
   // Each change below rewrites the file, except mark_unit_as_loaded, which
-  // waits for flush; a refused one logs and writes nothing.
+  // waits for flush; a refused one (an existing or missing record, or an
+  // empty nid, warned naming the file) logs and writes nothing.
   void create(const std::string& nid, Value value = Value());
   void update(const std::string& nid, Value value);
   void replace(const std::string& nid, Value value);
@@ -76,8 +77,9 @@ class PersistentRecordManager {
 
   // Reads the file at `location` (after every write queued before) and
   // holds its records (none when it is missing or empty). A damaged file,
-  // one holding no list, or one with records that cannot be read is moved
-  // aside (persistent_data::set_aside) and the records that read are kept.
+  // one holding no list, or one with records left out (unreadable, without
+  // a nid, or repeating an earlier nid: the first stays) is moved aside
+  // (persistent_data::set_aside) and the records that read are kept.
   // Writes nothing.
   void load_from(std::filesystem::path location);
   // The list of the records' saved forms, as the file holds it.
@@ -103,6 +105,9 @@ class PersistentRecordManager {
   const Value* find(std::string_view nid) const;
   // Appends a record; its nid must be new.
   Value& append(const std::string& nid, Value value);
+  // Warns, naming the file, and answers true when `nid` is empty: every
+  // record has a name.
+  bool refuse_nameless(const std::string& nid, std::string_view operation) const;
   // Appends `nid` with the value true unless it exists (then logs `message`).
   void unlock(const std::string& nid, std::string_view message);
   // Whether `item` is in the list held by record `nid`.

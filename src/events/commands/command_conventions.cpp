@@ -1,5 +1,7 @@
 #include "events/commands/command_conventions.h"
 
+#include <limits>
+
 #include "engine/game/game_state.h"
 #include "events/commands/event_command_kind.h"
 #include "events/event.h"
@@ -19,7 +21,11 @@ CommandFlags command_flags(const Event& event, const FlagSet& flags) {
 }
 
 void timed_hold(Event& event, std::int64_t ms) {
-  event.wait_time = event.game_state().get_time() + ms;
+  // A hold past the clock's range lasts as long as the clock can count,
+  // never wrapping round to one that is already over.
+  const std::int64_t now = event.game_state().get_time();
+  if (__builtin_add_overflow(now, ms, &event.wait_time))
+    event.wait_time = ms > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
   event.state = EventRunState::waiting;
 }
 

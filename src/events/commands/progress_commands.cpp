@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@
 #include "events/commands/event_command_catalog.h"
 #include "events/commands/unit_command_support.h"
 #include "events/commands/unit_leveling.h"
+#include "events/commands/whole_number_argument.h"
 #include "events/event.h"
 #include "events/event_services.h"
 #include "events/text_evaluator.h"
@@ -45,7 +47,10 @@ std::optional<NID> party_of(const CommandArguments& args) {
 
 void give_money(Event& event, const CommandArguments& args, const FlagSet& flags) {
   GameState& g = event.game_state();
-  const int money = static_cast<int>(args.number("money"));
+  // Party funds are ints: a larger amount is clamped with a warning, and an
+  // amount that is no number is the event's error, never a silent 0.
+  const int money = static_cast<int>(whole_number_argument(
+      args, "money", "give_money", {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}));
   const std::optional<NID> party = party_of(args);
   const NID party_nid = g.get_party(party).nid;
   action::apply(std::make_shared<GainMoney>(party_nid, money));

@@ -14,6 +14,7 @@ struct ZipMember {
   std::string name;
   std::string content;
   bool link = false;  // a Unix link whose target is `content`
+  bool stored = false;  // kept uncompressed, so its bytes can be found (and damaged) in the archive
 };
 
 // The bytes of a zip archive holding the members (a name ending in "/" is a

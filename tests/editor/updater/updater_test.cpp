@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 #include <sstream>
 
 #include "editor/updater/archive_extractor.h"
@@ -257,6 +260,52 @@ TEST_F(Updating, ADamagedArchiveFailsToUnzipAndChangesNothing) {
   // Nothing is cleaned up after an unzip failure.
   EXPECT_TRUE(fs::exists(install() / "remote_tmp.zip"));
   EXPECT_TRUE(fs::exists(scratch / "inst.tmp/qv_editor.exe"));
+}
+
+// A signed release whose archive holds one damaged member is refused half
+// unpacked, and that stays for a look; the next good release installs its
+// own files and not one of the refused release's.
+TEST_F(Updating, AGoodReleaseAfterOneRefusedHalfUnpackedInstallsExactlyItsOwnFiles) {
+  install_files();
+  const std::string d = "qv_editor/qv_editor/";
+  const std::string damaged = "a member damaged after its checksum was taken";
+  std::vector<ZipMember> refused = release_members("1.2.4");
+  refused.push_back({d + "app/refused.py", "only in the refused release"});
+  refused.push_back({d + "sprites/refused.png", "only in the refused release"});
+  refused.push_back({d + "icons/damaged.png", damaged, false, true});
+  refused.push_back({d + "locale/after.txt", "never unpacked"});
+  std::string archive = test::make_zip(refused);
+  const std::size_t at = archive.find(damaged);
+  ASSERT_NE(at, std::string::npos);
+  archive[at] = 'A';
+  publish(archive);  // signed as it is: only the unpacking finds the damage
+
+  EXPECT_FALSE(run_update());
+  EXPECT_NE(printed().find("Failed to fully unzip remote"), std::string::npos) << printed();
+  const fs::path half = install() / "remote_tmp" / d;
+  ASSERT_TRUE(fs::exists(half / "app/refused.py"));
+  ASSERT_TRUE(fs::exists(half / "icons/damaged.png")) << "the damaged member is half written";
+  EXPECT_FALSE(fs::exists(half / "locale/after.txt"));
+
+  const std::string good = test::make_zip(release_members("1.2.5"));
+  publish(good, key, good, "1.2.5");
+  out.str("");
+  EXPECT_TRUE(run_update()) << printed();
+
+  std::map<std::string, std::string> files;
+  for (const auto& [name, content] : installed())
+    if (content != "<folder>") files.emplace(name, content);
+  std::map<std::string, std::string> expected = {
+      {"version.txt", "1.2.5\n"},
+      {"mygame.qvproj/game_data/units.json", "[\"my units\"]"},
+      {"saves/save0.sav", std::string("\x00\x01\xff save", 9)},
+  };
+  for (const char* name : {"qv_editor.exe", "VCRunTIME.dll", "base_library.zip", "app/main.py", "app/new.py",
+                           "default.qvproj/metadata.json", "icons/a.png", "locale/en.txt", "resources/r.txt",
+                           "sprites/s1.png", "sprites/s2.png", "sprites/s3.png", "sprites/s4.png"})
+    expected.emplace(name, std::string("new ") + name);
+  EXPECT_EQ(files, expected);
+  EXPECT_FALSE(leftovers());
 }
 
 TEST_F(Updating, AnArchiveWithoutAValidSignatureIsRefusedBeforeUnpacking) {

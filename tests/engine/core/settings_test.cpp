@@ -117,6 +117,23 @@ TEST_F(SettingsTest, FileLinesOverrideDefaultsAndUnknownKeysFollowTheThirtyFive)
   EXPECT_EQ(out.find("nonsense"), std::string::npos);
 }
 
+// A byte-order mark that an editor put at the top of the file is no part of
+// the first key, in either file read.
+TEST_F(SettingsTest, AByteOrderMarkDoesNotHideTheFirstSetting) {
+  for (const char* where : {"saves/config.ini", "data/config.ini"}) {
+    SCOPED_TRACE(where);
+    std::filesystem::remove_all(scratch_ / "saves");
+    std::filesystem::remove_all(scratch_ / "data");
+    write_config("\xEF\xBB\xBFscreen_size=3\r\ntext_speed=8\r\n", where);
+    reset_settings();
+    test::LogCapture capture;
+    EXPECT_EQ(settings().get(setting::screen_size), 3);
+    EXPECT_EQ(settings().get(setting::text_speed), 8);
+    EXPECT_EQ(settings().size(), 35u) << "no key made of the mark and the first name";
+    EXPECT_EQ(capture.count(LogLevel::Warning), 0u);
+  }
+}
+
 TEST_F(SettingsTest, FallsBackToDataConfigOnlyWithoutSavesConfig) {
   write_config("unit_speed=45\n", "data/config.ini");
   EXPECT_EQ(settings().get(setting::unit_speed), 45);

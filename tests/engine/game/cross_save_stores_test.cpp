@@ -179,10 +179,17 @@ TEST_F(CrossSaveTest, AnUnreadableRecordsFileIsMovedAsideBeforeAnyWrite) {
   const std::string one_good_one_bad =
       write_save_bytes(Value::list({Value::dict({{"nid", Value("ending")}, {"value", Value(2)}}), Value(7)}),
                        game().save_types());
+  const auto bytes_of = [](std::vector<Value> records) {
+    return write_save_bytes(Value::list(std::move(records)), game().save_types());
+  };
+  const Value ending = Value::dict({{"nid", Value("ending")}, {"value", Value(2)}});
   const std::vector<Case> cases = {
       {"truncated", "{\"format\": \"quo", 0},
       {"no list", write_save_bytes(Value::dict({{"nid", Value("x")}}), game().save_types()), 0},
       {"one record unreadable", one_good_one_bad, 1},
+      {"a record without a nid", bytes_of({ending, Value::dict({{"value", Value(5)}})}), 1},
+      {"a record with an empty nid", bytes_of({Value::dict({{"nid", Value("")}, {"value", Value(5)}}), ending}), 1},
+      {"a nid twice", bytes_of({ending, Value::dict({{"nid", Value("ending")}, {"value", Value(9)}})}), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -199,6 +206,7 @@ TEST_F(CrossSaveTest, AnUnreadableRecordsFileIsMovedAsideBeforeAnyWrite) {
     EXPECT_FALSE(fs::exists(file_path));
     EXPECT_TRUE(log.contains("saves/Alpha-persistent_records.p.damaged.1")) << "the warning names both files";
     EXPECT_TRUE(log.contains("Persistent data in saves/Alpha-persistent_records.p cannot be read"));
+    if (c.records_kept > 0) EXPECT_EQ(RECORDS().get("ending"), Value(2)) << "the first record of a nid stays";
 
     RECORDS().create("fresh", Value(1));
     const Value stored = file("Alpha-persistent_records.p");
@@ -246,6 +254,80 @@ TEST_F(CrossSaveTest, ALargeRecordsFileIsReadWhileUnitsAreMetAndWrittenOnlyForNe
   RECORDS().flush();
   stored = file(name);
   EXPECT_EQ(*stored.items().back().find("value"), Value::list({Value("Brisa"), Value("Alden"), Value("Wren")}));
+}
+
+// Every warning about a record left out names the file; a record without a
+// nid is refused at any time, not only when read.
+TEST_F(CrossSaveTest, RecordsLeftOutAreWarnedNamingTheFileAndANamelessRecordIsRefused) {
+  const std::string file_name = "saves/Alpha-persistent_records.p";
+  fs::create_directories("saves");
+  write_save_file(file_name,
+                  Value::list({Value::dict({{"nid", Value("a")}, {"value", Value(1)}}),
+                               Value::dict({{"nid", Value("a")}, {"value", Value(9)}}), Value::dict({{"value", 3}})}),
+                  game().save_types());
+  LogCapture log;
+  persistent_records::reset();
+  EXPECT_TRUE(log.contains(file_name + ": a already present in data"));
+  EXPECT_TRUE(log.contains(file_name + ": a persistent record without a nid is skipped"));
+  EXPECT_TRUE(log.contains("(records left out: 1 without a nid, 1 repeating an earlier nid)"));
+  EXPECT_EQ(RECORDS().keys(), std::vector<std::string>{"a"});
+
+  LogCapture refusals;
+  RECORDS().create("", Value(1));
+  RECORDS().replace("", Value(2));
+  RECORDS().unlock_difficulty("");
+  RECORDS().unlock_support_rank("", "C");
+  EXPECT_EQ(refusals.count(LogLevel::Warning), 4u);
+  EXPECT_TRUE(refusals.contains(file_name + ": create of a record without a nid is refused"));
+  EXPECT_EQ(RECORDS().keys(), std::vector<std::string>{"a"});
+  wait_for_saves();
+  EXPECT_FALSE(fs::exists(file_name)) << "nothing refused is written";
+}
+
+// The achievements file is kept aside as the records file is: one holding no
+// list, or one with an entry that cannot be read (or repeats a nid), is moved
+// to "<name>.damaged" before any write, and the next change writes a fresh
+// file of the achievements that read.
+TEST_F(CrossSaveTest, AnAchievementsFileThatDoesNotReadWholeIsMovedAsideBeforeAnyWrite) {
+  const fs::path file_path = fs::path("saves") / "Alpha-achievements.p";
+  const fs::path aside = fs::path("saves") / "Alpha-achievements.p.damaged";
+  const Value first = Value::dict({{"nid", Value("first")}, {"name", Value("First")}});
+  const auto bytes_of = [](Value data) { return write_save_bytes(data, game().save_types()); };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> kept;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"a dict", bytes_of(Value::dict({{"first", first}})), {}, "it holds no list of achievements"},
+      {"one entry unreadable", bytes_of(Value::list({first, Value(7)})), {"first"}, "achievements left out: 1 unreadable"},
+      {"a nid twice", bytes_of(Value::list({first, Value::dict({{"nid", Value("first")}, {"name", Value("Again")}})})),
+       {"first"}, "achievements left out: 1 repeating an earlier nid"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("saves");
+    fs::create_directories("saves");
+    write_file(file_path, c.bytes);
+    LogCapture log;
+    achievements::reset();
+    std::vector<std::string> nids;
+    for (const Achievement& achievement : ACHIEVEMENTS().achievements()) nids.push_back(achievement.nid);
+    EXPECT_EQ(nids, c.kept);
+    if (!c.kept.empty()) EXPECT_EQ(ACHIEVEMENTS().achievements().get("first")->name, "First");
+    EXPECT_EQ(read_file(aside), c.bytes);
+    EXPECT_FALSE(fs::exists(file_path));
+    EXPECT_TRUE(log.contains(fmt::format("Persistent data in saves/Alpha-achievements.p cannot be read ({}); its "
+                                         "bytes are kept in saves/Alpha-achievements.p.damaged",
+                                         c.why)))
+        << "the warning names both files";
+
+    ACHIEVEMENTS().add_achievement("fresh", "Fresh", "");
+    const Value stored = file("Alpha-achievements.p");
+    EXPECT_EQ(stored.items().size(), c.kept.size() + 1);
+    EXPECT_EQ(read_file(aside), c.bytes) << "the write leaves the damaged copy alone";
+  }
 }
 
 TEST_F(CrossSaveTest, ADamagedFileReadsAsEmptyAndAFailedWriteIsLogged) {

@@ -283,15 +283,14 @@ class SaveChecker {
 
   // --- The screens and the names of the project ---
 
-  // A save holding a level resumes on the map: title screens saved on its
-  // stack would open over the level, so the stack becomes the map's.
+  // A save holding a level resumes on the map: a title screen saved on top
+  // of its stack would open over the level, so the stack becomes the map's.
+  // (Between levels the title screens decide where play resumes.)
   void check_screens() {
     if (!key("level").is_dict()) return;
     Value& stack = key("state");
-    bool title = false;
-    for (const Value& names : stack.items())
-      for (const Value& name : names.items()) title = title || name.as_string().starts_with("title");
-    if (!title) return;
+    const Value& stacked = stack.items()[0];
+    if (stacked.size() == 0 || !stacked.items().back().as_string().starts_with("title")) return;
     const Value map_stack = Value::tuple({Value::list({Value("free")}), Value::list()});
     repaired("screens", "state", "state",
              fmt::format("{} holds title screens over a level; made {}", stack.repr(), map_stack.repr()));

@@ -329,10 +329,9 @@ std::vector<std::string> broken_rules(GameState& g) {
   if (const auto party = g.current_party(); party && !db().parties.get(*party) && !g.parties.contains(*party))
     broken.push_back("the current party is of no catalog");
   const Value screens = g.state().save();
-  if (g.level())
-    for (const Value& names : screens.items())
-      for (const Value& name : names.items())
-        if (name.as_string().starts_with("title")) broken.push_back("a title screen is stacked over the level");
+  if (const Value& stacked = screens.items()[0];
+      g.level() && stacked.size() > 0 && stacked.items().back().as_string().starts_with("title"))
+    broken.push_back("a title screen is stacked over the level");
   for (const auto& [carrier, carried] : carries)
     if (const auto back = carries.find(carried); back != carries.end() && back->second == carrier)
       broken.push_back(carrier + " and " + carried + " carry each other");

@@ -21,6 +21,7 @@
 #include "engine/core/logger.h"
 #include "engine/core/settings.h"
 #include "engine/game/game_state.h"
+#include "engine/game/save_slots.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/font_overlay.h"
 #include "engine/platform/frame_time.h"
@@ -204,6 +205,7 @@ int start_program(void (*play)()) {
   std::error_code ec;
   fs::create_directories("saves", ec);
   if (ec) QV_WARNING("Could not create folder saves: {}", ec.message());
+  remove_stale_save_temporaries();
 
   if (!is_editor_engine_built_version())
     write_wrappers(wrappers.valid() ? wrappers.get() : event_command_python_wrappers());

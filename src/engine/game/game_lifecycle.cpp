@@ -34,6 +34,7 @@
 #include "engine/game/controllers/ui_view.h"
 #include "engine/game/cross_save_checkpoint.h"
 #include "engine/game/game_state.h"
+#include "engine/game/repair_report.h"
 #include "engine/game/restore_rules.h"
 #include "engine/movement/movement_system.h"
 #include "engine/objects/level_object.h"
@@ -48,6 +49,9 @@
 
 namespace qv {
 namespace {
+
+// The project file the levels' records come from, named in their repairs.
+constexpr const char* kLevelsFile = "levels.json";
 
 // A map of the project's tilemap of that nid; null, with an error naming
 // level and map, when the project lacks it.
@@ -253,6 +257,10 @@ void report_unknown_class_and_party(const NID& level_nid, const UnitObject& unit
 
 void GameState::set_up_level() {
   LevelObject& level = *current_level_;
+  // Every change made to the level's own record as it is set up.
+  RepairReport repairs;
+  const std::string level_record = fmt::format("Level {}", level.nid);
+  const auto unit_record = [&](const UnitObject& unit) { return fmt::format("{}, unit \"{}\"", level_record, unit.nid); };
   if (current_party_ && !parties.contains(*current_party_)) build_party(*current_party_);
   for (const auto& unit : level.units)
     if (!unit->party) unit->party = current_party_;
@@ -260,7 +268,7 @@ void GameState::set_up_level() {
   const int width = level.tilemap->width, height = level.tilemap->height;
   for (const auto& region : level.regions) {
     if (const std::optional<std::string> change = fit_region_to_map(*region, width, height))
-      QV_WARNING("Level {}, region \"{}\", field \"position\": {}", level.nid, region->nid, *change);
+      repairs.note(fmt::format("{}, region \"{}\"", level_record, region->nid), "position", *change);
     register_region(region);
   }
   mark_level_sight_regions();
@@ -271,8 +279,7 @@ void GameState::set_up_level() {
     present.insert(unit->nid);
   }
   for (const auto& [i, why] : impossible_carries(carries, present)) {
-    QV_WARNING("Level {}, unit \"{}\", field \"starting_traveler\": {}; the unit carries nobody", level.nid,
-               carries[i].carrier, why);
+    repairs.note(unit_record(*level.units[i]), "starting_traveler", why + "; the unit carries nobody");
     level.units[i]->traveler.reset();
   }
   for (const auto& unit : level.units) {
@@ -283,32 +290,35 @@ void GameState::set_up_level() {
                                                                            : unit->roam_ai;
       if (!reference) continue;
       if (const std::optional<std::string> why = lost_project_reference(field, *reference)) {
-        QV_WARNING("Level {}, unit \"{}\", field \"{}\": {}; dropped", level.nid, unit->nid, field, *why);
+        repairs.note(unit_record(*unit), field, *why + "; dropped");
         reference.reset();
       }
     }
     full_register(unit);
   }
   cross_save_checkpoint();
+  // A unit starting off the map or on a tile an earlier unit holds starts on
+  // the nearest free tile instead, as a save's units are placed.
   for (const auto& unit : level.units) {
     if (!unit->position) continue;
-    if (!level.tilemap->check_bounds(*unit->position)) {
-      QV_WARNING("Unit {}'s position not on map. Removing...", unit->nid);
-      unit->position.reset();
-      continue;
-    }
-    if (board->get_unit(*unit->position)) {
-      const Point held = *unit->position;
+    const Point wanted = *unit->position;
+    std::string why;
+    if (!level.tilemap->check_bounds(wanted))
+      why = fmt::format("({}, {}) is outside the {}x{} map", wanted.x, wanted.y, width, height);
+    else if (board->get_unit(wanted))
+      why = fmt::format("({}, {}) is held by an earlier unit", wanted.x, wanted.y);
+    if (!why.empty()) {
       const std::optional<Point> free =
-          nearest_free_tile(held, width, height, [&](Point tile) { return board->get_unit(tile) != nullptr; });
-      QV_WARNING("Level {}, unit \"{}\", field \"starting_position\": ({}, {}) is held by an earlier unit; {}",
-                 level.nid, unit->nid, held.x, held.y,
-                 free ? fmt::format("placed on ({}, {})", free->x, free->y) : "no tile is free, the unit stays off the map");
+          nearest_free_tile(wanted, width, height, [&](Point tile) { return board->get_unit(tile) != nullptr; });
+      repairs.note(unit_record(*unit), "starting_position",
+                   why + (free ? fmt::format("; placed on ({}, {})", free->x, free->y)
+                               : std::string("; no tile is free, the unit stays off the map")));
       unit->position = free;
       if (!free) continue;
     }
     arrive(*unit, *unit->position);
   }
+  repairs.write(kLevelsFile);
   initiative = db().constants.is_on("initiative") ? controller_factory().make_initiative(*this) : nullptr;
 }
 

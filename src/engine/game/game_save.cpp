@@ -335,7 +335,7 @@ GameState& load_level(const NID& level_nid, const std::filesystem::path& save_lo
     QV_ERROR("Cannot load level {} from {}: {}", level_nid, save_loc.string(), checked.fault);
     return g;
   }
-  for (const std::string& repair : checked.repairs) QV_WARNING("{}: {}", save_loc.string(), repair);
+  checked.repairs.write(save_loc.string());
   g.clear();
   g.load_states({"start_level_asset_loading"});
   g.build_new();

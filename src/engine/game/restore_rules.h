@@ -3,7 +3,9 @@
 // level is built from them: a unit off the map or on a tile another unit
 // already holds is placed on the nearest free tile, as arriving units are;
 // a region is clipped to the map and its radius bounded by it; a unit's
-// faction or AI that the project does not have is dropped.
+// faction or AI that the project does not have is dropped; a saved unit's
+// class, stats, level, experience and hit points are brought into their
+// ranges.
 
 #include <functional>
 #include <optional>
@@ -18,6 +20,34 @@
 namespace qv {
 
 struct Region;
+class Value;
+
+// One change a rule made to a saved record: the field and what was wrong
+// and what it became.
+struct FieldChange {
+  std::string field;
+  std::string what;
+};
+
+// The bounds a saved stat value is held to.
+inline constexpr int kMaxStatValue = 1'000'000'000;
+// Experience runs from 0 to one short of the next level.
+inline constexpr int kMaxExp = 99;
+// The stat the "hitpoints" equation reads.
+inline constexpr const char* kHitPointStat = "HP";
+
+// Brings a saved unit dictionary's values into their ranges, in this order:
+// a class the project does not have becomes the class of the unit's own
+// record (else the project's first class); in "stats", "growths",
+// "growth_points" and "stat_cap_modifiers" a stat no catalog names is
+// dropped; a missing HP stat takes the unit's base (its record's, else its
+// class's, else 1); stats are held to 0..kMaxStatValue; the level to 1..the
+// class's maximum level and the experience to 0..kMaxExp. Values of the
+// wrong kind are left for the restore to refuse.
+std::vector<FieldChange> fit_unit_values(Value& unit);
+
+// Holds a saved unit's "current_hp" to 0..max_hp.
+std::optional<FieldChange> fit_current_hp(Value& unit, int max_hp);
 
 // The free tile of a width x height map nearest `wanted` (taken first onto
 // the map): rings of growing distance around it, each walked as the
@@ -53,5 +83,14 @@ inline constexpr const char* kUnitProjectReferences[] = {"faction", "ai", "roam_
 // must be dropped ("names faction \"Pirates\", which the project does not
 // have"), or nothing when the project has it.
 std::optional<std::string> lost_project_reference(std::string_view field, const std::string& nid);
+
+// What a record's restore changed of its saved dictionary: the record is
+// restored and saved again, and each field that did not come back as it
+// was is one change. A field the restore does not read is dropped; a field
+// the save lacks takes the restore's default; a value the restore read as
+// another comes back as that one. Field by field in the saved dictionary's
+// order, then the fields added; none when the two agree (dicts compare in
+// any key order).
+std::vector<FieldChange> reload_differences(const Value& saved, const Value& reloaded);
 
 }  // namespace qv

@@ -16,6 +16,7 @@
 
 #include "data/database/database.h"
 #include "data/database/level_prefab.h"
+#include "data/database/team.h"
 #include "data/database/unit_group.h"
 #include "engine/actions/action.h"
 #include "engine/actions/action_codec.h"
@@ -24,6 +25,7 @@
 #include "engine/objects/ai_group_object.h"
 #include "engine/objects/difficulty_mode_object.h"
 #include "engine/objects/item_object.h"
+#include "engine/objects/level_object.h"
 #include "engine/objects/overworld/overworld_object.h"
 #include "engine/objects/party_object.h"
 #include "engine/objects/region_object.h"
@@ -95,6 +97,9 @@ auto read_at(const std::string& path, Read&& read) {
 
 std::string at(std::string_view list, std::size_t i) { return fmt::format("{}[{}]", list, i); }
 
+// A record's nid or uid as the repairs name it: unit "Alden", item 100.
+std::string record_id(const Value& id) { return id.is_string() ? fmt::format("\"{}\"", id.as_string()) : id.repr(); }
+
 bool is_pair_of_texts(const Value& v) {
   return (v.is_list() || v.is_tuple()) && v.size() == 2 && v.items()[0].is_string() && v.items()[1].is_string();
 }
@@ -108,16 +113,21 @@ class SaveChecker {
     try {
       check_top_level();
       read_map();
+      check_screens();
+      check_names_of_the_project();
       check_items();
       check_skills();
       check_units();
+      check_item_owners();
       check_regions();
       check_level();
       check_parties();
+      check_teams();
       check_overworlds();
       check_terrain_statuses();
       check_bounds_and_fog();
       check_game_records();
+      check_reloads();
       check_action_log();
     } catch (const SaveFault& fault) {
       out.fault = fault.what();
@@ -139,7 +149,7 @@ class SaveChecker {
   std::vector<Value>& list(std::string_view name) { return key(name).items(); }
 
   void repaired(const std::string& record, const std::string& path, std::string_view field, const std::string& what) {
-    repairs_.push_back(fmt::format("{} ({}), field \"{}\": {}", record, path, field, what));
+    repairs_.note(fmt::format("{} ({})", record, path), field, what);
   }
 
   bool on_map(Point pos) const { return map_ && pos.x >= 0 && pos.x < width_ && pos.y >= 0 && pos.y < height_; }
@@ -210,6 +220,42 @@ class SaveChecker {
         if (!vars->is_dict() && !counter_record)
           refuse(counter, fmt::format("Cannot read a {} from {}", PrimitiveCounter::kRecordType, vars->repr()));
       }
+    // A key the save lacks takes the load's default, which the game then
+    // holds and saves: said like any other change.
+    static constexpr const char* kDefaulted[] = {
+        "regions", "overworlds", "terrain_status_registry", "game_vars", "level_vars", "current_mode", "teams",
+        "events", "supports", "records", "speak_styles", "market_items", "unlocked_lore", "dialog_log",
+        "already_triggered_events", "talk_options", "talk_hidden", "base_convos", "current_random_state", "bounds",
+        "fog_state", "roam_info"};
+    for (const char* name : kDefaulted) {
+      const Value* found = state_.find(name);
+      const bool replaced_when_empty = std::string_view(name) == "current_mode" || std::string_view(name) == "teams";
+      if (!found)
+        repaired("game", name, name, "missing; the load's default stands in");
+      else if (replaced_when_empty && !found->truthy())
+        repaired("game", name, name, fmt::format("{} is empty; the load's default stands in", found->repr()));
+    }
+    if (Value& playtime = key("playtime"); playtime.is_float()) {
+      const auto whole = static_cast<std::int64_t>(playtime.as_float());
+      repaired("game", "playtime", "playtime", fmt::format("{} loads as {} milliseconds", playtime.repr(), whole));
+      playtime = Value(whole);
+    }
+    // A variable named by anything but a text cannot be read by name.
+    for (const char* counter : {"game_vars", "level_vars"}) {
+      Value* vars = state_.find(counter);
+      if (!vars) continue;
+      const Value& dict = vars->is_record() ? *vars->as_record().payload : *vars;
+      std::vector<Value> unnamed;
+      for (const auto& [name, value] : dict.as_dict().entries)
+        if (!name.is_string()) unnamed.push_back(name);
+      if (unnamed.empty()) continue;
+      Value named = dict;
+      for (const Value& name : unnamed) {
+        repaired("variables", counter, name.repr(), "a variable must be named by a text; dropped");
+        named.erase(name);
+      }
+      *vars = vars->is_record() ? Value::make_record(vars->as_record().type, std::move(named)) : std::move(named);
+    }
     for (const char* nids : {"unlocked_lore", "already_triggered_events"})
       if (const Value* saved = state_.find(nids); saved && !saved->is_none())
         read_at(nids, [&] { return FieldCodec<std::vector<NID>>::restore(*saved); });
@@ -233,6 +279,103 @@ class SaveChecker {
         read_at(at("teams", i), [&] { return TeamObject::restore(teams->items()[i]); });
     if (const Value* roam = state_.find("roam_info"); roam && !roam->is_none())
       read_at("roam_info", [&] { return RoamInfo::restore(*roam); });
+  }
+
+  // --- The screens and the names of the project ---
+
+  // A save holding a level resumes on the map: a title screen saved on top
+  // of its stack would open over the level, so the stack becomes the map's.
+  // (Between levels the title screens decide where play resumes.)
+  void check_screens() {
+    if (!key("level").is_dict()) return;
+    Value& stack = key("state");
+    const Value& stacked = stack.items()[0];
+    if (stacked.size() == 0 || !stacked.items().back().as_string().starts_with("title")) return;
+    const Value map_stack = Value::tuple({Value::list({Value("free")}), Value::list()});
+    repaired("screens", "state", "state",
+             fmt::format("{} holds title screens over a level; made {}", stack.repr(), map_stack.repr()));
+    stack = map_stack;
+  }
+
+  // The difficulty mode, the current party, the level and the next level
+  // each name a record of the project.
+  void check_names_of_the_project() {
+    if (Value* mode = state_.find("current_mode"); mode && mode->is_dict() && !db().difficulty_modes.empty()) {
+      const Value* nid = mode->find("nid");
+      if (nid && nid->is_string() && !db().difficulty_modes.get(nid->as_string())) {
+        repaired("difficulty mode", "current_mode", "nid",
+                 fmt::format("names difficulty mode \"{}\", which the project does not have; the mode becomes \"{}\"",
+                             nid->as_string(), db().difficulty_modes[0].nid));
+        *mode = Value();
+      }
+    }
+    Value& party = key("current_party");
+    if (party.is_string() && !db().parties.get(party.as_string()) && !saved_party(party.as_string())) {
+      const Value* level = key("level").is_dict() ? key("level").find("party") : nullptr;
+      Value replacement;
+      if (level && level->is_string() && (db().parties.get(level->as_string()) || saved_party(level->as_string())))
+        replacement = *level;
+      else if (!db().parties.empty())
+        replacement = Value(db().parties[0].nid);
+      repaired("game", "current_party", "current_party",
+               fmt::format("names party \"{}\", which neither the save nor the project has; made {}", party.as_string(),
+                           replacement.repr()));
+      party = replacement;
+    }
+    if (Value* level = key("level").is_dict() ? key("level").find("nid") : nullptr;
+        level && level->is_string() && !db().levels.get(level->as_string())) {
+      // The project's level of the saved map takes its place: events,
+      // objectives and the level's own record are found by the level's nid.
+      const Value* tilemap = key("level").find("tilemap");
+      const Value map_nid = tilemap && tilemap->is_dict() ? tilemap->get("nid") : Value();
+      const LevelPrefab* same_map = nullptr;
+      for (const LevelPrefab& prefab : db().levels)
+        if (prefab.tilemap && map_nid == Value(*prefab.tilemap)) {
+          same_map = &prefab;
+          break;
+        }
+      if (same_map) {
+        repaired(fmt::format("level {}", record_id(*level)), "level", "nid",
+                 fmt::format("names level {}, which the project does not have; made \"{}\", the level of its map",
+                             level->repr(), same_map->nid));
+        *level = Value(same_map->nid);
+      }
+    }
+    if (Value* vars = state_.find("game_vars")) {
+      const Value* dict = vars->is_record() ? vars->as_record().payload.get() : vars;
+      const Value* next = dict->is_dict() ? dict->find("_next_level_nid") : nullptr;
+      if (next && next->is_string() && !db().levels.get(next->as_string())) {
+        repaired("game variables", "game_vars", "_next_level_nid",
+                 fmt::format("names level \"{}\", which the project does not have; dropped", next->as_string()));
+        // A counter record's payload is shared: the changed variables are a
+        // copy, made only here.
+        Value changed = *dict;
+        changed.erase(Value("_next_level_nid"));
+        *vars = vars->is_record() ? Value::make_record(vars->as_record().type, std::move(changed)) : std::move(changed);
+      }
+    }
+  }
+
+  bool saved_party(const std::string& nid) const {
+    for (const Value& party : state_.find("parties")->items())
+      if (party.is_dict() && party.get("nid") == Value(nid)) return true;
+    return false;
+  }
+
+  // A team missing its colour takes the project's colour of that team.
+  void check_teams() {
+    Value* teams = state_.find("teams");
+    if (!teams || !teams->is_sequence()) return;
+    for (std::size_t i = 0; i < teams->size(); ++i) {
+      Value& team = teams->items()[i];
+      if (!team.is_dict() || team.find("combat_color")) continue;
+      const Value nid = team.get("nid");
+      const Team* prefab = nid.is_string() ? db().teams.get(nid.as_string()) : nullptr;
+      const std::string color = prefab ? prefab->combat_color : "red";
+      repaired(fmt::format("team {}", record_id(nid)), at("teams", i), "combat_color",
+               fmt::format("missing; made \"{}\"", color));
+      team.set_item(Value("combat_color"), Value(color));
+    }
   }
 
   // --- The saved level's map, which positions are held to ---
@@ -329,6 +472,67 @@ class SaveChecker {
           *command = Value();
         }
     }
+    check_item_links();
+  }
+
+  // Sub-items and command items make a forest: a link that would make an
+  // item hold itself through others (two items each the other's sub-item),
+  // or give an item a second holder, is dropped; the earlier link stays.
+  void check_item_links() {
+    std::map<UID, UID> holder_of;
+    // Whether `item` is `ancestor` or lies beneath it through kept links.
+    const auto beneath = [&](UID item, UID ancestor) {
+      for (std::optional<UID> at = item; at;) {
+        if (*at == ancestor) return true;
+        const auto up = holder_of.find(*at);
+        at = up == holder_of.end() ? std::nullopt : std::optional<UID>(up->second);
+      }
+      return false;
+    };
+    const auto why_not = [&](UID uid, UID linked) -> std::optional<std::string> {
+      if (beneath(uid, linked))
+        return fmt::format("names item {}, which holds this item already", linked);
+      if (const auto held = holder_of.find(linked); held != holder_of.end())
+        return fmt::format("names item {}, which item {} holds already", linked, held->second);
+      return std::nullopt;
+    };
+    for (Value& saved : list("items")) {
+      const UID uid = FieldCodec<UID>::restore(saved.get("uid"));
+      const std::string record = fmt::format("item {} \"{}\"", uid, saved.get("nid").str());
+      const std::string path = fmt::format("items[uid {}]", uid);
+      if (Value* subitems = saved.find("subitems"); subitems && subitems->is_sequence()) {
+        std::vector<Value> kept;
+        for (const Value& sub : subitems->items()) {
+          if (const auto why = why_not(uid, sub.as_int())) {
+            repaired(record, path, "subitems", *why + "; the link is dropped");
+            continue;
+          }
+          holder_of.emplace(sub.as_int(), uid);
+          kept.push_back(sub);
+        }
+        if (kept.size() != subitems->size()) *subitems = Value::list(std::move(kept));
+      }
+      if (Value* command = saved.find("command_item"); command && command->is_int()) {
+        if (const auto why = why_not(uid, command->as_int())) {
+          repaired(record, path, "command_item", *why + "; the link is dropped");
+          *command = Value();
+        } else {
+          holder_of.emplace(command->as_int(), uid);
+        }
+      }
+    }
+  }
+
+  // An item whose owner is no unit of the save belongs to nobody.
+  void check_item_owners() {
+    for (Value& saved : list("items")) {
+      Value* owner = saved.find("owner_nid");
+      if (!owner || !owner->is_string() || units_.contains(owner->as_string())) continue;
+      const UID uid = FieldCodec<UID>::restore(saved.get("uid"));
+      repaired(fmt::format("item {} \"{}\"", uid, saved.get("nid").str()), fmt::format("items[uid {}]", uid),
+               "owner_nid", fmt::format("names unit {}, which the save does not hold; made None", owner->repr()));
+      *owner = Value();
+    }
   }
 
   void check_skills() {
@@ -372,6 +576,7 @@ class SaveChecker {
         dropped_units_.insert(unit->nid);
         continue;
       }
+      fit_unit(saved[i], path, unit, objects);
       units_.insert(unit->nid);
       kept.push_back(std::move(saved[i]));
       paths.push_back(path);
@@ -397,6 +602,23 @@ class SaveChecker {
     }
     if (map_)
       for (std::size_t i = 0; i < saved.size(); ++i) place_unit(saved[i], paths[i], taken);
+  }
+
+  // Brings the unit's class, stats, level, experience and hit points into
+  // their ranges.
+  void fit_unit(Value& saved, const std::string& path, std::shared_ptr<UnitObject> unit, const GameRegistries& objects) {
+    const std::string record = fmt::format("unit \"{}\"", unit->nid);
+    const std::vector<FieldChange> changes = fit_unit_values(saved);
+    for (const FieldChange& change : changes) repaired(record, path, change.field, change.what);
+    if (!changes.empty()) unit = read_at(path, [&] { return UnitObject::restore(saved, objects); });
+    int max_hp = 0;
+    try {
+      max_hp = unit->get_max_hp();
+    } catch (const std::exception&) {
+      return;  // a project whose equations fail here fails as the game plays; the load is no place to say so
+    }
+    if (const std::optional<FieldChange> change = fit_current_hp(saved, max_hp))
+      repaired(record, path, change->field, change->what);
   }
 
   // A dropped unit's items and skills go with it.
@@ -593,7 +815,13 @@ class SaveChecker {
         std::array<int, 4> fitted{std::clamp(b[0], 0, width_ - 1), std::clamp(b[1], 0, height_ - 1),
                                   std::clamp(b[2], 0, width_ - 1), std::clamp(b[3], 0, height_ - 1)};
         if (fitted[0] > fitted[2] || fitted[1] > fitted[3]) fitted = {0, 0, width_ - 1, height_ - 1};
-        if (fitted != b) {
+        if (const std::optional<std::string> outside = player_unit_outside(fitted)) {
+          repaired("board", "bounds", "bounds",
+                   fmt::format("({}, {}, {}, {}) would leave {} outside them; refused, the board spans the whole {}x{} "
+                               "map",
+                               b[0], b[1], b[2], b[3], *outside, width_, height_));
+          *bounds = Value();
+        } else if (fitted != b) {
           repaired("board", "bounds", "bounds",
                    fmt::format("({}, {}, {}, {}) do not fit the {}x{} map; made ({}, {}, {}, {})", b[0], b[1], b[2],
                                b[3], width_, height_, fitted[0], fitted[1], fitted[2], fitted[3]));
@@ -620,9 +848,68 @@ class SaveChecker {
     }
   }
 
+  // The first player unit standing outside the bounds (left, top, right,
+  // bottom), as "player unit \"Alden\" at (2, 11)".
+  std::optional<std::string> player_unit_outside(const std::array<int, 4>& b) {
+    for (const Value& unit : list("units")) {
+      const Value* position = unit.find("position");
+      if (unit.get("team") != Value("player") || !position || position->is_none()) continue;
+      const Point pos = FieldCodec<Point>::restore(*position);
+      if (pos.x < b[0] || pos.x > b[2] || pos.y < b[1] || pos.y > b[3])
+        return fmt::format("player unit {} at ({}, {})", unit.get("nid").repr(), pos.x, pos.y);
+    }
+    return std::nullopt;
+  }
+
   void check_game_records() {
     if (const Value* random_state = state_.find("current_random_state"); random_state && random_state->is_int())
       if (random_state->as_int() < 0) refuse("current_random_state", "expected a whole number of 0 or more");
+  }
+
+  // --- What the restores change ---
+
+  // Every record restored and saved again comes back as the repaired save
+  // holds it; each field that does not is said (a field no restore reads,
+  // one the save lacks and a default stands for, a value read as another).
+  void check_reloads() {
+    GameRegistries objects = registries_of_kept();
+    const auto reload_list = [&](std::string_view list_key, std::string_view kind, std::string_view id,
+                                 const auto& reload) {
+      Value* saved = state_.find(list_key);
+      if (!saved || !saved->is_sequence()) return;
+      for (std::size_t i = 0; i < saved->size(); ++i) {
+        const Value& dict = saved->items()[i];
+        const std::string path = at(list_key, i);
+        const Value reloaded = read_at(path, [&] { return reload(dict); });
+        for (const FieldChange& change : reload_differences(dict, reloaded))
+          repaired(fmt::format("{} {}", kind, record_id(dict.get(id))), path, change.field, change.what);
+      }
+    };
+    reload_list("items", "item", "uid", [](const Value& v) { return ItemObject::restore(v)->save(); });
+    reload_list("skills", "skill", "uid", [](const Value& v) { return SkillObject::restore(v)->save(); });
+    reload_list("units", "unit", "nid", [&](const Value& v) {
+      auto unit = UnitObject::restore(v, objects);
+      const NID nid = unit->nid;
+      objects.unit_registry.put(nid, unit);
+      return unit->save();
+    });
+    reload_list("regions", "region", "nid", [&](const Value& v) {
+      auto region = RegionObject::restore(v);
+      const NID nid = region->nid;
+      objects.region_registry.put(nid, region);
+      return region->save();
+    });
+    reload_list("parties", "party", "nid", [&](const Value& v) { return PartyObject::restore(v, objects)->save(); });
+    if (const Value* teams = state_.find("teams"); teams && teams->truthy())
+      reload_list("teams", "team", "nid", [](const Value& v) { return TeamObject::restore(v)->save(); });
+    if (Value* mode = state_.find("current_mode"); mode && mode->truthy())
+      for (const FieldChange& change :
+           reload_differences(*mode, read_at("current_mode", [&] { return DifficultyModeObject::restore(*mode).save(); })))
+        repaired("difficulty mode", "current_mode", change.field, change.what);
+    if (const Value& level = key("level"); level.is_dict())
+      for (const FieldChange& change :
+           reload_differences(level, read_at("level", [&] { return LevelObject::restore(level, objects)->save(); })))
+        repaired(fmt::format("level {}", record_id(level.get("nid"))), "level", change.field, change.what);
   }
 
   // --- The action log ---
@@ -698,7 +985,7 @@ class SaveChecker {
   }
 
   Value state_;
-  std::vector<std::string> repairs_;
+  RepairReport repairs_;
   bool map_ = false;
   int width_ = 0;
   int height_ = 0;

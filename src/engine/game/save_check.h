@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game/repair_report.h"
 #include "utilities/value.h"
 
 namespace qv {
@@ -34,7 +35,7 @@ struct CheckedSave {
   // The state dictionary with every repair made (nothing when refused).
   Value state;
   // One line per repair: "<record> (<path>), field \"<field>\": <what was done>".
-  std::vector<std::string> repairs;
+  RepairReport repairs;
 
   bool loadable() const { return fault.empty(); }
 };

@@ -396,7 +396,7 @@ bool load_game(GameState& game, SaveSlot& save_slot, StackOnLoad stack) {
     QV_ERROR("Cannot load {}", save_slot.fault);
     return false;
   }
-  for (const std::string& repair : checked.repairs) QV_WARNING("{}: {}", save_slot.save_loc.string(), repair);
+  checked.repairs.write(save_slot.save_loc.string());
   // The screens that asked are taken off without running a hook; the saved
   // stack then replaces them or goes on top of them.
   std::vector<std::shared_ptr<State>> asking = game.state().take_stack();
@@ -420,6 +420,19 @@ bool load_game(GameState& game, SaveSlot& save_slot, StackOnLoad stack) {
 }
 
 // --- Deleting ---
+
+void remove_stale_save_temporaries() {
+  std::error_code error;
+  std::vector<fs::path> stale;
+  for (const auto& entry : fs::directory_iterator(kSaveFolder, error))
+    if (entry.path().extension() == ".tmp" && entry.is_regular_file(error)) stale.push_back(entry.path());
+  for (const fs::path& path : stale) {
+    if (fs::remove(path, error))
+      QV_WARNING("Removed {}, left behind by a save that did not finish", path.string());
+    else if (error)
+      QV_WARNING("Could not remove {}: {}", path.string(), error.message());
+  }
+}
 
 void remove_suspend() {
   if (settings().is_on(setting::debug)) return;

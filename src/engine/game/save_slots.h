@@ -106,6 +106,12 @@ std::vector<SaveSlot> get_all_saves();
 // The slots' names and text colours (their mode's, "green" without one).
 std::pair<std::vector<std::string>, std::vector<std::string>> get_save_title(const std::vector<SaveSlot>& save_slots);
 
+// Deletes the temporary siblings ("*.tmp") that writes into "saves" left
+// behind when the program was killed mid-write: each is as large as the
+// file it was to replace, and nothing else would ever remove it. Called at
+// start, before any save is written.
+void remove_stale_save_temporaries();
+
 // Deletes the suspend summary unless the setting `debug` is on.
 void remove_suspend();
 void delete_suspend();

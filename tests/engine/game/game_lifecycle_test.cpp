@@ -140,7 +140,7 @@ TEST_F(DemoGameTest, TheDefaultModeTakesTheFirstDatabaseModeWithTrueHit) {
   EXPECT_EQ(g.rng_mode(), "Classic") << "without an option of its own the database choice applies";
 }
 
-TEST_F(DemoGameTest, UnitsOffTheMapStayRegisteredWithoutPositionAndPartylessUnitsJoinTheGivenParty) {
+TEST_F(DemoGameTest, AUnitStartingOffTheMapStartsOnTheNearestFreeTileAndPartylessUnitsJoinTheGivenParty) {
   LevelPrefab& level = *db().levels.get("0");
   level.units[0].placement().starting_position = Point{0, 0};   // Alden
   level.units[1].placement().starting_position = Point{20, 5};  // Brisa: x = map width
@@ -149,9 +149,11 @@ TEST_F(DemoGameTest, UnitsOffTheMapStayRegisteredWithoutPositionAndPartylessUnit
   g.start_level("0", NID("Western Guard"));
 
   EXPECT_EQ(g.get_unit("Alden")->position, (Point{0, 0}));
-  ASSERT_NE(g.get_unit("Brisa"), nullptr) << "still registered";
-  EXPECT_EQ(g.get_unit("Brisa")->position, std::nullopt);
-  EXPECT_TRUE(log.contains("Unit Brisa's position not on map. Removing..."));
+  ASSERT_NE(g.get_unit("Brisa"), nullptr);
+  EXPECT_EQ(g.get_unit("Brisa")->position, (Point{19, 5}));
+  EXPECT_EQ(g.board->get_unit(Point{19, 5}), g.get_unit("Brisa").get());
+  EXPECT_TRUE(log.contains("levels.json: Level 0, unit \"Brisa\", field \"starting_position\": (20, 5) is outside "
+                           "the 20x14 map; placed on (19, 5)"));
   EXPECT_EQ(g.current_party(), "Western Guard");
   for (const auto& unit : g.level()->units) EXPECT_EQ(unit->party, "Western Guard") << unit->nid;
   ASSERT_TRUE(g.parties.contains("Western Guard")) << "the level set-up builds the missing party";

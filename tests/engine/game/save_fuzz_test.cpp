@@ -15,6 +15,7 @@
 // (QV_SAVE_FUZZ_ROUNDS) and prints the table of outcomes.
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -36,6 +38,8 @@
 #include "engine/game/save_check.h"
 #include "engine/game/save_slots.h"
 #include "engine/objects/level_object.h"
+#include "data/database/klass.h"
+#include "utilities/primitive_counter.h"
 #include "harness/log_capture.h"
 #include "engine/game/demo_save_fixture.h"
 #include "utilities/file_utils.h"
@@ -198,6 +202,78 @@ const std::vector<std::pair<const char*, MeaningDamage>>& meaning_damages() {
            entry.items()[0] = Value(d.pick(std::vector<std::string>{"ChangeHP", "SetItemOwner", "SetName", "ArriveOnMap",
                                                                    "SwooshOut", "Message"}));
        }},
+      {"hit points out of range",
+       [](Value& s, Damager& d) {
+         if (Value* u = unit_named(s, d.below(9)))
+           u->set_item(Value("current_hp"), Value(d.pick(std::vector<int>{-5, 99999, 61})));
+       }},
+      {"level or experience out of range",
+       [](Value& s, Damager& d) {
+         if (Value* u = unit_named(s, d.below(9))) {
+           u->set_item(Value("level"), Value(d.pick(std::vector<int>{0, -3, 21, 999})));
+           if (d.below(2)) u->set_item(Value("exp"), Value(d.pick(std::vector<int>{-1, 100, 5000})));
+         }
+       }},
+      {"stats out of range or of no catalog",
+       [](Value& s, Damager& d) {
+         Value* u = unit_named(s, d.below(9));
+         if (!u) return;
+         Value* stats = u->find("stats");
+         switch (d.below(4)) {
+           case 0: stats->set_item(Value("STR"), Value(-3)); break;
+           case 1: stats->set_item(Value("DEF"), Value(1'500'000'000)); break;
+           case 2: stats->set_item(Value("NOSTAT"), Value(5)); break;
+           default: u->find("growths")->set_item(Value("NOSTAT"), Value(40)); break;
+         }
+       }},
+      {"hit point stat missing",
+       [](Value& s, Damager& d) {
+         if (Value* u = unit_named(s, d.below(9))) u->find("stats")->erase(Value("HP"));
+       }},
+      {"class of no catalog",
+       [](Value& s, Damager& d) {
+         if (Value* u = unit_named(s, d.below(9))) u->set_item(Value("klass"), Value("NOCLASS"));
+       }},
+      {"items each the other's sub-item",
+       [](Value& s, Damager& d) {
+         auto& items = s.find("items")->items();
+         if (items.size() < 2) return;
+         Value& a = items[d.below(items.size())];
+         Value& b = items[d.below(items.size())];
+         if (&a == &b) return;
+         a.set_item(Value("subitems"), Value::list({b.get("uid")}));
+         if (d.below(2))
+           b.set_item(Value("subitems"), Value::list({a.get("uid")}));
+         else
+           b.set_item(Value("command_item"), a.get("uid"));
+       }},
+      {"item owner that is no unit",
+       [](Value& s, Damager& d) {
+         auto& items = s.find("items")->items();
+         if (!items.empty()) items[d.below(items.size())].set_item(Value("owner_nid"), Value("Ghost"));
+       }},
+      {"level, party or mode the project lacks",
+       [](Value& s, Damager& d) {
+         switch (d.below(4)) {
+           case 0: s.find("level")->set_item(Value("nid"), Value("Gone")); break;
+           case 1: s.set_item(Value("current_party"), Value("Gone")); break;
+           case 2: s.find("current_mode")->set_item(Value("nid"), Value("Gone")); break;
+           default: {
+             PrimitiveCounter vars = PrimitiveCounter::from_value(s.get("game_vars"));
+             vars.set("_next_level_nid", Value("Gone"));
+             s.set_item(Value("game_vars"), vars.to_value());
+           }
+         }
+       }},
+      {"team colour lost",
+       [](Value& s, Damager& d) {
+         auto& teams = s.find("teams")->items();
+         if (!teams.empty()) teams[d.below(teams.size())].erase(Value("combat_color"));
+       }},
+      {"title screens over the level",
+       [](Value& s, Damager& d) {
+         s.set_item(Value("state"), Value::tuple({Value::list({d.below(2) ? "title_start" : "title_main"}), Value::list()}));
+       }},
       {"fog and terrain statuses off the map",
        [](Value& s, Damager& d) {
          s.set_item(Value("fog_state"), Value::set({Value::tuple({99999999, 3}), Value::tuple({1, 1})}));
@@ -227,6 +303,35 @@ std::vector<std::string> broken_rules(GameState& g) {
     if (unit->faction && !db().factions.get(*unit->faction)) broken.push_back(unit->nid + " has a lost faction");
     if (unit->ai && !db().ai.get(*unit->ai)) broken.push_back(unit->nid + " has a lost AI");
   }
+  for (const auto& unit : g.get_all_units()) {
+    const int hp = unit->get_hp();
+    if (hp < 0 || hp > unit->get_max_hp()) broken.push_back(unit->nid + " has HP out of range");
+    const Klass* klass = unit->klass ? db().classes.get(*unit->klass) : nullptr;
+    if (!klass) broken.push_back(unit->nid + " has a class of no catalog");
+    else if (unit->level < 1 || unit->level > klass->max_level) broken.push_back(unit->nid + " has a level out of range");
+    if (unit->exp < 0 || unit->exp > 99) broken.push_back(unit->nid + " has experience out of range");
+    if (!unit->stats.contains("HP")) broken.push_back(unit->nid + " has no HP stat");
+    for (const auto& [stat, value] : unit->stats) {
+      if (!db().stats.get(stat)) broken.push_back(unit->nid + " has a stat of no catalog");
+      if (value < 0 || value > 1'000'000'000) broken.push_back(unit->nid + " has a stat out of range");
+    }
+  }
+  for (const auto& [uid, item] : g.registries().item_registry) {
+    std::set<const ItemObject*> seen;
+    for (std::shared_ptr<ItemObject> at = item; at; at = at->parent_item.lock())
+      if (!seen.insert(at.get()).second) {
+        broken.push_back(item->str() + " holds itself through its sub-items");
+        break;
+      }
+    if (item->owner_nid && !g.get_unit(*item->owner_nid)) broken.push_back(item->str() + " is owned by no unit");
+  }
+  if (g.current_mode && !db().difficulty_modes.get(g.current_mode->nid)) broken.push_back("the mode is of no catalog");
+  if (const auto party = g.current_party(); party && !db().parties.get(*party) && !g.parties.contains(*party))
+    broken.push_back("the current party is of no catalog");
+  const Value screens = g.state().save();
+  if (const Value& stacked = screens.items()[0];
+      g.level() && stacked.size() > 0 && stacked.items().back().as_string().starts_with("title"))
+    broken.push_back("a title screen is stacked over the level");
   for (const auto& [carrier, carried] : carries)
     if (const auto back = carries.find(carried); back != carries.end() && back->second == carrier)
       broken.push_back(carrier + " and " + carried + " carry each other");
@@ -246,6 +351,42 @@ std::vector<std::string> broken_rules(GameState& g) {
   return broken;
 }
 
+constexpr const char* kChangedWithoutAWarning = "changed without a warning";
+
+// Where the loaded game's state dictionary `after` differs from the one the
+// load read, `before`, as a path ("units[2].current_hp: 7 became 0"); empty
+// when they agree. A key the load read but did not keep, and a key it added
+// (a default for one the save lacks), are differences too.
+std::string first_change(const Value& before, const Value& after, const std::string& path = "state") {
+  if (before == after) return {};
+  if (before.is_dict() && after.is_dict()) {
+    for (const auto& [key, value] : before.as_dict().entries) {
+      const Value* kept = after.find(key);
+      const std::string inner = path + "." + key.str();
+      if (!kept) return inner + ": dropped";
+      if (std::string change = first_change(value, *kept, inner); !change.empty()) return change;
+    }
+    for (const auto& [key, value] : after.as_dict().entries)
+      if (!before.find(key)) return path + "." + key.str() + ": added as " + value.repr().substr(0, 80);
+  } else if ((before.is_list() || before.is_tuple()) && (after.is_list() || after.is_tuple()) &&
+             before.size() == after.size()) {
+    for (std::size_t i = 0; i < before.size(); ++i)
+      if (std::string change = first_change(before.items()[i], after.items()[i], fmt::format("{}[{}]", path, i));
+          !change.empty())
+        return change;
+  } else if (before.is_record() && after.is_record() && before.as_record().type == after.as_record().type) {
+    return first_change(*before.as_record().payload, *after.as_record().payload, path);
+  }
+  return path + ": " + before.repr().substr(0, 80) + " became " + after.repr().substr(0, 80);
+}
+
+// How a load that held the board's rules went: whether it changed what it
+// read, and whether a warning named the file.
+std::string load_outcome(bool changed, bool warned) {
+  if (warned) return "loaded with warnings";
+  return changed ? kChangedWithoutAWarning : "loaded clean";
+}
+
 // Plays on after a load: saves again and walks the turnwheel back to its
 // floor and forward again. Gives the first error.
 std::string play_on(GameState& g) {
@@ -261,6 +402,37 @@ std::string play_on(GameState& g) {
 }
 
 class SaveFuzzTest : public DemoSaveFixture {};
+
+// The fuzz's count of loads that changed what they read without a word is
+// real: an unchanged load counts clean, a value the loaded game holds
+// otherwise than the save (as a silent change would leave it) and a key the
+// load added count as changes, and a warning naming the file makes either
+// a warned load.
+TEST_F(SaveFuzzTest, ALoadThatChangesWhatItReadWithoutAWarningIsCounted) {
+  play(Moment::MidTurn);
+  ASSERT_TRUE(suspend_game(g, "battle", 0));
+  wait_for_saves();
+  const Value read = read_save_file("saves/quorvane_demo-0.p", g.save_types());
+  SaveSlot slot("saves/quorvane_demo-0.pmeta", 0);
+  g.build_new();
+  LogCapture log;
+  ASSERT_TRUE(load_game(g, slot));
+  EXPECT_FALSE(log.contains("saves/quorvane_demo-0.p: "));
+  EXPECT_EQ(first_change(read, g.save().first), "");
+  EXPECT_EQ(load_outcome(false, false), "loaded clean");
+
+  // A loader that lost Alden's wounds, or filled a key the save lacks.
+  g.get_unit("Alden")->set_hp(1);
+  const std::string lost = first_change(read, g.save().first);
+  EXPECT_NE(lost.find("current_hp: "), std::string::npos) << lost;
+  EXPECT_NE(lost.find(" became 1"), std::string::npos) << lost;
+  Value lacking = read;
+  lacking.erase(Value("market_items"));
+  const std::string filled = first_change(lacking, read);
+  EXPECT_EQ(filled, "state.market_items: added as {}");
+  EXPECT_EQ(load_outcome(true, false), kChangedWithoutAWarning);
+  EXPECT_EQ(load_outcome(true, true), "loaded with warnings");
+}
 
 TEST_F(SaveFuzzTest, EveryDamagedSaveIsRefusedNamingItsFileOrLoadsSound) {
   // Real saves: slot 0 at turn one, slot 1 mid-turn, slot 2 after the
@@ -332,10 +504,17 @@ TEST_F(SaveFuzzTest, EveryDamagedSaveIsRefusedNamingItsFileOrLoadsSound) {
         const fs::path meta = file.extension() == ".p" ? fs::path(file.string() + "meta") : file;
         SaveSlot slot(meta, 0);
         bool loaded = false;
+        // What the load read, to hold the loaded game against.
+        std::optional<Value> read;
         if (slot.loadable()) {
+          try {
+            read = read_save_file(slot.save_loc, g.save_types());
+          } catch (const std::exception&) {
+          }
           g.build_new();
           loaded = load_game(g, slot);
         }
+        if (!loaded) read.reset();
         if (!loaded && state_file && damager.below(2)) {
           // The editor's way in: a level started from the save.
           g.build_new();
@@ -347,6 +526,10 @@ TEST_F(SaveFuzzTest, EveryDamagedSaveIsRefusedNamingItsFileOrLoadsSound) {
           if (!log.contains(file.string())) ADD_FAILURE() << "a refusal that does not name the file";
         } else {
           const std::vector<std::string> broken = broken_rules(g);
+          // The editor's way in starts the level afresh: only a slot load
+          // is held against what it read.
+          const std::string change = read ? first_change(*read, g.save().first) : std::string();
+          const bool warned = log.contains(slot.save_loc.string() + ": ") || log.contains(file.string() + ": ");
           const std::string error = play_on(g);
           if (!broken.empty()) {
             outcome = "loaded wrong";
@@ -355,7 +538,8 @@ TEST_F(SaveFuzzTest, EveryDamagedSaveIsRefusedNamingItsFileOrLoadsSound) {
             outcome = "error after the load";
             ADD_FAILURE() << error;
           } else {
-            outcome = log.contains(file.string() + ": ") ? "loaded with warnings" : "loaded clean";
+            outcome = load_outcome(!change.empty(), warned);
+            if (outcome == kChangedWithoutAWarning) ADD_FAILURE() << "changed without a warning: " << change;
           }
         }
       }
@@ -374,9 +558,12 @@ TEST_F(SaveFuzzTest, EveryDamagedSaveIsRefusedNamingItsFileOrLoadsSound) {
   int copies = 0;
   for (const auto& [outcome, count] : table) copies += count;
   std::cout << "Save fuzz, " << copies << " damaged copies:\n";
-  for (const auto& [outcome, count] : table) std::cout << "  " << outcome << ": " << count << "\n";
+  for (const auto& [outcome, count] : table)
+    if (outcome != kChangedWithoutAWarning) std::cout << "  " << outcome << ": " << count << "\n";
+  std::cout << "  " << kChangedWithoutAWarning << ": " << table[kChangedWithoutAWarning] << "\n";
   EXPECT_GT(table["refused"], 0);
   EXPECT_GT(table["loaded with warnings"], 0);
+  EXPECT_EQ(table[kChangedWithoutAWarning], 0);
 }
 
 }  // namespace

@@ -25,6 +25,9 @@
 #include "harness/log_capture.h"
 #include "engine/game/demo_save_fixture.h"
 #include "utilities/file_utils.h"
+#include "utilities/primitive_counter.h"
+#include "data/database/klass.h"
+#include "data/database/unit_prefab.h"
 
 namespace qv::test {
 namespace {
@@ -232,10 +235,134 @@ TEST_F(SaveRepairTest, LoadableFaultsAreRepairedByOneRuleWithOneWarningEach) {
        [](Value& s) { s.set_item(Value("bounds"), Value::tuple({0, 0, 1000, 1000})); },
        {"(0, 0, 1000, 1000) do not fit the 20x14 map; made (0, 0, 19, 13)"},
        [](GameState& g) { EXPECT_EQ(g.board->get_all_positions_in_bounds().size(), 20u * 14u); }},
-      {"board bounds partly off the map",
+      {"board bounds that would leave the player's units outside",
        [](Value& s) { s.set_item(Value("bounds"), Value::tuple({-5, -5, 3, 3})); },
-       {"(-5, -5, 3, 3) do not fit the 20x14 map; made (0, 0, 3, 3)"},
-       [](GameState& g) { EXPECT_EQ(g.board->get_all_positions_in_bounds().size(), 16u); }},
+       {"board (bounds), field \"bounds\": (-5, -5, 3, 3) would leave player unit 'Alden' at (2, 11) outside them; "
+        "refused, the board spans the whole 20x14 map"},
+       [](GameState& g) { EXPECT_EQ(g.board->get_all_positions_in_bounds().size(), 20u * 14u); }},
+      {"board bounds within the map leaving the player's units outside",
+       [](Value& s) { s.set_item(Value("bounds"), Value::tuple({10, 0, 19, 13})); },
+       {"field \"bounds\": (10, 0, 19, 13) would leave player unit 'Alden' at (2, 11) outside them; refused"},
+       [](GameState& g) { EXPECT_EQ(g.board->get_all_positions_in_bounds().size(), 20u * 14u); }},
+      {"current HP below 0", [](Value& s) { unit_of(s, "Alden").set_item(Value("current_hp"), Value(-5)); },
+       {"unit \"Alden\" (units[0]), field \"current_hp\": HP -5 is below 0; made 0"},
+       [](GameState& g) { EXPECT_EQ(g.get_unit("Alden")->get_hp(), 0); }},
+      {"current HP above the maximum",
+       [](Value& s) { unit_of(s, "Alden").set_item(Value("current_hp"), Value(99999)); },
+       {"unit \"Alden\" (units[0]), field \"current_hp\": HP 99999 is above"},
+       [](GameState& g) { EXPECT_EQ(g.get_unit("Alden")->get_hp(), g.get_unit("Alden")->get_max_hp()); }},
+      {"a level above the class's range",
+       [](Value& s) { unit_of(s, "Brisa").set_item(Value("level"), Value(999)); },
+       {"unit \"Brisa\" (units[1]), field \"level\": level 999 is above"},
+       [](GameState& g) {
+         const auto brisa = g.get_unit("Brisa");
+         EXPECT_EQ(brisa->level, db().classes.get(*brisa->klass)->max_level);
+       }},
+      {"a level below 1 and experience below 0",
+       [](Value& s) {
+         unit_of(s, "Brisa").set_item(Value("level"), Value(0));
+         unit_of(s, "Brisa").set_item(Value("exp"), Value(-1));
+       },
+       {"unit \"Brisa\" (units[1]), field \"level\": level 0 is below 1; made 1",
+        "unit \"Brisa\" (units[1]), field \"exp\": experience -1 is below 0; made 0"},
+       [](GameState& g) { EXPECT_EQ(std::pair(g.get_unit("Brisa")->level, g.get_unit("Brisa")->exp), std::pair(1, 0)); }},
+      {"experience past the next level", [](Value& s) { unit_of(s, "Brisa").set_item(Value("exp"), Value(5000)); },
+       {"field \"exp\": experience 5000 is above 99; made 99"},
+       [](GameState& g) { EXPECT_EQ(g.get_unit("Brisa")->exp, 99); }},
+      {"a negative stat and a stat past a billion",
+       [](Value& s) {
+         unit_of(s, "Vesk").find("stats")->set_item(Value("STR"), Value(-3));
+         unit_of(s, "Vesk").find("stats")->set_item(Value("DEF"), Value(1'500'000'000));
+       },
+       {"unit \"Vesk\" (units[2]), field \"stats\": stat STR -3 is below 0; made 0",
+        "unit \"Vesk\" (units[2]), field \"stats\": stat DEF 1500000000 is above 1000000000; made 1000000000"},
+       [](GameState& g) {
+         EXPECT_EQ(g.get_unit("Vesk")->stats.get("STR"), 0);
+         EXPECT_EQ(g.get_unit("Vesk")->stats.get("DEF"), 1'000'000'000);
+       }},
+      {"a stat named in no catalog",
+       [](Value& s) {
+         unit_of(s, "Vesk").find("stats")->set_item(Value("NOSTAT"), Value(5));
+         unit_of(s, "Vesk").find("growths")->set_item(Value("NOSTAT"), Value(40));
+       },
+       {"unit \"Vesk\" (units[2]), field \"stats\": names stat \"NOSTAT\", which no catalog has; dropped",
+        "unit \"Vesk\" (units[2]), field \"growths\": names stat \"NOSTAT\", which no catalog has; dropped"},
+       [](GameState& g) {
+         EXPECT_FALSE(g.get_unit("Vesk")->stats.contains("NOSTAT"));
+         EXPECT_FALSE(g.get_unit("Vesk")->growths.contains("NOSTAT"));
+       }},
+      {"a unit whose HP stat is missing",
+       [](Value& s) { unit_of(s, "Vesk").find("stats")->erase(Value("HP")); },
+       {"unit \"Vesk\" (units[2]), field \"stats\": has no HP stat; made"},
+       [](GameState& g) {
+         const auto vesk = g.get_unit("Vesk");
+         EXPECT_EQ(vesk->stats.get("HP"), db().units.get("Vesk")->bases.get("HP"));
+       }},
+      {"a class in no catalog", [](Value& s) { unit_of(s, "Brisa").set_item(Value("klass"), Value("NOCLASS")); },
+       {"unit \"Brisa\" (units[1]), field \"klass\": names class \"NOCLASS\", which the project does not have; made"},
+       [](GameState& g) { EXPECT_EQ(g.get_unit("Brisa")->klass, db().units.get("Brisa")->klass); }},
+      {"two items each the other's sub-item",
+       [](Value& s) {
+         const Value sword = item_of(s, "Iron Sword").get("uid");
+         const Value vulnerary = item_of(s, "Vulnerary").get("uid");
+         item_of(s, "Iron Sword").set_item(Value("subitems"), Value::list({vulnerary}));
+         item_of(s, "Vulnerary").set_item(Value("subitems"), Value::list({sword}));
+       },
+       {"field \"subitems\": names item 100, which holds this item already; the link is dropped"},
+       [](GameState& g) {
+         for (const auto& [uid, item] : g.registries().item_registry)
+           for (const auto& sub : item->subitems) EXPECT_TRUE(sub->subitems.empty()) << item->str();
+       }},
+      {"an item owner that is no unit",
+       [](Value& s) { item_of(s, "Vulnerary").set_item(Value("owner_nid"), Value("Ghost")); },
+       {"field \"owner_nid\": names unit 'Ghost', which the save does not hold; made None"},
+       [](GameState& g) {
+         for (const auto& [uid, item] : g.registries().item_registry) EXPECT_NE(item->owner_nid, "Ghost");
+       }},
+      {"a difficulty mode the project lacks",
+       [](Value& s) { s.find("current_mode")->set_item(Value("nid"), Value("Gone")); },
+       {"difficulty mode (current_mode), field \"nid\": names difficulty mode \"Gone\", which the project does not "
+        "have; the mode becomes \"Normal\""},
+       [](GameState& g) { EXPECT_EQ(g.current_mode->nid, "Normal"); }},
+      {"a party the save and the project lack",
+       [](Value& s) { s.set_item(Value("current_party"), Value("Gone")); },
+       {"game (current_party), field \"current_party\": names party \"Gone\", which neither the save nor the "
+        "project has; made 'Eastern Guard'"},
+       [](GameState& g) { EXPECT_EQ(g.current_party(), "Eastern Guard"); }},
+      {"a level the project lacks", [](Value& s) { s.find("level")->set_item(Value("nid"), Value("Gone")); },
+       {"level \"Gone\" (level), field \"nid\": names level 'Gone', which the project does not have; made \"0\", the "
+        "level of its map"},
+       [](GameState& g) { EXPECT_EQ(g.level()->nid, "0"); }},
+      {"a next level the project lacks",
+       [](Value& s) {
+         PrimitiveCounter vars = PrimitiveCounter::from_value(s.get("game_vars"));
+         vars.set("_next_level_nid", Value("Gone"));
+         s.set_item(Value("game_vars"), vars.to_value());
+       },
+       {"game variables (game_vars), field \"_next_level_nid\": names level \"Gone\", which the project does not "
+        "have; dropped"},
+       [](GameState& g) { EXPECT_TRUE(g.game_vars.get("_next_level_nid").is_none()); }},
+      {"a team colour key lost",
+       [](Value& s) {
+         for (Value& team : s.find("teams")->items())
+           if (team.get("nid") == Value("enemy2")) team.erase(Value("combat_color"));
+       },
+       {"team \"enemy2\" (teams[2]), field \"combat_color\": missing; made \"purple\""},
+       [](GameState& g) { EXPECT_EQ((*g.teams.find("enemy2"))->combat_color, "purple"); }},
+      {"title screens saved over the level",
+       [](Value& s) { s.set_item(Value("state"), Value::tuple({Value::list({"title_start"}), Value::list()})); },
+       {"screens (state), field \"state\": (['title_start'], []) holds title screens over a level; made (['free'], [])"},
+       [](GameState& g) { EXPECT_EQ(g.state().save().items()[0], Value::list({"free"})); }},
+      {"fields the restore does not read or the save lacks",
+       [](Value& s) {
+         unit_of(s, "Vesk").set_item(Value("bogus"), Value(1));
+         unit_of(s, "Vesk").erase(Value("built_guard"));
+         s.erase(Value("market_items"));
+       },
+       {"game (market_items), field \"market_items\": missing; the load's default stands in",
+        "unit \"Vesk\" (units[2]), field \"bogus\": 1 is not read; dropped",
+        "unit \"Vesk\" (units[2]), field \"built_guard\": missing; made False"},
+       [](GameState& g) { EXPECT_FALSE(g.get_unit("Vesk")->built_guard); }},
       {"a logged action naming a unit the save lacks",
        [](Value& s) {
          Value& teleport = log_entries(s).items()[0];
@@ -329,9 +456,15 @@ TEST_F(SaveRepairTest, ALevelRecordIsFittedToItsMapAsTheLevelStarts) {
   // Vesk of a faction the project lacks, carrying himself.
   prologue.units.get("Vesk")->placement().faction = "Pirates";
   prologue.units.get("Vesk")->placement().starting_traveler = "Vesk";
+  // And starting off the map.
+  prologue.units.get("Vesk")->placement().starting_position = Point{25, 3};
   LogCapture log;
   g.build_new();
   g.start_level("0");
+  EXPECT_TRUE(log.contains("levels.json: Level 0, unit \"Vesk\", field \"starting_position\": (25, 3) is outside the "
+                           "20x14 map; placed on ("));
+  ASSERT_TRUE(g.get_unit("Vesk")->position);
+  EXPECT_EQ(g.board->get_unit(g.get_unit("Vesk")->position), g.get_unit("Vesk").get());
   EXPECT_TRUE(log.contains("Level 0, unit \"Brisa\", field \"starting_position\": (2, 12) is held by an earlier unit; placed on"));
   EXPECT_TRUE(log.contains("Level 0, region \"Hill Fog\", field \"position\""));
   EXPECT_TRUE(log.contains("Level 0, unit \"Vesk\", field \"faction\": names faction \"Pirates\", which the "

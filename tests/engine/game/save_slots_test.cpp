@@ -98,6 +98,27 @@ class SaveSlotsTest : public DemoGame {
   ScenarioFolder folder;
 };
 
+// A save killed mid-write leaves its temporary sibling, as large as the
+// slot; the start removes every one of them and nothing else.
+TEST_F(SaveSlotsTest, TheStartRemovesTheTemporaryFilesOfSavesThatDidNotFinish) {
+  fs::create_directories("saves");
+  ASSERT_TRUE(save("battle", 0));
+  const FileSet written = files();
+  const std::string slot = read_whole_file("saves/quorvane_demo-0.p");
+  for (const char* stale : {"quorvane_demo-0.p.tmp", "quorvane_demo-0.pmeta.tmp", "quorvane_demo-persistent.p.tmp"})
+    std::ofstream(fs::path("saves") / stale, std::ios::binary) << slot;
+  LogCapture log;
+  remove_stale_save_temporaries();
+  EXPECT_EQ(files(), written);
+  EXPECT_FALSE(fs::exists("saves/quorvane_demo-persistent.p.tmp"));
+  EXPECT_TRUE(log.contains("Removed saves/quorvane_demo-0.p.tmp, left behind by a save that did not finish"));
+  EXPECT_EQ(read_whole_file("saves/quorvane_demo-0.p"), slot) << "the slot itself stays";
+  // And with no saves folder at all, nothing happens.
+  fs::remove_all("saves");
+  remove_stale_save_temporaries();
+  EXPECT_FALSE(fs::exists("saves"));
+}
+
 TEST_F(SaveSlotsTest, StartSavesWriteTheSlotItsRestartAndTheNextPreload) {
   fs::create_directories("saves");
   FileSet before = files();

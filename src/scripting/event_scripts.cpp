@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/script_watchdog.h"
 #include "engine/graphics/help/speak_style.h"
 #include "events/code_scripts/command_wrappers.h"
 #include "events/commands/argument_types.h"
@@ -354,6 +355,8 @@ void bind_speak_style(py::module_& module) {
 py::object event_scripts_module() {
   const py::dict modules = py::module_::import("sys").attr("modules");
   if (modules.contains(kEventModuleName)) return modules[kEventModuleName];
+  // Made once, at the first script's start: not the script's time.
+  const ScriptWatchdog::Pause pause(script_watchdog());
   py::module_ module = py::reinterpret_borrow<py::module_>(py::module_::import("types").attr("ModuleType")(
       kEventModuleName, "The names and helpers of code-flavoured event scripts."));
   py::dict globals = module.attr("__dict__");

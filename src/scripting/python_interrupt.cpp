@@ -23,10 +23,9 @@ pthread_t g_main_thread;
 // the main thread at the script's next step or as its sleep returns.
 extern "C" void on_signal(int) { PyErr_SetInterruptEx(kSignal); }
 
-void interrupt(bool wake) {
-  PyErr_SetInterruptEx(kSignal);
-  if (wake) pthread_kill(g_main_thread, kSignal);
-}
+// Tripping the handler from this thread would not make the main thread
+// look at it soon: only a signal that reaches the main thread does.
+void interrupt() { pthread_kill(g_main_thread, kSignal); }
 
 }  // namespace
 
@@ -45,7 +44,7 @@ class ScriptInterrupted(BaseException):
   interrupted.attr("__module__") = kEngineModuleName;
   engine.attr("ScriptInterrupted") = interrupted;
   const py::cpp_function handler([interrupted](const py::object&, const py::object&) {
-    if (std::optional<std::string> reason = script_watchdog().stop_reason()) {
+    if (std::optional<std::string> reason = script_watchdog().stop_reason(ScriptWatchdog::Asker::interpreter)) {
       PyErr_SetString(interrupted.ptr(), ("the script " + *reason).c_str());
       throw py::error_already_set();
     }

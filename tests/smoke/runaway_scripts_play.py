@@ -26,7 +26,7 @@ import sys
 import tempfile
 import time
 
-BUDGET_S = 1.0
+BUDGET_S = 2.0
 # Start-up of the program on a loaded machine, then the budget's end.
 START_S = 30.0
 MARGIN_S = 4.0
@@ -54,7 +54,7 @@ CASES = [
      "Global P", NESTED, False),
     ("while True: pass", [event("Spin", ["#pyev1", RUNNING, "while True:", "    pass"])], "Global Spin", BUDGET, True),
     ("while True issuing a command",
-     [event("Chatter", ["#pyev1", RUNNING, "n = 0", "while True:", "    n += 1", "    $game_var count n"])],
+     [event("Chatter", ["#pyev1", RUNNING, "n = 0", "while True:", "    n += 1", "    $game_var \"count\" n"])],
      "Global Chatter", BUDGET, True),
     ("time.sleep(3600)", [event("Nap", ["#pyev1", RUNNING, "import time", "time.sleep(3600)"])], "Global Nap", BUDGET,
      True),

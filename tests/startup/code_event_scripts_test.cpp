@@ -221,7 +221,7 @@ TEST_F(CodeEventScriptsTest, ARunawayScriptIsStoppedAtItsBudgetAtItsOwnLine) {
   };
   const std::vector<Case> cases = {
       {"a busy loop", "#pyev1\nx = 0\nwhile True:\n    x += 1", {3, 4}, "the script ran past its time budget of 0.3 s"},
-      {"a loop that issues a command each pass", "#pyev1\nwhile True:\n    $game_var x 1", {2, 3},
+      {"a loop that issues a command each pass", "#pyev1\nwhile True:\n    $game_var \"x\" 1", {2, 3},
        "the script ran past its time budget of 0.3 s"},
       {"an hour's sleep", "#pyev1\nimport time\n$wait 1\ntime.sleep(3600)", {4}, "the script ran past its time budget of 0.3 s"},
       {"a loop that catches every Exception", "#pyev1\nwhile True:\n    try:\n        pass\n    except Exception:\n        pass",
@@ -243,6 +243,8 @@ TEST_F(CodeEventScriptsTest, ARunawayScriptIsStoppedAtItsBudgetAtItsOwnLine) {
       EXPECT_NE(std::ranges::find(c.lines, failure.frames().front().line_num), c.lines.end())
           << failure.frames().front().line_num;
       EXPECT_NE(failure.message().find(c.message), std::string::npos) << failure.message();
+    } catch (const EventError& failure) {
+      ADD_FAILURE() << failure.what();
     }
     EXPECT_LT(steady_clock::now() - start, seconds(5));
   }

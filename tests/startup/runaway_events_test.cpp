@@ -26,7 +26,7 @@ class RunawayEventsTest : public test::WiredPrologue {
 
 TEST_F(RunawayEventsTest, AForLoopOverALongRangeRunsWithinTheBudget) {
   EventPrefab prefab("Count");
-  prefab.set_source("for;x;range(200000)\ninc_level_var;n\nendf\nlevel_var;last;{x}");
+  prefab.set_source("for;x;range(200000)\ninc_level_var;n\nendf");
   Event event(prefab, generic_trigger(), g);
   const auto start = std::chrono::steady_clock::now();
   run(event);

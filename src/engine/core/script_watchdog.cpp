@@ -18,8 +18,10 @@ constexpr std::chrono::seconds kQuitGrace{3};
 
 std::atomic<ScriptInterrupter> g_interrupter{nullptr};
 
-void interrupt(bool wake) {
-  if (const ScriptInterrupter interrupter = g_interrupter.load()) interrupter(wake);
+constexpr std::chrono::seconds kAnswerAgain{1};
+
+void interrupt() {
+  if (const ScriptInterrupter interrupter = g_interrupter.load()) interrupter();
 }
 
 }  // namespace
@@ -52,6 +54,16 @@ ScriptWatchdog::Scope::~Scope() {
   if (--watchdog_.depth_ == 0) watchdog_.open_since_ = 0;
 }
 
+ScriptWatchdog::Pause::Pause(ScriptWatchdog& watchdog) : watchdog_(watchdog), start_(Clock::now()) {
+  ++watchdog_.paused_;
+}
+
+ScriptWatchdog::Pause::~Pause() {
+  --watchdog_.paused_;
+  const Clock::rep since = watchdog_.open_since_;
+  if (since != 0) watchdog_.open_since_ = since + (Clock::now() - start_).count();
+}
+
 void ScriptWatchdog::start_thread() {
   if (thread_.joinable()) return;
   try {
@@ -73,17 +85,24 @@ bool ScriptWatchdog::quit_seen(bool main_thread) {
   return quit_seen_;
 }
 
-std::optional<std::string> ScriptWatchdog::stop_reason() {
-  if (depth_ == 0) return std::nullopt;
+std::optional<std::string> ScriptWatchdog::stop_reason(Asker asker) {
+  if (depth_ == 0 || paused_ > 0) return std::nullopt;
   const Clock::rep since = open_since_;
+  const Clock::time_point now = Clock::now();
   if (poll_requested_.exchange(false)) quit_seen(true);
+  std::optional<std::string> reason;
   if (quit_seen_) {
     stopped_for_quit_ = true;
-    return "was stopped: the game is closing";
+    reason = "was stopped: the game is closing";
+  } else if (since != 0 && now - Clock::time_point(Clock::duration(since)) >= budget()) {
+    reason = fmt::format("ran past its time budget of {}", budget_text(budget()));
   }
-  if (since != 0 && Clock::now() - Clock::time_point(Clock::duration(since)) >= budget())
-    return fmt::format("ran past its time budget of {}", budget_text(budget()));
-  return std::nullopt;
+  if (reason && asker == Asker::interpreter) {
+    if (answered_scope_ == since && now - answered_at_ < kAnswerAgain) return std::nullopt;
+    answered_scope_ = since;
+    answered_at_ = now;
+  }
+  return reason;
 }
 
 void ScriptWatchdog::run() {
@@ -96,11 +115,12 @@ void ScriptWatchdog::run() {
     const Clock::rep since = open_since_;
     if (since == 0) continue;
     const Clock::time_point now = Clock::now();
+    // A scope as short as a frame's events is never disturbed.
+    if (now - Clock::time_point(Clock::duration(since)) < kTick) continue;
     lock.unlock();
     const bool quit = quit_seen(false);
-    const bool expired = now - Clock::time_point(Clock::duration(since)) >= budget();
     poll_requested_ = true;
-    interrupt(quit || expired);
+    interrupt();
     if (quit) {
       if (quit_scope != since) {
         quit_scope = since;

@@ -27,9 +27,9 @@ PythonEventProcessor::PythonEventProcessor(const CodeScriptEngine& engine, std::
     compiled_ = engine.compile(nid_, source_, curr_cmd_idx_);
     runnable_ = engine.get_runnable(compiled_, context);
   } catch (const CodeScriptFailure& failure) {
-    if (!failure.script_line()) throw;
-    const int line = *failure.script_line();
-    throw InvalidPythonError(nid_, line, get_source_line(line - 1), failure.text());
+    // A failure outside the script's own lines still names the event.
+    const int line = failure.script_line().value_or(0);
+    throw InvalidPythonError(nid_, line, line > 0 ? get_source_line(line - 1) : std::string(), failure.text());
   }
 }
 
@@ -42,9 +42,10 @@ std::optional<EventCommand> PythonEventProcessor::fetch_next_command() {
       return std::move(next->second);
     }
   } catch (const CodeScriptFailure& failure) {
-    if (!failure.script_line()) throw;
-    const int line = *failure.script_line();
-    throw InvalidPythonError(nid_, line, get_source_line(line - 1), failure.text(), std::current_exception());
+    // A failure outside the script's own lines still names the event.
+    const int line = failure.script_line().value_or(0);
+    throw InvalidPythonError(nid_, line, line > 0 ? get_source_line(line - 1) : std::string(), failure.text(),
+                             std::current_exception());
   }
   is_finished_ = true;
   return std::nullopt;

@@ -4,7 +4,8 @@
 // time, skips the commands handed out as not to run, and keeps the number
 // of the last command handed out, so that a saved game compiles the script
 // again at that number and goes on after it. Failures of the script become
-// InvalidPythonError naming the script line.
+// InvalidPythonError naming the event and the script line (line 0 when the
+// failure lies outside the script's own lines).
 //
 // The script's code between commands runs again when a saved game resumes.
 

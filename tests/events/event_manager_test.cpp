@@ -171,15 +171,17 @@ TEST_F(EventManagerTest, EventsStartedByRunningEventsNestOnlySoDeepAndTheFailure
     EXPECT_EQ(manager.all_events().back()->chain().size(), depth);
   }
   const std::size_t started = manager.all_events().size();
-  Event& deepest = *manager.all_events().back();
-  const EventManager::Running scope(manager, deepest);
-  try {
-    manager.trigger_specific_event("0 Ping");
-    FAIL() << "the start past the limit must fail";
-  } catch (const EventError& error) {
-    EXPECT_EQ(error.frames().front().event_name, "0 Pong");
-    EXPECT_EQ(error.message(), "events nested more than 32 deep: 0 Pong would start 0 Ping; the chain: "
-                               "0 Ping > (0 Pong > 0 Ping) repeated 16 times");
+  {
+    Event& deepest = *manager.all_events().back();
+    const EventManager::Running scope(manager, deepest);
+    try {
+      manager.trigger_specific_event("0 Ping");
+      FAIL() << "the start past the limit must fail";
+    } catch (const EventError& error) {
+      EXPECT_EQ(error.frames().front().event_name, "0 Pong");
+      EXPECT_EQ(error.message(), "events nested more than 32 deep: 0 Pong would start 0 Ping; the chain: "
+                                 "0 Ping > (0 Pong > 0 Ping) repeated 16 times");
+    }
   }
   EXPECT_EQ(manager.all_events().size(), started) << "nothing was started";
   // An event the game starts, outside any event's command, starts a new chain.

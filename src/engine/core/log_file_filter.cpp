@@ -22,16 +22,21 @@ std::size_t LogFileFilter::hash_of(const LogRecord& record) {
   return combine(seed, text(record.traceback));
 }
 
+std::string LogFileFilter::closing_line() const {
+  const std::string message =
+      fmt::format("The log reached its limit of {} bytes; nothing more is written to it", limit_);
+  return format_(LogRecord{LogLevel::Warning, "logger", message, {}});
+}
+
 void LogFileFilter::write_line(const LogRecord& record) {
   if (full_) return;
   const std::string line = format_(record);
   if (limit_ != 0) {
-    // Room is kept for the line that says the file is full.
-    const LogRecord last{LogLevel::Warning, "logger",
-                         fmt::format("The log reached its limit of {} bytes; nothing more is written to it", limit_),
-                         {}};
-    const std::string closing = format_(last);
-    if (bytes_ + line.size() + 1 + closing.size() + 1 > limit_) {
+    // Room is kept for the line that says the file is full (its time
+    // stamp may grow a few digits by then).
+    if (closing_size_ == 0) closing_size_ = closing_line().size() + 1 + 16;
+    if (bytes_ + line.size() + 1 + closing_size_ > limit_) {
+      const std::string closing = closing_line();
       write_(closing);
       bytes_ += closing.size() + 1;
       full_ = true;

@@ -48,6 +48,7 @@ class LogFileFilter {
     std::size_t hash;
   };
   static std::size_t hash_of(const LogRecord& record);
+  std::string closing_line() const;
   void write_line(const LogRecord& record);
   void end_repeats();
 
@@ -55,6 +56,7 @@ class LogFileFilter {
   Write write_;
   std::uint64_t limit_;
   std::uint64_t bytes_ = 0;
+  std::uint64_t closing_size_ = 0;
   bool full_ = false;
   // The last records seen, newest last (at most MAX_LOG_CYCLE).
   std::deque<Line> recent_;

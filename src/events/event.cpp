@@ -9,6 +9,7 @@
 #include "engine/actions/action.h"
 #include "engine/actions/action_runner.h"
 #include "engine/actions/record_actions.h"
+#include "engine/core/script_watchdog.h"
 #include "engine/core/settings.h"
 #include "engine/core/map_view_interfaces.h"
 #include "engine/game/game_state.h"
@@ -153,6 +154,8 @@ Event::Event(const EventPrefab& prefab, const EventTrigger& trigger, GameState& 
   unit2 = unit_field("unit2", trigger.unit2);
   if (local_args_.contains("position")) position = trigger.position;
   text_evaluator_ = std::make_unique<TextEvaluator>(TextEvaluator::Logger{}, &game_, unit, unit2, position, &local_args_);
+  // A code-flavoured script without commands runs whole here.
+  const ScriptWatchdog::Scope budget(script_watchdog());
   if (factory) processor_ = factory(*this);
   if (!processor_) processor_ = make_processor();
 }
@@ -189,6 +192,7 @@ bool Event::any_grid_movement() const {
 }
 
 void Event::_update_state(bool dialog_log) {
+  const ScriptWatchdog::Scope budget(script_watchdog());
   const std::int64_t now = game_.get_time();
   for (int pass = 0; pass < kPassesPerFrame; ++pass) {
     if (state != prev_state_) {
@@ -237,8 +241,16 @@ void Event::_update_state(bool dialog_log) {
   }
 }
 
+void Event::check_budget() const {
+  if (std::optional<std::string> reason = script_watchdog().stop_reason()) {
+    const int line = processor_->get_current_line();
+    throw EventError(nid_, line, processor_->get_source_line(line), "the script " + *reason);
+  }
+}
+
 void Event::process() {
   while (state == EventRunState::processing) {
+    check_budget();
     if (command_queue.empty()) {
       auto next = processor_->fetch_next_command();
       if (!next) return;
@@ -264,6 +276,8 @@ void Event::process() {
     } catch (const EventError&) {
       throw;
     } catch (const std::exception&) {
+      // A command whose script the watchdog stopped fails for that reason.
+      check_budget();
       const int line = processor_->get_current_line();
       const std::string source = processor_->get_source_line(line);
       throw EventError(nid_, line, source, fmt::format("Event execution failed with error in command {}", source),

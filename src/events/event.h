@@ -62,8 +62,14 @@ class Event {
   GameState& game_state() const { return game_; }
   TextEvaluator& text_evaluator() { return *text_evaluator_; }
   ScriptProcessor& processor() { return *processor_; }
+  // The nids of the running events whose commands started this one,
+  // outermost first; empty for an event the game started.
+  const std::vector<std::string>& chain() const { return chain_; }
+  void set_chain(std::vector<std::string> chain) { chain_ = std::move(chain); }
 
-  // Once a frame, from the event state.
+  // Once a frame, from the event state. A turn of commands runs under the
+  // script watchdog's budget: past it, or when the player asks to quit,
+  // the event fails with an EventError naming its line.
   void update();
   void take_input(std::string_view button);
   void draw(Surface& surface);
@@ -157,6 +163,8 @@ class Event {
 
  private:
   void process();
+  // Throws the EventError of a turn the script watchdog stops, if it does.
+  void check_budget() const;
   std::unique_ptr<ScriptProcessor> make_processor() const;
   CodeScriptContext code_script_context() const;
   bool any_grid_movement() const;
@@ -169,6 +177,7 @@ class Event {
   GameState& game_;
   std::unique_ptr<TextEvaluator> text_evaluator_;
   std::unique_ptr<ScriptProcessor> processor_;
+  std::vector<std::string> chain_;
   std::optional<EventRunState> prev_state_;
   // Kept between frames so drawing the faces allocates nothing.
   std::vector<EventPortrait*> draw_order_;

@@ -10,6 +10,8 @@
 #include "engine/game/game_state.h"
 #include "engine/rules/conditions.h"
 #include "events/event.h"
+#include "events/event_error.h"
+#include "events/script_processor.h"
 #include "utilities/logging.h"
 #include "utilities/script_error.h"
 
@@ -39,6 +41,40 @@ bool condition_holds(GameState& game, const EventPrefab& prefab, const EventTrig
 }
 
 }  // namespace
+
+std::string describe_event_chain(const std::vector<std::string>& chain) {
+  const std::size_t n = chain.size();
+  // The period whose repeats cover the longest end of the chain.
+  std::size_t best_period = 0;
+  std::size_t best_start = n;
+  for (std::size_t period = 1; period * 2 <= n; ++period) {
+    std::size_t start = n - period;
+    while (start >= period && chain[start - 1] == chain[start - 1 + period]) --start;
+    const std::size_t repeats = (n - start) / period;
+    const std::size_t aligned = n - repeats * period;
+    if (repeats >= 2 && aligned < best_start) {
+      best_start = aligned;
+      best_period = period;
+    }
+  }
+  std::string text;
+  const std::size_t prefix_end = best_period ? best_start : n;
+  for (std::size_t i = 0; i < prefix_end; ++i) text += (i ? " > " : "") + chain[i];
+  if (best_period) {
+    std::string cycle;
+    for (std::size_t i = best_start; i < best_start + best_period; ++i)
+      cycle += (i > best_start ? " > " : "") + chain[i];
+    if (best_period > 1) cycle = "(" + cycle + ")";
+    text += fmt::format("{}{} repeated {} times", text.empty() ? "" : " > ", cycle, (n - best_start) / best_period);
+  }
+  return text;
+}
+
+EventManager::Running::Running(EventManager& manager, Event& event) : manager_(manager), previous_(manager.running_) {
+  manager_.running_ = &event;
+}
+
+EventManager::Running::~Running() { manager_.running_ = previous_; }
 
 EventManager::EventManager(GameState& game) : game_(game) {}
 EventManager::~EventManager() = default;
@@ -93,8 +129,25 @@ void EventManager::_add_event_from_script(std::string_view name, std::string_vie
   _add_event(prefab, trigger);
 }
 
+std::vector<std::string> EventManager::chain_for(const EventPrefab& prefab) const {
+  if (!running_) return {};
+  std::vector<std::string> chain = running_->chain();
+  chain.push_back(running_->nid());
+  if (chain.size() < MAX_EVENT_DEPTH) return chain;
+  std::vector<std::string> whole = chain;
+  whole.push_back(prefab.nid());
+  ScriptProcessor& processor = running_->processor();
+  const int line = processor.get_current_line();
+  throw EventError(running_->nid(), line, processor.get_source_line(line),
+                   fmt::format("events nested more than {} deep: {} would start {}; the chain: {}", MAX_EVENT_DEPTH,
+                               running_->nid(), prefab.nid(), describe_event_chain(whole)));
+}
+
 void EventManager::_add_event(const EventPrefab& prefab, const EventTrigger& trigger) {
-  append(std::make_shared<Event>(prefab, trigger, game_));
+  std::vector<std::string> chain = chain_for(prefab);
+  auto event = std::make_shared<Event>(prefab, trigger, game_);
+  event->set_chain(std::move(chain));
+  append(std::move(event));
   game_.state().change("event");
 }
 

@@ -5,6 +5,7 @@
 // Keeps the running events that have not ended, so they travel in the save.
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,14 @@ namespace qv {
 class EventPrefab;
 class GameState;
 class Event;
+
+// How deep events may start one another: an event started by a command of
+// a running event sits one level below it.
+inline constexpr std::size_t MAX_EVENT_DEPTH = 32;
+
+// The nids of a chain of events, each starting the next, shortened where
+// it repeats: "Global Ping > (Global Pong > Global Ping) repeated 15 times".
+std::string describe_event_chain(const std::vector<std::string>& chain);
 
 class EventManager final : public EventQueue {
  public:
@@ -38,6 +47,9 @@ class EventManager final : public EventQueue {
                               std::optional<Point> position = {}, bool force = false) override;
   // Starts a script that is not stored, as a global event of that name.
   void _add_event_from_script(std::string_view name, std::string_view script, const EventTrigger& trigger);
+  // An event started while another runs a command (see Running) is one
+  // level below it; past MAX_EVENT_DEPTH levels the start fails with an
+  // EventError that names the chain, and nothing is started.
   void _add_event(const EventPrefab& prefab, const EventTrigger& trigger);
   // Adds a built event to both lists without queueing a state.
   void append(std::shared_ptr<Event> event);
@@ -50,15 +62,34 @@ class EventManager final : public EventQueue {
 
   const std::vector<std::shared_ptr<Event>>& all_events() const { return all_events_; }
 
+  // While it lives, the events this manager starts were started by that
+  // event's commands (the event state holds one around its event's turn).
+  class Running {
+   public:
+    Running(EventManager& manager, Event& event);
+    ~Running();
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+   private:
+    EventManager& manager_;
+    Event* previous_;
+  };
+
   Value save() const override;
   void restore(const Value& saved) override;
 
  private:
   bool already_triggered(std::string_view nid) const;
+  // The chain a new event started now belongs to, outermost first; throws
+  // when it would be too deep.
+  std::vector<std::string> chain_for(const EventPrefab& prefab) const;
 
   GameState& game_;
   std::vector<std::shared_ptr<Event>> all_events_;
   std::vector<std::shared_ptr<Event>> event_stack_;
+  // The event whose command runs now, or null.
+  Event* running_ = nullptr;
 };
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "engine/core/script_watchdog.h"
 #include "events/commands/event_parser.h"
 #include "events/event_error.h"
 #include "events/text_evaluator.h"
@@ -133,6 +134,7 @@ std::optional<IteratorInfo> EventProcessor::_build_iterator(int index, const Eve
   std::string evaluated = expression;
   try {
     evaluated = _evaluate_all(expression);
+    // A long loop is bounded by the script's time budget.
     std::vector<std::string> items;
     for (const Value& element : elements_of(text_evaluator_.direct_eval(evaluated)))
       items.push_back(_object_to_str(element));
@@ -149,8 +151,11 @@ EventCommand EventProcessor::ready(const EventCommand& command) const {
 }
 
 std::optional<EventCommand> EventProcessor::fetch_next_command() {
+  ScriptWatchdog& watchdog = script_watchdog();
   while (!finished()) {
     const int index = command_pointer_;
+    // A loop or a chain of blocks that runs long ends here, at its line.
+    if (std::optional<std::string> reason = watchdog.stop_reason()) fail(index, "the script " + *reason);
     const EventCommand& line = commands_[static_cast<std::size_t>(index)];
     QV_DEBUG("Processing Event Line: {}", line.to_plain_text());
     if (is(line, "if")) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "data/database/database.h"
 #include "engine/actions/action_log.h"
@@ -67,7 +68,13 @@ HookResult EventState::update() {
     context().state().back();
     return HookResult::Repeat;
   }
-  event_->update();
+  {
+    // The events its commands start sit one level below it.
+    EventManager* manager = events_ ? events_() : nullptr;
+    std::optional<EventManager::Running> running;
+    if (manager) running.emplace(*manager, *event_);
+    event_->update();
+  }
   // A state a command pushed starts in this same frame.
   if (event_->state == EventRunState::paused) return HookResult::Repeat;
   if (event_->state == EventRunState::complete) return end_event();

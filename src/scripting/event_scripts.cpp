@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/script_watchdog.h"
 #include "engine/graphics/help/speak_style.h"
 #include "events/code_scripts/command_wrappers.h"
 #include "events/commands/argument_types.h"
@@ -42,6 +43,7 @@ constexpr const char* kHeader =
 constexpr const char* kEventModuleSource = R"PY(
 import ast as _ast
 import inspect as _inspect
+import linecache as _linecache
 import types as _types
 
 import quorvane as _quorvane
@@ -99,8 +101,8 @@ def _command_number(node):
     return None
 
 
-def _analyze(text):
-    tree = _ast.parse(text)
+def _analyze(text, filename):
+    tree = _ast.parse(text, filename)
     statements = []
     commands = []
     continued = set()
@@ -126,9 +128,24 @@ def _analyze(text):
     return blocks, sorted(continued), bool(tree.body)
 
 
-def _start(compiled, filename, namespace):
-    exec(compile(compiled, filename, 'exec'), namespace)
+def _shifted(code, shift):
+    consts = tuple(_shifted(c, shift) if isinstance(c, _types.CodeType) else c for c in code.co_consts)
+    return code.replace(co_firstlineno=code.co_firstlineno - shift, co_consts=consts)
+
+
+def _start(compiled, filename, namespace, shift, source):
+    code = compile(compiled, filename, 'exec')
+    # The generator's lines become the script's own, so that line n of a
+    # traceback is line n of the script, and shows that line.
+    code = code.replace(co_consts=tuple(_shifted(c, shift) if isinstance(c, _types.CodeType) else c
+                                        for c in code.co_consts))
+    _linecache.cache[filename] = (len(source), None, [line + '\n' for line in source.split('\n')], filename)
+    exec(code, namespace)
     return namespace['_qv_event_gen']
+
+
+def _forget(filename):
+    _linecache.cache.pop(filename, None)
 
 
 def _call(function):
@@ -324,6 +341,8 @@ void bind_speak_style(py::module_& module) {
 py::object event_scripts_module() {
   const py::dict modules = py::module_::import("sys").attr("modules");
   if (modules.contains(kEventModuleName)) return modules[kEventModuleName];
+  // Made once, at the first script's start: not the script's time.
+  const ScriptWatchdog::Pause pause(script_watchdog());
   py::module_ module = py::reinterpret_borrow<py::module_>(py::module_::import("types").attr("ModuleType")(
       kEventModuleName, "The names and helpers of code-flavoured event scripts."));
   py::dict globals = module.attr("__dict__");
@@ -346,14 +365,21 @@ py::object event_scripts_module() {
   return module;
 }
 
-CodeScriptFailure failure_of(py::error_already_set& error, const std::string& filename, bool with_line) {
+// A script's failure with the line of the script it happened on: the
+// innermost frame of the script's code, or the line a syntax error names in
+// the compiled text (`shift` lines below the script's own).
+CodeScriptFailure failure_of(py::error_already_set& error, const std::string& filename, bool with_line, int shift = 0) {
   const ScriptError printed = python::to_script_error(error);
   std::optional<int> line;
   std::string message = printed.text();
   try {
     const py::object value = error.value() ? error.value() : py::none();
     message = py::str(value).cast<std::string>();
-    if (with_line) {
+    if (error.matches(PyExc_SyntaxError) && py::hasattr(value, "filename") &&
+        py::str(value.attr("filename")).cast<std::string>() == filename && !value.attr("lineno").is_none()) {
+      line = value.attr("lineno").cast<int>() - shift;
+      message = printed.text();
+    } else if (with_line) {
       const py::object trace = error.trace() ? error.trace() : py::none();
       const py::object found = event_scripts_module().attr("_failure_line")(trace, filename);
       if (!found.is_none()) line = found.cast<int>();
@@ -367,7 +393,15 @@ class PythonRunnable final : public CodeScriptRunnable {
  public:
   PythonRunnable(py::object generator, std::string filename)
       : generator_(std::move(generator)), filename_(std::move(filename)) {}
-  ~PythonRunnable() override { drop(generator_); }
+  ~PythonRunnable() override {
+    if (Interpreter::running() && Py_IsInitialized()) {
+      try {
+        event_scripts_module().attr("_forget")(filename_);
+      } catch (const py::error_already_set&) {
+      }
+    }
+    drop(generator_);
+  }
   PythonRunnable(const PythonRunnable&) = delete;
   PythonRunnable& operator=(const PythonRunnable&) = delete;
 
@@ -412,11 +446,14 @@ class PythonCodeScriptEngine final : public CodeScriptEngine {
 
   CompiledEvent compile(std::string_view event_name, std::string_view script, int pointer) const override {
     Interpreter::require_main_thread();
-    const PostComp postcomp{[](std::string_view text) { return analyze(text); }, kHeader};
+    // The text analysed keeps the script's lines, so a syntax error names
+    // the event and the script's own line.
+    const std::string filename(event_name);
+    const PostComp postcomp{[&filename](std::string_view text) { return analyze(text, filename); }, kHeader};
     try {
       return Compiler::compile(postcomp, event_name, script, pointer);
     } catch (py::error_already_set& error) {
-      throw python::to_script_error(error);
+      throw failure_of(error, filename, false);
     }
   }
 
@@ -439,7 +476,7 @@ class PythonCodeScriptEngine final : public CodeScriptEngine {
       if (context.game) namespace_["game"] = game_view;
       if (!context.event_nid.empty())
         namespace_["created_unit"] = PythonProxy("created_unit", context.event_nid, events_);
-      function = module.attr("_start")(compiled.compiled, filename, namespace_);
+      function = module.attr("_start")(compiled.compiled, filename, namespace_, compiled.gen_def_line, compiled.source);
       // Bound after the script's own imports, which the function sees.
       if (context.replay) {
         const auto refuse = [event = compiled.event](const std::string& verb, const py::object& act) {
@@ -449,18 +486,20 @@ class PythonCodeScriptEngine final : public CodeScriptEngine {
         namespace_["action"] = module.attr("_ReplayAction")(py::cpp_function(refuse));
       }
     } catch (py::error_already_set& error) {
-      throw failure_of(error, filename, false);
+      throw failure_of(error, filename, false, compiled.gen_def_line);
     }
     try {
       return std::make_unique<PythonRunnable>(module.attr("_call")(function), filename);
     } catch (py::error_already_set& error) {
-      throw failure_of(error, filename, true);
+      CodeScriptFailure failure = failure_of(error, filename, true);
+      module.attr("_forget")(filename);
+      throw failure;
     }
   }
 
  private:
-  static ScriptLayout analyze(std::string_view text) {
-    const py::tuple read = event_scripts_module().attr("_analyze")(py::str(text.data(), text.size()));
+  static ScriptLayout analyze(std::string_view text, const std::string& filename) {
+    const py::tuple read = event_scripts_module().attr("_analyze")(py::str(text.data(), text.size()), filename);
     ScriptLayout layout;
     for (const py::handle block : read[0]) {
       const py::tuple entry = block.cast<py::tuple>();

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "scripting/engine_module.h"
+#include "scripting/python_int_limit.h"
+#include "scripting/python_interrupt.h"
 
 namespace py = pybind11;
 
@@ -33,12 +35,17 @@ Interpreter::Interpreter() {
   g_running = true;
   g_main_thread = std::this_thread::get_id();
   python::install_engine_module();
+  // A script that runs away is stopped, and one operation cannot make an
+  // integer that takes minutes.
+  python::install_script_interruption();
+  python::install_int_limit();
 }
 
 Interpreter::~Interpreter() {
   // Script component classes that outlive this (in the registries or in
   // database records) drop their Python references unseen; see
   // ScriptComponentClass.
+  python::remove_script_interruption();
   impl_.reset();
   g_running = false;
 }

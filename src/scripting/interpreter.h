@@ -1,8 +1,11 @@
 #pragma once
 // Interpreter: the owner of the program's one embedded CPython interpreter.
 // Start-up makes it on the main thread before the resources load; it installs
-// the engine's script module ("quorvane", see engine_module.h) and lives until
-// the program ends. Only the main thread may run Python code.
+// the engine's script module ("quorvane", see engine_module.h), the
+// interruption the script watchdog stops a runaway script with
+// (python_interrupt.h) and the size limit of integers (python_int_limit.h),
+// and lives until the program ends. Only the main thread may run Python
+// code.
 //
 // A second Interpreter in one process throws std::logic_error.
 

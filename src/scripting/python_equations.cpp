@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/script_watchdog.h"
 #include "engine/objects/unit_object.h"
 #include "scripting/engine_module.h"
 #include "scripting/equation_unit.h"
@@ -123,6 +124,7 @@ class PythonCompiledEquations final : public CompiledEquations {
     Interpreter::require_main_thread();
     build();
     const py::object& function = functions_.at(index);
+    const ScriptWatchdog::Scope budget(script_watchdog());
     try {
       const auto binding = state_->unit->bind(unit);
       PyObject* const arguments[] = {table_.ptr(), state_->unit->object().ptr()};
@@ -130,13 +132,14 @@ class PythonCompiledEquations final : public CompiledEquations {
       if (!result) throw py::error_already_set();
       return to_value(result);
     } catch (py::error_already_set& error) {
-      rethrow(error, *state_, "");
+      rethrow(error, *state_, sources_[index].nid);
     }
   }
 
   Value evaluate(const std::string& text, const UnitObject& unit) const override {
     Interpreter::require_main_thread();
     build();
+    const ScriptWatchdog::Scope budget(script_watchdog());
     try {
       // An ad-hoc text also reaches the database; the stored equations,
       // whose globals are the shared table, still do not.

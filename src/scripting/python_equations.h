@@ -7,6 +7,10 @@
 // go through its depth counter whichever path runs them. An ad-hoc text
 // (`get_expression`) sees the same names and the database `DB` as well.
 //
+// Every call runs under the script watchdog's budget (a call made while
+// an event runs shares the event's); an equation that runs past it fails
+// with a ScriptError naming it.
+//
 // Compiling throws ScriptError with the interpreter's error and the
 // equation's nid for a text that is no single expression or a nid that is
 // no valid name. Needs a running Interpreter, on the main thread.

@@ -1,5 +1,7 @@
 #include "scripting/python_value.h"
 
+#include <fmt/format.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -52,6 +54,17 @@ Value to_value(py::handle object) {
   if (py::isinstance<py::str>(object)) return Value(object.cast<std::string>());
   if (py::isinstance<py::list>(object)) return Value::list(elements(object));
   if (py::isinstance<py::tuple>(object)) return Value::tuple(elements(object));
+  // What a loop walks without being a list (`range(n)`, a generator, a
+  // dict's keys) gives its items as one.
+  if (PyRange_Check(object.ptr()) || PyGen_Check(object.ptr()) || PyDictKeys_Check(object.ptr()) ||
+      PyDictValues_Check(object.ptr()) || PyDictItems_Check(object.ptr())) {
+    // Walking a range runs no script step at which a budget could stop it.
+    constexpr Py_ssize_t kMaxRangeItems = 1'000'000;
+    if (PyRange_Check(object.ptr()) && py::len(object) > static_cast<std::size_t>(kMaxRangeItems))
+      throw std::invalid_argument(fmt::format("a range of {} items is longer than the {} a value may hold",
+                                              py::len(object), kMaxRangeItems));
+    return Value::list(elements(object));
+  }
   if (py::isinstance<py::set>(object) || py::isinstance<py::frozenset>(object)) {
     Value set = Value::set();
     for (const py::handle item : object) set.push_back(to_value(item));

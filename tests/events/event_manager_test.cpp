@@ -15,6 +15,7 @@
 #include "engine/game/game_state.h"
 #include "engine/rules/conditions.h"
 #include "events/event.h"
+#include "events/event_error.h"
 #include "harness/demo_game.h"
 #include "harness/log_capture.h"
 
@@ -156,6 +157,47 @@ TEST_F(EventManagerTest, RunningEventsTravelInTheSaveAndScriptsRunAsGlobalEvents
   EXPECT_TRUE(log.contains("Global DropItem0"));
   // The saved events wait for their states, last one first.
   EXPECT_EQ(restored.get()->nid(), "Global DropItem0");
+}
+
+TEST_F(EventManagerTest, EventsStartedByRunningEventsNestOnlySoDeepAndTheFailureNamesTheChain) {
+  add("Ping", "Ping", "0");
+  add("Pong", "Pong", "0");
+  ASSERT_TRUE(manager.trigger_specific_event("0 Ping"));
+  // Each event's command starts the other, one level deeper each time.
+  for (std::size_t depth = 1; depth < MAX_EVENT_DEPTH; ++depth) {
+    Event& running = *manager.all_events().back();
+    const EventManager::Running scope(manager, running);
+    ASSERT_TRUE(manager.trigger_specific_event(depth % 2 ? "0 Pong" : "0 Ping"));
+    EXPECT_EQ(manager.all_events().back()->chain().size(), depth);
+  }
+  const std::size_t started = manager.all_events().size();
+  {
+    Event& deepest = *manager.all_events().back();
+    const EventManager::Running scope(manager, deepest);
+    try {
+      manager.trigger_specific_event("0 Ping");
+      FAIL() << "the start past the limit must fail";
+    } catch (const EventError& error) {
+      EXPECT_EQ(error.frames().front().event_name, "0 Pong");
+      EXPECT_EQ(error.message(), "events nested more than 32 deep: 0 Pong would start 0 Ping; the chain: "
+                                 "0 Ping > (0 Pong > 0 Ping) repeated 16 times");
+    }
+  }
+  EXPECT_EQ(manager.all_events().size(), started) << "nothing was started";
+  // An event the game starts, outside any event's command, starts a new chain.
+  ASSERT_TRUE(manager.trigger_specific_event("0 Ping"));
+  EXPECT_TRUE(manager.all_events().back()->chain().empty());
+}
+
+TEST(EventChainText, RepeatsOfAChainAreShortened) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"Global A"}, "Global A"},
+      {{"Global A", "Global B", "Global C"}, "Global A > Global B > Global C"},
+      {{"Global S", "Global S", "Global S"}, "Global S repeated 3 times"},
+      {{"0 Start", "0 Ping", "0 Pong", "0 Ping", "0 Pong"}, "0 Start > (0 Ping > 0 Pong) repeated 2 times"},
+      {{"A", "B", "A", "B", "A"}, "A > (B > A) repeated 2 times"},
+  };
+  for (const auto& [chain, text] : cases) EXPECT_EQ(describe_event_chain(chain), text);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/script_watchdog.h"
 #include "events/code_scripts/code_script_engine.h"
 #include "events/code_scripts/command_wrappers.h"
 #include "events/code_scripts/python_event_processor.h"
@@ -175,6 +177,80 @@ TEST_F(CodeEventScriptsTest, FailuresNameTheEventAndTheScriptLine) {
   } catch (const std::runtime_error& failure) {
     EXPECT_STREQ(failure.what(), "Number of commands does not match number of sentinels.");
   }
+}
+
+TEST_F(CodeEventScriptsTest, ErrorsGiveTheScriptsOwnLinesAndASyntaxErrorNamesTheEvent) {
+  // The traceback's line of the script is the script's own, with its text.
+  try {
+    processor("#pyev1\nx = 1\n\ny = [1][x]\n$wait 1")->fetch_next_command();
+    FAIL() << "the index did not fail";
+  } catch (const InvalidPythonError& failure) {
+    EXPECT_EQ(failure.frames().front().line_num, 4);
+    EXPECT_NE(std::string(failure.what()).find("line 4, in _qv_event_gen\n    y = [1][x]"), std::string::npos)
+        << failure.what();
+  }
+  // A syntax error names the event and the script's line, before and after
+  // a command line, and in the compiled text's own pass.
+  const std::vector<std::pair<std::string, int>> broken = {
+      {"#pyev1\nx = (1,\n$wait 1", 2},
+      {"#pyev1\n$wait 1\n$wait 2\nif x = 1:\n    $wait 3", 4},
+      {"#pyev1\n$wait 1\n\n$class 1", 4},
+  };
+  for (const auto& [script, line] : broken) {
+    SCOPED_TRACE(script);
+    try {
+      processor(script);
+      FAIL() << "the script compiled";
+    } catch (const InvalidPythonError& failure) {
+      EXPECT_EQ(failure.frames().front().event_name, "Global T");
+      EXPECT_EQ(failure.frames().front().line_num, line);
+      EXPECT_NE(failure.message().find("SyntaxError"), std::string::npos) << failure.message();
+      EXPECT_EQ(std::string(failure.what()).find("<unknown>"), std::string::npos) << failure.what();
+    }
+  }
+}
+
+TEST_F(CodeEventScriptsTest, ARunawayScriptIsStoppedAtItsBudgetAtItsOwnLine) {
+  using namespace std::chrono;
+  script_watchdog().set_budget(milliseconds(300));
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<int> lines;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"a busy loop", "#pyev1\nx = 0\nwhile True:\n    x += 1", {3, 4}, "the script ran past its time budget of 0.3 s"},
+      {"a loop that issues a command each pass", "#pyev1\nwhile True:\n    $game_var \"x\" 1", {2, 3},
+       "the script ran past its time budget of 0.3 s"},
+      {"an hour's sleep", "#pyev1\nimport time\n$wait 1\ntime.sleep(3600)", {4}, "the script ran past its time budget of 0.3 s"},
+      {"a loop that catches every Exception", "#pyev1\nwhile True:\n    try:\n        pass\n    except Exception:\n        pass",
+       {2, 3, 4, 5, 6}, "the script ran past its time budget of 0.3 s"},
+      {"a huge power", "#pyev1\n$wait 1\nx = 10**10**8", {3}, "integer power refused"},
+      {"a huge shift", "#pyev1\nx = 1 << (1 << 40)", {2}, "integer shift refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto start = steady_clock::now();
+    try {
+      const ScriptWatchdog::Scope budget(script_watchdog());
+      auto p = processor(c.script);
+      while (p->fetch_next_command()) {
+      }
+      FAIL() << "the script ended by itself";
+    } catch (const InvalidPythonError& failure) {
+      EXPECT_EQ(failure.frames().front().event_name, "Global T");
+      EXPECT_NE(std::ranges::find(c.lines, failure.frames().front().line_num), c.lines.end())
+          << failure.frames().front().line_num;
+      EXPECT_NE(failure.message().find(c.message), std::string::npos) << failure.message();
+    } catch (const EventError& failure) {
+      ADD_FAILURE() << failure.what();
+    }
+    EXPECT_LT(steady_clock::now() - start, seconds(5));
+  }
+  // Outside any budget, a script runs as long as it takes.
+  EXPECT_EQ(evaluate_python("sum(range(10))"), Value(45));
+  EXPECT_EQ(evaluate_python("2 ** 1000 > 0 and (1 << 4000) > 0"), Value(true));
 }
 
 TEST_F(CodeEventScriptsTest, WrappersBuildCommandsFromTheScriptsValues) {

@@ -9,9 +9,11 @@
 namespace qv {
 
 class EngineImages;
+class ScriptWatchdog;
 
 struct CoreSeams {
   std::shared_ptr<const EngineImages> engine_images;
+  std::shared_ptr<ScriptWatchdog> script_watchdog;
 };
 
 CoreSeams& core_seams();

@@ -17,11 +17,13 @@
 #include "engine/core/input_manager.h"
 #include "engine/core/logger.h"
 #include "engine/core/memory_objects.h"
+#include "engine/core/script_watchdog.h"
 #include "engine/core/settings.h"
 #include "engine/core/state.h"
 #include "engine/core/state_context.h"
 #include "engine/core/state_machine.h"
 #include "engine/platform/engine.h"
+#include "engine/platform/events.h"
 #include "engine/sound/sound_thread.h"
 #include "utilities/constants.h"
 #include "utilities/file_utils.h"
@@ -237,6 +239,8 @@ FrameLoop::FrameLoop(StateContext& game, FrameLoopSeams seams)
       surface_(engine::create_surface({WINWIDTH, WINHEIGHT})) {
   run_step(seams_.reset_counters);
   reset_sound();
+  // A script that runs long still sees the window's close and the quit key.
+  script_watchdog().set_quit_probe(engine::quit_probe());
 }
 
 bool FrameLoop::run_frame() {
@@ -336,6 +340,15 @@ void FrameLoop::update_stack(const std::optional<std::string>& event) {
       draw_soft_reset(seams_.overlay_text, surface_, static_cast<int>(std::ceil(remaining)));
     }
   } catch (...) {
+    ScriptWatchdog& watchdog = script_watchdog();
+    if (watchdog.stopped_for_quit()) {
+      // The player closed the game while a script ran: the quit still waits
+      // among the raw events and ends the loop at the next frame.
+      watchdog.clear_stopped_for_quit();
+      log_message(LogLevel::Warning, "driver",
+                  fmt::format("A script was stopped to close the game: {}", exception_message(std::current_exception())));
+      return;
+    }
     enter_crash_mode(std::current_exception());
   }
 }

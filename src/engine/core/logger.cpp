@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/log_file_filter.h"
 #include "utilities/app_dirs.h"
 #include "utilities/constants.h"
 #include "utilities/log_threshold.h"
@@ -114,7 +115,9 @@ class LogTouchTimer {
 };
 
 // The two outputs of an installed logger; owned by the sink that writes
-// through them, so replacing the sink closes the file.
+// through them, so replacing the sink closes the file. Each output passes
+// its lines through a filter that counts repeats; the file's also stops at
+// its size limit.
 struct LogOutputs {
   std::FILE* console = nullptr;
   LogLevel console_level = LogLevel::Warning;
@@ -124,12 +127,42 @@ struct LogOutputs {
   LogFormatter file_format;
 
   void write(const LogRecord& record, std::int64_t ms) {
-    if (record.level >= console_level) write_line(console, console_format.format(record, ms));
-    write_to_file(record, ms);
+    std::lock_guard lock(mutex);
+    ms_ = ms;
+    if (record.level >= console_level) console_filter().add(record);
+    if (record.level >= file_level) file_filter().add(record);
   }
   void write_to_file(const LogRecord& record, std::int64_t ms) {
-    if (record.level >= file_level) write_line(file.get(), file_format.format(record, ms));
+    std::lock_guard lock(mutex);
+    ms_ = ms;
+    if (record.level >= file_level) file_filter().add(record);
   }
+  void flush() {
+    std::lock_guard lock(mutex);
+    if (console_lines) console_lines->flush();
+    if (file_lines) file_lines->flush();
+  }
+
+  std::mutex mutex;
+  std::uint64_t file_limit = LOG_FILE_LIMIT;
+
+ private:
+  LogFileFilter& console_filter() {
+    if (!console_lines)
+      console_lines.emplace([this](const LogRecord& r) { return console_format.format(r, ms_); },
+                            [this](std::string_view line) { write_line(console, std::string(line)); });
+    return *console_lines;
+  }
+  LogFileFilter& file_filter() {
+    if (!file_lines)
+      file_lines.emplace([this](const LogRecord& r) { return file_format.format(r, ms_); },
+                         [this](std::string_view line) { write_line(file.get(), std::string(line)); }, file_limit);
+    return *file_lines;
+  }
+
+  std::int64_t ms_ = 0;
+  std::optional<LogFileFilter> console_lines;
+  std::optional<LogFileFilter> file_lines;
 };
 
 struct HeldLine {
@@ -148,6 +181,7 @@ struct LoggerState {
   }
   ~LoggerState() {
     timer.stop();
+    if (outputs) outputs->flush();
     if (sink_installed) set_log_sink({});
   }
 
@@ -156,6 +190,7 @@ struct LoggerState {
   std::shared_ptr<LogOutputs> outputs;
   std::optional<fs::path> log_fname;
   std::vector<HeldLine> held;
+  std::uint64_t file_limit = LOG_FILE_LIMIT;
   bool sink_installed = false;
   LogTouchTimer timer;
 };
@@ -299,9 +334,10 @@ fs::path create_debug_log(const fs::path& folder, std::chrono::system_clock::tim
 bool setup_logging(std::string_view console_output, std::string_view console_level,
                    bool console_colour, const fs::path& log_file, std::string_view file_level,
                    bool file_colour, std::string_view line_template) {
-  auto outputs = std::make_shared<LogOutputs>(LogOutputs{
-      nullptr, LogLevel::Warning, LogFormatter(std::string(line_template), console_colour),
-      nullptr, LogLevel::Debug, LogFormatter(std::string(line_template), file_colour)});
+  auto outputs = std::make_shared<LogOutputs>();
+  outputs->console_format = LogFormatter(std::string(line_template), console_colour);
+  outputs->file_format = LogFormatter(std::string(line_template), file_colour);
+  outputs->file_limit = state().file_limit;
 
   const std::string output_name = lower(console_output);
   if (output_name == "stdout") {
@@ -397,12 +433,15 @@ void hold_early_log_lines() {
 void shutdown_logging() {
   LoggerState& s = state();
   s.timer.stop();
+  if (s.outputs) s.outputs->flush();
   if (s.sink_installed) set_log_sink({});
   s.sink_installed = false;
   s.outputs.reset();
   s.log_fname.reset();
   s.held.clear();
 }
+
+void set_log_file_limit(std::uint64_t bytes) { state().file_limit = bytes == 0 ? LOG_FILE_LIMIT : bytes; }
 
 void set_log_clock(LogClock clock) {
   LoggerState& s = state();

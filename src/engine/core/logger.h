@@ -56,6 +56,10 @@ std::filesystem::path create_debug_log(const std::filesystem::path& folder,
 // The file name create_debug_log gives for that moment.
 std::string debug_log_name(std::chrono::system_clock::time_point now);
 
+// Both outputs count the repeats of a line, or of a run of lines, instead
+// of writing them (log_file_filter.h); the log file stops growing at
+// LOG_FILE_LIMIT bytes, its last line saying so.
+//
 // Installs the console output ("stdout" or "stderr", any letter case) and
 // the file output (opened for writing, replacing its content) with their
 // level names (any case) and colour switches, and the line template. Prints
@@ -80,6 +84,10 @@ void hold_early_log_lines();
 // facade falls back to the standard error stream. For tests and the end of
 // the program.
 void shutdown_logging();
+
+// The size limit of the log files set up after this call (0: the default
+// LOG_FILE_LIMIT). For tests.
+void set_log_file_limit(std::uint64_t bytes);
 
 // Milliseconds since the program started, as the line format shows them.
 // An empty clock restores the real one. Tests inject a fixed clock.

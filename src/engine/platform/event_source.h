@@ -24,6 +24,11 @@ class EventSource {
   virtual int joystick_count() = 0;
   // Opens a joystick; nothing when it cannot be opened.
   virtual std::unique_ptr<Joystick> open_joystick(int index) = 0;
+  // Whether a request to end the program waits, without taking it: a
+  // window close, or with `escape_quits` an Escape press. `fetch` (main
+  // thread only) first fetches what the window system holds for the queue;
+  // without it the call is safe on any thread.
+  virtual bool quit_waiting(bool /*fetch*/, bool /*escape_quits*/) { return false; }
 };
 
 }  // namespace qv::engine

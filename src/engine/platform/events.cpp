@@ -51,6 +51,18 @@ bool get_events() {
   return true;
 }
 
+std::function<bool(bool fetch)> quit_probe() {
+  std::shared_ptr<EventSource> source = platform_seams().event_source;
+  if (!source) {
+    event_source();
+    source = platform_seams().event_source;
+  }
+  return [source](bool fetch) {
+    // The debug setting is read on the main thread only.
+    return source->quit_waiting(fetch, fetch && platform_settings().debug());
+  };
+}
+
 const std::vector<RawEvent>& events() { return state().events; }
 
 std::string get_key_name(std::int32_t key) {

@@ -3,6 +3,7 @@
 // key names, the mouse and the first joystick.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ bool fast_quit_requested();
 // or Escape pressed while the debug setting is on; each of these first
 // calls terminate(). Every other event is kept, in order.
 bool get_events();
+// Whether an end of the program that get_events would take waits now,
+// without taking it; for a loop that runs long between frames. The answer
+// holds the current event source, so it may be asked on any thread; with
+// `fetch` (main thread only) the window system's pending events are
+// fetched first.
+std::function<bool(bool fetch)> quit_probe();
 // This frame's raw events; screens that read typed text read them here.
 const std::vector<RawEvent>& events();
 

@@ -131,6 +131,17 @@ void SdlEventSource::poll(std::vector<RawEvent>& out) {
   }
 }
 
+bool SdlEventSource::quit_waiting(bool fetch, bool escape_quits) {
+  if (fetch) SDL_PumpEvents();
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+  if (!escape_quits) return false;
+  SDL_Event keys[32];
+  const int count = SDL_PeepEvents(keys, 32, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+  for (int i = 0; i < count; ++i)
+    if (keys[i].key.keysym.sym == SDLK_ESCAPE) return true;
+  return false;
+}
+
 Point SdlEventSource::mouse_position() {
   int x = 0, y = 0;
   SDL_GetMouseState(&x, &y);

@@ -17,6 +17,7 @@ class SdlEventSource final : public EventSource {
   bool key_held(std::int32_t key) override;
   int joystick_count() override;
   std::unique_ptr<Joystick> open_joystick(int index) override;
+  bool quit_waiting(bool fetch, bool escape_quits) override;
 };
 
 // The SDL event kind of the mixer's end notices; registered on first use,

@@ -22,16 +22,18 @@ class GameState;
 class UnitObject;
 
 // A failure of a script's own code: the failure's text ("division by
-// zero"), its printed traceback, and the line of the compiled text of its
-// innermost frame there, when one of its frames belongs to it.
+// zero"), its printed traceback, and the line of the author's script
+// (counted from 1, the "#pyev1" line being 1) of its innermost frame there,
+// or the line a syntax error names, when there is one. The traceback's
+// lines of the script are the script's own too.
 class CodeScriptFailure : public ScriptError {
  public:
-  CodeScriptFailure(const std::string& message, std::string traceback, std::optional<int> compiled_line)
-      : ScriptError(message, std::move(traceback)), compiled_line_(compiled_line) {}
-  std::optional<int> compiled_line() const { return compiled_line_; }
+  CodeScriptFailure(const std::string& message, std::string traceback, std::optional<int> script_line)
+      : ScriptError(message, std::move(traceback)), script_line_(script_line) {}
+  std::optional<int> script_line() const { return script_line_; }
 
  private:
-  std::optional<int> compiled_line_;
+  std::optional<int> script_line_;
 };
 
 // The names a script sees besides its engine's own: the game, the event's
@@ -55,19 +57,20 @@ class CodeScriptRunnable {
   // The next pair (number, command), or nothing once the sequence has
   // ended. Throws CodeScriptFailure when the script fails.
   virtual std::optional<std::pair<int, EventCommand>> next() = 0;
-  // The line of the compiled text the sequence is paused at; nothing
-  // before its start and after its end.
+  // The script line (from 1) the sequence is paused at; nothing before its
+  // start and after its end.
   virtual std::optional<int> paused_line() const = 0;
 };
 
 class CodeScriptEngine {
  public:
   virtual ~CodeScriptEngine() = default;
-  // Throws the compile failures of Compiler::compile and the interpreter's
-  // syntax failure.
+  // Throws the compile failures of Compiler::compile, and a
+  // CodeScriptFailure naming the script line of a syntax error.
   virtual CompiledEvent compile(std::string_view event_name, std::string_view script, int pointer) const = 0;
   // A script without commands runs here, whole. Failures of the script's
-  // code come as CodeScriptFailure.
+  // code, syntax errors of the compiled text among them, come as
+  // CodeScriptFailure.
   virtual std::unique_ptr<CodeScriptRunnable> get_runnable(const CompiledEvent& compiled,
                                                            const CodeScriptContext& context) const = 0;
 };

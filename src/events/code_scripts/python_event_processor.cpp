@@ -23,13 +23,13 @@ const Value* saved_entry(const Value& saved, std::string_view key) { return save
 PythonEventProcessor::PythonEventProcessor(const CodeScriptEngine& engine, std::string nid, std::string source,
                                            const CodeScriptContext& context, int curr_cmd_idx)
     : nid_(std::move(nid)), source_(std::move(source)), curr_cmd_idx_(curr_cmd_idx), lines_(split_lines(source_)) {
-  compiled_ = engine.compile(nid_, source_, curr_cmd_idx_);
   try {
+    compiled_ = engine.compile(nid_, source_, curr_cmd_idx_);
     runnable_ = engine.get_runnable(compiled_, context);
   } catch (const CodeScriptFailure& failure) {
-    if (!failure.compiled_line()) throw;
-    const int line = script_line(*failure.compiled_line());
-    throw InvalidPythonError(nid_, line, get_source_line(line - 1), failure.text());
+    // A failure outside the script's own lines still names the event.
+    const int line = failure.script_line().value_or(0);
+    throw InvalidPythonError(nid_, line, line > 0 ? get_source_line(line - 1) : std::string(), failure.text());
   }
 }
 
@@ -42,9 +42,10 @@ std::optional<EventCommand> PythonEventProcessor::fetch_next_command() {
       return std::move(next->second);
     }
   } catch (const CodeScriptFailure& failure) {
-    if (!failure.compiled_line()) throw;
-    const int line = script_line(*failure.compiled_line());
-    throw InvalidPythonError(nid_, line, get_source_line(line - 1), failure.text(), std::current_exception());
+    // A failure outside the script's own lines still names the event.
+    const int line = failure.script_line().value_or(0);
+    throw InvalidPythonError(nid_, line, line > 0 ? get_source_line(line - 1) : std::string(), failure.text(),
+                             std::current_exception());
   }
   is_finished_ = true;
   return std::nullopt;
@@ -52,7 +53,7 @@ std::optional<EventCommand> PythonEventProcessor::fetch_next_command() {
 
 int PythonEventProcessor::get_current_line() const {
   const std::optional<int> paused = runnable_ ? runnable_->paused_line() : std::nullopt;
-  return paused ? script_line(*paused) - 1 : -1;
+  return paused ? *paused - 1 : -1;
 }
 
 std::string PythonEventProcessor::get_source_line(int index) const {

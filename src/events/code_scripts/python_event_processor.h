@@ -4,7 +4,8 @@
 // time, skips the commands handed out as not to run, and keeps the number
 // of the last command handed out, so that a saved game compiles the script
 // again at that number and goes on after it. Failures of the script become
-// InvalidPythonError naming the script line.
+// InvalidPythonError naming the event and the script line (line 0 when the
+// failure lies outside the script's own lines).
 //
 // The script's code between commands runs again when a saved game resumes.
 
@@ -22,8 +23,9 @@ namespace qv {
 class PythonEventProcessor : public ScriptProcessor {
  public:
   // Compiles the script at `curr_cmd_idx` and makes its command sequence; a
-  // script without commands runs whole here. Compile failures pass on; a
-  // failure of the script's start is an InvalidPythonError.
+  // script without commands runs whole here. A syntax error and a failure
+  // of the script's start are an InvalidPythonError naming the event and
+  // the script line; other compile failures pass on.
   PythonEventProcessor(const CodeScriptEngine& engine, std::string nid, std::string source,
                        const CodeScriptContext& context, int curr_cmd_idx = 0);
 
@@ -44,9 +46,6 @@ class PythonEventProcessor : public ScriptProcessor {
   const CompiledEvent& compiled() const { return compiled_; }
 
  private:
-  // The script line number of a line of the compiled text.
-  int script_line(int compiled_line) const { return compiled_line - compiled_.gen_def_line; }
-
   std::string nid_;
   std::string source_;
   int curr_cmd_idx_ = 0;

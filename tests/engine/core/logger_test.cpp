@@ -85,6 +85,29 @@ TEST_F(LoggerTest, LineFormatOnTheConsoleAndInTheFile) {
   EXPECT_EQ(get_log_fname(), file);
 }
 
+TEST_F(LoggerTest, TheFileCountsRepeatsAndStopsAtItsLimit) {
+  const fs::path file = scratch_ / "run.log";
+  set_log_file_limit(4000);
+  ASSERT_TRUE(setup_logging("stdout", "critical", false, file, "debug", false));
+  for (int i = 0; i < 100000; ++i) log_message(LogLevel::Debug, "event", "Event State: processing");
+  log_message(LogLevel::Info, "event", "done");
+  for (int i = 0; i < 1000; ++i) log_message(LogLevel::Debug, "event", "line " + std::to_string(i));
+  shutdown_logging();
+  set_log_file_limit(0);
+  const std::string text = test::read_file(file);
+  EXPECT_EQ(text.rfind("1234   DEBUG:           event: Event State: processing\n"
+                       "1234   DEBUG:           event: Event State: processing\n"
+                       "1234   DEBUG:          logger: (the last line repeated 99998 more times)\n"
+                       "1234    INFO:           event: done\n",
+                       0),
+            0u)
+      << text.substr(0, 400);
+  EXPECT_LE(text.size(), 4000u);
+  EXPECT_TRUE(text.ends_with(
+      "WARNING:          logger: The log reached its limit of 4000 bytes; nothing more is written to it\n"))
+      << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+}
+
 TEST_F(LoggerTest, FormatterPutsTheLevelColourFirstWhenAsked) {
   const LogFormatter plain;
   const LogFormatter coloured(std::string(DEFAULT_LOG_FORMAT), true);

@@ -570,7 +570,7 @@ void generate_engine_sprites(const fs::path& assets_dir) {
   const std::vector<std::pair<std::string, Rgba>> teams = {
       {"player", rgb(48, 96, 216)}, {"enemy", rgb(200, 40, 40)},
       {"enemy2", rgb(136, 56, 184)}, {"other", rgb(48, 160, 64)}};
-  const std::vector<std::string> phase_titles = {"Player Phase", "Enemy Phase", "Enemy Phase",
+  const std::vector<std::string> phase_titles = {"Player Phase", "Enemy Phase", "Second Enemy Phase",
                                                  "Other Phase"};
   for (size_t i = 0; i < teams.size(); ++i)
     save(dir, "turnbanner_" + teams[i].first, banner(240, 40, teams[i].second, phase_titles[i], heading));

@@ -392,12 +392,12 @@ void Market::set_takes_input(bool flag) {
 
 void Market::draw_owner_line(Surface& surf) const {
   if (disp_value != "buy") return Convoy::draw_owner_line(surf);
-  // Right-aligned over the row's columns: uses at x + 100, stock at
-  // x + 128, the price 6 pixels inside the row's right edge.
+  // Centred over the row's columns, whose figures end at x + 100 (uses),
+  // x + 128 (stock) and 6 pixels inside the row's right edge (price).
   const int x = topleft.x, y = OWNER_LINE_AT.y;
-  render_text(surf, {"text"}, {"Uses"}, {"yellow"}, {x + 100, y}, HAlignment::RIGHT);
-  if (show_stock) render_text(surf, {"text"}, {"Stock"}, {"yellow"}, {x + 128, y}, HAlignment::RIGHT);
-  render_text(surf, {"text"}, {"Price"}, {"yellow"}, {x + (show_stock ? 162 : 146), y}, HAlignment::RIGHT);
+  render_text(surf, {"small"}, {"Uses"}, {"yellow"}, {x + 92, y}, HAlignment::CENTER);
+  if (show_stock) render_text(surf, {"small"}, {"Stock"}, {"yellow"}, {x + 120, y}, HAlignment::CENTER);
+  render_text(surf, {"small"}, {"Price"}, {"yellow"}, {x + (show_stock ? 150 : 134), y}, HAlignment::CENTER);
 }
 
 int Market::get_stock() const {

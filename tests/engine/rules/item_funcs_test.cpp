@@ -171,6 +171,7 @@ TEST_F(InventoryTest, UseNeedsTheHookAvailabilityAndATarget) {
 
 TEST_F(InventoryTest, AHealUsedOnItsUserWantsAWoundedUser) {
   const auto unit = unit_with({"Vulnerary", "Sword"});
+  unit->set_hp(unit->get_max_hp());
   EXPECT_FALSE(item_system::simple_target_restrict(unit.get(), unit->items[0].get())) << "full HP";
   unit->set_hp(unit->get_max_hp() - 1);
   EXPECT_TRUE(item_system::simple_target_restrict(unit.get(), unit->items[0].get()));

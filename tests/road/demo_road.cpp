@@ -214,7 +214,8 @@ void plan_demo_road(ScriptedPlayer& player) {
   player.then(press("SELECT"));
   player.then(expect("the squad's name", [] { return game().game_vars.get("squad") == Value("AA"); }));
 
-  // The base: the camp talk, then on to the preparations.
+  // The base: the camp talk and a purchase at the market, then on to the
+  // preparations.
   player.then(read_until("the base", [] { return game().state().current() == "base_main"; }));
   player.then(wait_for("base_main", {}, 30));
   player.then(choose("Convos"));
@@ -224,6 +225,20 @@ void plan_demo_road(ScriptedPlayer& player) {
     return backlog_has("Fed and shod.") && game().state().current() == "base_convos_child";
   }));
   player.then(wait_for("base_convos_child"));
+  player.then(press("BACK"));
+  player.then(wait_for("base_main", {}, 30));
+
+  // The market: Alden buys the first ware shown with the opening's gold.
+  player.then(choose("Market"));
+  player.then(wait_for("base_market_select", {}, 30));
+  player.then(press("SELECT"));
+  player.then(wait_for("prep_market", {}, 30));
+  player.then(press("SELECT"));  // "Buy"
+  player.then(press("SELECT"));  // the ware under the cursor
+  player.then(expect("a purchase", [] { return game().get_money() > 0 && game().get_money() < 1000; }));
+  player.then(press("BACK"));
+  player.then(press("BACK"));
+  player.then(wait_for("base_market_select", {}, 30));
   player.then(press("BACK"));
   player.then(wait_for("base_main", {}, 30));
   player.then(choose("Continue"));

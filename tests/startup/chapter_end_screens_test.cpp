@@ -243,6 +243,35 @@ TEST_F(ChapterEndScreensTest, AForcedSaveMidChapterResumesBeneathTheScreenWhenLo
   EXPECT_EQ(resumed.front(), "free");
 }
 
+// A slot that holds a save is saved over only once the player confirms
+// "Overwrite"; "Back" or BACK returns to the list with the save untouched.
+TEST_F(ChapterEndScreensTest, SavingOverAUsedSlotAsksFirst) {
+  ASSERT_TRUE(suspend_game(g, "battle", 0));
+  wait_for_saves();
+  g.memory().set_item(Value("save_kind"), Value("prep"));
+  g.state().change("in_chapter_save");
+  ASSERT_TRUE(run_until("in_chapter_save"));
+  auto& screen = top<TitleSaveState>();
+  for (int i = 0; i < 10; ++i) frame();
+  ASSERT_EQ(screen.menu()->get_current_index(), 0) << "the newest save is highlighted";
+  for (const std::vector<std::string>& declined : {std::vector<std::string>{"BACK"}, {"RIGHT", "SELECT"}}) {
+    frame("SELECT");
+    EXPECT_TRUE(screen.confirming());
+    for (const std::string& button : declined) frame(button);
+    EXPECT_FALSE(screen.confirming());
+    EXPECT_EQ(screen.wait_time(), 0) << "nothing chosen";
+    EXPECT_EQ(g.state().current(), "in_chapter_save");
+  }
+  frame("SELECT");
+  frame("SELECT");  // "Overwrite"
+  EXPECT_GT(screen.wait_time(), 0);
+  frame({}, 1300);
+  wait_for_saves();
+  SaveSlot slot(fs::path("saves") / "quorvane_demo-0.pmeta", 0);
+  slot.read();
+  EXPECT_EQ(slot.kind, std::optional<std::string>("prep"));
+}
+
 // A save screen with no next level, in a game begun on the overworld: BACK
 // goes on to the named overworld, or to the title when the project has none.
 // Each case starts from a fresh game: the overworld's scene points into the

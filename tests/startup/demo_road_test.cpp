@@ -171,6 +171,8 @@ std::vector<Milestone> demo_road() {
       {"the base", [] { return top_is("base_main"); },
        [] { EXPECT_TRUE(backlog_has("AA, with me. We take the Bridge.")); }},
       {"the camp talk", [] { return backlog_has("Fed and shod."); }, [] {}},
+      {"a purchase at the market", [&g] { return g.get_money() > 0 && g.get_money() < 1000; },
+       [&g] { EXPECT_EQ(g.state().current(), "prep_market"); }},
       {"the preparations", [] { return top_is("prep_main"); },
        [&g] {
          ASSERT_TRUE(g.level());

@@ -67,6 +67,7 @@ TEST_F(ItemMenuTest, TheCommandsFollowTheItemTheUnitAndTheConvoy) {
       {"a weapon", "Iron Sword", [](ItemMenuTest&) {}, {"Equip", "Trade", "Discard"}},
       {"a Vulnerary, wounded", "Vulnerary", [](ItemMenuTest& t) { t.unit("Alden")->set_hp(5); },
        {"Use", "Trade", "Discard"}},
+      {"a Vulnerary, at full HP", "Vulnerary", [](ItemMenuTest&) {}, {"Trade", "Discard"}},
       {"a Vulnerary, wounded, after attacking", "Vulnerary", [](ItemMenuTest& t) { t.unit("Alden")->set_hp(5); },
        {"Trade", "Discard"}, true},
       {"the convoy on, reached from anywhere", "Iron Sword",

@@ -8,8 +8,10 @@
 #include <map>
 #include <string>
 
+#include "data/database/database.h"
 #include "engine/core/state_machine.h"
 #include "engine/graphics/sprites/decoration_random.h"
+#include "engine/graphics/text/text_evaluator.h"
 #include "engine/graphics/ui/ui_component.h"
 #include "engine/objects/level_object.h"
 #include "engine/objects/region_object.h"
@@ -110,10 +112,29 @@ TEST_F(MapChangeEventsTest, ChapterOnesSecondTurnFloodsTheBridgeInTheRain) {
   EXPECT_EQ(g.state().current(), "free");
   EXPECT_TRUE(dropped) << "the new objective was shown";
   EXPECT_TRUE(bridge->visible);
-  EXPECT_EQ(g.tilemap()->get_terrain({12, 7}), "Swamp");
+  EXPECT_EQ(g.tilemap()->get_terrain({12, 7}), "Flooded Bridge");
+  EXPECT_EQ(db().terrain.get("Flooded Bridge")->name, "Flooded Bridge") << "the tile says what it is";
   ASSERT_EQ(g.tilemap()->weather.items().size(), 1u);
   EXPECT_NE(g.tilemap()->weather.repr().find("rain"), std::string::npos);
-  EXPECT_EQ(g.level()->objective.simple, "Hold the bridge");
+  // Both texts change, and the simple one counts the turns.
+  EXPECT_EQ(g.level()->objective.win, "Hold the bridge until turn 5");
+  EXPECT_EQ(text_evaluate(g.level()->objective.simple), "Hold the bridge: turn 2/5");
+
+  // Held until turn 5, the chapter is won.
+  for (const int turn : {3, 4}) {
+    g.turncount = turn;
+    EXPECT_FALSE(events().should_trigger(EventTrigger{.nid = "turn_change"})) << turn;
+  }
+  g.turncount = 5;
+  EXPECT_EQ(text_evaluate(g.level()->objective.simple), "Hold the bridge: turn 5/5");
+  ASSERT_TRUE(events().trigger(EventTrigger{.nid = "turn_change"}));
+  frame();
+  bool won = false;
+  for (int i = 0; i < 2000 && !won; ++i) {
+    won = g.level_vars.get("_win_game").truthy() || g.state().current() == "title_save";
+    frame(i % 10 == 9 ? "SELECT" : "");
+  }
+  EXPECT_TRUE(won) << g.state().current().value_or("none");
 }
 
 // Chapter 1 after its second turn's event: the bridge under water and the

@@ -13,8 +13,10 @@
 #include "engine/actions/action_runner.h"
 #include "engine/actions/turn_actions.h"
 #include "engine/board/game_board.h"
+#include "engine/map/highlight_controller.h"
 #include "engine/movement/movement_system.h"
 #include "engine/pathfinding/path_system.h"
+#include "engine/screens/battle/menu_state.h"
 #include "engine/screens/battle/move_state.h"
 #include "startup/command_fixture.h"
 
@@ -199,6 +201,30 @@ TEST_F(MoveCommandTest, AfterATradeOnlyTheMovementLeftShows) {
   EXPECT_EQ(screen.valid_moves(), g.path_system->get_valid_moves(*unit("Brisa")));
   for (const Point& p : screen.valid_moves())
     EXPECT_LE(std::abs(p.x - 3) + std::abs(p.y - 10), left) << p.x << "," << p.y;
+}
+
+// The action menu of a canto unit shows where it may still go after acting:
+// the tiles of its movement left, not of its whole move; a unit without
+// canto shows none, and choosing an action takes the range away.
+TEST_F(MoveCommandTest, TheActionMenuOfACantoUnitShowsTheMovementLeft) {
+  on_free_cursor();
+  const int whole = unit("Brisa")->movement_left();
+  walk("Brisa", Point{3, 10});
+  ASSERT_EQ(g.state().current(), "menu");
+  const HighlightController& highlight = *g.level_view()->highlight();
+  const int left = unit("Brisa")->movement_left();
+  EXPECT_LT(left, whole) << "she walked: less than her whole move is left";
+  const HighlightController::Tiles& shown = highlight.highlights(HighlightKind::move);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown, g.path_system->get_valid_moves(*unit("Brisa")));
+  for (const Point& p : shown) EXPECT_LE(std::abs(p.x - 3) + std::abs(p.y - 10), left) << p.x << "," << p.y;
+
+  choose(static_cast<MenuState&>(*g.state().current_state()), "Wait");
+  EXPECT_TRUE(highlight.highlights(HighlightKind::move).empty());
+
+  walk("Alden", free_move_tile("Alden"));
+  ASSERT_EQ(g.state().current(), "menu");
+  EXPECT_TRUE(highlight.highlights(HighlightKind::move).empty()) << "no canto, no move range";
 }
 
 TEST_F(MoveCommandTest, WaitMakesOnlyUnitsThatActedAndAreUnfinishedWait) {

@@ -171,6 +171,7 @@ TEST_F(PrepItemsTest, SupplyListsOtherUnitsOnlyWhenAskedAndNeverOffersUse) {
     SCOPED_TRACE(c.screen + " " + (c.include_other_units ? std::to_string(*c.include_other_units) : "unset"));
     reset();
     add_component<UsedInBase>(*alden()->items.at(1));  // the Vulnerary
+    alden()->set_hp(1);  // a heal is only for the wounded
     const ItemPtr sword = store("Steel Sword");
     add_component<UsedInBase>(*sword);
     if (c.include_other_units) g.memory().set_item("include_other_units", Value(*c.include_other_units));
@@ -213,6 +214,7 @@ TEST_F(PrepItemsTest, SubMenusListWhatTheItemAllowsAndOpenBesideIt) {
       {"a weapon at the top", [](PrepItemsTest&) {}, false, 0, {"Store", "Trade"}, 96, 52},
       {"a worn vulnerary usable here with a spare stored", [](PrepItemsTest& t) {
          add_component<UsedInBase>(*t.alden()->items.at(1));
+         t.alden()->set_hp(1);
          t.alden()->items.at(1)->data.set_item("uses", Value(1));
          t.store("Vulnerary");
        }, false, 1, {"Store", "Trade", "Use", "Restock"}, 96, 52},

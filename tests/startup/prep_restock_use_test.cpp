@@ -153,8 +153,9 @@ TEST_F(PrepRestockUseTest, EachUseRunsItsCombatAndTheScreenClosesWhenNothingUsab
     ASSERT_TRUE(vulnerary);
     add_component<UsedInBase>(*vulnerary);
     set_uses(*vulnerary, c.uses);
+    // Wounded past one vulnerary's 10 HP, so that it is still usable after.
     const int full = alden()->get_hp();
-    alden()->set_hp(full - 5);
+    alden()->set_hp(full - 15);
     open_from_table(kUse, "prep_use");
 
     auto& use = top<PrepUseState>();
@@ -166,7 +167,7 @@ TEST_F(PrepRestockUseTest, EachUseRunsItsCombatAndTheScreenClosesWhenNothingUsab
     EXPECT_EQ(take_sounds(), Names{"Select 1"});
     ASSERT_TRUE(settle_on(c.back_on));
     EXPECT_TRUE(stacked("combat"));
-    EXPECT_EQ(alden()->get_hp(), full);
+    EXPECT_EQ(alden()->get_hp(), full - 5);
     EXPECT_TRUE(alden()->has_traded());
     EXPECT_EQ(held("Vulnerary") ? uses_of(*held("Vulnerary")) : std::nullopt, c.uses_left);
   }

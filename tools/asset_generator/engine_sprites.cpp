@@ -604,7 +604,7 @@ void generate_engine_sprites(const fs::path& assets_dir) {
   const std::vector<std::pair<std::string, Rgba>> teams = {
       {"player", rgb(48, 96, 216)}, {"enemy", rgb(200, 40, 40)},
       {"enemy2", rgb(136, 56, 184)}, {"other", rgb(48, 160, 64)}};
-  const std::vector<std::string> phase_titles = {"Player Phase", "Enemy Phase", "Enemy Phase",
+  const std::vector<std::string> phase_titles = {"Player Phase", "Enemy Phase", "Second Enemy Phase",
                                                  "Other Phase"};
   // A phase banner is a plate around its words, not a strip the width of
   // the screen: it slides out to the left by the screen's width, and a

@@ -8,6 +8,7 @@
 namespace qv::tools {
 
 class Canvas;
+struct Rgba;
 
 // The engine's own files: assets/sprites, assets/favicon.ico,
 // assets/resources/platforms.
@@ -25,6 +26,12 @@ void generate_portraits(const std::filesystem::path& resources_dir);
 // The shopkeepers of the shop and repair shop screens, 96x80 on a clear
 // background.
 Canvas armory_keeper_portrait();
+// A generic unit's face, drawn as the cast's portraits are: 96x80 on the
+// colour key, dressed in `cloth`, with a hair style (0 short, 1 long,
+// 2 spiky, 3 hood, 4 helmet).
+Canvas generic_face(Rgba cloth, int hair_style);
+// A face's head halved to 32x32: the chibi of the portrait sheets.
+Canvas chibi_of(const Canvas& face);
 Canvas repair_keeper_portrait();
 void generate_map_sprites(const std::filesystem::path& resources_dir);
 void generate_panoramas(const std::filesystem::path& resources_dir);

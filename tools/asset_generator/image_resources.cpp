@@ -105,14 +105,6 @@ void star(Canvas& c, int x, int y, Rgba colour) {
   }
   c.fill_circle(x + 8, y + 8, 2, lighter(colour, 0.4));
 }
-void glyph(Canvas& c, const TtfFace& face, int x, int y, int size, const std::string& letter,
-           Rgba colour) {
-  c.fill_circle(x + size / 2, y + size / 2, size / 2 - 1, colour);
-  c.fill_circle(x + size / 2, y + size / 2, size / 2 - 2, lighter(colour, 0.2));
-  const Canvas t = face.render_text(letter, rgb(255, 255, 255));
-  c.paste(t, x + (size - t.width()) / 2, y + (size - t.height()) / 2);
-}
-
 struct Cell {
   std::string name;
   std::function<void(Canvas&, int, int)> draw;
@@ -138,9 +130,6 @@ void icon_sheet(const fs::path& dir, const std::string& nid, int cell_w, int cel
 }  // namespace
 
 void generate_icons(const fs::path& resources_dir) {
-  const TtfFace small(dejavu_path("DejaVuSansCondensed-Bold.ttf"), 8);
-  const TtfFace big(dejavu_path("DejaVuSerif-Bold.ttf"), 16);
-  const TtfFace huge(dejavu_path("DejaVuSerif-Bold.ttf"), 30);
 
   // 16-pixel sheets.
   ordered_json icons16 = ordered_json::array();
@@ -183,35 +172,32 @@ void generate_icons(const fs::path& resources_dir) {
   icon_sheet(resources_dir / "icons16", "Skills", 16, 16, 8, skills, icons16);
   write_project_json(resources_dir / "icons16" / "icons16.json", icons16);
 
-  // 32-pixel faction icons.
+  // 32-pixel faction icons: the head of a soldier of the faction, the face
+  // the HUD shows for a generic unit.
   ordered_json icons32 = ordered_json::array();
   std::vector<Cell> factions;
-  const std::vector<std::tuple<std::string, std::string, Rgba>> faction_list = {
-      {"Kingdom", "K", rgb(56, 96, 208)}, {"Bandits", "B", rgb(176, 48, 40)},
-      {"Empire", "E", rgb(120, 56, 168)}, {"Villagers", "V", rgb(64, 152, 72)}};
-  for (const auto& [name, letter, colour] : faction_list)
-    factions.push_back({name, [&, letter = letter, colour = colour](Canvas& c, int x, int y) {
-                          glyph(c, big, x, y, 32, letter, colour);
+  const std::vector<std::tuple<std::string, int, Rgba>> faction_list = {
+      {"Kingdom", 4, rgb(56, 96, 208)}, {"Bandits", 2, rgb(176, 48, 40)},
+      {"Empire", 4, rgb(120, 56, 168)}, {"Villagers", 0, rgb(64, 152, 72)}};
+  for (const auto& [name, hair_style, colour] : faction_list)
+    factions.push_back({name, [hair_style = hair_style, colour = colour](Canvas& c, int x, int y) {
+                          c.paste(chibi_of(generic_face(colour, hair_style)), x, y, false);
                         }});
   icon_sheet(resources_dir / "icons32", "Factions", 32, 32, 4, factions, icons32);
   write_project_json(resources_dir / "icons32" / "icons32.json", icons32);
 
-  // 80×72 class icons: the class's weapon, enlarged, on a coloured plate.
+  // 80×72 class icons: a generic face of the class, the portrait of a unit
+  // that has none of its own.
   ordered_json icons80 = ordered_json::array();
   std::vector<Cell> classes;
-  const std::vector<std::tuple<std::string, std::string, Rgba>> class_list = {
-      {"Lord", "L", rgb(56, 96, 208)},     {"Mercenary", "M", rgb(144, 112, 64)},
-      {"Fighter", "F", rgb(176, 72, 40)},  {"Archer", "A", rgb(72, 144, 72)},
-      {"Knight", "K", rgb(120, 120, 152)}, {"Cavalier", "C", rgb(56, 136, 176)},
-      {"Mage", "M", rgb(136, 64, 176)},    {"Pegasus Knight", "P", rgb(104, 176, 232)}};
-  for (const auto& [name, letter, colour] : class_list)
-    classes.push_back({name, [&, letter = letter, colour = colour](Canvas& c, int x, int y) {
-                         c.vertical_gradient(x + 4, y + 4, 72, 64, lighter(colour, 0.3), darker(colour, 0.3));
-                         c.outline_rect(x + 4, y + 4, 72, 64, darker(colour, 0.6));
-                         const Canvas t = huge.render_text(letter, rgb(255, 255, 255));
-                         const Canvas s = huge.render_text(letter, darker(colour, 0.7));
-                         c.paste(s, x + (80 - t.width()) / 2 + 2, y + (72 - t.height()) / 2 + 2);
-                         c.paste(t, x + (80 - t.width()) / 2, y + (72 - t.height()) / 2);
+  const std::vector<std::tuple<std::string, int, Rgba>> class_list = {
+      {"Lord", 0, rgb(56, 96, 208)},     {"Mercenary", 0, rgb(144, 112, 64)},
+      {"Fighter", 2, rgb(176, 72, 40)},  {"Archer", 3, rgb(72, 144, 72)},
+      {"Knight", 4, rgb(120, 120, 152)}, {"Cavalier", 4, rgb(56, 136, 176)},
+      {"Mage", 3, rgb(136, 64, 176)},    {"Pegasus Knight", 1, rgb(104, 176, 232)}};
+  for (const auto& [name, hair_style, colour] : class_list)
+    classes.push_back({name, [hair_style = hair_style, colour = colour](Canvas& c, int x, int y) {
+                         c.paste(generic_face(colour, hair_style).crop(8, 8, 80, 72), x, y, false);
                        }});
   icon_sheet(resources_dir / "icons80", "Class_Icons", 80, 72, 4, classes, icons80);
   write_project_json(resources_dir / "icons80" / "icons80.json", icons80);

@@ -160,11 +160,7 @@ Canvas portrait_sheet(const Character& ch) {
   Canvas sheet(128, 112, kColorKey);
   const Canvas main = face(ch);
   sheet.paste(main, 0, 0, false);
-  // Chibi: the head, cut from the face and halved.
-  Canvas chibi(32, 32, kColorKey);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) chibi.set(x, y, main.get(16 + x * 2, 8 + y * 2));
-  sheet.paste(chibi, 96, 16, false);
+  sheet.paste(chibi_of(main), 96, 16, false);
   auto piece = [&](auto draw, int w, int h, int src_x, int src_y, int dst_x, int dst_y) {
     Canvas f = main;
     draw(f);
@@ -184,6 +180,18 @@ Canvas portrait_sheet(const Character& ch) {
 
 }  // namespace
 
+Canvas chibi_of(const Canvas& face) {
+  // The head, cut from the face and halved.
+  Canvas chibi(32, 32, kColorKey);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) chibi.set(x, y, face.get(16 + x * 2, 8 + y * 2));
+  return chibi;
+}
+
+Canvas generic_face(Rgba cloth, int hair_style) {
+  return face({"", rgb(232, 192, 152), rgb(96, 72, 48), cloth, rgb(48, 40, 32), hair_style});
+}
+
 Canvas armory_keeper_portrait() {
   return keeper_face({"Armorer", rgb(216, 168, 128), rgb(72, 48, 32), rgb(88, 96, 112), rgb(48, 40, 32), 0}, true);
 }
@@ -201,6 +209,8 @@ void generate_portraits(const std::filesystem::path& resources_dir) {
       {"Dara", rgb(248, 216, 192), rgb(232, 224, 200), rgb(104, 64, 152), rgb(120, 56, 160), 3},
       {"Vesk", rgb(200, 176, 160), rgb(40, 32, 40), rgb(144, 32, 40), rgb(184, 24, 24), 2},
       {"Soldier", rgb(232, 192, 152), rgb(120, 96, 64), rgb(120, 48, 48), rgb(64, 48, 32), 4},
+      {"Edric", rgb(240, 204, 168), rgb(176, 120, 56), rgb(96, 120, 72), rgb(72, 96, 56), 0},
+      {"Gorm", rgb(192, 152, 120), rgb(56, 48, 40), rgb(104, 40, 120), rgb(40, 32, 32), 2},
   };
   nlohmann::ordered_json manifest = nlohmann::ordered_json::array();
   for (const Character& ch : cast) {

@@ -184,6 +184,30 @@ void bridge(Canvas& c, int x, int y, RandomStream&) {
   c.hline(x, x + 15, y + 12, rgb(96, 64, 32));
 }
 
+// The bridge under the flood: its planks show through the water running
+// over them.
+void flooded_bridge(Canvas& c, int x, int y, RandomStream& rng) {
+  bridge(c, x, y, rng);
+  for (int row = 0; row < 3; ++row) {
+    const int wy = y + 5 + row * 3;
+    for (int i = 0; i < 16; ++i)
+      if ((i + row * 3) % 5 < 3) c.set(x + i, wy, (i + row) % 2 ? kWater : kWaterLight);
+  }
+  c.hline(x, x + 15, y + 3, kWaterLight);
+  c.hline(x, x + 15, y + 12, kWaterLight);
+}
+
+// A shallow crossing of the river: stepping stones across paler water.
+void ford(Canvas& c, int x, int y, RandomStream& rng) {
+  river(c, x, y, 0);
+  c.fill_rect(x + 3, y, 10, 16, kWaterLight);
+  for (int i = 0; i < 3; ++i) {
+    const int sx = x + 4 + i * 3, sy = y + 2 + i * 5 + rng.range(0, 1);
+    c.fill_circle(sx + 1, sy + 1, 2, kStone);
+    c.set(sx, sy, kStoneDark);
+  }
+}
+
 void cliff(Canvas& c, int x, int y, RandomStream& rng) {
   c.fill_rect(x, y, 16, 16, rgb(136, 112, 88));
   for (int i = 0; i < 4; ++i) c.line(x + rng.range(0, 15), y, x + rng.range(0, 15), y + 15, rgb(104, 80, 64));
@@ -233,12 +257,14 @@ void generate_terrain(const fs::path& resources_dir) {
       {5, 2, "", canopy},
       {6, 2, "Sea", [](Canvas& c, int x, int y, RandomStream&) { water(c, x, y, 0); }},
       {7, 2, "River", [](Canvas& c, int x, int y, RandomStream&) { river(c, x, y, 0); }},
+      {0, 3, "Flooded Bridge", flooded_bridge},
+      {1, 3, "Ford", ford},
   };
   // The two water tiles are animated: their 16 frames lie in the autotile
   // sheet, one column each.
   const std::map<std::pair<int, int>, int> autotiles = {{{6, 2}, 0}, {{7, 2}, 1}};
 
-  Canvas sheet(8 * 16, 3 * 16);
+  Canvas sheet(8 * 16, 4 * 16);
   ordered_json terrain_grid = ordered_json::object();
   RandomStream rng(2108);
   for (const TileDef& t : tiles) {
@@ -323,12 +349,17 @@ void generate_terrain(const fs::path& resources_dir) {
   ordered_json canopy_sprites = ordered_json::object();
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{4, 3}, {5, 3}, {3, 8}, {17, 6}})
     canopy_sprites[fmt::format("{},{}", x, y)] = tile_json({5, 2});
-  // A hidden layer that events can show: the southern bridge washed away.
-  ordered_json flood_terrain = ordered_json::object(), flood_sprites = ordered_json::object();
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{12, 7}}) {
-    flood_terrain[fmt::format("{},{}", x, y)] = "Swamp";
-    flood_sprites[fmt::format("{},{}", x, y)] = tile_json({7, 2});
-  }
+  // Hidden layers that events can show: the southern bridge under the
+  // flood, and the ford south of it that the opening's choice of road opens.
+  const auto one_tile_layer = [&](std::pair<int, int> tile, std::pair<int, int> sprite) {
+    ordered_json terrain = ordered_json::object(), sprites = ordered_json::object();
+    const std::string key = fmt::format("{},{}", tile.first, tile.second);
+    terrain[key] = terrain_of.at(sprite);
+    sprites[key] = tile_json(sprite);
+    return std::pair{terrain, sprites};
+  };
+  const auto [flood_terrain, flood_sprites] = one_tile_layer({12, 7}, {0, 3});
+  const auto [ford_terrain, ford_sprites] = one_tile_layer({12, 11}, {1, 3});
   ordered_json map;
   map["nid"] = "chapter_1";
   map["size"] = {width, height};
@@ -336,7 +367,8 @@ void generate_terrain(const fs::path& resources_dir) {
   map["layers"] = ordered_json::array(
       {layer("base", true, false, base_terrain, base_sprites),
        layer("canopy", true, true, ordered_json::object(), canopy_sprites),
-       layer("flooded_bridge", false, false, flood_terrain, flood_sprites)});
+       layer("flooded_bridge", false, false, flood_terrain, flood_sprites),
+       layer("ford", false, false, ford_terrain, ford_sprites)});
   map["tilesets"] = ordered_json::array({set_nid});
 
   // A map of one base layer, each letter of the rows a tile of the legend.

@@ -8,6 +8,7 @@
 #include "engine/actions/object_data_actions.h"
 #include "engine/combat/playback_marks.h"
 #include "engine/actions/unit_vital_actions.h"
+#include "engine/board/game_board.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/component_system/strike_hooks.h"
@@ -135,6 +136,21 @@ void Heal::on_hit(ActionList& actions, PlaybackList& playback, UnitObject* unit,
   actions.push_back(std::make_shared<ChangeHP>(healed, amount));
   playback.append(playback::HealHit(g.shared_unit(*unit), held_item(item), healed, amount, std::clamp(amount, 0, room)));
 }
+
+namespace {
+
+bool wounded(const UnitObject* unit) { return unit && unit->get_hp() < unit->get_max_hp(); }
+
+}  // namespace
+
+bool Heal::target_restrict(UnitObject*, ItemObject*, Point def_pos, const Positions& splash) const {
+  const GameBoard* board = game().board.get();
+  if (!board) return false;
+  if (wounded(board->get_unit(def_pos))) return true;
+  return std::ranges::any_of(splash, [board](Point tile) { return wounded(board->get_unit(tile)); });
+}
+
+bool Heal::simple_target_restrict(UnitObject* unit, ItemObject*) const { return wounded(unit); }
 
 Positions TargetsEnemies::valid_targets(UnitObject* unit, ItemObject*) const {
   return unit_tiles(unit, [](UnitObject& user, UnitObject* other) { return truthy(skill_system::check_enemy(user, other)); });

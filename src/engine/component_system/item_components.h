@@ -101,6 +101,11 @@ class Heal final : public ItemComponent {
   // Healing another unit earns `heal_curve` x the HP restored plus
   // `heal_magnitude`, at least `heal_min`; healing nobody else earns 0.
   Value exp(const PlaybackList& playback, UnitObject* unit, ItemObject* item) const;
+  // Only a wounded unit is a target: a heal at full HP would spend a use
+  // (and the turn) for nothing. Aimed at a tile, some unit on it or on the
+  // splash must lack HP; used on oneself (in the base), the user must.
+  bool target_restrict(UnitObject* unit, ItemObject* item, Point def_pos, const Positions& splash) const;
+  bool simple_target_restrict(UnitObject* unit, ItemObject* item) const;
 };
 class MinimumRange final : public ItemComponent {
  public:

@@ -282,17 +282,21 @@ Surface& Convoy::draw(Surface& surf) {
   if (Choice* page = get_menu()) page->draw(surf);
   if (inventory) inventory->draw(surf);
 
+  draw_owner_line(surf);
+  if (!menus.empty()) {
+    left_arrow_.draw(surf);
+    right_arrow_.draw(surf);
+  }
+  return surf;
+}
+
+void Convoy::draw_owner_line(Surface& surf) const {
   std::string owner_name = "---";
   if (const ItemPtr item = get_current(); item && item->owner_nid && takes_input) {
     const auto holder = game_.get_unit(*item->owner_nid);
     owner_name = holder ? holder->name.value_or(holder->nid) : *item->owner_nid;
   }
   render_text(surf, {"text"}, {"Owner: " + owner_name}, {""}, OWNER_LINE_AT);
-  if (!menus.empty()) {
-    left_arrow_.draw(surf);
-    right_arrow_.draw(surf);
-  }
-  return surf;
 }
 
 Market::Market(GameState& game, std::shared_ptr<UnitObject> owner, std::vector<ItemPtr> listed, engine::Point corner,
@@ -384,6 +388,16 @@ bool Market::move_right(bool first_push) {
 void Market::set_takes_input(bool flag) {
   takes_input = flag;
   for (const auto& page : menus) page->set_takes_input(flag);
+}
+
+void Market::draw_owner_line(Surface& surf) const {
+  if (disp_value != "buy") return Convoy::draw_owner_line(surf);
+  // Centred over the row's columns, whose figures end at x + 100 (uses),
+  // x + 128 (stock) and 6 pixels inside the row's right edge (price).
+  const int x = topleft.x, y = OWNER_LINE_AT.y;
+  render_text(surf, {"small"}, {"Uses"}, {"yellow"}, {x + 92, y}, HAlignment::CENTER);
+  if (show_stock) render_text(surf, {"small"}, {"Stock"}, {"yellow"}, {x + 120, y}, HAlignment::CENTER);
+  render_text(surf, {"small"}, {"Price"}, {"yellow"}, {x + (show_stock ? 150 : 134), y}, HAlignment::CENTER);
 }
 
 int Market::get_stock() const {

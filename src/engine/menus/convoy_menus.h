@@ -93,6 +93,8 @@ class Convoy {
   // Every page made afresh from a new sort, keeping its cursor row.
   virtual void build_pages();
   int page_width() const { return disp_value ? 152 : 112; }
+  // The line in the owner box: whose item is under the cursor.
+  virtual void draw_owner_line(Surface& surf) const;
   // The list the cursor is in.
   Choice* active_list() const;
   // Makes the page (1 + index) or the inventory (0) active.
@@ -129,6 +131,9 @@ class Market : public Convoy {
  protected:
   std::vector<ItemPtr> item_pool() const override;
   void build_pages() override;
+  // Buying, the goods have no owner: the box heads the row's number
+  // columns (uses, stock when shown, price) instead.
+  void draw_owner_line(Surface& surf) const override;
 
  private:
   // The market's stock of each item: an item without an entry counts as

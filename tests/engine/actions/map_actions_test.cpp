@@ -52,13 +52,13 @@ TEST_F(MapActionsTest, FloodedBridgeFadesInRewindsAtOnceAndReplaysWithoutAFade) 
   auto unit = add_unit("Wader", "player", Point{12, 7});
   ASSERT_FALSE(flood()->visible);
   ASSERT_EQ(infantry_cost({12, 7}), 1);
-  ASSERT_FALSE(unit->get_skill("Poison"));
+  ASSERT_FALSE(unit->get_skill("Soaked"));
 
   auto show = std::make_shared<ShowLayer>("flooded_bridge", "fade");
   action::apply(show);
   EXPECT_TRUE(flood()->visible);
   EXPECT_EQ(flood()->state, LayerFade::FADE_IN);
-  EXPECT_TRUE(unit->get_skill("Poison")) << "the unit on the flooded tile takes the swamp's status";
+  EXPECT_TRUE(unit->get_skill("Soaked")) << "the unit on the flooded tile takes the flood's status";
   EXPECT_EQ(infantry_cost({12, 7}), 2);
   EXPECT_EQ(board().get_unit(Point{12, 7}), unit.get());
   EXPECT_EQ(logged(), std::vector<std::string>{"ShowLayer"});
@@ -66,23 +66,23 @@ TEST_F(MapActionsTest, FloodedBridgeFadesInRewindsAtOnceAndReplaysWithoutAFade) 
   show->reverse();
   EXPECT_FALSE(flood()->visible);
   EXPECT_FALSE(flood()->is_drawn()) << "rewound: gone at once";
-  EXPECT_FALSE(unit->get_skill("Poison"));
+  EXPECT_FALSE(unit->get_skill("Soaked"));
   EXPECT_EQ(infantry_cost({12, 7}), 1);
 
   show->execute();
   EXPECT_TRUE(flood()->visible);
   EXPECT_EQ(flood()->state, LayerFade::NONE) << "replayed without a fade";
-  EXPECT_TRUE(unit->get_skill("Poison"));
+  EXPECT_TRUE(unit->get_skill("Soaked"));
   EXPECT_EQ(infantry_cost({12, 7}), 2);
 
   auto hide = std::make_shared<HideLayer>("flooded_bridge", "immediate");
   action::apply(hide);
   EXPECT_FALSE(flood()->visible);
   EXPECT_FALSE(flood()->is_drawn());
-  EXPECT_FALSE(unit->get_skill("Poison"));
+  EXPECT_FALSE(unit->get_skill("Soaked"));
   hide->reverse();
   EXPECT_TRUE(flood()->visible);
-  EXPECT_TRUE(unit->get_skill("Poison"));
+  EXPECT_TRUE(unit->get_skill("Soaked"));
 }
 
 TEST_F(MapActionsTest, UndoingAShowOfAVisibleLayerKeepsItVisible) {

@@ -169,6 +169,15 @@ TEST_F(InventoryTest, UseNeedsTheHookAvailabilityAndATarget) {
   EXPECT_FALSE(can_use(*unit, *unit->items[0]));
 }
 
+TEST_F(InventoryTest, AHealUsedOnItsUserWantsAWoundedUser) {
+  const auto unit = unit_with({"Vulnerary", "Sword"});
+  unit->set_hp(unit->get_max_hp());
+  EXPECT_FALSE(item_system::simple_target_restrict(unit.get(), unit->items[0].get())) << "full HP";
+  unit->set_hp(unit->get_max_hp() - 1);
+  EXPECT_TRUE(item_system::simple_target_restrict(unit.get(), unit->items[0].get()));
+  EXPECT_FALSE(item_system::simple_target_restrict(unit.get(), unit->items[1].get())) << "no heal: no answer";
+}
+
 TEST_F(InventoryTest, ItemTestsReadTheComponents) {
   const auto unit = unit_with({"Fire", "Vulnerary", "Sword"});
   EXPECT_TRUE(is_magic(unit.get(), *unit->items[0]));

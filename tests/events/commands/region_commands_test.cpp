@@ -1,6 +1,6 @@
 // Regions added, changed and removed by events on the Prologue, generic
 // units cleared from a region, the chapter map's hidden "flooded_bridge"
-// layer (Swamp at (12, 7)) shown and hidden, and weather systems.
+// layer (Flooded Bridge at (12, 7)) shown and hidden, and weather systems.
 
 #include <gtest/gtest.h>
 
@@ -163,7 +163,7 @@ TEST_F(RegionCommandsTest, LayersShowAndHideOnceWithTheirTerrain) {
     run("show_layer;flooded_bridge");
     EXPECT_TRUE(bridge->visible);
     EXPECT_EQ(bridge->state, LayerFade::FADE_IN);
-    EXPECT_EQ(g.tilemap()->get_terrain({12, 7}), "Swamp");
+    EXPECT_EQ(g.tilemap()->get_terrain({12, 7}), "Flooded Bridge");
     // The unit on the layer's tile arrived again.
     EXPECT_EQ(unit("Alden")->position, (Point{12, 7}));
     const auto actions = g.action_log().actions.size();
@@ -177,7 +177,7 @@ TEST_F(RegionCommandsTest, LayersShowAndHideOnceWithTheirTerrain) {
     run("hide_layer;flooded_bridge;immediate");
     EXPECT_FALSE(bridge->visible);
     EXPECT_EQ(bridge->state, LayerFade::NONE);
-    EXPECT_NE(g.tilemap()->get_terrain({12, 7}), "Swamp");
+    EXPECT_NE(g.tilemap()->get_terrain({12, 7}), "Flooded Bridge");
     run("hide_layer;flooded_bridge");
     run("show_layer;cellar");
     run("hide_layer;cellar");

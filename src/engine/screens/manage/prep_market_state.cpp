@@ -36,11 +36,20 @@ constexpr engine::Point kMoneyEnd{61, 140};
 void prep_market_sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
 
 // One fresh item per nid the market lists (nids of no item are left out).
+// The goods belong to no one until bought: the owner line reads "---" and
+// prices are the shop's own.
 std::vector<menus::ItemPtr> wares_of(GameState& g, const UnitObject* unit) {
   std::vector<menus::ItemPtr> wares;
   for (const auto& [nid, stock] : g.market_items)
-    if (menus::ItemPtr ware = create_item(unit, nid)) wares.push_back(std::move(ware));
+    if (menus::ItemPtr ware = create_item(unit, nid, false, nullptr, false)) wares.push_back(std::move(ware));
   return wares;
+}
+
+// A refused purchase says why in a banner over the market.
+void refuse(GameContext& context, std::string text) {
+  prep_market_sfx("Select 4");
+  context.game_state().alerts.push_back(Value::make_record("Custom", Value::dict({{"text", Value(std::move(text))}})));
+  context.state().change("alert");
 }
 
 bool holds(const std::vector<menus::ItemPtr>& items, const menus::ItemPtr& item) {
@@ -169,8 +178,9 @@ void PrepMarketState::buy() {
   GameState& g = game_state();
   const menus::ItemPtr ware = buy_menu_->get_current();
   const int price = ware ? buy_price(unit_.get(), *ware) : 0;
-  const bool affordable = ware && buy_menu_->get_stock() != 0 && g.get_money() - price >= 0;
-  menus::ItemPtr item = affordable ? create_item(unit_.get(), ware->nid) : nullptr;
+  if (ware && buy_menu_->get_stock() == 0) return refuse(game_context_, "Out of stock!");
+  if (ware && g.get_money() - price < 0) return refuse(game_context_, "Not enough money!");
+  menus::ItemPtr item = ware ? create_item(unit_.get(), ware->nid) : nullptr;
   if (!item) {
     prep_market_sfx("Select 4");
     return;

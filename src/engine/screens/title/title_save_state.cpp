@@ -9,6 +9,7 @@
 #include "engine/core/state_machine.h"
 #include "engine/game/game_context.h"
 #include "engine/game/game_state.h"
+#include "engine/menus/choice_menu.h"
 #include "engine/menus/title_menus.h"
 #include "engine/objects/level_object.h"
 #include "engine/screens/title/title_input.h"
@@ -80,6 +81,10 @@ HookResult TitleSaveState::begin() {
 
 HookResult TitleSaveState::take_input(std::string_view event) {
   if (wait_time_ > 0 || !fluid_ || !menu_) return HookResult::None;
+  if (overwrite_menu_) {
+    take_overwrite_input(event);
+    return HookResult::None;
+  }
   move_title_menu(*menu_, *fluid_);
   if (event == "BACK") {
     if (context_.memory().get("force_save").truthy()) {
@@ -90,9 +95,37 @@ HookResult TitleSaveState::take_input(std::string_view event) {
     if (in_chapter()) context_.state().change("transition_pop");
     else move_on(false);
   } else if (event == "SELECT") {
-    select();
+    const int index = menu_->get_current_index();
+    const bool used = index >= 0 && index < static_cast<int>(slots_.size()) &&
+                      !slots_[static_cast<std::size_t>(index)].empty();
+    if (used) {
+      // A save already there is lost once written over: ask first.
+      get_sound_thread().play_sfx("Select 1");
+      overwrite_menu_ = std::make_unique<menus::Choice>(context_.game_state(), nullptr,
+                                                        text_values({"Overwrite", "Back"}),
+                                                        menus::MenuPlacement::at(8, 136));
+      overwrite_menu_->set_horizontal(true);
+    } else {
+      select();
+    }
   }
   return HookResult::None;
+}
+
+void TitleSaveState::take_overwrite_input(std::string_view event) {
+  overwrite_menu_->handle_mouse();
+  if (event == "RIGHT") {
+    if (overwrite_menu_->move_down(true)) get_sound_thread().play_sfx("Select 6");
+  } else if (event == "LEFT") {
+    if (overwrite_menu_->move_up(true)) get_sound_thread().play_sfx("Select 6");
+  } else if (event == "BACK" ||
+             (event == "SELECT" && overwrite_menu_->get_current() == MenuValue(std::string("Back")))) {
+    get_sound_thread().play_sfx("Select 4");
+    overwrite_menu_.reset();
+  } else if (event == "SELECT") {
+    overwrite_menu_.reset();
+    select();
+  }
 }
 
 void TitleSaveState::select() {
@@ -115,6 +148,7 @@ void TitleSaveState::select() {
 
 HookResult TitleSaveState::update() {
   if (menu_) menu_->update();
+  if (overwrite_menu_) overwrite_menu_->update();
   if (wait_time_ <= 0 || leave_flag_ || context_.get_time() - wait_time_ <= kSaveDelayMs) return HookResult::None;
   leave_flag_ = true;
   if (in_chapter()) {
@@ -183,6 +217,7 @@ Surface TitleSaveState::draw(Surface surface) {
   const std::int64_t since = wait_time_ > 0 ? context_.get_time() - wait_time_ : 0;
   const bool flicker = wait_time_ > 0 && since > kFlickerFromMs && since < kFlickerToMs;
   menu_->draw(surface, {120, 80}, true, flicker);
+  if (overwrite_menu_) overwrite_menu_->draw(surface);
   return surface;
 }
 

@@ -8,7 +8,9 @@
 // Reads in the memory: "save_kind", "force_save" (BACK refused), and
 // "_skip_save" (no screen, no save: straight on). A chosen slot's banner is
 // renamed and coloured at once and flickers from 100 to 200 ms; 1250 ms
-// after the choice the save is made and the screen leaves, once.
+// after the choice the save is made and the screen leaves, once. A slot
+// that holds a save (or a damaged file) is only saved over once the player
+// confirms "Overwrite" beside it; "Back" or BACK returns to the list.
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +31,7 @@ class MemoryObjects;
 
 namespace menus {
 class ChapterSelect;
+class Choice;
 }
 
 class TitleSaveState : public State {
@@ -51,6 +54,8 @@ class TitleSaveState : public State {
   void go_to_overworld(bool make_save = true);
 
   const menus::ChapterSelect* menu() const { return menu_.get(); }
+  // Whether the Overwrite / Back question is open.
+  bool confirming() const { return overwrite_menu_ != nullptr; }
   std::int64_t wait_time() const { return wait_time_; }
 
  private:
@@ -61,6 +66,7 @@ class TitleSaveState : public State {
   // title, so the stack never runs empty.
   void move_on(bool make_save);
   void select();
+  void take_overwrite_input(std::string_view event);
   // Saves to the highlighted slot with the saved stack given.
   void save_to_slot(const Value& stack);
   // Leaves through a fade: this screen is popped and `next` pushed.
@@ -70,6 +76,7 @@ class TitleSaveState : public State {
   MemoryObjects& objects_;
   std::vector<SaveSlot> slots_;
   std::shared_ptr<menus::ChapterSelect> menu_;
+  std::unique_ptr<menus::Choice> overwrite_menu_;
   // None on the skip path, which takes no input.
   std::optional<FluidScroll> fluid_;
   TitleScenery scenery_;

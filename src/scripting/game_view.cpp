@@ -309,28 +309,37 @@ void bind_formation(GameClass& cls, const char*) {
       });
 }
 
+// A whole-game save taken by a script: the state dictionary and the
+// summary dictionary, kept as the engine holds them (they may hold records
+// Python has no form for).
+struct SavedGame {
+  Value state;
+  Value summary;
+};
+
 void bind_save(GameClass& cls, const char* name) {
-  // The state dictionary and the summary dictionary, as a save slot holds them.
+  py::class_<SavedGame>(cls, "SavedGame", "A whole-game save that game.load takes back.")
+      .def_property_readonly("summary", [](const SavedGame& saved) { return to_python(saved.summary); });
   cls.def(name, [](const GameState& g) {
-    const auto [state, summary] = g.save();
-    return py::make_tuple(to_python(state), to_python(summary));
+    auto [state, summary] = g.save();
+    return SavedGame{std::move(state), std::move(summary)};
   });
 }
 
 void bind_load(GameClass& cls, const char* name) {
-  // A state dictionary that does not load raises ValueError and changes
-  // nothing; one that does replaces the whole game (a new playthrough
-  // rebuilt from it, with an empty screen stack), as a slot load does.
-  cls.def(name, [](GameState& g, const py::handle& state_dict) {
-    CheckedSave checked = check_save(to_value(state_dict));
-    if (!checked.loadable()) throw py::value_error("the state does not load: " + checked.fault);
+  // A save that does not load raises ValueError and changes nothing; one
+  // that does replaces the whole game (a new playthrough rebuilt from it,
+  // with an empty screen stack), as a slot load does.
+  cls.def(name, [](GameState& g, const SavedGame& saved) {
+    CheckedSave checked = check_save(saved.state);
+    if (!checked.loadable()) throw py::value_error("the save does not load: " + checked.fault);
     g.clear();
     g.build_new();
     try {
       g.load(std::move(checked.state));
     } catch (const std::exception& error) {
       g.build_new();
-      throw py::value_error(std::string("the state does not load: ") + error.what());
+      throw py::value_error(std::string("the save does not load: ") + error.what());
     }
     set_next_uids(g);
   });

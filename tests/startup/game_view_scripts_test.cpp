@@ -120,11 +120,15 @@ TEST_F(GameViewScriptsTest, ACodeScriptMovesTheCursorAndCameraAndReadsTheLogAndT
       "game.cursor.set_pos(alden.position)\n"
       "game.camera.force_center(0, 0)\n"
       "game.boundary.frozen = True\n"
+      "game.dialog_log.append(('Alden', 'Hold there'))\n"
+      "help_style = game.speak_styles.get('__default_help')\n"
       "$level_var \"seen\" (game.cursor.get_hover().nid, game.cursor.position == alden.position, "
       "game.camera.at_rest(), game.camera.get_x(), game.boundary.frozen, "
-      "len(game.action_log.actions) == game.action_log.action_index + 1)");
+      "len(game.action_log.actions) == game.action_log.action_index + 1, "
+      "game.dialog_log.entries[-1][0], help_style.speed, help_style.num_lines)");
   EXPECT_EQ(g.level_vars.get("seen"),
-            Value::tuple({Value("Alden"), Value(true), Value(true), Value(0.0), Value(true), Value(true)}))
+            Value::tuple({Value("Alden"), Value(true), Value(true), Value(0.0), Value(true), Value(true), Value("Alden"),
+                          Value(0.5), Value(8)}))
       << g.level_vars.get("seen").repr();
   EXPECT_EQ(g.cursor->get_position(), alden);
   EXPECT_FALSE(log.contains("has no")) << (log.lines().empty() ? "" : log.lines().back().message);

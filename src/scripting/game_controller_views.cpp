@@ -147,7 +147,8 @@ void bind_cursor(py::module_& m) {
       .def_property_readonly("is_hidden", [](CurrentCursor) { return level_cursor_now("is_hidden").is_hidden(); })
       .def("set_pos", [](CurrentCursor, const py::handle& tile) { cursor_now().set_pos(tile_from_python(tile)); })
       .def(
-          "autocursor", [](CurrentCursor, bool immediate) {
+          "autocursor",
+          [](CurrentCursor, bool immediate) {
             if (immediate)
               level_cursor_now("autocursor(immediate)").autocursor(true);
             else
@@ -159,10 +160,13 @@ void bind_cursor(py::module_& m) {
       .def("combat_show", [](CurrentCursor) { level_cursor_now("combat_show").combat_show(); })
       .def("formation_show", [](CurrentCursor) { level_cursor_now("formation_show").formation_show(); })
       .def("take_input", [](CurrentCursor) { level_cursor_now("take_input").take_input(); })
-      .def("set_speed_state", [](CurrentCursor, bool fast) { level_cursor_now("set_speed_state").set_speed_state(fast); })
+      .def("set_speed_state",
+           [](CurrentCursor, bool fast) { level_cursor_now("set_speed_state").set_speed_state(fast); })
       .def("get_hover", [](CurrentCursor) { return view_of(cursor_now().get_hover()); })
       .def("get_previewable_region",
-           [](CurrentCursor) { return region_view(level_cursor_now("get_previewable_region").get_previewable_region()); })
+           [](CurrentCursor) {
+             return region_view(level_cursor_now("get_previewable_region").get_previewable_region());
+           })
       .def("place_arrows", [](CurrentCursor) { cursor_now().place_arrows(); })
       .def("show_arrows", [](CurrentCursor) { level_cursor_now("show_arrows").show_arrows(); })
       .def("remove_arrows", [](CurrentCursor) { level_cursor_now("remove_arrows").remove_arrows(); })
@@ -177,12 +181,14 @@ void bind_camera(py::module_& m) {
       .def("get_x", [](CurrentCamera) { return camera_now().get_x(); })
       .def("get_y", [](CurrentCamera) { return camera_now().get_y(); })
       .def("set_center", [](CurrentCamera, double x, double y) { camera_now().set_center(x, y); })
-      .def("force_center", [](CurrentCamera, double x, double y) { engine_camera_now("force_center").force_center(x, y); })
+      .def("force_center",
+           [](CurrentCamera, double x, double y) { engine_camera_now("force_center").force_center(x, y); })
       .def("set_xy", [](CurrentCamera, double x, double y) { engine_camera_now("set_xy").set_xy(x, y); })
       .def("force_xy", [](CurrentCamera, double x, double y) { engine_camera_now("force_xy").force_xy(x, y); })
-      .def("set_center2", [](CurrentCamera, const py::handle& a, const py::handle& b) {
-        engine_camera_now("set_center2").set_center2(tile_from_python(a), tile_from_python(b));
-      })
+      .def("set_center2",
+           [](CurrentCamera, const py::handle& a, const py::handle& b) {
+             engine_camera_now("set_center2").set_center2(tile_from_python(a), tile_from_python(b));
+           })
       .def("at_rest", [](CurrentCamera) { return engine_camera_now("at_rest").at_rest(); })
       .def("do_slow_pan", [](CurrentCamera, std::int64_t ms) { engine_camera_now("do_slow_pan").do_slow_pan(ms); })
       .def(
@@ -197,14 +203,18 @@ void bind_camera(py::module_& m) {
 void bind_highlight(py::module_& m) {
   py::class_<CurrentHighlight>(m, "HighlightController", "The coloured squares on map tiles.")
       .def("update", [](CurrentHighlight) { held(game().highlight, "highlights").update(); })
-      .def("check_in_move", [](CurrentHighlight, const py::handle& tile) {
-        return held(game().highlight, "highlights").check_in_move(tile_from_python(tile));
-      })
+      .def("check_in_move",
+           [](CurrentHighlight, const py::handle& tile) {
+             return held(game().highlight, "highlights").check_in_move(tile_from_python(tile));
+           })
       .def("remove_highlights", [](CurrentHighlight) { highlight_now("remove_highlights").remove_highlights(); })
-      .def("remove_aura_highlights", [](CurrentHighlight) { highlight_now("remove_aura_highlights").remove_aura_highlights(); })
+      .def("remove_aura_highlights",
+           [](CurrentHighlight) { highlight_now("remove_aura_highlights").remove_aura_highlights(); })
       .def(
           "display_moves",
-          [](CurrentHighlight, const py::iterable& tiles, bool light) { highlight_now("display_moves").display_moves(tiles_of(tiles), light); },
+          [](CurrentHighlight, const py::iterable& tiles, bool light) {
+            highlight_now("display_moves").display_moves(tiles_of(tiles), light);
+          },
           py::arg("tiles"), py::arg("light") = false)
       .def(
           "display_possible_attacks",
@@ -221,15 +231,20 @@ void bind_highlight(py::module_& m) {
       .def(
           "display_highlights",
           [](CurrentHighlight, const py::handle& unit, bool light) {
-            const auto [moves, extra] = highlight_now("display_highlights").display_highlights(unit_from_python(unit), light);
+            const auto [moves, extra] =
+                highlight_now("display_highlights").display_highlights(unit_from_python(unit), light);
             return py::make_tuple(tile_set_answer(moves), tile_set_answer(extra));
           },
           py::arg("unit"), py::arg("light") = false)
       .def("display_aura_highlights",
-           [](CurrentHighlight, const py::handle& unit) { highlight_now("display_aura_highlights").display_aura_highlights(unit_from_python(unit)); })
+           [](CurrentHighlight, const py::handle& unit) {
+             highlight_now("display_aura_highlights").display_aura_highlights(unit_from_python(unit));
+           })
       .def("handle_hover", [](CurrentHighlight) { highlight_now("handle_hover").handle_hover(); })
       .def("show_formation",
-           [](CurrentHighlight, const py::iterable& tiles) { highlight_now("show_formation").show_formation(tile_list_of(tiles)); })
+           [](CurrentHighlight, const py::iterable& tiles) {
+             highlight_now("show_formation").show_formation(tile_list_of(tiles));
+           })
       .def("hide_formation", [](CurrentHighlight) { highlight_now("hide_formation").hide_formation(); });
 }
 
@@ -241,19 +256,29 @@ void bind_boundary(py::module_& m) {
       .def_property_readonly("draw_flag", [](CurrentBoundary) { return engine_boundary_now("draw_flag").draw_flag; })
       .def("arrive", [](CurrentBoundary, const py::handle& unit) { boundary_now().arrive(unit_from_python(unit)); })
       .def("leave", [](CurrentBoundary, const py::handle& unit) { boundary_now().leave(unit_from_python(unit)); })
-      .def("register_unit_auras", [](CurrentBoundary, const py::handle& unit) { boundary_now().register_unit_auras(unit_from_python(unit)); })
-      .def("unregister_unit_auras",
-           [](CurrentBoundary, const py::handle& unit) { boundary_now().unregister_unit_auras(unit_from_python(unit)); })
-      .def("recalculate_unit", [](CurrentBoundary, const py::handle& unit) { boundary_now().recalculate_unit(unit_from_python(unit)); })
-      .def("reset_unit", [](CurrentBoundary, const py::handle& unit) { boundary_now().reset_unit(unit_from_python(unit)); })
+      .def("register_unit_auras",
+           [](CurrentBoundary, const py::handle& unit) { boundary_now().register_unit_auras(unit_from_python(unit)); })
+      .def(
+          "unregister_unit_auras",
+          [](CurrentBoundary, const py::handle& unit) { boundary_now().unregister_unit_auras(unit_from_python(unit)); })
+      .def("recalculate_unit",
+           [](CurrentBoundary, const py::handle& unit) { boundary_now().recalculate_unit(unit_from_python(unit)); })
+      .def("reset_unit",
+           [](CurrentBoundary, const py::handle& unit) { boundary_now().reset_unit(unit_from_python(unit)); })
       .def("reset", [](CurrentBoundary) { boundary_now().reset(); })
       .def("reset_fog_of_war", [](CurrentBoundary) { boundary_now().reset_fog_of_war(); })
       .def("show", [](CurrentBoundary) { engine_boundary_now("show").show(); })
       .def("hide", [](CurrentBoundary) { engine_boundary_now("hide").hide(); })
-      .def("toggle_unit", [](CurrentBoundary, const py::handle& unit) { engine_boundary_now("toggle_unit").toggle_unit(unit_from_python(unit)); })
-      .def("toggle_all_enemy_attacks", [](CurrentBoundary) { engine_boundary_now("toggle_all_enemy_attacks").toggle_all_enemy_attacks(); })
-      .def("show_all_enemy_attacks", [](CurrentBoundary) { engine_boundary_now("show_all_enemy_attacks").show_all_enemy_attacks(); })
-      .def("clear_all_enemy_attacks", [](CurrentBoundary) { engine_boundary_now("clear_all_enemy_attacks").clear_all_enemy_attacks(); });
+      .def("toggle_unit",
+           [](CurrentBoundary, const py::handle& unit) {
+             engine_boundary_now("toggle_unit").toggle_unit(unit_from_python(unit));
+           })
+      .def("toggle_all_enemy_attacks",
+           [](CurrentBoundary) { engine_boundary_now("toggle_all_enemy_attacks").toggle_all_enemy_attacks(); })
+      .def("show_all_enemy_attacks",
+           [](CurrentBoundary) { engine_boundary_now("show_all_enemy_attacks").show_all_enemy_attacks(); })
+      .def("clear_all_enemy_attacks",
+           [](CurrentBoundary) { engine_boundary_now("clear_all_enemy_attacks").clear_all_enemy_attacks(); });
 }
 
 void bind_map_view(py::module_& m) {
@@ -272,7 +297,8 @@ void bind_map_view(py::module_& m) {
 void bind_ui_view(py::module_& m) {
   py::class_<CurrentUIView>(m, "UIView", "The information boxes drawn over the map.")
       .def("remove_unit_display", [](CurrentUIView) { ui_view_now().remove_unit_display(); })
-      .def("prepare_attack_info", [](CurrentUIView) { engine_ui_view_now("prepare_attack_info").prepare_attack_info(); })
+      .def("prepare_attack_info",
+           [](CurrentUIView) { engine_ui_view_now("prepare_attack_info").prepare_attack_info(); })
       .def("prepare_spell_info", [](CurrentUIView) { engine_ui_view_now("prepare_spell_info").prepare_spell_info(); })
       .def("reset_info", [](CurrentUIView) { engine_ui_view_now("reset_info").reset_info(); });
 }
@@ -282,7 +308,8 @@ void bind_death(py::module_& m) {
       .def("should_die", [](CurrentDeath, const py::handle& unit) { death_now().should_die(unit_from_python(unit)); })
       .def("miracle", [](CurrentDeath, const py::handle& unit) { death_now().miracle(unit_from_python(unit)); })
       .def("force_death", [](CurrentDeath, const py::handle& unit) { death_now().force_death(unit_from_python(unit)); })
-      .def("is_dying", [](CurrentDeath, const py::handle& unit) { return death_now().is_dying(unit_from_python(unit)); })
+      .def("is_dying",
+           [](CurrentDeath, const py::handle& unit) { return death_now().is_dying(unit_from_python(unit)); })
       .def("update", [](CurrentDeath) { return death_now().update(); });
 }
 
@@ -305,7 +332,9 @@ void bind_ai(py::module_& m) {
       .def_property_readonly("goal_target", [](CurrentAI) { return position_to_python(ai_now().goal_target); })
       .def_property_readonly("goal_item", [](CurrentAI) { return view_of(ai_now().goal_item.get()); })
       .def("load_unit",
-           [](CurrentAI, const py::handle& unit) { ai_now().load_unit(unit.is_none() ? nullptr : shared_of(unit_from_python(unit))); })
+           [](CurrentAI, const py::handle& unit) {
+             ai_now().load_unit(unit.is_none() ? nullptr : shared_of(unit_from_python(unit)));
+           })
       .def("act",
            [](CurrentAI) {
              const AIDriver::ActResult result = ai_now().act();
@@ -339,10 +368,10 @@ void bind_events(py::module_& m) {
           "trigger_specific_event",
           [](CurrentEvents, const std::string& nid, const py::handle& local_args, const py::handle& unit,
              const py::handle& unit2, const py::handle& position, bool force) {
-            return events_now().trigger_specific_event(
-                nid, local_args.is_none() ? Value::dict() : to_value(local_args),
-                unit.is_none() ? nullptr : shared_of(unit_from_python(unit)), unit2.is_none() ? nullptr : shared_of(unit_from_python(unit2)),
-                position_from_python(position), force);
+            return events_now().trigger_specific_event(nid, local_args.is_none() ? Value::dict() : to_value(local_args),
+                                                       unit.is_none() ? nullptr : shared_of(unit_from_python(unit)),
+                                                       unit2.is_none() ? nullptr : shared_of(unit_from_python(unit2)),
+                                                       position_from_python(position), force);
           },
           py::arg("event_nid"), py::arg("local_args") = py::none(), py::arg("unit") = py::none(),
           py::arg("unit2") = py::none(), py::arg("position") = py::none(), py::arg("force") = false)
@@ -380,7 +409,8 @@ void bind_action_log(py::module_& m) {
                                return out;
                              })
       .def_property_readonly("action_index", [](CurrentActionLog) { return game().action_log().action_index; })
-      .def_property_readonly("first_free_action", [](CurrentActionLog) { return game().action_log().first_free_action; })
+      .def_property_readonly("first_free_action",
+                             [](CurrentActionLog) { return game().action_log().first_free_action; })
       .def_property_readonly("locked", [](CurrentActionLog) { return game().action_log().locked; })
       .def("is_recording", [](CurrentActionLog) { return game().action_log().is_recording(); })
       .def("stop_recording", [](CurrentActionLog) { game().action_log().stop_recording(); })
@@ -423,7 +453,8 @@ py::object entity_view(const OverworldEntityObject* entity) {
 }
 
 void bind_overworld(py::module_& m) {
-  py::class_<OverworldObject, std::shared_ptr<OverworldObject>>(m, "OverworldObject", "What one overworld keeps through a playthrough.")
+  py::class_<OverworldObject, std::shared_ptr<OverworldObject>>(m, "OverworldObject",
+                                                                "What one overworld keeps through a playthrough.")
       .def_property_readonly("nid", &OverworldObject::nid)
       .def_property_readonly("name", &OverworldObject::name)
       .def_readonly("enabled_nodes", &OverworldObject::enabled_nodes)
@@ -432,19 +463,22 @@ void bind_overworld(py::module_& m) {
       .def_readonly("node_properties", &OverworldObject::node_properties);
   py::class_<CurrentOverworldController>(m, "OverworldManager", "The overworld that was set up last.")
       .def_property_readonly("next_level", [](CurrentOverworldController) { return overworld_now().next_level(); })
-      .def_property_readonly("selected_entity",
-                             [](CurrentOverworldController) {
-                               return entity_view(engine_piece<OverworldManager>(game().overworld_controller.get(),
-                                                                                 "overworld controller", "selected_entity")
-                                                      .selected_entity());
-                             })
-      .def("select_entity", [](CurrentOverworldController, const std::string& nid) { overworld_now().select_entity(nid); });
+      .def_property_readonly(
+          "selected_entity",
+          [](CurrentOverworldController) {
+            return entity_view(engine_piece<OverworldManager>(game().overworld_controller.get(), "overworld controller",
+                                                              "selected_entity")
+                                   .selected_entity());
+          })
+      .def("select_entity",
+           [](CurrentOverworldController, const std::string& nid) { overworld_now().select_entity(nid); });
 }
 
 void bind_map_sprites(py::module_& m) {
   py::class_<CurrentMapSprites>(m, "MapSpriteRegistry", "The level's built map sprites by resource nid and colouring.")
       .def("__len__", [](CurrentMapSprites) { return map_sprite_registry().size(); })
-      .def("__contains__", [](CurrentMapSprites, const std::string& key) { return map_sprite_registry().get(key) != nullptr; })
+      .def("__contains__",
+           [](CurrentMapSprites, const std::string& key) { return map_sprite_registry().get(key) != nullptr; })
       .def("clear", [](CurrentMapSprites) { map_sprite_registry().clear(); });
 }
 

@@ -38,7 +38,10 @@ namespace {
 
 // Views that find their object through the game at every access.
 struct CurrentLevel {};
-struct CurrentTilemap {};
+// The map shown now, or the level's background map.
+struct CurrentTilemap {
+  bool background = false;
+};
 struct CurrentRecords {};
 struct CurrentPhase {};
 struct CurrentState {};
@@ -56,9 +59,9 @@ LevelObject& level_now() {
   if (!level) throw py::attribute_error("the game has no level now");
   return *level;
 }
-TileMapObject& tilemap_now() {
-  TileMapObject* tilemap = game().tilemap();
-  if (!tilemap) throw py::attribute_error("the game has no map now");
+TileMapObject& tilemap_now(CurrentTilemap view = {}) {
+  TileMapObject* tilemap = view.background ? game().bg_tilemap() : game().tilemap();
+  if (!tilemap) throw py::attribute_error(view.background ? "the level has no background map now" : "the game has no map now");
   return *tilemap;
 }
 Recordkeeper& records_now() {
@@ -90,11 +93,7 @@ PhaseController& phase_now() {
   return *game().phase;
 }
 
-Point tile_of(const py::handle& object) {
-  const std::optional<Point> position = position_from_python(object);
-  if (!position) throw py::value_error("a position is (x, y)");
-  return *position;
-}
+Point tile_of(const py::handle& object) { return tile_from_python(object); }
 
 py::list level_units_answer(const std::vector<std::shared_ptr<UnitObject>>& units) {
   py::list out;
@@ -227,12 +226,12 @@ void bind_level(py::module_& m) {
 
 void bind_tilemap(py::module_& m) {
   py::class_<CurrentTilemap>(m, "TileMapObject", "The map shown now.")
-      .def_property_readonly("nid", [](CurrentTilemap) { return tilemap_now().nid; })
-      .def_property_readonly("width", [](CurrentTilemap) { return tilemap_now().width; })
-      .def_property_readonly("height", [](CurrentTilemap) { return tilemap_now().height; })
-      .def("check_bounds", [](CurrentTilemap, const py::handle& pos) { return tilemap_now().check_bounds(tile_of(pos)); })
-      .def("get_terrain", [](CurrentTilemap, const py::handle& pos) { return tilemap_now().get_terrain(tile_of(pos)); })
-      .def("get_layer", [](CurrentTilemap, const py::handle& pos) { return tilemap_now().get_layer(tile_of(pos)); });
+      .def_property_readonly("nid", [](CurrentTilemap v) { return tilemap_now(v).nid; })
+      .def_property_readonly("width", [](CurrentTilemap v) { return tilemap_now(v).width; })
+      .def_property_readonly("height", [](CurrentTilemap v) { return tilemap_now(v).height; })
+      .def("check_bounds", [](CurrentTilemap v, const py::handle& pos) { return tilemap_now(v).check_bounds(tile_of(pos)); })
+      .def("get_terrain", [](CurrentTilemap v, const py::handle& pos) { return tilemap_now(v).get_terrain(tile_of(pos)); })
+      .def("get_layer", [](CurrentTilemap v, const py::handle& pos) { return tilemap_now(v).get_layer(tile_of(pos)); });
 }
 
 void bind_records(py::module_& m) {
@@ -382,6 +381,7 @@ py::object current_mode_view() {
 }
 py::object level_view() { return game().level() ? py::cast(CurrentLevel{}) : py::object(py::none()); }
 py::object tilemap_view() { return game().tilemap() ? py::cast(CurrentTilemap{}) : py::object(py::none()); }
+py::object bg_tilemap_view() { return game().bg_tilemap() ? py::cast(CurrentTilemap{true}) : py::object(py::none()); }
 py::object records_view() { return game().records ? py::cast(CurrentRecords{}) : py::object(py::none()); }
 py::object phase_view() { return game().phase ? py::cast(CurrentPhase{}) : py::object(py::none()); }
 py::object state_view() { return py::cast(CurrentState{}); }

@@ -32,6 +32,8 @@ pybind11::object region_view(const std::shared_ptr<RegionObject>& region);
 pybind11::object current_mode_view();
 pybind11::object level_view();
 pybind11::object tilemap_view();
+// The level's background map.
+pybind11::object bg_tilemap_view();
 pybind11::object records_view();
 pybind11::object phase_view();
 pybind11::object state_view();

@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "data/database/region.h"
+#include "engine/game/game_save.h"
 #include "engine/game/game_state.h"
+#include "engine/game/save_check.h"
 #include "engine/objects/ai_group_object.h"
 #include "engine/objects/item_object.h"
+#include "engine/objects/overworld/overworld_object.h"
 #include "engine/objects/party_object.h"
 #include "engine/objects/region_object.h"
 #include "engine/objects/team_object.h"
@@ -24,6 +27,7 @@
 #include "engine/objects/unit_object.h"
 #include "scripting/board_views.h"
 #include "scripting/engine_module.h"
+#include "scripting/game_controller_views.h"
 #include "scripting/game_record_views.h"
 #include "scripting/object_views.h"
 #include "scripting/python_value.h"
@@ -54,10 +58,6 @@ py::list game_positions_answer(const Positions& positions) {
   return out;
 }
 
-UnitObject& unit_of(const py::handle& unit) {
-  if (unit.is_none()) throw py::type_error("a unit is needed");
-  return unit.cast<UnitObject&>();
-}
 
 // --- The shapes of the rows ---------------------------------------------------
 
@@ -121,6 +121,7 @@ py::object read_memory(GameState&) {
 }
 py::object read_level(GameState&) { return level_view(); }
 py::object read_tilemap(GameState&) { return tilemap_view(); }
+py::object read_bg_tilemap(GameState&) { return bg_tilemap_view(); }
 py::object read_level_nid(GameState& g) { return py::cast(g.level_nid()); }
 py::object read_rng_mode(GameState& g) { return py::str(g.rng_mode()); }
 py::object read_units(GameState& g) { return game_units_answer(g.units()); }
@@ -199,6 +200,26 @@ py::object read_equations(GameState&) { return equations_view(); }
 py::object read_movement(GameState&) { return movement_view(); }
 py::object read_initiative(GameState&) { return initiative_view(); }
 py::object read_supports(GameState&) { return supports_view(); }
+py::object read_cursor(GameState&) { return cursor_view(); }
+py::object read_camera(GameState&) { return camera_view(); }
+py::object read_highlight(GameState&) { return highlight_view(); }
+py::object read_boundary(GameState&) { return boundary_view(); }
+py::object read_map_view(GameState&) { return map_view_view(); }
+py::object read_ui_view(GameState&) { return ui_view_view(); }
+py::object read_death(GameState&) { return death_view(); }
+py::object read_ai(GameState&) { return ai_view(); }
+py::object read_events(GameState&) { return events_view(); }
+py::object read_dialog_log(GameState&) { return dialog_log_view(); }
+py::object read_speak_styles(GameState&) { return speak_styles_view(); }
+py::object read_action_log(GameState&) { return action_log_view(); }
+py::object read_combat_instance(GameState&) { return combat_instance_view(); }
+py::object read_overworld_controller(GameState&) { return overworld_controller_view(); }
+py::object read_map_sprite_registry(GameState&) { return map_sprite_registry_view(); }
+py::object read_overworld_registry(GameState& g) {
+  py::dict out;
+  for (const auto& [nid, overworld] : g.overworld_registry()) out[py::str(nid)] = overworld_view(overworld);
+  return out;
+}
 py::object read_roam_info(GameState& g) {
   return py::module_::import("types").attr("SimpleNamespace")(py::arg("roam") = g.roam_info.roam,
                                                               py::arg("roam_unit") = g.roam_info.roam_unit_nid);
@@ -267,14 +288,14 @@ void bind_unit_calls(GameClass& cls, const char*) {
          py::arg("team"), py::arg("only_on_field") = true)
       .def("get_units_in_ai_group",
            [](const GameState& g, const std::string& group) { return game_units_answer(g.get_units_in_ai_group(group)); })
-      .def("get_rescuer", [](const GameState& g, const py::handle& unit) { return view_of(g.get_rescuer(unit_of(unit)).get()); })
+      .def("get_rescuer", [](const GameState& g, const py::handle& unit) { return view_of(g.get_rescuer(unit_from_python(unit)).get()); })
       .def("get_rescuers_position",
-           [](const GameState& g, const py::handle& unit) { return position_to_python(g.get_rescuers_position(unit_of(unit))); })
+           [](const GameState& g, const py::handle& unit) { return position_to_python(g.get_rescuers_position(unit_from_python(unit))); })
       .def("get_roam_unit", [](const GameState& g) { return view_of(g.get_roam_unit().get()); })
-      .def("set_roam_unit", [](GameState& g, const py::handle& unit) { g.set_roam_unit(unit_of(unit)); })
+      .def("set_roam_unit", [](GameState& g, const py::handle& unit) { g.set_roam_unit(unit_from_python(unit)); })
       .def("full_register",
-           [](GameState& g, const py::handle& unit) { g.full_register(shared_of(unit_of(unit))); })
-      .def("register_unit", [](GameState& g, const py::handle& unit) { g.register_unit(shared_of(unit_of(unit))); });
+           [](GameState& g, const py::handle& unit) { g.full_register(shared_of(unit_from_python(unit))); })
+      .def("register_unit", [](GameState& g, const py::handle& unit) { g.register_unit(shared_of(unit_from_python(unit))); });
 }
 
 void bind_formation(GameClass& cls, const char*) {
@@ -286,6 +307,42 @@ void bind_formation(GameClass& cls, const char*) {
         if (!tile || !g.tilemap()) return py::none();
         return py::str(g.get_terrain_nid(*g.tilemap(), *tile));
       });
+}
+
+// A whole-game save taken by a script: the state dictionary and the
+// summary dictionary, kept as the engine holds them (they may hold records
+// Python has no form for).
+struct SavedGame {
+  Value state;
+  Value summary;
+};
+
+void bind_save(GameClass& cls, const char* name) {
+  py::class_<SavedGame>(cls, "SavedGame", "A whole-game save that game.load takes back.")
+      .def_property_readonly("summary", [](const SavedGame& saved) { return to_python(saved.summary); });
+  cls.def(name, [](const GameState& g) {
+    auto [state, summary] = g.save();
+    return SavedGame{std::move(state), std::move(summary)};
+  });
+}
+
+void bind_load(GameClass& cls, const char* name) {
+  // A save that does not load raises ValueError and changes nothing; one
+  // that does replaces the whole game (a new playthrough rebuilt from it,
+  // with an empty screen stack), as a slot load does.
+  cls.def(name, [](GameState& g, const SavedGame& saved) {
+    CheckedSave checked = check_save(saved.state);
+    if (!checked.loadable()) throw py::value_error("the save does not load: " + checked.fault);
+    g.clear();
+    g.build_new();
+    try {
+      g.load(std::move(checked.state));
+    } catch (const std::exception& error) {
+      g.build_new();
+      throw py::value_error(std::string("the save does not load: ") + error.what());
+    }
+    set_next_uids(g);
+  });
 }
 
 void bind_load_states(GameClass& cls, const char* name) {
@@ -301,11 +358,11 @@ void bind_level_calls(GameClass& cls, const char*) {
       .def(
           "arrive",
           [](GameState& g, const py::handle& unit, const py::handle& position, bool test) {
-            g.arrive(unit_of(unit), position_from_python(position), test);
+            g.arrive(unit_from_python(unit), position_from_python(position), test);
           },
           py::arg("unit"), py::arg("position") = py::none(), py::arg("test") = false)
       .def(
-          "leave", [](GameState& g, const py::handle& unit, bool test) { g.leave(unit_of(unit), test); },
+          "leave", [](GameState& g, const py::handle& unit, bool test) { g.leave(unit_from_python(unit), test); },
           py::arg("unit"), py::arg("test") = false)
       .def("register_item",
            [](GameState& g, const py::handle& item) { g.register_item(shared_of(item.cast<ItemObject&>())); })
@@ -369,6 +426,7 @@ constexpr GameMember kGameMembers[] = {
     {"level", &property<&read_level>},
     {"level_nid", &property<&read_level_nid>},
     {"tilemap", &property<&read_tilemap>},
+    {"bg_tilemap", &property<&read_bg_tilemap>},
     {"current_party", &bind_current_party},
     {"party", &property<&read_party>},
     {"parties", &property<&read_parties>},
@@ -382,6 +440,8 @@ constexpr GameMember kGameMembers[] = {
     {"item_registry", &property<&read_item_registry>},
     {"skill_registry", &property<&read_skill_registry>},
     {"region_registry", &property<&read_region_registry>},
+    {"overworld_registry", &property<&read_overworld_registry>},
+    {"map_sprite_registry", &property<&read_map_sprite_registry>},
     {"get_unit", &bind_lookups},
     // Controllers.
     {"board", &property<&read_board>},
@@ -396,6 +456,21 @@ constexpr GameMember kGameMembers[] = {
     {"initiative", &property<&read_initiative>},
     {"supports", &property<&read_supports>},
     {"roam_info", &property<&read_roam_info>},
+    {"action_log", &property<&read_action_log>},
+    {"combat_instance", &property<&read_combat_instance>},
+    {"ai", &property<&read_ai>},
+    {"death", &property<&read_death>},
+    {"events", &property<&read_events>},
+    {"dialog_log", &property<&read_dialog_log>},
+    {"speak_styles", &property<&read_speak_styles>},
+    {"overworld_controller", &property<&read_overworld_controller>},
+    // The shown map's presentation.
+    {"cursor", &property<&read_cursor>},
+    {"camera", &property<&read_camera>},
+    {"highlight", &property<&read_highlight>},
+    {"boundary", &property<&read_boundary>},
+    {"map_view", &property<&read_map_view>},
+    {"ui_view", &property<&read_ui_view>},
     // Unit and party queries.
     {"get_all_units", &unit_list<&GameState::get_all_units>},
     {"get_player_units", &unit_list<&GameState::get_player_units>},
@@ -431,6 +506,8 @@ constexpr GameMember kGameMembers[] = {
     {"is_displaying_overworld", &method<&GameState::is_displaying_overworld>},
     {"on_alter_game_state", &method<&GameState::on_alter_game_state>},
     {"load_states", &bind_load_states},
+    {"save", &bind_save},
+    {"load", &bind_load},
     {"build_new", &method<&GameState::build_new>},
     {"sweep", &method<&GameState::sweep>},
     {"generic", &method<&GameState::generic>},
@@ -444,6 +521,7 @@ py::object view_of(GameState& game) { return py::cast(&game, py::return_value_po
 void bind_game_view(py::module_& module) {
   bind_vars_view(module);
   bind_game_record_views(module);
+  bind_game_controller_views(module);
   // The game object lives as long as the program: Python never deletes it.
   GameClass cls(module, "GameState", "The running game.");
   for (const GameMember& member : kGameMembers) member.bind(cls, member.name);

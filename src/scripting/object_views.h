@@ -59,5 +59,9 @@ pybind11::object view_of(GameState& game);
 // (x, y) or None, and back.
 pybind11::object position_to_python(const std::optional<Point>& position);
 std::optional<Point> position_from_python(const pybind11::handle& object);
+// The unit a script passes: TypeError for None.
+UnitObject& unit_from_python(const pybind11::handle& unit);
+// A position that must be there: ValueError for None.
+Point tile_from_python(const pybind11::handle& object);
 
 }  // namespace qv::python

@@ -110,6 +110,17 @@ std::optional<Point> position_from_python(const py::handle& object) {
   return Point{pair[0].cast<int>(), pair[1].cast<int>()};
 }
 
+UnitObject& unit_from_python(const py::handle& unit) {
+  if (unit.is_none()) throw py::type_error("a unit is needed");
+  return unit.cast<UnitObject&>();
+}
+
+Point tile_from_python(const py::handle& object) {
+  const std::optional<Point> position = position_from_python(object);
+  if (!position) throw py::value_error("a position is (x, y)");
+  return *position;
+}
+
 std::shared_ptr<UnitObject> shared_of(const UnitObject& unit) {
   std::shared_ptr<UnitObject> held = game().get_unit(unit.nid);
   if (held.get() == &unit) return held;

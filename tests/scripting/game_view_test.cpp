@@ -14,6 +14,13 @@
 #include "engine/rules/phase_controller.h"
 #include "engine/rules/support_controller.h"
 #include "engine/rules/support_pair.h"
+#include "engine/actions/action_log.h"
+#include "engine/game/controller_factory.h"
+#include "engine/game/controllers/ai_driver.h"
+#include "engine/game/controllers/map_cursor.h"
+#include "engine/map/boundary_interface.h"
+#include "engine/map/camera.h"
+#include "engine/map/level_view_factory.h"
 #include "prologue_conditions.h"
 
 namespace qv {
@@ -38,7 +45,10 @@ TEST_F(GameView, EveryMemberScriptsReadIsThere) {
       "ai_group_active", "get_data", "get_terrain_nid", "get_current_fog_info",
       // controllers
       "board", "target_system", "path_system", "query_engine", "records", "phase", "state", "equations", "movement",
-      "initiative", "supports",
+      "initiative", "supports", "action_log", "combat_instance", "ai", "death", "events", "dialog_log",
+      "speak_styles", "overworld_controller", "overworld_registry", "map_sprite_registry",
+      // the shown map's presentation
+      "cursor", "camera", "highlight", "boundary", "map_view", "ui_view", "bg_tilemap",
       // unit and party queries
       "get_all_units", "get_player_units", "get_enemy_units", "get_enemy1_units", "get_enemy2_units",
       "get_other_units", "get_team_units", "get_units_in_ai_group", "get_travelers",
@@ -50,7 +60,8 @@ TEST_F(GameView, EveryMemberScriptsReadIsThere) {
       "get_random", "get_random_float", "get_random_choice", "get_random_weighted_choice",
       // lifecycle and map presence
       "is_displaying_overworld", "on_alter_game_state", "load_states", "build_new", "sweep", "generic", "clean_up",
-      "start_level", "arrive", "leave", "full_register", "register_unit", "register_item", "register_region"};
+      "start_level", "arrive", "leave", "full_register", "register_unit", "register_item", "register_region", "save",
+      "load"};
   for (const std::string& name : names)
     EXPECT_EQ(evaluate("hasattr(type(game), '" + name + "')"), Value(true)) << "game." << name << " is missing";
 }
@@ -139,6 +150,91 @@ TEST_F(GameView, QueriesAnswerAsTheEngineDoes) {
   ASSERT_NE(g.supports->get_pair("Alden | Brisa"), nullptr);
   EXPECT_EQ(g.supports->get_pair("Alden | Brisa")->points, 5);
   EXPECT_EQ(evaluate("game.supports.get('Alden', 'Brisa').points"), Value(5));
+}
+
+// The Prologue shown through the engine's own level presentation: the real
+// camera, level cursor, highlights, threat grids, map view and HUD.
+class GameViewOnTheMap : public test::PrologueConditions {
+ protected:
+  void SetUp() override {
+    PrologueConditions::SetUp();
+    install_controller_factory(std::make_unique<test::LevelViewFactory>());
+    g.start_level("0");
+  }
+  void TearDown() override {
+    install_controller_factory(nullptr);
+    PrologueConditions::TearDown();
+  }
+};
+
+TEST_F(GameViewOnTheMap, ConditionsReadAndMoveThePresentationLive) {
+  const Point alden = *g.get_unit("Alden")->position;
+  const std::string alden_tile = "(" + std::to_string(alden.x) + ", " + std::to_string(alden.y) + ")";
+  // A view a script keeps across a new level reads the new level's pieces.
+  const std::string kept = "__import__('sys').qv_kept_views";
+  evaluate("setattr(__import__('sys'), 'qv_kept_views', (game.cursor, game.camera))");
+  g.start_level("0");
+
+  evaluate("game.cursor.set_pos(" + alden_tile + ")");
+  ASSERT_NE(g.cursor, nullptr);
+  EXPECT_EQ(g.cursor->get_position(), alden);
+  const test::TextCase cases[] = {
+      {kept + "[0].position == game.cursor.position == " + alden_tile, Value(true)},
+      {"game.cursor.get_hover().nid", Value("Alden")},
+      {"game.cursor.cur_unit", Value()},
+      {"game.boundary.frozen", Value(false)},
+      {"game.ai.do_skip, game.ai.unit", Value::tuple({Value(false), Value()})},
+      {"len(game.combat_instance), bool(game.combat_instance)", Value::tuple({Value(0), Value(false)})},
+      {"game.map_view.shows_overworld, game.is_displaying_overworld()", Value::tuple({Value(false), Value(false)})},
+      {"game.action_log.action_index == len(game.action_log.actions) - 1", Value(true)},
+      {"game.action_log.is_recording()", Value(true)},
+      {"game.speak_styles.get('no such style')", Value()},
+      {"game.bg_tilemap is None or game.bg_tilemap.width > 0", Value(true)},
+      {"len(game.map_sprite_registry) >= 0", Value(true)},
+      {"all(o.nid == n for n, o in game.overworld_registry.items())", Value(true)},
+  };
+  for (const test::TextCase& c : cases) EXPECT_EQ(evaluate(c.text), c.expected) << c.text;
+
+  // Writes land in the engine's pieces.
+  evaluate("game.cursor.__setattr__('cur_unit', game.get_unit('Alden'))");
+  EXPECT_EQ(g.cursor->cur_unit(), g.get_unit("Alden"));
+  evaluate("game.boundary.__setattr__('frozen', True)");
+  EXPECT_TRUE(dynamic_cast<BoundaryInterface&>(*g.boundary).frozen);
+  evaluate("game.ai.skip()");
+  EXPECT_TRUE(g.ai->do_skip);
+  auto& camera = dynamic_cast<Camera&>(*g.camera);
+  evaluate(kept + "[1].force_center(0, 0)");
+  evaluate("delattr(__import__('sys'), 'qv_kept_views')");
+  EXPECT_EQ(evaluate("game.camera.at_rest(), game.camera.get_x(), game.camera.get_y()"),
+            Value::tuple({Value(true), Value(camera.get_x()), Value(camera.get_y())}));
+  EXPECT_EQ(camera.get_x(), 0.0);
+
+  // What a piece does not offer, or a position that is not one, is an error
+  // the script sees.
+  EXPECT_NE(error_of("game.cursor.set_pos(None)"), "(no error)");
+  EXPECT_NE(error_of("game.combat_instance[0]"), "(no error)");
+  EXPECT_NE(error_of("game.overworld_controller.next_level"), "(no error)");
+}
+
+TEST_F(GameView, TheStandInsAnswerAndTheSaveRoundTrips) {
+  // Without a presentation of the engine's own, the stand-ins answer what
+  // they keep and refuse what only the engine's pieces do.
+  EXPECT_EQ(evaluate("game.cursor.position, game.cursor.get_hover()"), Value::tuple({Value(), Value()}));
+  EXPECT_NE(error_of("game.camera.at_rest()"), "(no error)");
+  EXPECT_EQ(evaluate("game.death.update() in (True, False)"), Value(true));
+  EXPECT_EQ(evaluate("game.events.trigger('turn_change')"), Value(false));
+  evaluate("game.dialog_log.append(('Alden', 'Hold there'))");
+  evaluate("game.dialog_log.pop()");
+
+  // A save taken by a script loads back: the variables come back with it.
+  g.game_vars.set("Saved", Value(3));
+  evaluate("setattr(__import__('sys'), 'qv_saved_game', game.save())");
+  g.game_vars.set("Saved", Value(4));
+  evaluate("game.load(__import__('sys').qv_saved_game)");
+  evaluate("delattr(__import__('sys'), 'qv_saved_game')");
+  EXPECT_EQ(g.game_vars.get("Saved"), Value(3));
+  EXPECT_EQ(g.level_nid(), std::optional<NID>("0"));
+  EXPECT_NE(error_of("game.load({'no': 'save'})"), "(no error)");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // and code-flavoured scripts that branch on game and level variables, a
 // stored event whose condition waits for a game variable, and a
 // code-flavoured script using the background, image effect, dialog and text
-// utility modules its header binds.
+// utility modules its header binds, and one moving the map's cursor and
+// camera and reading the action log and the threat grids.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 
 #include "data/database/event_prefab.h"
 #include "engine/core/state_machine.h"
+#include "engine/actions/action_log.h"
+#include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/platform/surface_ops.h"
 #include "events/event.h"
@@ -106,6 +109,29 @@ TEST_F(GameViewScriptsTest, ACodeScriptUsesTheBackgroundImageDialogAndTextModule
                           Value("transition_in"), Value("Sword_1"), Value(true)}))
       << g.level_vars.get("done").repr();
   EXPECT_FALSE(log.contains("not available")) << (log.lines().empty() ? "" : log.lines().back().message);
+}
+
+TEST_F(GameViewScriptsTest, ACodeScriptMovesTheCursorAndCameraAndReadsTheLogAndTheThreatGrids) {
+  test::LogCapture log;
+  const Point alden = *g.get_unit("Alden")->position;
+  play(
+      "#pyev1\n"
+      "alden = game.get_unit('Alden')\n"
+      "game.cursor.set_pos(alden.position)\n"
+      "game.camera.force_center(0, 0)\n"
+      "game.boundary.frozen = True\n"
+      "game.dialog_log.append(('Alden', 'Hold there'))\n"
+      "help_style = game.speak_styles.get('__default_help')\n"
+      "$level_var \"seen\" (game.cursor.get_hover().nid, game.cursor.position == alden.position, "
+      "game.camera.at_rest(), game.camera.get_x(), game.boundary.frozen, "
+      "len(game.action_log.actions) == game.action_log.action_index + 1, "
+      "game.dialog_log.entries[-1][0], help_style.speed, help_style.num_lines)");
+  EXPECT_EQ(g.level_vars.get("seen"),
+            Value::tuple({Value("Alden"), Value(true), Value(true), Value(0.0), Value(true), Value(true), Value("Alden"),
+                          Value(0.5), Value(8)}))
+      << g.level_vars.get("seen").repr();
+  EXPECT_EQ(g.cursor->get_position(), alden);
+  EXPECT_FALSE(log.contains("has no")) << (log.lines().empty() ? "" : log.lines().back().message);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "asset_generator/random_stream.h"
 #include "asset_generator/ttf_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -610,10 +611,14 @@ void generate_engine_sprites(const fs::path& assets_dir) {
   // the screen: it slides out to the left by the screen's width, and a
   // wider plate would leave its empty end gliding across the map after the
   // words have gone.
+  // A longer title widens its plate, keeping a margin on each side.
   constexpr int kPhaseBannerWidth = 144;
+  const auto plate_width = [&](const std::string& title) {
+    return std::max(kPhaseBannerWidth, (heading.text_width(title) + 24 + 1) / 2 * 2);
+  };
   for (size_t i = 0; i < teams.size(); ++i)
     save(dir, "turnbanner_" + teams[i].first,
-         banner(kPhaseBannerWidth, 40, teams[i].second, phase_titles[i], heading));
+         banner(plate_width(phase_titles[i]), 40, teams[i].second, phase_titles[i], heading));
   // The enemy's banner for a level that turns the enemy's colour to blue.
   save(dir, "turnbanner_enemy_blue", banner(kPhaseBannerWidth, 40, rgb(48, 96, 216), "Enemy Phase", heading));
   for (const auto& [colour_name, colour] : std::vector<std::pair<std::string, Rgba>>{

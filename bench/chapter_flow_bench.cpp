@@ -33,6 +33,7 @@
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/battle/loading_state.h"
 #include "engine/screens/cards/chapter_title_state.h"
+#include "engine/screens/title/title_save_state.h"
 #include "support/allocation_count.h"
 #include "support/frame_clock.h"
 #include "support/wired_demo.h"
@@ -101,6 +102,11 @@ bool loading_songs() {
   return !static_cast<const LoadingState*>(game().state().current_state())->songs_loaded();
 }
 
+bool save_screen_asks() {
+  const auto* top = dynamic_cast<const TitleSaveState*>(game().state().current_state());
+  return top && top->confirming();
+}
+
 void BM_PrologueEndToChapterOne(benchmark::State& state) {
   Frames f;
   for (auto _ : state) {
@@ -117,6 +123,10 @@ void BM_PrologueEndToChapterOne(benchmark::State& state) {
       break;
     }
     f.frame("SELECT");
+    // The first slot holds the new game's start save: the screen asks
+    // before saving over it, and the player confirms.
+    for (int i = 0; i < 30 && !save_screen_asks(); ++i) f.frame();
+    if (save_screen_asks()) f.frame("SELECT");
     state.PauseTiming();
     for (int waited = 16; waited < 1250; waited += 16) f.frame();
     state.ResumeTiming();

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -241,8 +242,10 @@ void test_play(const std::string& name) {
   if (!level_nid)
     throw std::runtime_error(fmt::format("Project {}{} has no level to test-play", name, kProjectSuffix));
   // The author's test play keeps the debug extras (the map menu's "Debug"
-  // row, Escape to quit) whatever the shipped settings fallback says.
-  settings().set(setting::debug, 1);
+  // row, Escape to quit) whatever the shipped settings fallback says; a
+  // settings file of the author's own says for itself.
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::path("saves") / "config.ini", ec)) settings().set(setting::debug, 1);
   const driver::DrawingSetup drawing = drawing_setup();
   driver::start(title, true, drawing);
   start_level(*level_nid);

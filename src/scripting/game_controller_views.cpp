@@ -117,12 +117,6 @@ std::vector<Point> tile_list_of(const py::iterable& tiles) {
   return out;
 }
 template <typename Tiles>
-py::list tiles_answer(const Tiles& tiles) {
-  py::list out;
-  for (const Point p : tiles) out.append(position_to_python(p));
-  return out;
-}
-template <typename Tiles>
 py::set tile_set_answer(const Tiles& tiles) {
   py::set out;
   for (const Point p : tiles) out.add(position_to_python(p));
@@ -143,7 +137,7 @@ void bind_cursor(py::module_& m) {
           [](CurrentCursor, const py::handle& unit) {
             cursor_now().set_cur_unit(unit.is_none() ? nullptr : shared_of(unit_from_python(unit)));
           })
-      .def_property_readonly("path", [](CurrentCursor) { return tiles_answer(cursor_now().path()); })
+      .def_property_readonly("path", [](CurrentCursor) { return tiles_to_python(cursor_now().path()); })
       .def_property_readonly("is_hidden", [](CurrentCursor) { return level_cursor_now("is_hidden").is_hidden(); })
       .def("set_pos", [](CurrentCursor, const py::handle& tile) { cursor_now().set_pos(tile_from_python(tile)); })
       .def(

@@ -51,12 +51,6 @@ py::list game_units_answer(const Units& units) {
   return out;
 }
 
-template <typename Positions>
-py::list game_positions_answer(const Positions& positions) {
-  py::list out;
-  for (const Point p : positions) out.append(position_to_python(p));
-  return out;
-}
 
 
 // --- The shapes of the rows ---------------------------------------------------
@@ -299,8 +293,8 @@ void bind_unit_calls(GameClass& cls, const char*) {
 }
 
 void bind_formation(GameClass& cls, const char*) {
-  cls.def("get_all_formation_spots", [](const GameState& g) { return game_positions_answer(g.get_all_formation_spots()); })
-      .def("get_open_formation_spots", [](const GameState& g) { return game_positions_answer(g.get_open_formation_spots()); })
+  cls.def("get_all_formation_spots", [](const GameState& g) { return tiles_to_python(g.get_all_formation_spots()); })
+      .def("get_open_formation_spots", [](const GameState& g) { return tiles_to_python(g.get_open_formation_spots()); })
       .def("get_next_formation_spot", [](const GameState& g) { return position_to_python(g.get_next_formation_spot()); })
       .def("get_terrain_nid", [](GameState& g, const py::handle& position) -> py::object {
         const std::optional<Point> tile = position_from_python(position);

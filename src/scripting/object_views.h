@@ -63,5 +63,12 @@ std::optional<Point> position_from_python(const pybind11::handle& object);
 UnitObject& unit_from_python(const pybind11::handle& unit);
 // A position that must be there: ValueError for None.
 Point tile_from_python(const pybind11::handle& object);
+// Tiles as a Python list of (x, y) tuples, in their order.
+template <typename Tiles>
+pybind11::list tiles_to_python(const Tiles& tiles) {
+  pybind11::list out;
+  for (const Point p : tiles) out.append(position_to_python(p));
+  return out;
+}
 
 }  // namespace qv::python

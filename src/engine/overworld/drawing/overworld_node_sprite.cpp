@@ -1,5 +1,8 @@
 #include "engine/overworld/drawing/overworld_node_sprite.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "data/database/overworld.h"
 #include "data/resources/map_icon.h"
 #include "data/resources/resources.h"
@@ -15,6 +18,10 @@ namespace {
 
 // Division rounding toward minus infinity: (15 - 16) div 2 is -1.
 int floor_div(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Screen positions beyond this are off every screen, with room to add a
+// picture's size without overflow.
+constexpr std::int64_t kNodeFarOff = 1'000'000'000;
 
 }  // namespace
 
@@ -37,7 +44,13 @@ Surface OverworldNodeSprite::create_image() {
 }
 
 Point OverworldNodeSprite::get_topleft(engine::Rect cull_rect) const {
-  return {position.x * 16 + offset.x - cull_rect.x, position.y * 16 + offset.y - cull_rect.y};
+  // Worked out wide and held to a range that stays far off the screen, so a
+  // node placed absurdly far off the map draws nowhere instead of wrapping.
+  const auto on_screen = [](int tile, int offset, int cull) {
+    const std::int64_t at = std::int64_t{tile} * 16 + offset - cull;
+    return static_cast<int>(std::clamp<std::int64_t>(at, -kNodeFarOff, kNodeFarOff));
+  };
+  return {on_screen(position.x, offset.x, cull_rect.x), on_screen(position.y, offset.y, cull_rect.y)};
 }
 
 Surface& OverworldNodeSprite::draw(Surface& surf, engine::Rect cull_rect, bool has_flag) {

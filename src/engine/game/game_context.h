@@ -14,6 +14,7 @@ namespace qv {
 
 class GameState;
 class LevelView;
+class SoundController;
 
 class GameContext : public StateContext {
  public:
@@ -22,6 +23,8 @@ class GameContext : public StateContext {
   // and HUD as the map layer's classes; null when no level is shown. Only
   // the map layer and the screens see what a LevelView is.
   virtual LevelView* level_view() = 0;
+  // The sound service: music and sound effects.
+  virtual SoundController& sound() = 0;
 };
 
 }  // namespace qv

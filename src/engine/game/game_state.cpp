@@ -28,6 +28,7 @@
 #include "engine/rules/query_functions.h"
 #include "engine/rules/recordkeeper.h"
 #include "engine/rules/support_controller.h"
+#include "engine/sound/sound_thread.h"
 
 namespace qv {
 
@@ -51,6 +52,8 @@ void GameState::set_action_log(std::shared_ptr<ActionLog> log) {
 }
 
 std::int64_t GameState::get_time() const { return engine::get_time(); }
+
+SoundController& GameState::sound() { return get_sound_thread(); }
 
 LevelView* GameState::level_view() { return presentation_ && tilemap() ? presentation_->level_view() : nullptr; }
 

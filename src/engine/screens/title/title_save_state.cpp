@@ -13,7 +13,7 @@
 #include "engine/menus/title_menus.h"
 #include "engine/objects/level_object.h"
 #include "engine/screens/title/title_input.h"
-#include "engine/sound/sound_thread.h"
+#include "engine/sound/sound_controller.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -88,10 +88,10 @@ HookResult TitleSaveState::take_input(std::string_view event) {
   move_title_menu(*menu_, *fluid_);
   if (event == "BACK") {
     if (context_.memory().get("force_save").truthy()) {
-      get_sound_thread().play_sfx("Error");
+      context_.sound().play_sfx("Error");
       return HookResult::None;
     }
-    get_sound_thread().play_sfx("Select 4");
+    context_.sound().play_sfx("Select 4");
     if (in_chapter()) context_.state().change("transition_pop");
     else move_on(false);
   } else if (event == "SELECT") {
@@ -100,7 +100,7 @@ HookResult TitleSaveState::take_input(std::string_view event) {
                       !slots_[static_cast<std::size_t>(index)].empty();
     if (used) {
       // A save already there is lost once written over: ask first.
-      get_sound_thread().play_sfx("Select 1");
+      context_.sound().play_sfx("Select 1");
       overwrite_menu_ = std::make_unique<menus::Choice>(context_.game_state(), nullptr,
                                                         text_values({"Overwrite", "Back"}),
                                                         menus::MenuPlacement::at(8, 136));
@@ -115,12 +115,12 @@ HookResult TitleSaveState::take_input(std::string_view event) {
 void TitleSaveState::take_overwrite_input(std::string_view event) {
   overwrite_menu_->handle_mouse();
   if (event == "RIGHT") {
-    if (overwrite_menu_->move_down(true)) get_sound_thread().play_sfx("Select 6");
+    if (overwrite_menu_->move_down(true)) context_.sound().play_sfx("Select 6");
   } else if (event == "LEFT") {
-    if (overwrite_menu_->move_up(true)) get_sound_thread().play_sfx("Select 6");
+    if (overwrite_menu_->move_up(true)) context_.sound().play_sfx("Select 6");
   } else if (event == "BACK" ||
              (event == "SELECT" && overwrite_menu_->get_current() == MenuValue(std::string("Back")))) {
-    get_sound_thread().play_sfx("Select 4");
+    context_.sound().play_sfx("Select 4");
     overwrite_menu_.reset();
   } else if (event == "SELECT") {
     overwrite_menu_.reset();
@@ -129,7 +129,7 @@ void TitleSaveState::take_overwrite_input(std::string_view event) {
 }
 
 void TitleSaveState::select() {
-  get_sound_thread().play_sfx("Save");
+  context_.sound().play_sfx("Save");
   wait_time_ = context_.get_time();
   context_.memory().set_item(Value("force_save"), Value(false));
   const GameState& game = context_.game_state();

@@ -39,7 +39,7 @@ std::optional<std::string> title_song() {
 
 Surface attribution_line() {
   const std::string text = translate("_attribution");
-  Surface line = engine::create_surface({std::max(1, text_width("text", text)), std::max(1, font_height("text"))}, true);
+  Surface line = engine::create_surface({std::max(1, text_ink_width("text", text)), std::max(1, font_height("text"))}, true);
   render_text(line, {"text"}, {text}, {}, {0, 0});
   return line;
 }

@@ -42,6 +42,11 @@ void draw_icon_and_name(Surface& surf, const ItemObject& item, const ItemOptionU
   const std::string& name = cell.name ? *cell.name : item.name;
   const NameLayout layout = lay_out_name(name, cell.font, cell.x, cell.width, cell.align, right_margin, true);
   ItemOptionUtils::draw_icon(surf, item, layout.icon_x, cell.y);
+  const int room = name_room(cell.width, right_margin);
+  if (cell.align == HAlignment::LEFT && text_ink_width(layout.font, name) > room) {
+    render_text(surf, {layout.font}, {fit_name(name, layout.font, room)}, {cell.colors.first}, {layout.anchor, cell.y});
+    return;
+  }
   render_text(surf, {layout.font}, {name}, {cell.colors.first}, {layout.anchor, cell.y}, cell.align);
 }
 

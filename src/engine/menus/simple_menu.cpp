@@ -189,7 +189,15 @@ engine::Point Simple::get_topleft() const {
       const engine::Point p = parent.get_topleft();
       const int width = parent.get_menu_width();
       const int row = parent.current_index - parent.scroll;
-      if (p.x < HALF_W) return {p.x - 20 + width, p.y + 16 * row + 4};
+      if (p.x < HALF_W) {
+        // The child overlaps the parent's right edge by 20 pixels, but never
+        // so far that its window covers the end of the parent's widest row
+        // (a row's text ends 19 pixels short of its width; the window's
+        // frame starts 2 pixels left of the child's corner).
+        int widest = 0;
+        for (const auto& option : parent.options) widest = std::max(widest, option->width());
+        return {std::max(p.x - 20 + width, p.x + widest - 16), p.y + 16 * row + 4};
+      }
       return {200 - width, p.y + 16 * row + 8};
     }
   }

@@ -19,6 +19,8 @@ constexpr int KEY_H = 16;
 constexpr engine::Point NAME_AT{6, 20};
 constexpr int UNDERSCORE_Y = 17;
 constexpr int TRAILING_SPACES = 19;
+// The faces a key too wide for its cell falls back on, in order.
+constexpr std::array<std::string_view, 2> NARROWER_FONTS = {"narrow", "small"};
 
 struct CharacterGroup {
   std::string_view name;
@@ -76,7 +78,14 @@ void KeyboardMenu::create_options(const MenuValues& values, const std::vector<st
   options.clear();
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::string* key = std::get_if<std::string>(&values[i]);
-    options.push_back(std::make_unique<menu_options::SingleCharacterOption>(static_cast<int>(i), key ? *key : ""));
+    auto row = std::make_unique<menu_options::SingleCharacterOption>(static_cast<int>(i), key ? *key : "");
+    // A letter too wide for its cell would touch its neighbours: like a
+    // name too wide for its row, it is drawn in a narrower face.
+    for (const std::string_view narrower : NARROWER_FONTS) {
+      if (text_ink_width(row->font, row->display_text) < KEY_W) break;
+      row->font = std::string(narrower);
+    }
+    options.push_back(std::move(row));
   }
 }
 

@@ -22,6 +22,8 @@ constexpr std::int64_t kBeginMs = 800;
 constexpr double kSigilMs = 1100;
 constexpr std::int64_t kWaitMs = 5000;
 constexpr int kScreenWidth = 240;
+// The title keeps this far from the ribbon's ends.
+constexpr int kRibbonMargin = 4;
 constexpr double kFadeStep = 0.02;
 
 // The memory entry's text, or empty.
@@ -74,7 +76,14 @@ HookResult ChapterTitleState::start() {
   ribbon_ = engine::copy_surface(sprites().get("chapter_title_ribbon"));
   if (ribbon_) {
     const engine::Size size = ribbon_.get_size();
-    render_text(ribbon_, {"chapter-yellow"}, {title_}, {}, {size.w / 2, size.h / 2 - 6}, HAlignment::CENTER);
+    // A title too long for the ribbon in the chapter face is drawn in the
+    // plain one; either is centred on the ribbon, across by its ink (the
+    // chapter face's letters lean past their advances) and down by the
+    // font's cell, so a face taller than the ribbon's half keeps inside.
+    const bool fits = text_ink_width("chapter-yellow", title_) <= size.w - 2 * kRibbonMargin;
+    const std::string_view font = fits ? "chapter-yellow" : "text-yellow";
+    const int left = (size.w - text_ink_width(font, title_)) / 2;
+    render_text(ribbon_, {font}, {title_}, {}, {left, (size.h - font_height(font)) / 2});
   }
   context_.state().change("transition_in");
   return HookResult::Repeat;

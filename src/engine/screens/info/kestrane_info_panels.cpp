@@ -88,6 +88,10 @@ Rect region(Piece piece, int i = 0, Point at = {0, 0}) {
 }
 
 constexpr std::size_t KESTRANE_MAX_RANKS = 4;
+constexpr int ITEM_TOP = 90;
+constexpr int ITEM_PITCH = 16;
+// The equipment rows' text stays above this line.
+constexpr int ITEM_ROOM_BOTTOM = 160;
 constexpr std::size_t CLASS_SKILLS = 3;
 constexpr std::size_t PERSONAL_SKILLS = 6;
 constexpr std::size_t ASSIST_SKILLS = 10;
@@ -200,16 +204,17 @@ class KestranePanelBuilder {
     const Klass* klass = unit_.klass ? db().classes.get(*unit_.klass) : nullptr;
     const ClassName shown = fitted_class_name(klass ? klass->name : "");
     write(r, shown.font, shown.text, "white", {101, 8});
+    // Figures in the labels' own font, on their line, right of their labels.
     write(r, "text", "Lv", "yellow", {167, 8});
-    write(r, "small", std::to_string(unit_.level), "blue", {181, 8}, HAlignment::RIGHT);
-    write(r, "text", "E", "yellow", {196, 8}, HAlignment::RIGHT);
-    write(r, "small", std::to_string(unit_.get_exp()), "blue", {205, 8}, HAlignment::RIGHT);
+    write(r, "text", std::to_string(unit_.level), "blue", {193, 8}, HAlignment::RIGHT);
+    write(r, "text", "E", "yellow", {204, 8}, HAlignment::RIGHT);
+    write(r, "text", std::to_string(unit_.get_exp()), "blue", {220, 8}, HAlignment::RIGHT);
     write(r, "text", "HP", "yellow", {101, 21});
-    write(r, "small", std::to_string(unit_.get_hp()), "blue", {122, 21}, HAlignment::RIGHT);
-    blit_sprite(r, "info_slash", {138, 27});
-    write(r, "small", std::to_string(unit_.get_max_hp()), "blue", {147, 21}, HAlignment::RIGHT);
-    write(r, "text", "Mov", "yellow", {177, 21});
-    write(r, "small", std::to_string(unit_.stats.get("MOV", 0)), "blue", {205, 21}, HAlignment::RIGHT);
+    write(r, "text", std::to_string(unit_.get_hp()), "blue", {132, 21}, HAlignment::RIGHT);
+    write(r, "text", "/", "white", {134, 21});
+    write(r, "text", std::to_string(unit_.get_max_hp()), "blue", {152, 21}, HAlignment::RIGHT);
+    write(r, "text", "Mov", "yellow", {172, 21});
+    write(r, "text", std::to_string(unit_.stats.get("MOV", 0)), "blue", {205, 21}, HAlignment::RIGHT);
     const Value klass_value = klass ? Value::make_object("Klass", Value(klass->nid)) : Value();
     const std::string klass_desc = klass ? translate_and_text_evaluate(klass->desc, &unit_value_, &klass_value) : "";
     add(region(Piece::CLASS), std::make_shared<HelpDialog>(klass_desc));
@@ -286,9 +291,14 @@ class KestranePanelBuilder {
 
   void draw_equipment(Surface& r, std::vector<std::shared_ptr<menus::BasicItemOption>>& rows) {
     const auto items = unit_.nonaccessories();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      const int y = 90 + 16 * static_cast<int>(i);
-      draw_row(r, items[i], unit_.equipped_weapon, y, region(Piece::ITEM, static_cast<int>(i)), i == 0, rows);
+    // Rows 16 apart while they fit above the screen's bottom, closer for a
+    // fuller inventory; each help region follows its row.
+    const int count = static_cast<int>(items.size());
+    const int pitch = count > 0 ? std::min(ITEM_PITCH, (ITEM_ROOM_BOTTOM - ITEM_TOP) / count) : ITEM_PITCH;
+    for (int i = 0; i < count; ++i) {
+      const int y = ITEM_TOP + pitch * i;
+      draw_row(r, items[static_cast<std::size_t>(i)], unit_.equipped_weapon, y,
+               region(Piece::ITEM, 0, {0, pitch * i}), i == 0, rows);
     }
     const auto accessories = unit_.accessories();
     const int capacity = get_num_items(unit_);

@@ -11,6 +11,7 @@
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/item_funcs.h"
+#include "engine/rules/recordkeeper.h"
 #include "gallery/gallery_rig.h"
 
 namespace qv::gallery {
@@ -85,6 +86,13 @@ void credits(Rig& rig) {
   rig.pick("Credits");
   rig.reach("credit", {}, 300);
   rig.rest(120);
+}
+// The last heading of the credits on its last page.
+void credits_last(Rig& rig) {
+  credits(rig);
+  rig.taps("UP", 1, 20);
+  rig.taps("RIGHT", 8, 20);
+  rig.rest(60);
 }
 void sound_room(Rig& rig) {
   title_extras(rig);
@@ -331,6 +339,18 @@ void base_records(Rig& rig) {
   rig.g.state().change("base_records");
   rig.reach("base_records");
 }
+// The records with a played level: turns, kills and damage.
+void base_records_data(Rig& rig) {
+  rig.map();
+  rig.g.turncount = 12;
+  for (int turn = 0; turn < 3; ++turn) rig.g.records->append("turn", Value::list({}));
+  rig.g.records->append("kill", Value::list({Value("Alden"), Value("101")}));
+  rig.g.records->append("damage", Value::list({Value("Alden"), Value("101"), Value("Iron Sword"), Value(3),
+                                               Value(12), Value("hit")}));
+  base(rig);
+  rig.g.state().change("base_records");
+  rig.reach("base_records");
+}
 void base_bexp(Rig& rig) { base_entry(rig, "Bonus EXP", "base_bexp_select"); }
 // The camp talk's list: one talk still to hear, one heard (greyed).
 void base_camp_talk(Rig& rig) {
@@ -374,6 +394,41 @@ void prep_trade(Rig& rig) {
   rig.tap("SELECT", 20);
 }
 
+// The convoy with the party's stores, and its restock of a used item.
+void stock_convoy(Rig& rig) {
+  rig.g.game_vars.set("_convoy", Value(true));
+  const std::shared_ptr<UnitObject> unit = rig.unit("Alden");
+  for (const char* nid : {"Practice Sword", "Twin Javelins", "Steel Sword", "Vulnerary", "Iron Sword"}) {
+    auto item = create_item(nullptr, nid);
+    rig.g.register_item(item);
+    rig.g.get_convoy_inventory().push_back(item);
+  }
+  for (const auto& item : unit->items)
+    if (item->data.contains("uses")) item->data.set_item(Value("uses"), Value(1));
+}
+// The unit's actions with the convoy stocked: a grid of Trade, Restock /
+// Give all, Optimize / Items, Market.
+void stocked_manage_unit(Rig& rig) {
+  prep(rig);
+  stock_convoy(rig);
+  rig.pick("Manage");
+  rig.reach("prep_manage");
+  rig.tap("SELECT", 10);
+  rig.reach("prep_manage_select");
+}
+void prep_convoy(Rig& rig) {
+  stocked_manage_unit(rig);
+  rig.taps("DOWN", 2, 10);
+  rig.tap("SELECT", 10);
+  rig.reach("prep_items");
+}
+void prep_restock(Rig& rig) {
+  stocked_manage_unit(rig);
+  rig.tap("RIGHT", 10);
+  rig.tap("SELECT", 10);
+  rig.reach("prep_restock");
+}
+
 // ---- the overworld
 void overworld(Rig& rig) {
   rig.map();
@@ -382,6 +437,14 @@ void overworld(Rig& rig) {
   rig.g.load_states({"overworld"});
   rig.reach("overworld", {}, 600);
 }
+
+void overworld_menu(Rig& rig, const char* screen) {
+  overworld(rig);
+  rig.g.state().change(screen);
+  rig.reach(screen);
+}
+void overworld_game_menu(Rig& rig) { overworld_menu(rig, "overworld_game_option_menu"); }
+void overworld_party_menu(Rig& rig) { overworld_menu(rig, "overworld_party_option_menu"); }
 
 }  // namespace
 
@@ -398,6 +461,7 @@ const std::vector<GalleryScreen>& gallery_screens() {
       {"title", "options_last", &settings_last},
       {"title", "achievements", &achievements},
       {"title", "credits", &credits},
+      {"title", "credits_last", &credits_last},
       {"title", "sound_room", &sound_room},
       {"map", "free_unit_box", &map_free_unit},
       {"map", "free_terrain_box", &map_free_terrain},
@@ -437,6 +501,7 @@ const std::vector<GalleryScreen>& gallery_screens() {
       {"base", "base_library", &base_library},
       {"base", "base_library_empty", &base_library_empty},
       {"base", "base_records", &base_records},
+      {"base", "base_records_data", &base_records_data},
       {"base", "base_bonus_exp", &base_bexp},
       {"base", "base_supports", &base_supports},
       {"base", "base_camp_talk", &base_camp_talk},
@@ -446,7 +511,11 @@ const std::vector<GalleryScreen>& gallery_screens() {
       {"prep", "prep_manage", &prep_manage},
       {"prep", "prep_manage_unit", &prep_manage_unit},
       {"prep", "prep_trade", &prep_trade},
+      {"prep", "prep_convoy", &prep_convoy},
+      {"prep", "prep_restock", &prep_restock},
       {"overworld", "overworld", &overworld},
+      {"overworld", "overworld_game_menu", &overworld_game_menu},
+      {"overworld", "overworld_party_menu", &overworld_party_menu},
   };
   return screens;
 }

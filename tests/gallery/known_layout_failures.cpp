@@ -14,30 +14,16 @@ constexpr LayoutFault UNLABELLED = LayoutFault::unlabelled_figure;
 
 const std::vector<KnownLayoutFailure>& known_layout_failures() {
   static const std::vector<KnownLayoutFailure> known = {
-      {"title_start", {EDGE},
-       "the attribution line's picture is as wide as the text's advance: its last column of ink is cut"},
-      {"title_main", {EDGE}, "the outlined menu rows (\"New Game\", \"Extras\") are cut at their picture's right edge"},
-      {"permadeath", {EDGE}, "the typed description's picture cuts its last letter's ink"},
-      {"new_game_slots", {EDGE}, "the slot rows' outlined \"--NO DATA--\" is cut at its picture's right edge"},
-      {"extras", {EDGE}, "the outlined rows (\"Achievements\", \"Sound Room\", ...) are cut by up to 8 pixels"},
-      {"action_menu_help", {RAW_KEY}, "the help of Rescue shows its key \"Rescue_desc\""},
       {"objective", {EDGE}, "the counts and the unit's name (\"Alden\" reads \"Alder\") are cut at their pictures' edge"},
-      {"unit_info", {OVERLAP, UNLABELLED},
-       "the small figures of Lv and HP sit over their labels; a region's turn figure on the map has no label"},
-      {"unit_info_full_inventory", {OVERLAP, EDGE, UNLABELLED},
-       "a long item name runs into its uses; the fourth and fifth items fall off the screen's bottom"},
-      {"unit_info_enemy_boss", {OVERLAP, UNLABELLED}, "the small figures of Lv and HP sit over their labels"},
-      {"armory_sell_full", {OVERLAP}, "\"Practice Sword\" runs into its uses"},
-      {"load_full", {EDGE}, "the slot rows' outlined level name is cut at its picture's right edge"},
-      {"load_full_last", {EDGE}, "the slot rows' outlined level name is cut at its picture's right edge"},
-      {"save_screen", {EDGE}, "the slot rows' outlined \"--NO DATA--\" is cut at its picture's right edge"},
+      {"unit_info", {UNLABELLED},
+       "the map's picture still holds a region's turn figure from before the screen opened (not shown)"},
+      {"unit_info_full_inventory", {UNLABELLED},
+       "the map's picture still holds a region's turn figure from before the screen opened (not shown)"},
+      {"unit_info_enemy_boss", {UNLABELLED},
+       "the map's picture still holds a region's turn figure from before the screen opened (not shown)"},
       {"forecast", {UNLABELLED}, "a region's turn figure on the map has no label"},
       {"level_up", {UNLABELLED}, "the combat bars' and the experience bar's figures have pictures, not text, for labels"},
-      {"dialog", {EDGE}, "a dialog line's picture cuts its last letter's ink"},
-      {"name_entry", {OVERLAP}, "wide letters of the keyboard (\"W\", \"m\") touch their neighbours"},
-      {"chapter_title", {EDGE}, "a long chapter title runs past the banner's ends"},
-      {"base_codex", {OVERLAP}, "the codex menu is drawn over the base menu's rows"},
-      {"prep_pick_units", {OVERLAP}, "the count and its \"/\" touch"},
+      {"name_entry", {OVERLAP}, "the demo's faces all draw \"W\" 9 pixels wide, wider than a key's 8-pixel cell"},
   };
   return known;
 }

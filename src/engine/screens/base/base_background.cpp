@@ -5,6 +5,8 @@
 #include "data/resources/panorama.h"
 #include "data/resources/resources.h"
 #include "engine/core/memory_objects.h"
+#include "engine/core/state.h"
+#include "engine/core/state_machine.h"
 #include "engine/game/game_state.h"
 #include "engine/graphics/sprites/panorama_background.h"
 
@@ -29,6 +31,11 @@ std::shared_ptr<PanoramaBackground> base_background(const GameState& game, Memor
   }
   objects.set<PanoramaBackground>("base_bg", bg);
   return bg;
+}
+
+bool event_over_base(const StateMachine& states) {
+  const State* top = states.current_state();
+  return top && top->name() == "event";
 }
 
 }  // namespace qv

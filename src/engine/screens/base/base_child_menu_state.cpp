@@ -6,6 +6,7 @@
 #include "engine/game/game_state.h"
 #include "engine/menus/choice_menu.h"
 #include "engine/menus/menu_value.h"
+#include "engine/screens/base/base_background.h"
 #include "engine/screens/title/title_input.h"
 #include "engine/sound/sound_thread.h"
 
@@ -49,7 +50,7 @@ HookResult BaseChildMenuState::update() {
 }
 
 Surface BaseChildMenuState::draw(Surface surface) {
-  menu_->draw(surface);
+  if (!event_over_base(context_.state())) menu_->draw(surface);
   return surface;
 }
 

@@ -218,7 +218,7 @@ Surface BaseMainState::draw(Surface surface) {
     surface = draw_battle_map(context_, std::move(surface));
   else if (bg_)
     bg_->draw(surface);
-  menu_->draw(surface);
+  if (!event_over_base(context_.state())) menu_->draw(surface);
   return surface;
 }
 

@@ -19,8 +19,9 @@ constexpr int KEY_H = 16;
 constexpr engine::Point NAME_AT{6, 20};
 constexpr int UNDERSCORE_Y = 17;
 constexpr int TRAILING_SPACES = 19;
-// The faces a key too wide for its cell falls back on, in order.
-constexpr std::array<std::string_view, 2> NARROWER_FONTS = {"narrow", "small"};
+// The face a key too wide for its cell falls back on (as tall as "text",
+// so the keys keep one line).
+constexpr std::string_view NARROW_FONT = "narrow";
 
 struct CharacterGroup {
   std::string_view name;
@@ -80,11 +81,8 @@ void KeyboardMenu::create_options(const MenuValues& values, const std::vector<st
     const std::string* key = std::get_if<std::string>(&values[i]);
     auto row = std::make_unique<menu_options::SingleCharacterOption>(static_cast<int>(i), key ? *key : "");
     // A letter too wide for its cell would touch its neighbours: like a
-    // name too wide for its row, it is drawn in a narrower face.
-    for (const std::string_view narrower : NARROWER_FONTS) {
-      if (text_ink_width(row->font, row->display_text) < KEY_W) break;
-      row->font = std::string(narrower);
-    }
+    // name too wide for its row, it is drawn in the narrower face.
+    if (text_ink_width(row->font, row->display_text) >= KEY_W) row->font = std::string(NARROW_FONT);
     options.push_back(std::move(row));
   }
 }

@@ -190,13 +190,13 @@ engine::Point Simple::get_topleft() const {
       const int width = parent.get_menu_width();
       const int row = parent.current_index - parent.scroll;
       if (p.x < HALF_W) {
-        // The child overlaps the parent's right edge by 20 pixels, but never
-        // so far that its window covers the end of the parent's widest row
-        // (a row's text ends 19 pixels short of its width; the window's
-        // frame starts 2 pixels left of the child's corner).
+        // The child overlaps the parent's right edge, but only up to the end
+        // of the parent's widest row's text (19 pixels short of the row's
+        // width; the child's frame starts 2 pixels left of its corner), so
+        // it never covers the end of a row's name.
         int widest = 0;
         for (const auto& option : parent.options) widest = std::max(widest, option->width());
-        return {std::max(p.x - 20 + width, p.x + widest - 16), p.y + 16 * row + 4};
+        return {p.x + widest - 16, p.y + 16 * row + 4};
       }
       return {200 - width, p.y + 16 * row + 8};
     }

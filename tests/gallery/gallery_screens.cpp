@@ -76,6 +76,12 @@ void settings_last(Rig& rig) {
   rig.taps("DOWN", 40, 2);
   rig.rest(20);
 }
+// The rows of named values for the map's health bars ("None Wounded All").
+void settings_health_bars(Rig& rig) {
+  settings_top(rig);
+  rig.taps("DOWN", 11, 4);
+  rig.rest(20);
+}
 void achievements(Rig& rig) {
   title_extras(rig);
   rig.pick("Achievements");
@@ -123,7 +129,7 @@ void action_menu(Rig& rig) {
 }
 void action_menu_help(Rig& rig) {
   action_menu(rig);
-  rig.tap("INFO", 30);
+  rig.tap("INFO", 120);  // the help typed out
 }
 void option_menu(Rig& rig) {
   rig.map();
@@ -459,6 +465,7 @@ const std::vector<GalleryScreen>& gallery_screens() {
       {"title", "extras", &title_extras},
       {"title", "options", &settings_top},
       {"title", "options_last", &settings_last},
+      {"title", "options_health_bars", &settings_health_bars},
       {"title", "achievements", &achievements},
       {"title", "credits", &credits},
       {"title", "credits_last", &credits_last},

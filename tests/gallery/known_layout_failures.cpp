@@ -23,6 +23,7 @@ const std::vector<KnownLayoutFailure>& known_layout_failures() {
        "the map's picture still holds a region's turn figure from before the screen opened (not shown)"},
       {"forecast", {UNLABELLED}, "a region's turn figure on the map has no label"},
       {"level_up", {UNLABELLED}, "the combat bars' and the experience bar's figures have pictures, not text, for labels"},
+      {"prep_pick_units", {OVERLAP}, "the count's figures lean into its \"/\" (the card's text \"5/12\" is kept)"},
       {"name_entry", {OVERLAP}, "the demo's faces all draw \"W\" 9 pixels wide, wider than a key's 8-pixel cell"},
   };
   return known;

@@ -211,7 +211,7 @@ void PrepPickUnitsState::draw_pick_units_card(Surface& surf) {
   card_pieces_[1] = std::to_string(counts.slots - counts.occupied);
   card_pieces_[2] = " units  ";
   card_pieces_[3] = std::to_string(counts.occupied);
-  card_pieces_[4] = " / ";
+  card_pieces_[4] = "/";
   card_pieces_[5] = std::to_string(counts.slots);
   engine::blit(surf, pick_card_, kPickCardAt);
   render_text(surf, fonts, card_pieces_, colors, {kPickCardAt.x + 8, kPickCardAt.y + 4});

@@ -59,7 +59,6 @@ const std::vector<KnownLayoutFailure>& known_layout_failures() {
       {"unit_list_character", {COVERED}, "the page count \"1 / 5\" is partly under a picture drawn after it"},
       {"base_records", {EDGE}, "the records' menu hand is cut by the screen's left edge"},
       {"base_records_unit", {EDGE}, "the records' menu hand is cut by the screen's left edge"},
-      {"imperial_unit_box", {OVERLAP}, "\"Imperial Soldier\" runs into the unit box's HP figures"},
       {"objective_chapter_one", {EDGE},
        "the chapter's name \"Chapter 1: Into the Hills\" runs past its banner; the counts and \"Alden\" are cut"},
       {"debug_new_game_slots", {EDGE}, "the menu hand and the outlined slot names are cut at the edges"},

@@ -47,7 +47,7 @@ bool has_letter(std::string_view text) {
 }
 
 // Two runs on one line with no more room between them than between the
-// letters of a word read as one word ("HPMax").
+// letters of a word read as one word.
 constexpr int WORD_GAP = 1;
 
 // A run joined on purpose to its neighbour by punctuation ("C" and ": Info")

@@ -28,8 +28,6 @@ const std::vector<KnownLayoutFailure>& known_layout_failures() {
       {"map_combat", {COVERED}, "the name \"Bandit\" is partly under a picture drawn after it"},
       {"base_supports", {COVERED}, "the menu hand is partly under a picture drawn after it"},
       {"extras", {EDGE}, "the outlined rows (\"Achievements\", \"Sound Room\", ...) are cut by up to 8 pixels"},
-      {"action_menu_help", {RAW_KEY, OVERLAP},
-       "the help of Rescue shows its key \"Rescue_desc\"; the help box is drawn over the menu's \"Trade\""},
       {"unit_info", {OVERLAP, UNLABELLED},
        "the small figures of Lv and HP sit over their labels; a region's turn figure on the map has no label"},
       {"unit_info_full_inventory", {OVERLAP, EDGE, UNLABELLED},

@@ -150,12 +150,10 @@ void TextLayoutRecorder::blitted(const Surface& dest, const Surface& source, eng
 
   // Text already on the screen under the picture's opaque pixels. Pictures
   // are built up of layers (a text's outline is its copy recoloured and
-  // blitted around it), so only what lands on the screen covers. A picture
-  // holding text of its own is text over text, which the check reads from
-  // the runs it brings.
+  // blitted around it), so only what lands on the screen covers.
   const auto drawn = newest_.find({from.canvas, from.size.w, from.size.h});
   const std::optional<std::uint8_t> surface_alpha = source.get_alpha();
-  const bool opaque_blit = blend == 0 && (!surface_alpha || *surface_alpha >= 128) && drawn == newest_.end() && to.on_screen &&
+  const bool opaque_blit = blend == 0 && (!surface_alpha || *surface_alpha >= 128) && to.on_screen &&
                            source.row(0) != noted_picture_;
   const auto under = newest_.find({to.canvas, to.size.w, to.size.h});
   if (opaque_blit && under != newest_.end() && under->second.frame == now) {

@@ -153,8 +153,11 @@ void TextLayoutRecorder::blitted(const Surface& dest, const Surface& source, eng
   // blitted around it), so only what lands on the screen covers.
   const auto drawn = newest_.find({from.canvas, from.size.w, from.size.h});
   const std::optional<std::uint8_t> surface_alpha = source.get_alpha();
-  const bool opaque_blit = blend == 0 && (!surface_alpha || *surface_alpha >= 128) && to.on_screen &&
-                           source.row(0) != noted_picture_;
+  // The blit of a picture just noted by name (once: the same image may
+  // later be drawn as any other picture).
+  const bool noted = source.row(0) == noted_picture_;
+  if (noted) noted_picture_ = nullptr;
+  const bool opaque_blit = blend == 0 && (!surface_alpha || *surface_alpha >= 128) && to.on_screen && !noted;
   const auto under = newest_.find({to.canvas, to.size.w, to.size.h});
   if (opaque_blit && under != newest_.end() && under->second.frame == now) {
     for (const std::size_t index : under->second.runs) {

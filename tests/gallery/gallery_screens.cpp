@@ -452,6 +452,130 @@ void overworld_menu(Rig& rig, const char* screen) {
 void overworld_game_menu(Rig& rig) { overworld_menu(rig, "overworld_game_option_menu"); }
 void overworld_party_menu(Rig& rig) { overworld_menu(rig, "overworld_party_option_menu"); }
 
+
+// ---- crowded states: full inventories, the longest names, the last row
+void set_memory_unit(Rig& rig, const char* key, const char* nid) {
+  rig.g.memory().set_item(key, Value::make_object("UnitObject", Value(std::string(nid))));
+}
+// The field trade between two full inventories, the hand on the last row.
+void trade_full_last(Rig& rig) {
+  rig.map();
+  load_up(rig, "Alden");
+  load_up(rig, "Brisa");
+  rig.cursor().set_pos(rig.at("Alden"));
+  rig.cursor().set_cur_unit(rig.unit("Alden"));
+  set_memory_unit(rig, "trade_partner", "Brisa");
+  rig.g.state().change("trade");
+  rig.reach("trade");
+  rig.taps("DOWN", 4);
+  rig.rest(8);
+}
+// The preparations' trade between two full inventories, the hand on the
+// last row.
+void prep_trade_full_last(Rig& rig) {
+  rig.chapter_one();
+  load_up(rig, "Alden");
+  load_up(rig, "Brisa");
+  rig.open({"free", "prep_main", "prep_manage"});
+  set_memory_unit(rig, "unit1", "Alden");
+  set_memory_unit(rig, "unit2", "Brisa");
+  rig.g.state().change("prep_trade");
+  rig.reach("prep_trade");
+  rig.taps("DOWN", 4);
+  rig.rest(8);
+}
+void prep_manage_full(Rig& rig) {
+  rig.chapter_one();
+  load_up(rig, "Alden");
+  rig.open({"free", "prep_main"});
+  rig.reach("prep_main");
+  rig.pick("Manage");
+  rig.reach("prep_manage");
+}
+void base_manage_full(Rig& rig) {
+  base(rig);
+  load_up(rig, "Alden");
+  rig.pick("Manage");
+  rig.reach("base_manage");
+}
+void base_market_buy(Rig& rig) {
+  base(rig);
+  load_up(rig, "Alden");
+  rig.pick("Market");
+  rig.reach("base_market_select");
+  rig.tap("SELECT", 20);
+  rig.tap("SELECT", 20);
+}
+void base_bexp_full(Rig& rig) {
+  base(rig);
+  load_up(rig, "Alden");
+  rig.g.game_vars.set("_bexp", Value(300));
+  rig.pick("Bonus EXP");
+  rig.reach("base_bexp_select");
+}
+void base_records_unit(Rig& rig) {
+  base_records(rig);
+  rig.tap("RIGHT", 30);
+  rig.tap("SELECT", 30);
+}
+void unit_list_character(Rig& rig) {
+  unit_list(rig);
+  rig.tap("RIGHT", 30);
+}
+// Chapter 1's generic soldiers are named after their faction, "Imperial
+// Soldier", the longest unit name of the demo.
+void chapter_one_free(Rig& rig) {
+  rig.chapter_one();
+  rig.open({"free"});
+}
+void imperial_unit_box(Rig& rig) {
+  chapter_one_free(rig);
+  rig.cursor().set_pos(rig.at("307"));
+  rig.rest(40);
+}
+void beside_imperial(Rig& rig) {
+  chapter_one_free(rig);
+  const engine::Point alden = rig.at("Alden");
+  rig.place("309", {alden.x + 1, alden.y});
+  rig.unit("309")->set_hp(1);
+  rig.rest(4);
+}
+void imperial_forecast(Rig& rig) {
+  beside_imperial(rig);
+  rig.choose(rig.menu_of("Alden"), "Attack");
+  rig.rest(10);
+  if (rig.g.state().current() == "weapon_choice") rig.tap("SELECT", 10);
+  rig.reach("combat_targeting");
+}
+void imperial_duel(Rig& rig) {
+  imperial_forecast(rig);
+  rig.tap("SELECT", 0);
+  rig.rest(60);
+}
+void objective_chapter_one(Rig& rig) {
+  chapter_one_free(rig);
+  rig.g.state().change("objective_menu");
+  rig.reach("objective_menu");
+}
+void with_debug(Rig& rig, void (*recipe)(Rig&)) {
+  settings().set(setting::debug, 1);
+  recipe(rig);
+}
+void debug_new_game_slots(Rig& rig) { with_debug(rig, &title_new_slots); }
+void debug_load_full(Rig& rig) { with_debug(rig, &load_full); }
+void debug_load_full_last(Rig& rig) { with_debug(rig, &load_full_last); }
+void debug_save_screen(Rig& rig) { with_debug(rig, &save_screen); }
+void route_choice(Rig& rig) {
+  rig.play_event(
+      "add_portrait;Alden;Left\n"
+      "speak;Alden;The hills hide their raiders well.|Two roads lead north.\n"
+      "choice;route;Which road?;Ford|Take the ford,Bridge|Cross the bridge");
+  for (int i = 0; i < 6; ++i) {
+    rig.rest(120);
+    rig.tap("SELECT", 10);
+  }
+  rig.rest(60);
+}
 }  // namespace
 
 const std::vector<GalleryScreen>& gallery_screens() {
@@ -523,6 +647,23 @@ const std::vector<GalleryScreen>& gallery_screens() {
       {"overworld", "overworld", &overworld},
       {"overworld", "overworld_game_menu", &overworld_game_menu},
       {"overworld", "overworld_party_menu", &overworld_party_menu},
+      {"map", "trade_full_last", &trade_full_last},
+      {"prep", "prep_trade_full_last", &prep_trade_full_last},
+      {"prep", "prep_manage_full", &prep_manage_full},
+      {"base", "base_manage_full", &base_manage_full},
+      {"base", "prep_market_buy", &base_market_buy},
+      {"base", "base_bonus_exp_full", &base_bexp_full},
+      {"base", "base_records_unit", &base_records_unit},
+      {"map", "unit_list_character", &unit_list_character},
+      {"map", "imperial_unit_box", &imperial_unit_box},
+      {"combat", "imperial_forecast", &imperial_forecast, true},
+      {"combat", "imperial_duel", &imperial_duel},
+      {"map", "objective_chapter_one", &objective_chapter_one},
+      {"saves", "debug_new_game_slots", &debug_new_game_slots},
+      {"saves", "debug_load_full", &debug_load_full},
+      {"saves", "debug_load_full_last", &debug_load_full_last},
+      {"saves", "debug_save_screen", &debug_save_screen},
+      {"events", "route_choice", &route_choice},
   };
   return screens;
 }

@@ -55,20 +55,7 @@ std::vector<std::string> objective_pieces(const std::string& text) {
   return fix_tags(pieces);
 }
 
-// The terrain box's name inside the frame: in "text" when it fits, else in
-// the smaller "small", shortened with a full stop when even that is wider.
-struct FittedName {
-  const char* font;
-  std::string text;
-};
 
-FittedName fitted_terrain_name(const std::string& name, int room) {
-  for (const char* font : {"text", "small"})
-    if (text_width(font, name) <= room) return {font, name};
-  std::string shortened = name;
-  while (!shortened.empty() && text_width("small", shortened + ".") > room) shortened.pop_back();
-  return {"small", shortened + "."};
-}
 
 }  // namespace
 
@@ -158,7 +145,7 @@ Surface UIView::create_tile_info(Point pos) {
     write(surf, "small", std::to_string(avoid), {right, 20}, HAlignment::RIGHT);
     name_bottom = 14;
   }
-  const FittedName name = fitted_terrain_name(terrain->name, surf.get_width() - 2 * (BOX_FRAME + 1));
+  const FittedName name = fitted_name(terrain->name, surf.get_width() - 2 * (BOX_FRAME + 1), {"text", "small"});
   write(surf, name.font, name.text,
         {surf.get_width() / 2 - text_width(name.font, name.text) / 2, name_bottom - font_height(name.font)});
   return surf;

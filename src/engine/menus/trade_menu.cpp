@@ -16,10 +16,13 @@ namespace qv::menus {
 
 namespace {
 
-constexpr engine::Point LEFT_LIST{11, 98};
-constexpr engine::Point RIGHT_LIST{125, 98};
+// The lists end at the screen's bottom with all five rows shown: 5 rows of
+// 16 pixels and the window's 8 pixels of border, from y 72. The portrait
+// band sits between the name plates and the lists.
+constexpr engine::Point LEFT_LIST{11, 72};
+constexpr engine::Point RIGHT_LIST{125, 72};
 constexpr int MAX_ROWS = 5;
-constexpr engine::Rect FACE_BAND{0, 3, 96, 68};
+constexpr engine::Rect FACE_BAND{0, 3, 96, 52};
 constexpr int OWNER_FACE_X = 15;
 constexpr int PARTNER_FACE_X = 129;
 constexpr int OWNER_NAME_X = 24;

@@ -27,7 +27,9 @@ namespace qv {
 
 namespace {
 
-constexpr int kMenuX = 4;
+// Far enough from the left edge for the menu hand (12 pixels left of the
+// rows) to show whole.
+constexpr int kMenuX = 12;
 constexpr int kMenuCentreY = 80;
 constexpr int kRowHeight = 16;
 constexpr int kWindowBorder = 8;

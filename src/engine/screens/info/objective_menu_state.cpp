@@ -90,8 +90,17 @@ std::string team_count(const GameState& game, std::string_view team) {
   return count > 0 ? std::to_string(count) : "--";
 }
 
+// The ink of some fonts' glyphs runs a pixel or two past their advance (a
+// shadow): a text's picture keeps that much room after it.
+constexpr int INK_SPILL = 2;
+// Room kept between a chapter's name and its plate's ends.
+constexpr int PLATE_MARGIN = 8;
+// The plate's name in a smaller font when the plate's own is too wide.
+constexpr std::string_view PLATE_NARROW_FONT = "text-white";
+
 Surface text_surface(std::string_view font, const std::string& text) {
-  Surface image = engine::create_surface({std::max(1, text_width(font, text)), std::max(1, font_height(font))}, true);
+  Surface image = engine::create_surface(
+      {std::max(1, text_width(font, text) + INK_SPILL), std::max(1, font_height(font))}, true);
   render_text(image, {std::string(font)}, {text}, {}, {0, 0});
   return image;
 }
@@ -177,9 +186,12 @@ void ObjectiveMenuState::prepare_pieces() {
       case PieceKind::PLATE: {
         Surface plate = engine::copy_surface(sprites().get(row.source));
         const std::string title = level ? level->name : std::string();
-        render_text(plate, {std::string(row.extra)}, {title}, {},
-                    {plate.get_width() / 2, plate.get_height() / 2 - font_height(row.extra) / 2},
-                    HAlignment::CENTER);
+        // A long name ("Chapter 1: Into the Hills") takes the smaller font
+        // rather than run past the plate's ends.
+        const std::string_view font =
+            text_width(row.extra, title) <= plate.get_width() - 2 * PLATE_MARGIN ? row.extra : PLATE_NARROW_FONT;
+        render_text(plate, {std::string(font)}, {title}, {},
+                    {plate.get_width() / 2, plate.get_height() / 2 - font_height(font) / 2}, HAlignment::CENTER);
         pieces_.push_back({plate, row.at});
         break;
       }
@@ -192,7 +204,7 @@ void ObjectiveMenuState::prepare_pieces() {
       case PieceKind::FIGURE:
         if (const std::optional<std::string> text = figure(row.figure)) {
           Surface image = text_surface(row.source, *text);
-          pieces_.push_back({image, {row.at.x - image.get_width(), row.at.y}});
+          pieces_.push_back({image, {row.at.x - text_width(row.source, *text), row.at.y}});
         }
         break;
       case PieceKind::SEED: {
@@ -205,7 +217,8 @@ void ObjectiveMenuState::prepare_pieces() {
         // A bare number at the corner says nothing: the word goes under it.
         if (!seed.empty()) {
           Surface label = text_surface(SEED_LABEL_FONT, "Seed");
-          pieces_.push_back({label, {row.at.x + (row.rect.w - label.get_width()) / 2, row.at.y + row.rect.h}});
+          pieces_.push_back(
+              {label, {row.at.x + (row.rect.w - text_width(SEED_LABEL_FONT, "Seed")) / 2, row.at.y + row.rect.h}});
         }
         break;
       }

@@ -34,6 +34,8 @@ LIMIT = 100
 ALLOWED = {
     ("engine/screens/combat/animation_combat.cpp", "AnimationCombat::update"):
         "being split into steps",
+    ("data/database/constants.cpp", "default_constants"):
+        "one table: a row per constant, written as one initializer",
 }
 
 SCOPE_KEYWORDS = ("namespace", "class", "struct", "union", "enum", "extern")

@@ -77,7 +77,9 @@ EventManager::Running::Running(EventManager& manager, Event& event) : manager_(m
 EventManager::Running::~Running() { manager_.running_ = previous_; }
 
 EventManager::EventManager(GameState& game) : game_(game) {}
-EventManager::~EventManager() = default;
+EventManager::~EventManager() {
+  if (running_slot_) *running_slot_ = nullptr;
+}
 
 bool EventManager::already_triggered(std::string_view nid) const {
   return std::ranges::find(game_.already_triggered_events, nid) != game_.already_triggered_events.end();

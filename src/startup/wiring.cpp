@@ -82,6 +82,7 @@
 #include "scripting/interpreter.h"
 #include "scripting/script_bridge.h"
 #include "startup/help_answers.h"
+#include "startup/level_warm_up.h"
 
 namespace qv::startup {
 namespace {
@@ -131,8 +132,9 @@ void wire_engine() {
   // are let go while it still runs.
   program_interpreter();
   register_transition_states(game().state_registry());
-  register_battle_states(game().state_registry(), game(),
-                         [](const NID& level_nid) { return level_event_songs(db(), level_nid); });
+  register_battle_states(
+      game().state_registry(), game(), [](const NID& level_nid) { return level_event_songs(db(), level_nid); },
+      [](const NID&) { return level_warm_up_jobs(); });
   register_turnwheel_states(game().state_registry(), game());
   register_minimap_states(game().state_registry(), game());
   register_menu_states(game().state_registry(), game());

@@ -69,20 +69,24 @@ HookResult LoadingState::start() {
 }
 
 HookResult LoadingState::update() {
-  // The jobs run during the wait after the songs, which most often covers
-  // them all, so the screen lasts as many frames as without them.
-  if (!warm_up_jobs_.empty()) {
-    const std::function<void()> job = std::move(warm_up_jobs_.back());
-    warm_up_jobs_.pop_back();
-    if (job) job();
-  }
+  // The jobs run during the wait after the songs, one a frame; those still
+  // left at the hand-over run all at once then, so the screen lasts as many
+  // frames as without them (recorded plays stay in step).
+  if (!warm_up_jobs_.empty()) run_warm_up_job();
   const std::int64_t now = context().get_time();
   if (!finished_at_ && work_done_) finished_at_ = now;
-  if (finished_at_ && !handed_over_ && warm_up_jobs_.empty() && now - *finished_at_ > WAIT_AFTER_LOADING_MS) {
+  if (finished_at_ && !handed_over_ && now - *finished_at_ > WAIT_AFTER_LOADING_MS) {
+    while (!warm_up_jobs_.empty()) run_warm_up_job();
     handed_over_ = true;
     context().state().change("turn_change");
   }
   return HookResult::None;
+}
+
+void LoadingState::run_warm_up_job() {
+  const std::function<void()> job = std::move(warm_up_jobs_.back());
+  warm_up_jobs_.pop_back();
+  if (job) job();
 }
 
 Surface LoadingState::draw(Surface surface) {

@@ -7,8 +7,8 @@
 // "turn_change", which removes it without its end or finish. Meanwhile its
 // updates run the level's warm-up jobs on the main thread, one a frame
 // (pictures read on first use, the script helpers): what would otherwise
-// stall a frame of play is done on the black screen; it hands over only once
-// they are all done. The worker is
+// stall a frame of play is done on the black screen, and what is left at the
+// hand-over runs then, so the screen lasts no frame longer. The worker is
 // joined when the state is destroyed, so the cut never leaves a running
 // thread behind.
 
@@ -55,6 +55,8 @@ class LoadingState final : public State {
   static std::vector<std::string> songs_to_load(GameContext& context, const LevelEventSongs& event_songs);
 
  private:
+  void run_warm_up_job();
+
   GameContext& game_context_;
   LevelEventSongs event_songs_;
   LevelWarmUp warm_up_;

@@ -26,6 +26,7 @@
 #include "events/running_events.h"
 #include "scripting/scripting_wiring.h"
 #include "startup/help_answers.h"
+#include "startup/level_warm_up.h"
 
 namespace qv::startup {
 namespace {
@@ -67,7 +68,9 @@ void wire_engine() {
   wire_graphics();
   wire_model(g);
   wire_map(g);
-  wire_screens(g, screen_event_hooks(running_events));
+  ScreenEventHooks screen_hooks = screen_event_hooks(running_events);
+  screen_hooks.level_warm_up = [](const NID&) { return level_warm_up_jobs(); };
+  wire_screens(g, std::move(screen_hooks));
   wire_overworld(g, overworld_event_hooks(running_events));
   wire_events(g, running_events);
   install_controller_factory(std::make_unique<EngineControllers>(running_events));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/graphics/sprites/decoration_random.h"
 #include "engine/platform/buttons.h"
 
 namespace qv::test {
@@ -138,6 +139,8 @@ void ButtonRecording::save(const std::filesystem::path& path) const {
 }
 
 void prepare_play_folder(const ButtonRecording& recording) {
+  constexpr std::uint32_t kReplayDecorationSeed = 20260217;
+  seed_decoration_random(kReplayDecorationSeed);
   const std::filesystem::path file = std::filesystem::path("saves") / "config.ini";
   std::filesystem::create_directories("saves");
   if (!recording.saves.empty()) {

@@ -31,7 +31,7 @@ namespace {
 
 void register_screen_families(GameState& game, ScreenEventHooks& hooks) {
   StateRegistry& registry = game.state_registry();
-  register_battle_states(registry, game, std::move(hooks.level_songs));
+  register_battle_states(registry, game, std::move(hooks.level_songs), std::move(hooks.level_warm_up));
   register_turnwheel_states(registry, game);
   register_minimap_states(registry, game);
   register_menu_states(registry, game);

@@ -11,6 +11,8 @@
 #
 #   bench/startup_time.sh [build folder]      (default: build-rel, else build)
 #
+# QV_STARTUP_ROUNDS sets the number of timed runs (default 10; CI runs one).
+#
 # A preloaded probe ends the engine and the floor when they first present a
 # frame; the test play ends itself after that map frame (QV_PROBE_STATE).
 set -euo pipefail
@@ -57,7 +59,8 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 : >"$play/engine.txt"
 : >"$play/floor.txt"
 : >"$play/prologue.txt"
-for run in 0 1 2 3 4 5 6 7 8 9 10; do
+rounds="${QV_STARTUP_ROUNDS:-10}"
+for ((run = 0; run <= rounds; run++)); do
   engine=$(run_once "$build/src/quorvane")
   floor_run=$(run_once "$floor")
   prologue=$(run_once "$build/src/quorvane_test_play" free)

@@ -14,7 +14,8 @@
 # QV_STARTUP_ROUNDS sets the number of timed runs (default 10; CI runs one).
 #
 # A preloaded probe ends the engine and the floor when they first present a
-# frame; the test play ends itself after that map frame (QV_PROBE_STATE).
+# frame; the test play, whose events the probe reads on through, ends itself
+# after that map frame (QV_PROBE_STATE).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-}"
@@ -36,11 +37,13 @@ cd "$play"
 # One run of a program to its first frame, or with a second argument to the
 # first frame of that state: "wall_us cpu_ms peak_kib".
 run_once() {
-  local start end status preload="$probe" state="${2:-}"
-  [ -n "$state" ] && preload=""
+  local start end status state="${2:-}" frame=1 press=""
+  # Up to a state's frame the probe only reads on through the events with
+  # START; the program ends itself at that frame.
+  [ -n "$state" ] && frame=1000000 && press=s
   start=$(date +%s%N)
   HOME="$play/home" XDG_CACHE_HOME="$play/home/cache" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    QV_PROBE_STATE="$state" LD_PRELOAD="$preload" /usr/bin/time -o "$play/time.txt" -f '%U %S %M' "$1" >"$play/out.txt" 2>&1 &&
+    QV_PROBE_STATE="$state" QV_PROBE_FRAME="$frame" QV_PROBE_PRESS="$press" LD_PRELOAD="$probe" timeout 60 /usr/bin/time -o "$play/time.txt" -f '%U %S %M' "$1" >"$play/out.txt" 2>&1 &&
     status=0 || status=$?
   end=$(date +%s%N)
   if [ "$status" -ne 42 ]; then

@@ -47,7 +47,7 @@ Surface& UIView::draw_adv_arrows(Surface& surf, UnitObject& attacker, UnitObject
   if (!sheet) return surf;
   const int frame = animation_counters().arrow_counter.count();
   const engine::Rect cut{frame * ARROW_W, arrow == Arrow::Up ? 0 : ARROW_H, ARROW_W, ARROW_H};
-  engine::blit(surf, engine::subsurface(sheet, cut), topleft);
+  engine::blit(surf, sheet, topleft, cut);
   return surf;
 }
 

@@ -55,7 +55,7 @@ Surface KestraneUIView::create_unit_info(const UnitObject& unit) {
   // The right column, between the art's divider and its frame.
   const int right = surf.get_width() - BOX_FIGURE_INSET;
   for (int row = 0; row < 4; ++row) write(surf, "info-grey", numbers[row], {right, 6 + 8 * row}, HAlignment::RIGHT);
-  if (weapon) engine::blit(surf, get_icon(icon_ref(*weapon)), icon_at);
+  if (weapon) engine::blit(surf, get_cached_icon(icon_ref(*weapon)), icon_at);
   return surf;
 }
 

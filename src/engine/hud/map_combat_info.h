@@ -91,6 +91,8 @@ class MapCombatInfo final : public qv::MapCombatInfo {
   std::string colour_;
   Surface stats_surf_;
   Surface composed_;
+  // The item's icon as the icon hooks get it, drawn over each frame.
+  Surface given_icon_;
 };
 
 }  // namespace hud

@@ -100,7 +100,7 @@ Surface UIView::create_unit_info(const UnitObject& unit) {
   write(surf, "info-grey", std::to_string(unit.get_hp()), {72, 20}, HAlignment::RIGHT);
   write(surf, "info-grey", std::to_string(unit.get_max_hp()), {96, 20}, HAlignment::RIGHT);
   draw_health_bar(surf, unit, {42, 34}, {43, 35});
-  if (const auto& weapon = unit.get_weapon()) engine::blit(surf, get_icon(icon_ref(*weapon)), {98, 16});
+  if (const auto& weapon = unit.get_weapon()) engine::blit(surf, get_cached_icon(icon_ref(*weapon)), {98, 16});
   return surf;
 }
 

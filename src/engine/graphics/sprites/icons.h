@@ -6,7 +6,8 @@
 // "chibi" head.
 //
 // Every cut is a new picture without per-pixel alpha whose colour key
-// (128, 160, 128) is transparent. A sheet is read on its first cut and
+// (128, 160, 128) is transparent; the drawers and get_cached_icon share
+// pictures cut once. A sheet is read on its first cut and
 // kept on its record; a cell past the sheet's edge is clipped (wholly
 // outside: an empty picture).
 //
@@ -84,6 +85,9 @@ Surface get_icon_by_name(std::string_view alias);
 Surface get_icon_by_nid(std::string_view sheet_nid, int column, int row);
 // Nothing for no object or a missing sheet.
 Surface get_icon(std::optional<IconRef> object);
+// The same icon, cut once and kept (see IconCutCache): every caller shares
+// the picture, so draw it and never draw on it; copy it for a change.
+Surface get_cached_icon(std::optional<IconRef> object);
 
 bool draw_item(Surface& surf, std::optional<IconRef> item, engine::Point topleft);
 // The icon, greyed when asked; unless simple, a cooldown fraction below 1

@@ -55,7 +55,7 @@
 #include "engine/screens/info/info_screen_registration.h"
 #include "engine/screens/input/input_registration.h"
 #include "engine/screens/party_transfer/party_transfer_registration.h"
-#include "engine/screens/menus/menu_screen_registration.h"
+#include "engine/screens/settings/settings_registration.h"
 #include "engine/screens/minimap/minimap_state.h"
 #include "engine/overworld/screens/overworld_registration.h"
 #include "engine/screens/prep/prep_registration.h"
@@ -105,7 +105,7 @@ class EngineControllers final : public ControllerFactory {
     return manager;
   }
   // The status upkeep's window of one unit, placed as a splash window.
-  std::unique_ptr<MapCombatInfo> make_health_box(std::shared_ptr<UnitObject> unit) override {
+  std::unique_ptr<MapHealthBox> make_health_box(std::shared_ptr<UnitObject> unit) override {
     return std::make_unique<hud::MapCombatInfo>("splash", std::move(unit), nullptr, nullptr, hud::CombatStats{},
                                                 map_combat_view(game()));
   }
@@ -135,7 +135,7 @@ void wire_engine() {
                          [](const NID& level_nid) { return level_event_songs(db(), level_nid); });
   register_turnwheel_states(game().state_registry(), game());
   register_minimap_states(game().state_registry(), game());
-  register_menu_states(game().state_registry(), game());
+  register_settings_states(game().state_registry(), game());
   register_prep_states(game().state_registry(), game());
   register_info_states(game().state_registry(), game());
   register_title_states(game().state_registry(), game());

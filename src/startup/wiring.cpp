@@ -47,7 +47,7 @@ class EngineControllers final : public ControllerFactory {
   std::unique_ptr<DialogBacklog> make_dialog_log() override { return std::make_unique<DialogLog>(&game()); }
   std::unique_ptr<EventQueue> make_events() override { return running_events_->make_manager(game()); }
   // The status upkeep's window of one unit, placed as a splash window.
-  std::unique_ptr<MapCombatInfo> make_health_box(std::shared_ptr<UnitObject> unit) override {
+  std::unique_ptr<MapHealthBox> make_health_box(std::shared_ptr<UnitObject> unit) override {
     return std::make_unique<hud::MapCombatInfo>("splash", std::move(unit), nullptr, nullptr, hud::CombatStats{},
                                                 map_combat_view(game()));
   }

@@ -34,7 +34,7 @@ class PhaseController;
 class InitiativeTracker;
 class SupportController;
 class Recordkeeper;
-class MapCombatInfo;
+class MapHealthBox;
 class UnitObject;
 
 class ControllerFactory {
@@ -76,7 +76,7 @@ class ControllerFactory {
   virtual std::unique_ptr<SupportController> make_supports();
   virtual std::unique_ptr<Recordkeeper> make_records();
   // The small map health box of one unit (the status upkeep's).
-  virtual std::unique_ptr<MapCombatInfo> make_health_box(std::shared_ptr<UnitObject> unit);
+  virtual std::unique_ptr<MapHealthBox> make_health_box(std::shared_ptr<UnitObject> unit);
 };
 
 // Installs the factory the game uses from now on; null puts back the one

@@ -44,6 +44,7 @@
 #include "engine/rules/phase_controller.h"
 #include "engine/rules/recordkeeper.h"
 #include "engine/rules/support_controller.h"
+#include "utilities/entropy.h"
 #include "utilities/logging.h"
 #include "utilities/static_random.h"
 
@@ -67,8 +68,7 @@ std::shared_ptr<TileMapObject> build_tilemap(const NID& level_nid, const std::st
 std::int64_t new_game_seed() {
   const std::int64_t configured = settings().get(setting::random_seed);
   if (configured >= 0) return configured;
-  std::random_device entropy;
-  std::mt19937 generator(entropy());
+  std::mt19937 generator(entropy_seed());
   return std::uniform_int_distribution<std::int64_t>(0, 1023)(generator);
 }
 

@@ -17,7 +17,7 @@
 #include "engine/hud/forecast_figure.h"
 #include "engine/hud/forecast_rules.h"
 #include "engine/hud/hud_text.h"
-#include "engine/hud/ui_view.h"
+#include "engine/hud/map_hud.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/team_object.h"
 #include "engine/objects/unit_object.h"
@@ -150,8 +150,8 @@ void draw_attack_counts(Surface& surf, const Strikers& s, Point topleft) {
   ItemObject& weapon = s.weapon;
   UnitObject& defender = s.defender;
   ItemObject* def_weapon = s.def_weapon;
-  const int step = animation_counters().x2_counter.count() % static_cast<int>(UIView::x_positions.size());
-  const Point bob{UIView::x_positions[static_cast<std::size_t>(step)], UIView::y_positions[static_cast<std::size_t>(step)]};
+  const int step = animation_counters().x2_counter.count() % static_cast<int>(MapHud::x_positions.size());
+  const Point bob{MapHud::x_positions[static_cast<std::size_t>(step)], MapHud::y_positions[static_cast<std::size_t>(step)]};
   const auto mark_at = [&](int dx) { return Point{topleft.x + dx + bob.x, topleft.y + 38 + bob.y}; };
 
   const int phases = attack_phases(attacker, defender, &weapon, def_weapon, "attack");
@@ -173,17 +173,17 @@ void draw_attack_counts(Surface& surf, const Strikers& s, Point topleft) {
 
 }  // namespace
 
-void UIView::prepare_attack_info() {
+void MapHud::prepare_attack_info() {
   attack_info_disp = Surface();
   attack_info_offset = ATTACK_INFO_START_OFFSET;
 }
 
-void UIView::reset_info() {
+void MapHud::reset_info() {
   attack_info_disp = Surface();
   spell_info_disp = Surface();
 }
 
-Surface UIView::create_attack_info(UnitObject& attacker, ItemObject& weapon, UnitObject& defender,
+Surface MapHud::create_attack_info(UnitObject& attacker, ItemObject& weapon, UnitObject& defender,
                                    UnitObject* a_assist, UnitObject* d_assist) {
   const ForecastFlags flags = forecast_flags(game_, attacker, defender);
   UnitObject* a_partner = attacker_has_partner(a_assist, attacker, defender) ? a_assist : nullptr;
@@ -213,7 +213,7 @@ Surface UIView::create_attack_info(UnitObject& attacker, ItemObject& weapon, Uni
   return surf;
 }
 
-Surface& UIView::draw_attack_info(Surface& surf, UnitObject& attacker, ItemObject& weapon, UnitObject& defender,
+Surface& MapHud::draw_attack_info(Surface& surf, UnitObject& attacker, ItemObject& weapon, UnitObject& defender,
                                   UnitObject* a_assist, UnitObject* d_assist) {
   UnitObject* a_partner = attacker_has_partner(a_assist, attacker, defender) ? a_assist : nullptr;
   UnitObject* d_partner = defender_has_partner(d_assist, attacker, weapon, defender) ? d_assist : nullptr;

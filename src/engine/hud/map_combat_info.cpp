@@ -15,6 +15,7 @@
 #include "engine/platform/surface_copy.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/rules/combat_calcs.h"
+#include "utilities/cosmetic_random.h"
 
 namespace qv::hud {
 
@@ -31,10 +32,10 @@ std::vector<Point> shake_pattern(int kind) {
     case 2:
       return {{3, 3}, {0, 0}, {0, 0}, {3, 3}, {-3, -3}, {3, 3}, {-3, -3}, {0, 0}};
     case 3: {
-      static std::mt19937 unseeded{std::random_device{}()};
+      CosmeticStream& stream = cosmetic_random();
       std::uniform_int_distribution<int> offset(-4, 4);
       std::vector<Point> out;
-      for (int i = 0; i < 16; ++i) out.push_back({offset(unseeded), offset(unseeded)});
+      for (int i = 0; i < 16; ++i) out.push_back({offset(stream), offset(stream)});
       out.push_back({0, 0});
       return out;
     }

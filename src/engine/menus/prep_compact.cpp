@@ -18,7 +18,7 @@ constexpr int DESC_WIDTH = 120;
 constexpr int DESC_LINES = 5;
 constexpr engine::Point PLATE_AT{0, 6};
 
-int down_to_eight(int n) { return n - n % 8; }
+int compact_down_to_eight(int n) { return n - n % 8; }
 
 std::string with_commas(std::string text) {
   static constexpr std::string_view COMMA = "{comma}";
@@ -69,9 +69,9 @@ bool PrepCompact::move_down(bool first_push) {
 
 Surface PrepCompact::create_objective_surf(const std::string& objective, const std::string& chapter) {
   const std::string line = objective_line(objective);
-  const int plate_w = down_to_eight(text_width("short", chapter) + 16);
-  const int plate_h = down_to_eight(font_height("short") + 6);
-  const int box_w = std::max(down_to_eight(text_width("text", line) + 32), plate_w + 24);
+  const int plate_w = compact_down_to_eight(text_width("short", chapter) + 16);
+  const int plate_h = compact_down_to_eight(font_height("short") + 6);
+  const int box_w = std::max(compact_down_to_eight(text_width("text", line) + 32), plate_w + 24);
   const int box_h = font_height("text") + 8;
   const int x = 240 - box_w - 9;
   int y = plate_h - 4;

@@ -20,7 +20,7 @@ constexpr int EDGE = 14;
 constexpr int TOP = 8;
 constexpr std::int64_t HOVER_SCROLL_PAUSE = 50;
 
-int down_to_eight(int width) { return width - width % 8; }
+int simple_down_to_eight(int width) { return width - width % 8; }
 
 }  // namespace
 
@@ -162,7 +162,7 @@ void Simple::update_options(const std::optional<MenuValues>& values) {
 int Simple::get_menu_width() const {
   int widest = 0;
   for (const auto& row : options) widest = std::max(widest, row->width());
-  return down_to_eight(widest);
+  return simple_down_to_eight(widest);
 }
 
 int Simple::get_menu_height() const {

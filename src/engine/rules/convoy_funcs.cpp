@@ -1,7 +1,6 @@
 #include "engine/rules/convoy_funcs.h"
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <tuple>
 
@@ -14,6 +13,7 @@
 #include "engine/rules/item_funcs.h"
 #include "engine/actions/action_item_mover.h"
 #include "utilities/logging.h"
+#include "utilities/static_random.h"
 
 namespace qv::convoy_funcs {
 
@@ -223,8 +223,7 @@ void optimize_all(const Shuffler& shuffle) {
   if (shuffle) {
     shuffle(recipients);
   } else {
-    std::mt19937 unseeded(std::random_device{}());
-    std::shuffle(recipients.begin(), recipients.end(), unseeded);
+    static_random::r().other_random.shuffle(recipients);
   }
 
   hand_out_by_fewest_items(convoy_weapons(), recipients);

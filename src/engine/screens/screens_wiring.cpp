@@ -18,7 +18,7 @@
 #include "engine/screens/info/info_screen_registration.h"
 #include "engine/screens/input/input_registration.h"
 #include "engine/screens/manage/manage_registration.h"
-#include "engine/screens/menus/menu_screen_registration.h"
+#include "engine/screens/settings/settings_registration.h"
 #include "engine/screens/minimap/minimap_state.h"
 #include "engine/screens/party_transfer/party_transfer_registration.h"
 #include "engine/screens/prep/prep_registration.h"
@@ -34,7 +34,7 @@ void register_screen_families(GameState& game, ScreenEventHooks& hooks) {
   register_battle_states(registry, game, std::move(hooks.level_songs), std::move(hooks.level_warm_up));
   register_turnwheel_states(registry, game);
   register_minimap_states(registry, game);
-  register_menu_states(registry, game);
+  register_settings_states(registry, game);
   register_prep_states(registry, game);
   register_info_states(registry, game);
   register_title_states(registry, game);

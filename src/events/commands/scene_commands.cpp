@@ -15,7 +15,7 @@
 #include "data/resources/panorama.h"
 #include "data/resources/resources.h"
 #include "engine/game/game_state.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/sprites/panorama_background.h"
 #include "engine/map/camera.h"
 #include "engine/map/level_cursor.h"
@@ -178,9 +178,9 @@ Offsets random_offsets(int low, int high, bool only_ends) {
   std::uniform_int_distribution<int> end(0, 1);
   for (auto& offset : out) {
     if (only_ends)
-      offset = {end(decoration_random()) ? high : low, end(decoration_random()) ? high : low};
+      offset = {end(cosmetic_random()) ? high : low, end(cosmetic_random()) ? high : low};
     else
-      offset = {draw(decoration_random()), draw(decoration_random())};
+      offset = {draw(cosmetic_random()), draw(cosmetic_random())};
   }
   return out;
 }

@@ -111,7 +111,7 @@ std::optional<int> cooldown_step(std::optional<double> fraction) {
   return std::clamp(static_cast<int>(std::trunc(kCooldownSteps * *fraction)), 0, kCooldownSteps - 1);
 }
 
-bool draw_skill(Surface& surf, const SkillIcon& skill, engine::Point topleft, SkillIconStyle style) {
+bool draw_skill(Surface& surf, const SkillIconSource& skill, engine::Point topleft, SkillIconStyle style) {
   Surface icon = get_cached_icon(skill.icon);
   if (!icon) return false;
   if (style.grey) {

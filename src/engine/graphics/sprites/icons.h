@@ -50,7 +50,7 @@ IconRef icon_ref(const T& record) {
 // What the skill drawer needs of a skill: its icon, for the cooldown
 // overlay a getter of its cooldown fraction (none when it has none), and
 // a getter of its short text (a charge count, say; none when it has none).
-struct SkillIcon {
+struct SkillIconSource {
   IconRef icon;
   std::function<std::optional<double>()> get_cooldown;
   std::function<std::optional<std::string>()> get_text = {};
@@ -94,7 +94,7 @@ bool draw_item(Surface& surf, std::optional<IconRef> item, engine::Point topleft
 // lays its overlay step over it with multiplicative blending and, unless
 // compact, the short text is written in "text-blue" 16 pixels right of
 // the icon's left edge.
-bool draw_skill(Surface& surf, const SkillIcon& skill, engine::Point topleft, SkillIconStyle style = {});
+bool draw_skill(Surface& surf, const SkillIconSource& skill, engine::Point topleft, SkillIconStyle style = {});
 bool draw_icon_by_alias(Surface& surf, std::string_view alias, engine::Point topleft);
 // The weapon type's icon, greyed (its colour key transparent) when asked;
 // nothing for an unknown type or sheet.

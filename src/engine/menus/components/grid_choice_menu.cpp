@@ -306,7 +306,7 @@ bool GridChoiceMenu::handle_mouse() {
     if (!is_visible(i)) continue;
     // The cell as drawn: 3 pixels below the point help boxes are placed by.
     const engine::Point at = get_topleft_of_idx(i);
-    const ChoiceOption& cell = option(i);
+    const ChoiceCell& cell = option(i);
     if (at.x <= mouse->x && mouse->x <= at.x + cell.width() && at.y + 3 <= mouse->y &&
         mouse->y <= at.y + 3 + cell.height()) {
       hover(i);

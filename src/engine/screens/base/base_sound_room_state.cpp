@@ -20,6 +20,7 @@
 #include "engine/menus/table_menu.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/sound/sound_thread.h"
+#include "utilities/general_random.h"
 
 namespace qv {
 
@@ -155,8 +156,9 @@ HookResult BaseSoundRoomState::take_input(std::string_view event) {
     sound.fade_clear();
     playing_ = false;
   } else if (event == "INFO") {
-    std::uniform_int_distribution<std::size_t> pick(0, unlocked_idxes_.size() - 1);
-    const int i = unlocked_idxes_[pick(random_)];
+    // A cosmetic pick: no part of the game's recorded streams.
+    const auto pick = general_random::randint(0, static_cast<std::int64_t>(unlocked_idxes_.size()) - 1);
+    const int i = unlocked_idxes_[static_cast<std::size_t>(pick)];
     menu_->move_to(i);
     play_song(*songs_[static_cast<std::size_t>(i)]);
   } else if (event == "AUX") {

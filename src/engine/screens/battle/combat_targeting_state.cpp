@@ -14,7 +14,7 @@
 #include "engine/game/game_context.h"
 #include "engine/game/game_state.h"
 #include "engine/hud/pennant.h"
-#include "engine/hud/ui_view.h"
+#include "engine/hud/map_hud.h"
 #include "engine/map/boundary_interface.h"
 #include "engine/map/highlight_controller.h"
 #include "engine/map/level_cursor.h"
@@ -33,7 +33,7 @@ bool is_sequence_item(const ItemObject& item) { return item.has_component("seque
 
 int targets_of(UnitObject* unit, ItemObject* item) { return item_system::num_targets(unit, item).value_or(1); }
 
-hud::UIView* forecast(GameContext& context) {
+hud::MapHud* forecast(GameContext& context) {
   LevelView* level = context.level_view();
   return level ? level->ui_view() : nullptr;
 }
@@ -108,7 +108,7 @@ HookResult CombatTargetingState::start() {
   attacker_assist_.reset();
   find_strike_partners(first);
 
-  if (hud::UIView* view = forecast(game_context_)) {
+  if (hud::MapHud* view = forecast(game_context_)) {
     if (ability_name_ == "Spells") view->prepare_spell_info();
     else view->prepare_attack_info();
   }
@@ -159,7 +159,7 @@ void CombatTargetingState::show_highlights() {
 }
 
 void CombatTargetingState::refresh() {
-  if (hud::UIView* view = forecast(game_context_)) view->reset_info();
+  if (hud::MapHud* view = forecast(game_context_)) view->reset_info();
   show_highlights();
 }
 
@@ -336,7 +336,7 @@ Surface CombatTargetingState::draw(Surface surface) {
   UnitObject* target = g.board->in_vision(*at) || item_system::ignore_fog_of_war(cur_unit_.get(), item_.get())
                            ? g.board->get_unit(*at)
                            : nullptr;
-  hud::UIView* view = forecast(game_context_);
+  hud::MapHud* view = forecast(game_context_);
   if (!target || !view) return surface;
   if (item_system::targets_items(cur_unit_.get(), item_.get())) {
     std::vector<bool> greyed;
@@ -354,7 +354,7 @@ Surface CombatTargetingState::draw(Surface surface) {
 
 void CombatTargetingState::end() {
   if (HighlightController* highlight = level_highlight(game_context_)) highlight->remove_highlights();
-  if (hud::UIView* view = forecast(game_context_)) view->reset_info();
+  if (hud::MapHud* view = forecast(game_context_)) view->reset_info();
 }
 
 }  // namespace qv

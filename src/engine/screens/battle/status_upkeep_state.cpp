@@ -9,7 +9,7 @@
 #include "engine/actions/markers.h"
 #include "engine/actions/record_actions.h"
 #include "engine/actions/rescue_pairup_actions.h"
-#include "engine/combat/map_combat_info.h"
+#include "engine/combat/map_health_box.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/core/state_machine.h"

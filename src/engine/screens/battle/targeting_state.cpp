@@ -15,7 +15,7 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/hud/pennant.h"
-#include "engine/hud/ui_view.h"
+#include "engine/hud/map_hud.h"
 #include "engine/map/camera.h"
 #include "engine/map/level_cursor.h"
 #include "engine/map/level_view.h"

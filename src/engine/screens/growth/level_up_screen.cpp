@@ -97,45 +97,55 @@ std::vector<std::string> LevelUpScreen::animation_nids() const {
   return nids;
 }
 
-void LevelUpScreen::set_state(std::string_view state, std::int64_t now) {
-  state_ = state;
+std::string_view LevelUpScreen::to_text(Step step) {
+  constexpr std::array<std::string_view, 7> kTexts = {"scroll_in",  "init_wait",     "first_spark", "get_next_spark",
+                                                      "spark_wait", "level_up_wait", "scroll_out"};
+  static_assert(kTexts.size() == static_cast<std::size_t>(Step::scroll_out) + 1, "one text per step");
+  return kTexts[static_cast<std::size_t>(step)];
+}
+
+void LevelUpScreen::set_state(Step step, std::int64_t now) {
+  step_ = step;
   start_time_ = now;
 }
 
 bool LevelUpScreen::update(std::int64_t now) {
   const std::int64_t elapsed = now - start_time_;
-  if (state_ == "scroll_in") {
-    unit_scroll_offset_ = std::max(0, unit_scroll_offset_ - 8);
-    screen_scroll_offset_ = std::max(0, screen_scroll_offset_ - 16);
-    if (unit_scroll_offset_ == 0 && screen_scroll_offset_ == 0) set_state("init_wait", now);
-  } else if (state_ == "init_wait") {
-    if (elapsed > kInitWaitMs) {
-      if (old_level_ == new_level_) {
-        set_state("get_next_spark", now);
-      } else {
-        if (auto spark = project_animation("StatUpSpark", kLevelSparkAt)) animations_.push_back(std::move(spark));
-        get_sound_thread().play_sfx("Level_Up_Level");
-        set_state("first_spark", now);
-      }
-    }
-  } else if (state_ == "first_spark") {
-    if (elapsed > kSparkMs) set_state("get_next_spark", now);
-  } else if (state_ == "get_next_spark") {
-    next_spark(now);
-  } else if (state_ == "spark_wait") {
-    if (elapsed > kSparkMs) state_ = "get_next_spark";
-  } else if (state_ == "level_up_wait") {
-    if (elapsed > kFinalWaitMs) {
-      animations_.clear();
-      simple_numbers_.clear();
-      set_state("scroll_out", now);
-    }
-  } else if (state_ == "scroll_out") {
-    unit_scroll_offset_ += 10;
-    screen_scroll_offset_ += 20;
-    if (elapsed > kScrollOutMs) return true;
+  switch (step_) {
+    case Step::scroll_in: scroll_in(now); break;
+    case Step::init_wait: if (elapsed > kInitWaitMs) end_init_wait(now); break;
+    case Step::first_spark: if (elapsed > kSparkMs) set_state(Step::get_next_spark, now); break;
+    case Step::get_next_spark: next_spark(now); break;
+    case Step::spark_wait: if (elapsed > kSparkMs) step_ = Step::get_next_spark; break;
+    case Step::level_up_wait: if (elapsed > kFinalWaitMs) end_level_up_wait(now); break;
+    case Step::scroll_out:
+      unit_scroll_offset_ += 10;
+      screen_scroll_offset_ += 20;
+      return elapsed > kScrollOutMs;
   }
   return false;
+}
+
+void LevelUpScreen::scroll_in(std::int64_t now) {
+  unit_scroll_offset_ = std::max(0, unit_scroll_offset_ - 8);
+  screen_scroll_offset_ = std::max(0, screen_scroll_offset_ - 16);
+  if (unit_scroll_offset_ == 0 && screen_scroll_offset_ == 0) set_state(Step::init_wait, now);
+}
+
+void LevelUpScreen::end_init_wait(std::int64_t now) {
+  if (old_level_ == new_level_) {
+    set_state(Step::get_next_spark, now);
+    return;
+  }
+  if (auto spark = project_animation("StatUpSpark", kLevelSparkAt)) animations_.push_back(std::move(spark));
+  get_sound_thread().play_sfx("Level_Up_Level");
+  set_state(Step::first_spark, now);
+}
+
+void LevelUpScreen::end_level_up_wait(std::int64_t now) {
+  animations_.clear();
+  simple_numbers_.clear();
+  set_state(Step::scroll_out, now);
 }
 
 void LevelUpScreen::next_spark(std::int64_t now) {
@@ -151,7 +161,7 @@ void LevelUpScreen::next_spark(std::int64_t now) {
       trigger.extra.set_item(Value("source"), Value(source_));
       game_.events->trigger(trigger);
     }
-    set_state("level_up_wait", now);
+    set_state(Step::level_up_wait, now);
     return;
   }
   const int change = changes_[current_spark_];
@@ -173,7 +183,7 @@ void LevelUpScreen::next_spark(std::int64_t now) {
   }
   get_sound_thread().play_sfx("Stat Up");
   underline_offset_ = kUnderlineStart;
-  set_state("spark_wait", now);
+  set_state(Step::spark_wait, now);
 }
 
 void LevelUpScreen::draw_underlines(std::array<int, 3> pulse) {
@@ -222,7 +232,7 @@ void LevelUpScreen::draw(Surface& surface, std::int64_t now) {
   const BmpFont* text = fonts().resolve("text");
   write(text && text->width(class_name) > 60 ? "narrow" : "text", class_name, panel_, {12, 3}, "");
   write("text-yellow", "Lv", panel_, {width / 2 + 12, 3}, "");
-  const bool before = state_ == "scroll_in" || state_ == "init_wait";
+  const bool before = step_ == Step::scroll_in || step_ == Step::init_wait;
   write("text-blue", std::to_string(before ? old_level_ : new_level_), panel_, {width / 2 + 50, 3}, "", true);
 
   draw_underlines(pulse);

@@ -1,6 +1,7 @@
 #include "engine/screens/growth/promotion_state.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "data/database/database.h"
@@ -269,7 +270,7 @@ HookResult PromotionState::start() {
     if (const BmpFont* font = fonts().resolve("text-brown")) font->blit_center(unit_->name.value_or(unit_->nid), name_tag_, {36, 8});
   }
   host_->setup_dark();
-  state_ = "init";
+  step_ = Step::init;
   last_update_ = context_.get_time();
 
   // The unit's battle animation in its class and in the next one; without
@@ -314,13 +315,19 @@ HookResult PromotionState::begin() {
   return HookResult::None;
 }
 
-void PromotionState::set_state(std::string_view state) {
-  state_ = state;
+std::string_view PromotionState::to_text(Step step) {
+  constexpr std::array<std::string_view, 7> kTexts = {"init", "right", "left", "wait", "level_up", "leave", "done"};
+  static_assert(kTexts.size() == static_cast<std::size_t>(Step::done) + 1, "one text per step");
+  return kTexts[static_cast<std::size_t>(step)];
+}
+
+void PromotionState::set_state(Step step) {
+  step_ = step;
   last_update_ = context_.get_time();
 }
 
 void PromotionState::hand_to_exp_screen() {
-  set_state("level_up");
+  set_state(Step::level_up);
   if (!unit_) {
     QV_ERROR("{}: no unit in current_unit", name());
     return;
@@ -332,36 +339,37 @@ void PromotionState::hand_to_exp_screen() {
 
 HookResult PromotionState::update() {
   const std::int64_t elapsed = context_.get_time() - last_update_;
-  if (state_ == "init") {
-    if (elapsed > kInitMs) {
-      set_state("right");
-      start_effect("Promotion1");
-    }
-  } else if (state_ == "right") {
-    if (!shown_ || !shown_->effect_playing()) {
-      shown_ = new_anim_.get();
-      set_state("left");
-      start_effect("Promotion2");
-    }
-  } else if (state_ == "left") {
-    if (!shown_ || !shown_->effect_playing()) set_state("wait");
-  } else if (state_ == "wait") {
-    if (elapsed > kWaitMs) hand_to_exp_screen();
-  } else if (state_ == "level_up") {
-    set_state("leave");
-  } else if (state_ == "leave") {
-    if (elapsed > kLeaveMs) {
-      context_.state().change("transition_pop");
-      set_state("done");
-      release_animations();
-      if (song_) get_sound_thread().fade_back();
-      return HookResult::Repeat;
-    }
-  } else if (state_ == "done") {
-    return HookResult::Repeat;
+  const bool effect_over = !shown_ || !shown_->effect_playing();
+  switch (step_) {
+    case Step::init:
+      if (elapsed > kInitMs) {
+        set_state(Step::right);
+        start_effect("Promotion1");
+      }
+      break;
+    case Step::right: if (effect_over) show_new_class(); break;
+    case Step::left: if (effect_over) set_state(Step::wait); break;
+    case Step::wait: if (elapsed > kWaitMs) hand_to_exp_screen(); break;
+    case Step::level_up: set_state(Step::leave); break;
+    case Step::leave: if (elapsed > kLeaveMs) return leave(); break;
+    case Step::done: return HookResult::Repeat;
   }
   if (shown_) shown_->update();
   return HookResult::None;
+}
+
+void PromotionState::show_new_class() {
+  shown_ = new_anim_.get();
+  set_state(Step::left);
+  start_effect("Promotion2");
+}
+
+HookResult PromotionState::leave() {
+  context_.state().change("transition_pop");
+  set_state(Step::done);
+  release_animations();
+  if (song_) get_sound_thread().fade_back();
+  return HookResult::Repeat;
 }
 
 Surface PromotionState::draw(Surface surface) {

@@ -22,7 +22,7 @@
 #include "engine/graphics/text/text_functions.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/graphics/widgets/groove.h"
-#include "engine/menus/basic_item_option.h"
+#include "engine/menus/typed_options/basic_item_option.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
@@ -307,7 +307,7 @@ class PanelBuilder {
     for (std::size_t i = 0; i < shown.size(); ++i) {
       const auto& [skill, count] = shown[i];
       const int x = 104 + 24 * static_cast<int>(i);
-      const SkillIcon icon{icon_ref(*skill), [skill] { return skill_system::get_cooldown(*skill); },
+      const SkillIconSource icon{icon_ref(*skill), [skill] { return skill_system::get_cooldown(*skill); },
                            [skill] { return skill_system::get_text(*skill); }};
       draw_skill(surf, icon, {x, icon_y}, {.compact = false, .grey = skill_system::is_grey(*skill, unit_)});
       if (count > 1) {
@@ -464,7 +464,7 @@ class PanelBuilder {
 
   const InfoPanelSource& s_;
   UnitObject& unit_;
-  UnitStats stats_;
+  UnitStatView stats_;
   Value unit_value_;
 };
 
@@ -484,7 +484,7 @@ void StatValues::draw(Surface& page, const UnitObject& unit, const StatColumns& 
   // recolours a layer the size of what it is drawn on.
   constexpr int LEFT_OF_VALUE = 48;
   if (!row_) row_ = engine::create_surface({72, ROW}, true);
-  const UnitStats stats(unit);
+  const UnitStatView stats(unit);
   const auto value = [&](const std::string& nid, Point topright) {
     engine::fill(row_, {0, 0, 0, 0});
     draw_stat(row_, nid, stats, {LEFT_OF_VALUE, 0});

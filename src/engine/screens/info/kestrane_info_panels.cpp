@@ -19,7 +19,7 @@
 #include "engine/graphics/text/text_functions.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/graphics/widgets/groove.h"
-#include "engine/menus/basic_item_option.h"
+#include "engine/menus/typed_options/basic_item_option.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/rules/item_funcs.h"
@@ -244,7 +244,7 @@ class KestranePanelBuilder {
     }
     return out;
   }
-  static SkillIcon icon_of(const std::shared_ptr<SkillObject>& skill) {
+  static SkillIconSource icon_of(const std::shared_ptr<SkillObject>& skill) {
     return {icon_ref(*skill), [skill] { return skill_system::get_cooldown(*skill); },
             [skill] { return skill_system::get_text(*skill); }};
   }
@@ -318,7 +318,7 @@ class KestranePanelBuilder {
   GameState& game_;
   UnitObject& unit_;
   InfoGraph& graph_;
-  UnitStats stats_;
+  UnitStatView stats_;
   Value unit_value_;
 };
 

@@ -127,7 +127,7 @@ TEST_F(IconTest, SkillIconWithItsCooldownOverlay) {
   sprites().load_images();
 
   double fraction = 0.5;
-  const SkillIcon skill{{"Skills", {0, 0}}, [&fraction]() -> std::optional<double> { return fraction; }};
+  const SkillIconSource skill{{"Skills", {0, 0}}, [&fraction]() -> std::optional<double> { return fraction; }};
   struct Case {
     std::string name;
     SkillIconStyle style;

@@ -4,7 +4,9 @@
 // its help box, how it draws plain and highlighted, and whether its picture
 // reaches outside its cell (asked of the class: `is_oversize()`). BaseOption
 // is the default implementation; the text, narrow-text, null, portrait and
-// chibi options build on it. Values are typed per class.
+// chibi options build on it. Values are typed per class. The classic rows
+// of the list, choice and table menus are the other generation
+// (menus/options/, qv::menu_options).
 
 #include <memory>
 #include <optional>

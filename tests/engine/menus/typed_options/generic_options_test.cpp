@@ -11,7 +11,7 @@
 
 #include "engine/component_system/native_component.h"
 #include "engine/component_system/uses_display_config.h"
-#include "engine/menus/generic_options.h"
+#include "engine/menus/typed_options/generic_options.h"
 #include "engine/menus/menu_fixture.h"
 #include "engine/platform/surface_ops.h"
 #include "harness/text_recorder.h"

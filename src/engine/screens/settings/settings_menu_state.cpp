@@ -1,4 +1,4 @@
-#include "engine/screens/menus/settings_menu_state.h"
+#include "engine/screens/settings/settings_menu_state.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/menus/basic_item_option.h"
+#include "engine/menus/typed_options/basic_item_option.h"
 
 #include <fmt/format.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// UIView: the information boxes drawn over every finished frame of the
+// MapHud: the information boxes drawn over every finished frame of the
 // battle map: the box of the unit under the cursor, the box of the cursor's
 // terrain, the chapter objective, the initiative bar when the project plays
 // in initiative order, and the red indicator over a unit an indicator region
@@ -36,7 +36,7 @@ namespace qv::hud {
 
 enum class TileTransition { Normal, Out, In };
 
-class UIView : public qv::UIView {
+class MapHud : public qv::UIView {
  public:
   // The screens on which the boxes are built, and the unit and terrain
   // boxes drawn.
@@ -50,7 +50,7 @@ class UIView : public qv::UIView {
   static constexpr int OBJ_DROP_OFFSET = 100;
   static constexpr std::int64_t TILE_TRANSITION_MS = 66;
 
-  explicit UIView(GameState& game);
+  explicit MapHud(GameState& game);
 
   // The per-frame steps over the finished frame.
   void draw(Surface& surf) override;

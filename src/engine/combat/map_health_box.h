@@ -13,9 +13,9 @@
 
 namespace qv {
 
-class MapCombatInfo {
+class MapHealthBox {
  public:
-  virtual ~MapCombatInfo() = default;
+  virtual ~MapHealthBox() = default;
   // Starts the bar moving toward the unit's current HP when it differs
   // from the shown HP.
   virtual void update() = 0;
@@ -27,7 +27,7 @@ class MapCombatInfo {
   static int time_for_change(int points) { return std::max(200, 16 * std::abs(points)); }
 };
 
-class HealthBoxStandIn final : public MapCombatInfo {
+class HealthBoxStandIn final : public MapHealthBox {
  public:
   explicit HealthBoxStandIn(std::shared_ptr<UnitObject> unit)
       : unit_(std::move(unit)), shown_hp_(unit_ ? unit_->get_hp() : 0) {}

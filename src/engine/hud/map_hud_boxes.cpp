@@ -18,7 +18,7 @@
 #include "engine/graphics/text/text_evaluator.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/hud/hud_text.h"
-#include "engine/hud/ui_view.h"
+#include "engine/hud/map_hud.h"
 #include "engine/map/level_view.h"
 #include "engine/map/map_sprite.h"
 #include "engine/map/map_sprite_registry.h"
@@ -59,20 +59,20 @@ std::vector<std::string> objective_pieces(const std::string& text) {
 
 }  // namespace
 
-std::string UIView::unit_name(const UnitObject& unit) {
+std::string MapHud::unit_name(const UnitObject& unit) {
   if (unit.name) return *unit.name;
   const Klass* klass = unit.klass ? db().classes.get(*unit.klass) : nullptr;
   return (klass ? klass->name : std::string()) + " " + std::to_string(unit.level);
 }
 
-Surface UIView::unit_info_background() const {
+Surface MapHud::unit_info_background() const {
   const Value suffix = game_.game_vars.get("_ui_suffix");
   const std::string name = "unit_info_bg" + (suffix.is_string() ? suffix.as_string() : std::string());
   const Surface image = sprites().get(name);
   return image ? engine::copy_surface(image) : engine::create_surface({112, 40}, true);
 }
 
-void UIView::draw_unit_face(Surface& surf, const UnitObject& unit, Point topleft) {
+void MapHud::draw_unit_face(Surface& surf, const UnitObject& unit, Point topleft) {
   if (unit.portrait_nid) {
     draw_chibi(surf, *unit.portrait_nid, topleft);
   } else if (unit.faction) {
@@ -80,7 +80,7 @@ void UIView::draw_unit_face(Surface& surf, const UnitObject& unit, Point topleft
   }
 }
 
-void UIView::draw_health_bar(Surface& surf, const UnitObject& unit, Point bg, Point fill) {
+void MapHud::draw_health_bar(Surface& surf, const UnitObject& unit, Point bg, Point fill) {
   engine::blit(surf, sprites().get("health_bar2_bg"), bg);
   const int maximum = unit.get_max_hp();
   const double ratio = maximum > 0 ? std::clamp(static_cast<double>(unit.get_hp()) / maximum, 0.0, 1.0) : 0.0;
@@ -90,7 +90,7 @@ void UIView::draw_health_bar(Surface& surf, const UnitObject& unit, Point bg, Po
   engine::blit(surf, bar, fill, engine::Rect{0, 0, width, 2});
 }
 
-Surface UIView::create_unit_info(const UnitObject& unit) {
+Surface MapHud::create_unit_info(const UnitObject& unit) {
   Surface surf = unit_info_background();
   draw_unit_face(surf, unit, {7, 8});
   const std::string name = unit_name(unit);
@@ -104,7 +104,7 @@ Surface UIView::create_unit_info(const UnitObject& unit) {
   return surf;
 }
 
-Surface UIView::create_tile_info(Point pos) {
+Surface MapHud::create_tile_info(Point pos) {
   const TileMapObject* tilemap = game_.tilemap();
   if (!tilemap) return Surface();
   const std::string terrain_nid = game_.get_terrain_nid(*tilemap, pos);
@@ -151,7 +151,7 @@ Surface UIView::create_tile_info(Point pos) {
   return surf;
 }
 
-std::string UIView::evaluated_objective(const std::string& text) {
+std::string MapHud::evaluated_objective(const std::string& text) {
   try {
     return text_evaluate(text);
   } catch (const std::exception& e) {
@@ -163,12 +163,12 @@ std::string UIView::evaluated_objective(const std::string& text) {
   }
 }
 
-Surface UIView::create_obj_info() {
+Surface MapHud::create_obj_info() {
   const LevelObject* level = game_.level();
   return build_obj_info(evaluated_objective(level ? level->objective.simple : std::string()));
 }
 
-Surface UIView::build_obj_info(const std::string& evaluated) {
+Surface MapHud::build_obj_info(const std::string& evaluated) {
   const std::vector<std::string> pieces = objective_pieces(evaluated);
   int widest = 0;
   for (const std::string& piece : pieces) widest = std::max(widest, text_width("text", piece));
@@ -187,7 +187,7 @@ Surface UIView::build_obj_info(const std::string& evaluated) {
   return whole;
 }
 
-Surface UIView::create_initiative_info() {
+Surface MapHud::create_initiative_info() {
   Surface band = engine::create_surface({240, 40}, true);
   engine::blit(band, sprites().get("bg_black"), {0, 0}, engine::Rect{0, 0, 240, 40});
   band = image_mods::make_translucent(band, BAND_TRANSPARENCY);
@@ -211,7 +211,7 @@ Surface UIView::create_initiative_info() {
   return band;
 }
 
-Surface UIView::create_indicator_cursor() {
+Surface MapHud::create_indicator_cursor() {
   LevelView* level = game_.level_view();
   LevelCursor* cursor = level ? level->cursor() : nullptr;
   const int column = cursor ? cursor->cursor_counter.count() : 0;

@@ -1,4 +1,4 @@
-#include "engine/menus/basic_options.h"
+#include "engine/menus/typed_options/basic_options.h"
 
 #include <fmt/format.h>
 

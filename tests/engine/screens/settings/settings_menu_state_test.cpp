@@ -3,7 +3,7 @@
 // rebinding and its refusals, the mouse, volumes reaching the playing song,
 // the settings file written on leaving, and its goldens.
 
-#include "engine/screens/menus/settings_menu_state.h"
+#include "engine/screens/settings/settings_menu_state.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/menus/menu_fixture.h"
 #include "engine/platform/platform_settings.h"
-#include "engine/screens/menus/menu_screen_registration.h"
+#include "engine/screens/settings/settings_registration.h"
 #include "engine/sound/sound_rig.h"
 #include "engine/sound/sound_thread.h"
 #include "harness/golden_image.h"
@@ -48,7 +48,7 @@ class SettingsScreenTest : public MenuTest {
     get_input_manager().update();
     get_input_manager().reset_keys_pressed();
     register_transition_states(g.state_registry());
-    register_menu_states(g.state_registry(), g);
+    register_settings_states(g.state_registry(), g);
     g.clear();  // a stack made with the screens registered
   }
   void TearDown() override {

@@ -1,4 +1,4 @@
-#include "engine/menus/generic_options.h"
+#include "engine/menus/typed_options/generic_options.h"
 
 #include "engine/graphics/sprites/icons.h"
 #include "engine/menus/options/menu_row.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/menus/generic_options.h"
+#include "engine/menus/typed_options/generic_options.h"
 #include "utilities/types.h"
 
 namespace qv {

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "engine/component_system/uses_display_config.h"
-#include "engine/menus/generic_options.h"
+#include "engine/menus/typed_options/generic_options.h"
 #include "utilities/types.h"
 
 namespace qv {

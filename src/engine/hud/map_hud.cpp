@@ -1,4 +1,4 @@
-#include "engine/hud/ui_view.h"
+#include "engine/hud/map_hud.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ namespace qv::hud {
 namespace {
 
 constexpr int VIEW_SCREEN_W = 240;
-constexpr int SCREEN_H = 160;
+constexpr int HUD_SCREEN_H = 160;
 constexpr int TILE = 16;
 constexpr int VIEW_COLUMNS = 15;
 constexpr int VIEW_ROWS = 10;
@@ -32,32 +32,32 @@ bool named_in(const std::optional<std::string>& name, const std::array<std::stri
 
 }  // namespace
 
-UIView::UIView(GameState& game) : game_(game) {}
+MapHud::MapHud(GameState& game) : game_(game) {}
 
-std::optional<std::string> UIView::top_state() const { return game_.state().current(); }
+std::optional<std::string> MapHud::top_state() const { return game_.state().current(); }
 
-bool UIView::in_legal_state() const { return named_in(top_state(), legal_states); }
+bool MapHud::in_legal_state() const { return named_in(top_state(), legal_states); }
 
-bool UIView::in_initiative_state() const { return named_in(top_state(), initiative_states); }
+bool MapHud::in_initiative_state() const { return named_in(top_state(), initiative_states); }
 
-Point UIView::cursor_pos() const {
+Point MapHud::cursor_pos() const {
   if (!game_.cursor) return {};
   return game_.cursor->get_position().value_or(Point{});
 }
 
-bool UIView::get_cursor_right() const {
+bool MapHud::get_cursor_right() const {
   const double camera_x = game_.camera ? game_.camera->get_x() : 0.0;
   return cursor_pos().x > camera_x + 6;
 }
 
-bool UIView::get_cursor_top() const {
+bool MapHud::get_cursor_top() const {
   const double camera_y = game_.camera ? game_.camera->get_y() : 0.0;
   return cursor_pos().y < camera_y + 5;
 }
 
-bool UIView::initiative_drawn() const { return game_.initiative && game_.initiative->draw_me; }
+bool MapHud::initiative_drawn() const { return game_.initiative && game_.initiative->draw_me; }
 
-void UIView::update() {
+void MapHud::update() {
   const std::int64_t now = engine::get_time();
   const bool right = get_cursor_right();
   if (right != cursor_right) {
@@ -84,7 +84,7 @@ void UIView::update() {
     current_tile_pos = cursor_pos();
 }
 
-void UIView::draw(Surface& surf) {
+void MapHud::draw(Surface& surf) {
   update();
   update_unit_box();
   draw_indicator(surf);
@@ -94,12 +94,12 @@ void UIView::draw(Surface& surf) {
   draw_tile_box(surf);
   draw_objective_box(surf);
   if (initiative_info_disp) {
-    const int y = get_cursor_top() ? SCREEN_H - initiative_info_disp.get_height() : 0;
+    const int y = get_cursor_top() ? HUD_SCREEN_H - initiative_info_disp.get_height() : 0;
     engine::blit(surf, initiative_info_disp, {0, y});
   }
 }
 
-void UIView::update_unit_box() {
+void MapHud::update_unit_box() {
   if (remove_unit_info) {
     UnitObject* hovered = in_legal_state() && game_.cursor ? game_.cursor->get_hover() : nullptr;
     if (hovered) {
@@ -117,7 +117,7 @@ void UIView::update_unit_box() {
   }
 }
 
-void UIView::draw_indicator(Surface& surf) {
+void MapHud::draw_indicator(Surface& surf) {
   if (!in_legal_state()) return;
   const auto region = game_.check_for_region(cursor_pos(), RegionType::INDICATOR);
   if (!region || !region->sub_nid) return;
@@ -134,7 +134,7 @@ void UIView::draw_indicator(Surface& surf) {
                {static_cast<int>((pos.x - camera_x) * TILE) - 8, static_cast<int>((pos.y - camera_y) * TILE) - 8});
 }
 
-void UIView::update_objective_box() {
+void MapHud::update_objective_box() {
   if (in_legal_state() && settings().is_on(setting::show_objective)) {
     const LevelObject* level = game_.level();
     std::string text = evaluated_objective(level ? level->objective.simple : std::string());
@@ -149,17 +149,17 @@ void UIView::update_objective_box() {
   }
 }
 
-void UIView::update_initiative_bar() {
+void MapHud::update_initiative_bar() {
   const bool initiative = db().constants.is_on("initiative");
   if (initiative && !game_.is_roam() && initiative_drawn() && (in_legal_state() || in_initiative_state()))
     initiative_info_disp = create_initiative_info();
   if (initiative && !initiative_drawn()) initiative_info_disp = Surface();
 }
 
-void UIView::draw_unit_box(Surface& surf) {
+void MapHud::draw_unit_box(Surface& surf) {
   if (!in_legal_state() || !unit_info_disp) return;
   if (db().constants.is_on("initiative") && initiative_drawn()) return;
-  const int bottom = SCREEN_H - unit_info_disp.get_height();
+  const int bottom = HUD_SCREEN_H - unit_info_disp.get_height();
   if (remove_unit_info) {
     engine::blit(surf, unit_info_disp, {-unit_info_offset, prev_unit_info_top ? 0 : bottom});
   } else if (get_cursor_top() && !get_cursor_right()) {
@@ -171,7 +171,7 @@ void UIView::draw_unit_box(Surface& surf) {
   }
 }
 
-void UIView::draw_tile_box(Surface& surf) {
+void MapHud::draw_tile_box(Surface& surf) {
   if (!in_legal_state() || !settings().is_on(setting::show_terrain) || !game_.board) return;
   const Point cursor = cursor_pos();
   if (!game_.board->terrain_known(cursor, game_.board->in_vision(cursor))) return;
@@ -197,11 +197,11 @@ void UIView::draw_tile_box(Surface& surf) {
     slide = static_cast<int>(width * (1.0 - tile_progress));
   }
   const int x = left ? 5 - slide : VIEW_SCREEN_W - width - 5 + slide;
-  const int y = initiative_info_disp && get_cursor_top() ? 0 : SCREEN_H - tile_info_disp.get_height() - 3;
+  const int y = initiative_info_disp && get_cursor_top() ? 0 : HUD_SCREEN_H - tile_info_disp.get_height() - 3;
   engine::blit(surf, tile_info_disp, {x, y});
 }
 
-void UIView::draw_objective_box(Surface& surf) {
+void MapHud::draw_objective_box(Surface& surf) {
   if (!obj_info_disp || initiative_info_disp) return;
   const LevelObject* level = game_.level();
   if (!level || level->objective.simple.empty()) return;
@@ -213,7 +213,7 @@ void UIView::draw_objective_box(Surface& surf) {
       obj_top = false;
       obj_info_offset = height;
     }
-    engine::blit(surf, obj_info_disp, {VIEW_SCREEN_W - 4 - width, SCREEN_H - 4 + obj_info_offset - height});
+    engine::blit(surf, obj_info_disp, {VIEW_SCREEN_W - 4 - width, HUD_SCREEN_H - 4 + obj_info_offset - height});
   } else {
     if (!obj_top) {
       obj_top = true;

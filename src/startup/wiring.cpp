@@ -130,6 +130,7 @@ void wire_engine() {
   // after them: the equations and script components it holds objects of
   // are let go while it still runs.
   program_interpreter();
+  install_sprite_service(&sprites);
   register_transition_states(game().state_registry());
   register_battle_states(game().state_registry(), game(),
                          [](const NID& level_nid) { return level_event_songs(db(), level_nid); });

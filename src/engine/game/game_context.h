@@ -17,7 +17,6 @@ namespace qv {
 
 class GameState;
 class LevelView;
-
 class GameContext : public StateContext {
  public:
   virtual GameState& game_state() = 0;

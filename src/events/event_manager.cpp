@@ -89,7 +89,7 @@ std::vector<EventPrefab*> EventManager::get_triggered_events(const EventTrigger&
   std::string level(level_nid);
   if (level.empty() && !game_.is_displaying_overworld()) level = game_.level_nid().value_or("");
   std::vector<EventPrefab*> chosen;
-  for (EventPrefab* prefab : db().events.get(trigger.nid, level)) {
+  for (EventPrefab* prefab : game_.services().database().events.get(trigger.nid, level)) {
     if (condition_holds(game_, *prefab, trigger) && !already_triggered(prefab->nid())) chosen.push_back(prefab);
   }
   return chosen;
@@ -114,7 +114,7 @@ bool EventManager::trigger(const EventTrigger& trigger, std::string_view level_n
 bool EventManager::trigger_specific_event(std::string_view event_nid, Value local_args,
                                           std::shared_ptr<UnitObject> unit, std::shared_ptr<UnitObject> unit2,
                                           std::optional<Point> position, bool force) {
-  const EventPrefab* prefab = db().events.get_from_nid(event_nid);
+  const EventPrefab* prefab = game_.services().database().events.get_from_nid(event_nid);
   if (!prefab) {
     log_message(LogLevel::Warning, "events", fmt::format("No stored event {} to start", event_nid));
     return false;
@@ -154,7 +154,7 @@ void EventManager::_add_event(const EventPrefab& prefab, const EventTrigger& tri
 }
 
 bool EventManager::queue_event(std::string_view event_nid) {
-  const EventPrefab* prefab = db().events.get_from_nid(event_nid);
+  const EventPrefab* prefab = game_.services().database().events.get_from_nid(event_nid);
   if (!prefab) return false;
   append(std::make_shared<Event>(*prefab, generic_trigger(), game_));
   return true;

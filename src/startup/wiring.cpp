@@ -8,6 +8,7 @@
 #include "engine/game/controller_factory.h"
 #include "engine/game/game_state.h"
 #include "engine/game/model_wiring.h"
+#include "engine/game/services.h"
 #include "engine/graphics/graphics_wiring.h"
 #include "engine/graphics/sprites/animation_counters.h"
 #include "engine/graphics/sprites/sprite_dict.h"
@@ -64,6 +65,8 @@ void wire_engine() {
   GameState& g = game();
   auto running_events = std::make_shared<RunningEvents>();
   wire_scripting(running_events);
+  // The game's services hand out the graphics layer's sprites.
+  install_sprite_service(&sprites);
   wire_core(g.state_registry());
   wire_graphics();
   wire_model(g);

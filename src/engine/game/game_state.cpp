@@ -19,6 +19,7 @@
 #include "engine/game/controllers/speak_style_table.h"
 #include "engine/game/controllers/threat_boundary.h"
 #include "engine/game/controllers/ui_view.h"
+#include "engine/game/model_seams.h"
 #include "engine/movement/movement_system.h"
 #include "engine/objects/level_object.h"
 #include "engine/pathfinding/path_system.h"
@@ -28,7 +29,6 @@
 #include "engine/rules/query_functions.h"
 #include "engine/rules/recordkeeper.h"
 #include "engine/rules/support_controller.h"
-#include "engine/sound/sound_thread.h"
 
 namespace qv {
 
@@ -53,7 +53,7 @@ void GameState::set_action_log(std::shared_ptr<ActionLog> log) {
 
 std::int64_t GameState::get_time() const { return engine::get_time(); }
 
-SoundController& GameState::sound() { return get_sound_thread(); }
+const Services& GameState::services() const { return model_seams().services; }
 
 LevelView* GameState::level_view() { return presentation_ && tilemap() ? presentation_->level_view() : nullptr; }
 

@@ -291,7 +291,7 @@ class GameState final : public GameContext {
   // GameContext
   GameState& game_state() override { return *this; }
   LevelView* level_view() override;
-  SoundController& sound() override;
+  const Services& services() const override;
   Value& memory() override { return memory_; }
   MemoryObjects& memory_objects() override { return memory_objects_; }
   StateMachine& state() override { return *state_; }

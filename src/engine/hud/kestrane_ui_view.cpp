@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/game/game_state.h"
 #include "engine/graphics/sprites/icons.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/hud/hud_text.h"
@@ -40,8 +41,8 @@ Surface KestraneUIView::create_unit_info(const UnitObject& unit) {
     icon_at = ICON_ON_FACE;
   }
   write(surf, name.font, name.text, NAME);
-  engine::blit(surf, sprites().get("unit_info_hp"), {39, 27});
-  engine::blit(surf, sprites().get("unit_info_slash"), {72, 28});
+  engine::blit(surf, game_.services().sprites().get("unit_info_hp"), {39, 27});
+  engine::blit(surf, game_.services().sprites().get("unit_info_slash"), {72, 28});
   write(surf, "info-grey", std::to_string(unit.get_hp()), {70, 23}, HAlignment::RIGHT);
   write(surf, "info-grey", std::to_string(unit.get_max_hp()), {94, 23}, HAlignment::RIGHT);
   draw_health_bar(surf, unit, {40, 37}, {41, 38});

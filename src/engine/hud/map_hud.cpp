@@ -135,7 +135,7 @@ void MapHud::draw_indicator(Surface& surf) {
 }
 
 void MapHud::update_objective_box() {
-  if (in_legal_state() && settings().is_on(setting::show_objective)) {
+  if (in_legal_state() && game_.services().settings().is_on(setting::show_objective)) {
     const LevelObject* level = game_.level();
     std::string text = evaluated_objective(level ? level->objective.simple : std::string());
     if (!obj_info_disp || text != obj_info_text_) {
@@ -150,7 +150,7 @@ void MapHud::update_objective_box() {
 }
 
 void MapHud::update_initiative_bar() {
-  const bool initiative = db().constants.is_on("initiative");
+  const bool initiative = game_.services().database().constants.is_on("initiative");
   if (initiative && !game_.is_roam() && initiative_drawn() && (in_legal_state() || in_initiative_state()))
     initiative_info_disp = create_initiative_info();
   if (initiative && !initiative_drawn()) initiative_info_disp = Surface();
@@ -158,7 +158,7 @@ void MapHud::update_initiative_bar() {
 
 void MapHud::draw_unit_box(Surface& surf) {
   if (!in_legal_state() || !unit_info_disp) return;
-  if (db().constants.is_on("initiative") && initiative_drawn()) return;
+  if (game_.services().database().constants.is_on("initiative") && initiative_drawn()) return;
   const int bottom = HUD_SCREEN_H - unit_info_disp.get_height();
   if (remove_unit_info) {
     engine::blit(surf, unit_info_disp, {-unit_info_offset, prev_unit_info_top ? 0 : bottom});
@@ -172,7 +172,7 @@ void MapHud::draw_unit_box(Surface& surf) {
 }
 
 void MapHud::draw_tile_box(Surface& surf) {
-  if (!in_legal_state() || !settings().is_on(setting::show_terrain) || !game_.board) return;
+  if (!in_legal_state() || !game_.services().settings().is_on(setting::show_terrain) || !game_.board) return;
   const Point cursor = cursor_pos();
   if (!game_.board->terrain_known(cursor, game_.board->in_vision(cursor))) return;
   if (!current_tile_pos) return;

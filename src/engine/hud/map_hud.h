@@ -119,13 +119,13 @@ class MapHud : public qv::UIView {
 
  protected:
   // The text of the unit box's name: its name, else its class name and level.
-  static std::string unit_name(const UnitObject& unit);
+  std::string unit_name(const UnitObject& unit) const;
   // A copy of "unit_info_bg" with the "_ui_suffix" game variable appended.
   Surface unit_info_background() const;
   // The faction icon or small portrait at the point.
-  static void draw_unit_face(Surface& surf, const UnitObject& unit, Point topleft);
+  void draw_unit_face(Surface& surf, const UnitObject& unit, Point topleft) const;
   // The "health_bar2_bg" at `bg` and its filled part at `fill`.
-  static void draw_health_bar(Surface& surf, const UnitObject& unit, Point bg, Point fill);
+  void draw_health_bar(Surface& surf, const UnitObject& unit, Point bg, Point fill) const;
 
   GameState& game_;
 

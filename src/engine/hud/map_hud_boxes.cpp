@@ -59,33 +59,33 @@ std::vector<std::string> objective_pieces(const std::string& text) {
 
 }  // namespace
 
-std::string MapHud::unit_name(const UnitObject& unit) {
+std::string MapHud::unit_name(const UnitObject& unit) const {
   if (unit.name) return *unit.name;
-  const Klass* klass = unit.klass ? db().classes.get(*unit.klass) : nullptr;
+  const Klass* klass = unit.klass ? game_.services().database().classes.get(*unit.klass) : nullptr;
   return (klass ? klass->name : std::string()) + " " + std::to_string(unit.level);
 }
 
 Surface MapHud::unit_info_background() const {
   const Value suffix = game_.game_vars.get("_ui_suffix");
   const std::string name = "unit_info_bg" + (suffix.is_string() ? suffix.as_string() : std::string());
-  const Surface image = sprites().get(name);
+  const Surface image = game_.services().sprites().get(name);
   return image ? engine::copy_surface(image) : engine::create_surface({112, 40}, true);
 }
 
-void MapHud::draw_unit_face(Surface& surf, const UnitObject& unit, Point topleft) {
+void MapHud::draw_unit_face(Surface& surf, const UnitObject& unit, Point topleft) const {
   if (unit.portrait_nid) {
     draw_chibi(surf, *unit.portrait_nid, topleft);
   } else if (unit.faction) {
-    if (const Faction* faction = db().factions.get(*unit.faction)) draw_faction(surf, *faction, topleft);
+    if (const Faction* faction = game_.services().database().factions.get(*unit.faction)) draw_faction(surf, *faction, topleft);
   }
 }
 
-void MapHud::draw_health_bar(Surface& surf, const UnitObject& unit, Point bg, Point fill) {
-  engine::blit(surf, sprites().get("health_bar2_bg"), bg);
+void MapHud::draw_health_bar(Surface& surf, const UnitObject& unit, Point bg, Point fill) const {
+  engine::blit(surf, game_.services().sprites().get("health_bar2_bg"), bg);
   const int maximum = unit.get_max_hp();
   const double ratio = maximum > 0 ? std::clamp(static_cast<double>(unit.get_hp()) / maximum, 0.0, 1.0) : 0.0;
   if (ratio <= 0.0) return;
-  const Surface bar = sprites().get("health_bar2");
+  const Surface bar = game_.services().sprites().get("health_bar2");
   const int width = static_cast<int>(ratio * bar.get_width());
   engine::blit(surf, bar, fill, engine::Rect{0, 0, width, 2});
 }
@@ -95,8 +95,8 @@ Surface MapHud::create_unit_info(const UnitObject& unit) {
   draw_unit_face(surf, unit, {7, 8});
   const std::string name = unit_name(unit);
   write(surf, "info-grey", name, {68 - text_width("info-grey", name) / 2, 8});
-  engine::blit(surf, sprites().get("unit_info_hp"), {40, 24});
-  engine::blit(surf, sprites().get("unit_info_slash"), {72, 25});
+  engine::blit(surf, game_.services().sprites().get("unit_info_hp"), {40, 24});
+  engine::blit(surf, game_.services().sprites().get("unit_info_slash"), {72, 25});
   write(surf, "info-grey", std::to_string(unit.get_hp()), {72, 20}, HAlignment::RIGHT);
   write(surf, "info-grey", std::to_string(unit.get_max_hp()), {96, 20}, HAlignment::RIGHT);
   draw_health_bar(surf, unit, {42, 34}, {43, 35});
@@ -108,7 +108,7 @@ Surface MapHud::create_tile_info(Point pos) {
   const TileMapObject* tilemap = game_.tilemap();
   if (!tilemap) return Surface();
   const std::string terrain_nid = game_.get_terrain_nid(*tilemap, pos);
-  const Terrain* terrain = db().terrain.get(terrain_nid);
+  const Terrain* terrain = game_.services().database().terrain.get(terrain_nid);
   if (!terrain) {
     if (missing_terrains_.insert(terrain_nid).second)
       QV_WARNING("No terrain {} in the database: the terrain box is not shown", terrain_nid);
@@ -118,16 +118,16 @@ Surface MapHud::create_tile_info(Point pos) {
   Surface surf;
   int name_bottom = 22;
   if (tile_unit && tile_unit->has_tag("Tile")) {
-    surf = image_mods::make_translucent(sprites().get("tile_info_destructible_opaque"), BOX_TRANSPARENCY);
-    const Surface icon = sprites().get("icon_attackable_terrain");
+    surf = image_mods::make_translucent(game_.services().sprites().get("tile_info_destructible_opaque"), BOX_TRANSPARENCY);
+    const Surface icon = game_.services().sprites().get("icon_attackable_terrain");
     engine::blit(surf, icon, {7, surf.get_height() - 7 - icon.get_height()});
     write(surf, "small", std::to_string(tile_unit->get_hp()), {surf.get_width() - 9, 24}, HAlignment::RIGHT);
   } else {
-    surf = image_mods::make_translucent(sprites().get("tile_info_quick_opaque"), BOX_TRANSPARENCY);
+    surf = image_mods::make_translucent(game_.services().sprites().get("tile_info_quick_opaque"), BOX_TRANSPARENCY);
     int defense = 0;
     int avoid = 0;
     if (terrain->status) {
-      if (const SkillPrefab* status = db().skills.get(*terrain->status)) {
+      if (const SkillPrefab* status = game_.services().database().skills.get(*terrain->status)) {
         for (const SkillComponent& component : status->components) {
           const Value& value = component.value();
           const int amount = value.is_number() ? static_cast<int>(value.as_number()) : 0;
@@ -174,11 +174,11 @@ Surface MapHud::build_obj_info(const std::string& evaluated) {
   for (const std::string& piece : pieces) widest = std::max(widest, text_width("text", piece));
   const int count = static_cast<int>(pieces.size());
   Surface frame = create_base_surf(widest + 16, 16 * count + 8);
-  const Surface shimmer = sprites().get(count == 1 ? "menu_shimmer1" : "menu_shimmer2");
+  const Surface shimmer = game_.services().sprites().get(count == 1 ? "menu_shimmer1" : "menu_shimmer2");
   engine::blit(frame, shimmer, {frame.get_width() - 1 - shimmer.get_width(), 4 + 16 * std::max(count - 2, 0)});
   Surface whole = engine::create_surface({frame.get_width(), frame.get_height() + 3}, true);
   engine::blit(whole, frame, {0, 3});
-  const Surface gem = sprites().get("combat_gem_blue");
+  const Surface gem = game_.services().sprites().get("combat_gem_blue");
   engine::blit(whole, gem, {frame.get_width() / 2 - gem.get_width() / 2, 0});
   whole = image_mods::make_translucent(whole, BOX_TRANSPARENCY);
   for (int i = 0; i < count; ++i)
@@ -189,7 +189,7 @@ Surface MapHud::build_obj_info(const std::string& evaluated) {
 
 Surface MapHud::create_initiative_info() {
   Surface band = engine::create_surface({240, 40}, true);
-  engine::blit(band, sprites().get("bg_black"), {0, 0}, engine::Rect{0, 0, 240, 40});
+  engine::blit(band, game_.services().sprites().get("bg_black"), {0, 0}, engine::Rect{0, 0, 240, 40});
   band = image_mods::make_translucent(band, BAND_TRANSPARENCY);
   const InitiativeTracker* tracker = game_.initiative.get();
   if (!tracker) return band;
@@ -197,7 +197,7 @@ Surface MapHud::create_initiative_info() {
   const int first = std::max(0, tracker->current_idx - 9);
   const int last = std::min(size, tracker->current_idx + 10);
   const auto current = tracker->get_current_unit();
-  const Surface platform = sprites().get("initiative_platform");
+  const Surface platform = game_.services().sprites().get("initiative_platform");
   for (int index = first; index < last; ++index) {
     const int place = index - first;
     const auto unit = game_.get_unit(tracker->unit_line[static_cast<std::size_t>(index)]);
@@ -215,7 +215,7 @@ Surface MapHud::create_indicator_cursor() {
   LevelView* level = game_.level_view();
   LevelCursor* cursor = level ? level->cursor() : nullptr;
   const int column = cursor ? cursor->cursor_counter.count() : 0;
-  const Surface sheet = sprites().get("cursor", "");
+  const Surface sheet = game_.services().sprites().get("cursor", "");
   return engine::subsurface(sheet, {column * CURSOR_CELL, CURSOR_RED_ROW, CURSOR_CELL, CURSOR_CELL});
 }
 

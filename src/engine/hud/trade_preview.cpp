@@ -46,7 +46,7 @@ Surface preview_window(const Surface& image, int rows) {
 }  // namespace
 
 Surface& MapHud::draw_trade_preview(UnitObject& unit, Surface& surf, const std::vector<bool>& ignore) const {
-  const Surface image = sprites().get("trade_window");
+  const Surface image = game_.services().sprites().get("trade_window");
   const int count = static_cast<int>(unit.items.size());
   Surface window = preview_window(image, std::max(1, count));
   GameState& g = game_;

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/game/game_state.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/menus/options/text_rows.h"
@@ -103,7 +104,7 @@ void KeyboardMenu::updateName(const std::string& character) {
 int KeyboardMenu::name_length() const { return static_cast<int>(code_points(name).size()); }
 
 Surface& KeyboardMenu::draw(Surface& surf) {
-  engine::blit(surf, sprites().get("NamingScreen", ""), {0, 0});
+  engine::blit(surf, game_.services().sprites().get("NamingScreen", ""), {0, 0});
   if (!header.empty()) render_text(surf, {"text"}, {header}, {"blue"}, {3, 2});
   if (num_options() > VISIBLE_ROWS * COLUMNS) draw_scroll_bar(surf, get_topleft());
   int tallest = 0;
@@ -125,7 +126,7 @@ Surface& KeyboardMenu::draw(Surface& surf) {
   }
   render_text(surf, {"text"}, {name}, {""}, NAME_AT);
   if (shows_underscore())
-    engine::blit(surf, sprites().get("Underscore", ""),
+    engine::blit(surf, game_.services().sprites().get("Underscore", ""),
                  {NAME_AT.x + text_width("text", name), UNDERSCORE_Y + font_height("text")});
   return surf;
 }

@@ -213,7 +213,7 @@ void Simple::draw_scroll_bar(Surface& surf, engine::Point at) {
 }
 
 bool Simple::handle_mouse() {
-  const std::optional<engine::Point> mouse = get_input_manager().get_mouse_position();
+  const std::optional<engine::Point> mouse = game_.services().input().get_mouse_position();
   if (!mouse) return false;
   for (const RowRect& row : get_rects()) {
     const engine::Rect& r = row.rect;

@@ -276,7 +276,7 @@ void Table::draw_objective_headings(Surface& surf, engine::Point p, int i) {
   const LevelObject* level = game_.level();
   const std::string& win = level ? level->objective.win : std::string();
   const int win_count = static_cast<int>(std::count(win.begin(), win.end(), ','));
-  const Surface lowlight = sprites().get("lowlight");
+  const Surface lowlight = game_.services().sprites().get("lowlight");
   const auto heading = [&](const char* text, int text_y, int lowlight_y) {
     engine::blit(surf, lowlight, {p.x + 2, lowlight_y});
     render_text(surf, {"text-yellow"}, {text}, {}, {p.x + 4, text_y});

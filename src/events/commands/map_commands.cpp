@@ -89,7 +89,7 @@ void put_regions_back(GameState& game, const Value& positions, Point offset) {
 
 void change_tilemap(Event& event, const CommandArguments& args, const FlagSet& flags) {
   const std::string nid = args.text("tilemap");
-  const TileMapPrefab* prefab = resources().tilemaps.get(nid);
+  const TileMapPrefab* prefab = event.services().resources().tilemaps.get(nid);
   if (!prefab) {
     QV_ERROR("change_tilemap: Couldn't find tilemap {}", nid);
     return;
@@ -122,13 +122,13 @@ void change_tilemap(Event& event, const CommandArguments& args, const FlagSet& f
   game.action_log().set_first_free_action();
 }
 
-void change_bg_tilemap(Event&, const CommandArguments& args, const FlagSet&) {
+void change_bg_tilemap(Event& event, const CommandArguments& args, const FlagSet&) {
   const std::string nid = args.text("tilemap");
   if (nid.empty()) {
     action::apply(std::make_shared<ChangeBGTileMap>(std::nullopt));
     return;
   }
-  if (!resources().tilemaps.get(nid)) {
+  if (!event.services().resources().tilemaps.get(nid)) {
     QV_ERROR("change_bg_tilemap: Couldn't find tilemap {}", nid);
     return;
   }

@@ -114,7 +114,7 @@ std::unique_ptr<BasicItemOption> BasicItemOption::from_item(GameState& game, int
 
 std::unique_ptr<BasicItemOption> BasicItemOption::from_nid(GameState& game, int index, const std::string& nid,
                                                            ItemOptionArgs args) {
-  const ItemPrefab* record = db().items.get(nid);
+  const ItemPrefab* record = game.services().database().items.get(nid);
   if (!record) throw ValueError(fmt::format("{} is not an item", nid));
   return from_item(game, index, ItemObject::from_prefab(*record), std::move(args));
 }

@@ -134,7 +134,7 @@ std::unique_ptr<BasicUnitOption> BasicUnitOption::from_nid(const GameState& game
                                                            std::optional<std::string> display_text) {
   std::shared_ptr<UnitObject> unit = game.get_unit(nid);
   if (!unit) {
-    const UnitPrefab* record = db().units.get(nid);
+    const UnitPrefab* record = game.services().database().units.get(nid);
     if (!record) throw ValueError(fmt::format("{} is not a unit", nid));
     unit = UnitObject::from_prefab(*record);
   }

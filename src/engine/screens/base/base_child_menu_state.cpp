@@ -34,9 +34,9 @@ HookResult BaseChildMenuState::begin() {
 }
 
 HookResult BaseChildMenuState::take_input(std::string_view event) {
-  move_title_menu(*menu_, fluid_);
+  move_title_menu(context_.sound(), *menu_, fluid_);
   if (event == "BACK") {
-    get_sound_thread().play_sfx("Select 4");
+    context_.services().sound().play_sfx("Select 4");
     context_.state().back();
   } else if (event == "SELECT") {
     select();

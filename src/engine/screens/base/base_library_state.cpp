@@ -103,7 +103,7 @@ HookResult BaseLibraryState::begin() {
 }
 
 HookResult BaseLibraryState::take_input(std::string_view event) {
-  SoundController& sound = get_sound_thread();
+  SoundController& sound = context_.services().sound();
   const bool first_push = fluid_.update();
   const std::vector<std::string> directions = fluid_.get_directions();
   menu_->handle_mouse();

@@ -46,11 +46,11 @@ HookResult LoadingState::start() {
   finished_at_.reset();
   handed_over_ = false;
 
-  SoundController& sound = get_sound_thread();
+  SoundController& sound = game_context_.services().sound();
   sound.clear();
   sound.flush();
-  sound.set_music_volume(settings().get(setting::music_volume));
-  sound.set_sfx_volume(settings().get(setting::sound_volume));
+  sound.set_music_volume(game_context_.services().settings().get(setting::music_volume));
+  sound.set_sfx_volume(game_context_.services().settings().get(setting::sound_volume));
 
   const LevelObject* level = game_context_.game_state().level();
   level_nid_ = level ? std::optional<NID>(level->nid) : std::nullopt;
@@ -90,7 +90,7 @@ void LoadingState::run_warm_up_job() {
 }
 
 Surface LoadingState::draw(Surface surface) {
-  engine::blit(surface, sprites().get("bg_black"), {0, 0});
+  engine::blit(surface, game_context_.services().sprites().get("bg_black"), {0, 0});
   return surface;
 }
 

@@ -85,10 +85,10 @@ HookResult MoveState::take_input(std::string_view event) {
 
 void MoveState::back(GameState& g, LevelCursor* cursor) {
   if (!unit_ || acting_in_canto(*unit_)) {
-    play_sfx("Error");
+    game_context_.sound().play_sfx("Error");
     return;
   }
-  play_sfx("Select 4");
+  game_context_.sound().play_sfx("Select 4");
   if (cursor) {
     if (unit_->position) cursor->set_pos(*unit_->position);
     cursor->set_cur_unit(nullptr);
@@ -119,7 +119,7 @@ void MoveState::select(GameState& g, LevelCursor& cursor) {
   }
   if (pos && valid_moves_.contains(*pos)) {
     if (visibly_occupied(g, *pos)) {
-      play_sfx("Error");
+      game_context_.sound().play_sfx("Error");
       return;
     }
     // A tile both walked to and warped to is walked to.
@@ -138,14 +138,14 @@ void MoveState::select(GameState& g, LevelCursor& cursor) {
   }
   if (pos && valid_xcom_moves_.contains(*pos)) {
     if (visibly_occupied(g, *pos)) {
-      play_sfx("Error");
+      game_context_.sound().play_sfx("Error");
       return;
     }
     open_group(unit_);
     walk(g, "canto_wait", std::make_shared<XCOMMove>(unit_, *pos));
     return;
   }
-  play_sfx("Error");
+  game_context_.sound().play_sfx("Error");
 }
 
 void MoveState::walk(GameState& g, std::string_view next, std::shared_ptr<Action> move) {

@@ -56,13 +56,13 @@ ChapterTitleState::ChapterTitleState(std::string name, GameContext& context, Mem
 HookResult ChapterTitleState::start() {
   phase_ = Phase::begin;
   phase_start_ = context_.get_time();
-  bg_.emplace(sprites().get("chapter_title_bg"), false);
-  sigil_ = own_copy(sprites().get("chapter_title_sigil"));
-  sigil2_ = own_copy(sprites().get("chapter_title_sigil2"));
-  banner_ = own_copy(sprites().get("chapter_title_banner"));
+  bg_.emplace(context_.services().sprites().get("chapter_title_bg"), false);
+  sigil_ = own_copy(context_.services().sprites().get("chapter_title_sigil"));
+  sigil2_ = own_copy(context_.services().sprites().get("chapter_title_sigil2"));
+  banner_ = own_copy(context_.services().sprites().get("chapter_title_banner"));
 
   const Value& memory = context_.memory();
-  SoundController& sound = get_sound_thread();
+  SoundController& sound = context_.services().sound();
   const std::string song = memory_text(memory, "chapter_title_music");
   SongPtr started = song.empty() ? nullptr : sound.fade_in(song);
   if (!started) started = sound.fade_in("Chapter Sound");
@@ -73,7 +73,7 @@ HookResult ChapterTitleState::start() {
     const LevelObject* level = context_.game_state().level();
     title_ = level ? level->name : std::string();
   }
-  ribbon_ = engine::copy_surface(sprites().get("chapter_title_ribbon"));
+  ribbon_ = engine::copy_surface(context_.services().sprites().get("chapter_title_ribbon"));
   if (ribbon_) {
     const engine::Size size = ribbon_.get_size();
     // A title too long for the ribbon in the chapter face is drawn in the
@@ -96,7 +96,7 @@ void ChapterTitleState::go_to(Phase next) {
 
 HookResult ChapterTitleState::take_input(std::string_view event) {
   if (phase_ == Phase::end || (event != "START" && event != "SELECT" && event != "BACK")) return HookResult::None;
-  if (music_flag_) get_sound_thread().stop();
+  if (music_flag_) context_.services().sound().stop();
   context_.state().change("transition_pop");
   phase_ = Phase::end;
   return HookResult::Repeat;
@@ -135,7 +135,7 @@ HookResult ChapterTitleState::update() {
       sigil_fade_ = std::max(0.0, sigil_fade_ - kFadeStep);
       if (sigil_fade_ <= 0) {
         go_to(Phase::ribbon_close);
-        if (music_flag_) get_sound_thread().fade_to_stop();
+        if (music_flag_) context_.services().sound().fade_to_stop();
       }
       break;
     case Phase::ribbon_close:

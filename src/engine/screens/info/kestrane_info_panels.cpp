@@ -11,6 +11,7 @@
 #include "data/database/database.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
+#include "engine/game/game_state.h"
 #include "engine/graphics/help/help_dialog.h"
 #include "engine/graphics/help/stat_dialog.h"
 #include "engine/graphics/sprites/icons.h"
@@ -129,7 +130,7 @@ class KestranePanelBuilder {
     draw_class_skills(panels.right);
     draw_assist_skills(panels.right);
     draw_equipment(panels.right, panels.item_rows);
-    if (db().constants.is_on("fatigue")) draw_fatigue(panels.right);
+    if (game_.services().database().constants.is_on("fatigue")) draw_fatigue(panels.right);
     return panels;
   }
 
@@ -140,7 +141,7 @@ class KestranePanelBuilder {
   void add(Rect r, const std::string& text) { graph_.register_region(r, text, InfoGraph::ALL); }
 
   std::shared_ptr<HelpBox> stat_box(const std::string& nid) const {
-    const StatPrefab* stat = db().stats.get(nid);
+    const StatPrefab* stat = game_.services().database().stats.get(nid);
     const std::string desc = stat && !stat->desc.empty()
                                  ? translate_and_text_evaluate(stat->desc, &unit_value_)
                                  : translate(nid + "_desc");
@@ -165,13 +166,13 @@ class KestranePanelBuilder {
   void draw_left_column(Surface& col) {
     write(col, "chapter", unit_.name.value_or(unit_.nid), "white", {48, 84}, HAlignment::CENTER);
     add(region(Piece::NAME), std::make_shared<HelpDialog>(unit_.desc.value_or("")), true);
-    const std::vector<std::string> shown = left_column_stats();
+    const std::vector<std::string> shown = left_column_stats(game_.services().database());
     for (int pair = 0; pair < 2; ++pair)
       for (int i = 0; i < 2; ++i) {
         const std::string& nid = shown[static_cast<std::size_t>(2 * pair + i)];
         if (nid.empty()) continue;
         const int y = 104 + 16 * i;
-        const StatPrefab* stat = db().stats.get(nid);
+        const StatPrefab* stat = game_.services().database().stats.get(nid);
         write(col, "text", stat ? stat->name : nid, "yellow", {pair == 0 ? 3 : 51, y});
         draw_stat(col, nid, stats_, {pair == 0 ? 39 : 87, y}, true);
         add(region(pair == 0 ? Piece::LEFT_STAT : Piece::RIGHT_STAT, i), stat_box(nid));
@@ -190,10 +191,10 @@ class KestranePanelBuilder {
       const int y = 137 + 16 * static_cast<int>(k / 2);
       const int s = start + 42 * static_cast<int>(k % 2);
       draw_weapon(col, type, {s - 3, y});
-      const RankShown rank = rank_shown(value);
+      const RankShown rank = rank_shown(game_.services().database(), value);
       widgets::build_groove(col, {s + 14, y + 6}, 23, rank.fill);
       if (!rank.label.empty()) write(col, "text", rank.label, "blue", {s + 26, y}, HAlignment::CENTER);
-      const WeaponType* weapon = db().weapons.get(type);
+      const WeaponType* weapon = game_.services().database().weapons.get(type);
       add(region(Piece::RANK, 0, {s - 3, y}),
           std::make_shared<HelpDialog>(fmt::format("{} mastery level: {}", weapon ? weapon->name : type, value)),
           k == 0);
@@ -201,7 +202,7 @@ class KestranePanelBuilder {
   }
 
   void draw_personal_line(Surface& r) {
-    const Klass* klass = unit_.klass ? db().classes.get(*unit_.klass) : nullptr;
+    const Klass* klass = unit_.klass ? game_.services().database().classes.get(*unit_.klass) : nullptr;
     const ClassName shown = fitted_class_name(klass ? klass->name : "");
     write(r, shown.font, shown.text, "white", {101, 8});
     // Figures in the labels' own font, on their line, right of their labels.
@@ -324,9 +325,9 @@ class KestranePanelBuilder {
 
 }  // namespace
 
-std::vector<std::string> left_column_stats() {
+std::vector<std::string> left_column_stats(const Database& database) {
   std::vector<std::string> left, others;
-  for (const StatPrefab& stat : db().stats) {
+  for (const StatPrefab& stat : database.stats) {
     if (stat.position == "left") left.push_back(stat.nid);
     if (stat.position == "right") others.push_back(stat.nid);
   }
@@ -343,10 +344,10 @@ std::vector<std::string> left_column_stats() {
   return shown;
 }
 
-RankShown rank_shown(int wexp) {
-  const WeaponRank* current = db().weapon_ranks.get_rank_from_wexp(wexp);
+RankShown rank_shown(const Database& database, int wexp) {
+  const WeaponRank* current = database.weapon_ranks.get_rank_from_wexp(wexp);
   if (!current) return {};
-  const WeaponRank* next = db().weapon_ranks.get_next_rank_from_wexp(wexp);
+  const WeaponRank* next = database.weapon_ranks.get_next_rank_from_wexp(wexp);
   if (!next) return {1.0, current->rank};
   const double span = next->requirement - current->requirement;
   return {span > 0 ? (wexp - current->requirement) / span : 0.0, current->rank};

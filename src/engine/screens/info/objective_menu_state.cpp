@@ -105,10 +105,10 @@ Surface text_surface(std::string_view font, const std::string& text) {
   return image;
 }
 
-Surface window_with_shimmer(const PieceRow& row) {
+Surface window_with_shimmer(SpriteDict& sprites, const PieceRow& row) {
   Surface box = create_base_surf(row.rect.w, row.rect.h, row.source);
   if (!row.extra.empty()) {
-    const Surface glint = sprites().get(row.extra);
+    const Surface glint = sprites.get(row.extra);
     engine::blit(box, glint, {row.rect.w - 1 - glint.get_width(), row.rect.h - glint.get_height() - 5});
   }
   return box;
@@ -184,7 +184,7 @@ void ObjectiveMenuState::prepare_pieces() {
   for (const PieceRow& row : PIECES) {
     switch (row.kind) {
       case PieceKind::PLATE: {
-        Surface plate = engine::copy_surface(sprites().get(row.source));
+        Surface plate = engine::copy_surface(context_.services().sprites().get(row.source));
         const std::string title = level ? level->name : std::string();
         // A long name ("Chapter 1: Into the Hills") takes the smaller font
         // rather than run past the plate's ends.
@@ -196,10 +196,10 @@ void ObjectiveMenuState::prepare_pieces() {
         break;
       }
       case PieceKind::WINDOW:
-        pieces_.push_back({window_with_shimmer(row), row.at});
+        pieces_.push_back({window_with_shimmer(context_.services().sprites(), row), row.at});
         break;
       case PieceKind::WORDS:
-        pieces_.push_back({engine::copy_surface(engine::subsurface(sprites().get(row.source), row.rect)), row.at});
+        pieces_.push_back({engine::copy_surface(engine::subsurface(context_.services().sprites().get(row.source), row.rect)), row.at});
         break;
       case PieceKind::FIGURE:
         if (const std::optional<std::string> text = figure(row.figure)) {
@@ -271,9 +271,9 @@ HookResult ObjectiveMenuState::take_input(std::string_view event) {
   const auto due = [&](std::string_view d) { return std::find(directions.begin(), directions.end(), d) != directions.end(); };
   if (due("DOWN")) table_->move_down(first_push);
   else if (due("UP")) table_->move_up(first_push);
-  if (table_->get_scroll() != old_scroll) get_sound_thread().play_sfx("Select 6");
+  if (table_->get_scroll() != old_scroll) context_.services().sound().play_sfx("Select 6");
   if (event == "BACK") {
-    get_sound_thread().play_sfx("Select 4");
+    context_.services().sound().play_sfx("Select 4");
     context().state().change("transition_pop");
   }
   return HookResult::None;

@@ -27,8 +27,6 @@ constexpr engine::Point BANNER_AT{-8, 144};
 constexpr int BANNER_W = 256;
 constexpr int BANNER_H = 16;
 
-SoundController& sound() { return get_sound_thread(); }
-
 bool inside(const engine::Rect& r, engine::Point p) {
   return r.x <= p.x && p.x <= r.x + r.w && r.y <= p.y && p.y <= r.y + r.h;
 }
@@ -54,11 +52,11 @@ HookResult SettingsMenuState::start() {
   bg = create_background("settings_background");
   GameState& game = game_context_.game_state();
   const std::vector<menus::ConfigEntry> entries = menus::settings_table();
-  std::vector<Surface> icons = menus::settings_icons(entries);
+  std::vector<Surface> icons = menus::settings_icons(game_context_.services().sprites(), entries);
   config_menu = std::make_unique<menus::Config>(game, nullptr, entries, "menu_bg_base", std::move(icons));
   config_menu->set_takes_input(false);
   controls_menu =
-      std::make_unique<menus::Controls>(game, nullptr, menus::key_row_names(), "menu_bg_base", menus::key_icons());
+      std::make_unique<menus::Controls>(game, nullptr, menus::key_row_names(), "menu_bg_base", menus::key_icons(game_context_.services().sprites()));
   controls_menu->set_takes_input(false);
   top_cursor = menus::Cursor();
   tab_window_ = create_base_surf(TAB_WIDTH, LEFT_TAB.h, "menu_bg_clear");
@@ -110,19 +108,19 @@ HookResult SettingsMenuState::take_input(std::string_view event) {
 
 void SettingsMenuState::take_key(std::string_view event) {
   if (event.empty()) return;
-  InputManager& input = get_input_manager();
+  InputManager& input = game_context_.services().input();
   state = SubState::controls;
   input.set_change_keymap(false);
   if (event == "BACK") {
-    sound().play_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
   } else if (event == "NEW") {
-    sound().play_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     if (const std::optional<std::int32_t> code = input.unavailable_button())
-      settings().set_value(controls_menu->current_key(), Value(static_cast<std::int64_t>(*code)));
+      game_context_.services().settings().set_value(controls_menu->current_key(), Value(static_cast<std::int64_t>(*code)));
     input.update_key_map();
   } else {
     // A key already bound to another button: refused, every binding kept.
-    sound().play_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     game_context_.game_state().alerts.push_back(
         Value::make_record("Custom", Value::dict({{"text", Value("Invalid Choice!")}})));
     game_context_.state().change("alert");
@@ -132,14 +130,14 @@ void SettingsMenuState::take_key(std::string_view event) {
 void SettingsMenuState::take_tab_input(std::string_view event) {
   if (state != SubState::top_menu_left && state != SubState::top_menu_right) return;
   if (event == "DOWN" || event == "SELECT") {
-    sound().play_sfx("Select 6");
+    game_context_.sound().play_sfx("Select 6");
     state = state == SubState::top_menu_left ? SubState::config : SubState::controls;
     current_menu().set_takes_input(true);
   } else if (event == "LEFT" && state == SubState::top_menu_right) {
-    sound().play_sfx("Select 6");
+    game_context_.sound().play_sfx("Select 6");
     state = SubState::top_menu_left;
   } else if (event == "RIGHT" && state == SubState::top_menu_left) {
-    sound().play_sfx("Select 6");
+    game_context_.sound().play_sfx("Select 6");
     state = SubState::top_menu_right;
   } else if (event == "BACK") {
     back();
@@ -151,13 +149,13 @@ void SettingsMenuState::take_list_input(std::string_view event, bool first_push,
   if (state != SubState::config && state != SubState::controls) return;
   menus::Controls& menu = current_menu();
   if (has(directions, "DOWN")) {
-    if (menu.move_down(first_push)) sound().play_sfx("Select 6");
+    if (menu.move_down(first_push)) game_context_.sound().play_sfx("Select 6");
   } else if (has(directions, "UP")) {
     if (menu.get_current_index() <= 0) {
       to_tab();
-      sound().play_sfx("Select 6");
+      game_context_.sound().play_sfx("Select 6");
     } else if (menu.move_up(first_push)) {
-      sound().play_sfx("Select 6");
+      game_context_.sound().play_sfx("Select 6");
     }
   } else if (has(directions, "LEFT")) {
     move_value(&menus::Controls::move_left);
@@ -167,11 +165,11 @@ void SettingsMenuState::take_list_input(std::string_view event, bool first_push,
     back();
   } else if (event == "SELECT") {
     if (state == SubState::controls) {
-      sound().play_sfx("Select 1");
+      game_context_.sound().play_sfx("Select 1");
       state = SubState::get_input;
-      get_input_manager().set_change_keymap(true);
+      game_context_.services().input().set_change_keymap(true);
     } else {
-      sound().play_sfx("Select 6");
+      game_context_.sound().play_sfx("Select 6");
       menu.move_next();
       if (is_volume(menu.current_key())) push_volumes();
     }
@@ -181,9 +179,9 @@ void SettingsMenuState::take_list_input(std::string_view event, bool first_push,
 void SettingsMenuState::move_value(void (menus::Controls::*move)()) {
   menus::Controls& menu = current_menu();
   const std::string key = menu.current_key();
-  const Value before = settings().value_of(key);
+  const Value before = game_context_.services().settings().value_of(key);
   (menu.*move)();
-  if (settings().value_of(key) != before) sound().play_sfx("Select 6");
+  if (game_context_.services().settings().value_of(key) != before) game_context_.sound().play_sfx("Select 6");
   if (is_volume(key)) push_volumes();
 }
 
@@ -193,7 +191,7 @@ void SettingsMenuState::to_tab() {
 }
 
 void SettingsMenuState::mouse_test() {
-  const std::optional<engine::Point> mouse = get_input_manager().get_mouse_position();
+  const std::optional<engine::Point> mouse = game_context_.services().input().get_mouse_position();
   if (!mouse) return;
   if (inside(LEFT_TAB, *mouse) || inside(RIGHT_TAB, *mouse)) {
     current_menu().set_takes_input(false);
@@ -210,12 +208,12 @@ void SettingsMenuState::mouse_test() {
 }
 
 void SettingsMenuState::push_volumes() {
-  sound().set_music_volume(settings().get(setting::music_volume));
-  sound().set_sfx_volume(settings().get(setting::sound_volume));
+  game_context_.sound().set_music_volume(game_context_.services().settings().get(setting::music_volume));
+  game_context_.sound().set_sfx_volume(game_context_.services().settings().get(setting::sound_volume));
 }
 
 void SettingsMenuState::back() {
-  sound().play_sfx("Select 4");
+  game_context_.sound().play_sfx("Select 4");
   save_settings();
   push_volumes();
   game_context_.state().change("transition_pop");
@@ -229,7 +227,7 @@ HookResult SettingsMenuState::update() {
 
 Surface SettingsMenuState::draw(Surface surface) {
   if (bg) bg->draw(surface);
-  else engine::blit(surface, sprites().get("bg_black"), {0, 0});
+  else engine::blit(surface, game_context_.services().sprites().get("bg_black"), {0, 0});
 
   const bool config_shown = &current_menu() == config_menu.get();
   engine::blit(surface, tab_window_, {LEFT_TAB.x, LEFT_TAB.y});
@@ -248,6 +246,6 @@ Surface SettingsMenuState::draw(Surface surface) {
   return surface;
 }
 
-void SettingsMenuState::finish() { get_input_manager().set_change_keymap(false); }
+void SettingsMenuState::finish() { game_context_.services().input().set_change_keymap(false); }
 
 }  // namespace qv

@@ -333,7 +333,7 @@ TEST_F(SettingsScreenGoldenTest, ConfigTabAndAConfigListOfEveryRowKind) {
       if (entry.key == key) entries.push_back(entry);
   qv::settings().set_value("hp_map_cull", Value("Wounded"));
   qv::settings().set_value("text_speed", Value(100));
-  menus::Config config(g, nullptr, entries, "menu_bg_base", menus::settings_icons(entries));
+  menus::Config config(g, nullptr, entries, "menu_bg_base", menus::settings_icons(g.services().sprites(), entries));
   config.move_to(1);
   Surface screen;
   for (int i = 0; i < 4; ++i) {  // the hand glides onto the row

@@ -199,8 +199,11 @@ TEST_F(ActionRunnerTest, TopLevelReverseOfAnActionNotInTheLogUndoesItAlone) {
 }
 
 TEST_F(ActionRunnerTest, AFailingBodyLeavesDepthAndRecordingAsTheyWere) {
+  using RunnerCall = void (*)(GameState&, const std::shared_ptr<Action>&);
   const std::vector<std::function<void(const std::shared_ptr<Action>&)>> runs = {
-      action::apply, action::execute, action::reverse};
+      [](const std::shared_ptr<Action>& a) { static_cast<RunnerCall>(action::apply)(game(), a); },
+      [](const std::shared_ptr<Action>& a) { static_cast<RunnerCall>(action::execute)(game(), a); },
+      [](const std::shared_ptr<Action>& a) { static_cast<RunnerCall>(action::reverse)(game(), a); }};
   log().stop_recording();  // so reverse goes through the nested path
   for (const auto& run : runs) {
     EXPECT_THROW(run(std::make_shared<Throwing>()), std::runtime_error);

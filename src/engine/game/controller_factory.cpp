@@ -39,7 +39,9 @@ std::unique_ptr<ThreatBoundary> ControllerFactory::make_boundary(int, int) {
 }
 std::unique_ptr<UIView> ControllerFactory::make_ui_view() { return std::make_unique<NoUIView>(); }
 std::unique_ptr<AIDriver> ControllerFactory::make_ai() { return std::make_unique<IdleAI>(); }
-std::unique_ptr<DeathSequencer> ControllerFactory::make_death() { return std::make_unique<DeathManager>(); }
+std::unique_ptr<DeathSequencer> ControllerFactory::make_death(GameState& game) {
+  return std::make_unique<DeathManager>(game);
+}
 std::unique_ptr<EventQueue> ControllerFactory::make_events() { return std::make_unique<NoEvents>(); }
 std::unique_ptr<DialogBacklog> ControllerFactory::make_dialog_log() { return std::make_unique<EmptyDialogBacklog>(); }
 std::unique_ptr<SpeakStyleTable> ControllerFactory::make_speak_styles() {

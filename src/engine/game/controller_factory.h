@@ -61,7 +61,7 @@ class ControllerFactory {
   virtual std::unique_ptr<ThreatBoundary> make_boundary(int width, int height);
   virtual std::unique_ptr<UIView> make_ui_view();
   virtual std::unique_ptr<AIDriver> make_ai();
-  virtual std::unique_ptr<DeathSequencer> make_death();
+  virtual std::unique_ptr<DeathSequencer> make_death(GameState& game);
   virtual std::unique_ptr<EventQueue> make_events();
   virtual std::unique_ptr<DialogBacklog> make_dialog_log();
   virtual std::unique_ptr<SpeakStyleTable> make_speak_styles();

@@ -178,7 +178,7 @@ void GameState::generic() {
   present_level(make.make_level_presentation(*this));
   phase = make.make_phase();
   movement = make.make_movement(*this);
-  death = make.make_death();
+  death = make.make_death(*this);
   combat_instance.clear();
   exp_instance = Value::list();
   mana_instance = Value::list();
@@ -271,7 +271,7 @@ void GameState::set_up_level() {
       repairs.note(fmt::format("{}, region \"{}\"", level_record, region->nid), "position", *change);
     register_region(region);
   }
-  mark_level_sight_regions();
+  mark_level_sight_regions(*this);
   std::vector<Carry> carries;
   std::set<std::string> present;
   for (const auto& unit : level.units) {

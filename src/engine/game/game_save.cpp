@@ -184,7 +184,7 @@ void GameState::load(Value s) {
   load_playthrough(s);
   load_registered_objects(s);
   load_chronicle(s);
-  set_action_log(ActionLog::restore(s.get("action_log")));
+  set_action_log(ActionLog::restore(s.get("action_log"), *this));
 
   supports = controller_factory().make_supports();
   if (const Value* saved = present(s, "supports")) supports->restore(*saved);
@@ -315,7 +315,7 @@ void GameState::load_level_board(const Value& s) {
     generic();
     set_up_game_board(*current_level_->tilemap, bounds, fog_state);
     renew_cursor();
-    mark_level_sight_regions();
+    mark_level_sight_regions(*this);
     for (const auto& unit : units()) {
       if (!unit->position) continue;
       board->set_unit(*unit->position, *unit);
@@ -323,7 +323,7 @@ void GameState::load_level_board(const Value& s) {
         if (skill->has_component("aura")) auras::repopulate_aura(*unit, *skill, *this);
       boundary->register_unit_auras(*unit);
       boundary->arrive(*unit);
-      UpdateFogOfWar(unit).apply();
+      UpdateFogOfWar(unit).apply(*this);
     }
     if (const std::optional<Point> pos = lord_position(*this)) {
       cursor->set_pos(*pos);

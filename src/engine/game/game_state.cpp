@@ -33,7 +33,7 @@
 namespace qv {
 
 GameState::GameState()
-    : action_log_(std::make_shared<ActionLog>()),
+    : action_log_(std::make_shared<ActionLog>(*this)),
       random_([](const OtherRandomStateChange& change) {
         action::apply(std::make_shared<RecordOtherRandomState>(change.old_state, change.new_state));
       }) {
@@ -48,7 +48,7 @@ GameState::GameState()
 GameState::~GameState() = default;
 
 void GameState::set_action_log(std::shared_ptr<ActionLog> log) {
-  action_log_ = log ? std::move(log) : std::make_shared<ActionLog>();
+  action_log_ = log ? std::move(log) : std::make_shared<ActionLog>(*this);
 }
 
 std::int64_t GameState::get_time() const { return engine::get_time(); }
@@ -77,5 +77,10 @@ GameState& game() {
   static GameState instance;
   return instance;
 }
+
+// The runner on the global game, for callers that do not hold a game.
+void action::apply(const std::shared_ptr<Action>& action) { apply(game(), action); }
+void action::execute(const std::shared_ptr<Action>& action) { execute(game(), action); }
+void action::reverse(const std::shared_ptr<Action>& action) { reverse(game(), action); }
 
 }  // namespace qv

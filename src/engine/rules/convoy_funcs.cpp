@@ -12,6 +12,7 @@
 #include "engine/rules/equations.h"
 #include "engine/rules/item_funcs.h"
 #include "engine/actions/action_item_mover.h"
+#include "engine/game/game_state.h"
 #include "utilities/logging.h"
 #include "utilities/static_random.h"
 
@@ -27,7 +28,7 @@ std::shared_ptr<ConvoyParty>& installed_party() {
 
 std::shared_ptr<ItemMover>& installed_mover() {
   std::shared_ptr<ItemMover>& mover = model_seams().item_mover;
-  if (!mover) mover = std::make_shared<ActionItemMover>();
+  if (!mover) mover = std::make_shared<ActionItemMover>(game());
   return mover;
 }
 

@@ -50,14 +50,14 @@ void show_level_map(GameState& game) {
   game.movement = make.make_movement(game);
 }
 
-Value take_regions_off(LevelObject& level) {
+Value take_regions_off(GameState& game, LevelObject& level) {
   Value positions = Value::dict();
   // RemoveRegion changes the level's list: walk a copy.
   const std::vector<std::shared_ptr<RegionObject>> regions = level.regions;
   for (const auto& region : regions) {
     if (!region->position) continue;
     positions.set_item(Value(region->nid), point_value(*region->position));
-    std::make_shared<RemoveRegion>(region)->apply();
+    std::make_shared<RemoveRegion>(region)->apply(game);
   }
   return positions;
 }
@@ -72,7 +72,7 @@ void put_units_back(GameState& game, const Value& positions, Point offset) {
     if (!unit || !at || unit->position) continue;
     const Point tile{at->x + offset.x, at->y + offset.y};
     if (!game.tilemap()->check_bounds(tile)) continue;
-    std::make_shared<ArriveOnMap>(unit, tile)->apply();
+    std::make_shared<ArriveOnMap>(unit, tile)->apply(game);
   }
 }
 
@@ -83,7 +83,7 @@ void put_regions_back(GameState& game, const Value& positions, Point offset) {
     const std::optional<Point> at = point_of(stored);
     if (!region || !at) continue;
     region->position = Point{at->x + offset.x, at->y + offset.y};
-    std::make_shared<AddRegion>(region)->apply();
+    std::make_shared<AddRegion>(region)->apply(game);
   }
 }
 
@@ -108,7 +108,7 @@ void change_tilemap(Event& event, const CommandArguments& args, const FlagSet& f
   // While the overworld shows behind a cutscene the units are off the map
   // already, their tiles remembered when it was shown: keep that record.
   if (!game.is_displaying_overworld()) game.level_vars.set("_prev_pos_" + old_nid, take_units_off_map(game));
-  game.level_vars.set("_prev_region_" + old_nid, take_regions_off(*level));
+  game.level_vars.set("_prev_region_" + old_nid, take_regions_off(game, *level));
 
   level->tilemap = std::shared_ptr<TileMapObject>(TileMapObject::from_prefab(*prefab));
   if (game.is_displaying_overworld()) show_level_map(game);

@@ -104,13 +104,13 @@ void MoveState::select(GameState& g, LevelCursor& cursor) {
   if (pos && pos == unit_->position) {
     // Staying put: no walk, but the unit counts as having moved.
     if (canto) {
-      const std::shared_ptr<Action> move = std::make_shared<CantoMove>(unit_, *pos);
+      const std::shared_ptr<Action> move = std::make_shared<CantoMove>(unit_, *pos, std::nullopt);
       unit_->current_move = move;
       action::execute(move);
       g.state().change("canto_wait");
     } else {
       open_group(unit_);
-      const std::shared_ptr<Action> move = std::make_shared<Move>(unit_, *pos);
+      const std::shared_ptr<Action> move = std::make_shared<Move>(unit_, *pos, std::nullopt);
       unit_->current_move = move;
       action::execute(move);
       g.state().change("menu");
@@ -130,8 +130,8 @@ void MoveState::select(GameState& g, LevelCursor& cursor) {
                       !normal_moves.contains(*pos);
     std::shared_ptr<Action> move;
     if (warp) move = std::make_shared<Warp>(unit_, *pos);
-    else if (canto) move = std::make_shared<CantoMove>(unit_, *pos);
-    else move = std::make_shared<Move>(unit_, *pos);
+    else if (canto) move = std::make_shared<CantoMove>(unit_, *pos, cursor.path());
+    else move = std::make_shared<Move>(unit_, *pos, cursor.path());
     if (!canto) open_group(unit_);
     walk(g, canto ? "canto_wait" : "menu", std::move(move));
     return;
@@ -142,7 +142,7 @@ void MoveState::select(GameState& g, LevelCursor& cursor) {
       return;
     }
     open_group(unit_);
-    walk(g, "canto_wait", std::make_shared<XCOMMove>(unit_, *pos));
+    walk(g, "canto_wait", std::make_shared<XCOMMove>(unit_, *pos, cursor.path()));
     return;
   }
   game_context_.sound().play_sfx("Error");

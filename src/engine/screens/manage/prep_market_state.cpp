@@ -188,8 +188,8 @@ void PrepMarketState::buy() {
   // An unlimited (negative) stock goes on falling and stays unlimited.
   if (const int* left = g.market_items.find(item->nid)) g.market_items.set(item->nid, *left - 1);
   g.register_item(item);
-  if (!inventory_full(*unit_, *item)) std::make_shared<GiveItem>(unit_, item)->apply();
-  else std::make_shared<PutItemInConvoy>(item)->apply();
+  if (!inventory_full(*unit_, *item)) std::make_shared<GiveItem>(unit_, item)->apply(g);
+  else std::make_shared<PutItemInConvoy>(item)->apply(g);
   update_options();
 }
 
@@ -207,8 +207,8 @@ void PrepMarketState::sell() {
     return;
   }
   exchange(price);
-  if (owner) std::make_shared<RemoveItem>(owner, item)->apply();
-  else std::make_shared<RemoveItemFromConvoy>(item)->apply();
+  if (owner) std::make_shared<RemoveItem>(owner, item)->apply(g);
+  else std::make_shared<RemoveItemFromConvoy>(item)->apply(g);
   update_options();
 }
 

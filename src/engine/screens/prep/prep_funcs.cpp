@@ -22,7 +22,7 @@ namespace qv {
 void setup_units(GameState& game) {
   for (const auto& unit : game.get_units_in_party()) {
     const std::optional<Point> spot = game.get_next_formation_spot();
-    if (unit->has_tag("Required") && spot && !unit->position) std::make_shared<ArriveOnMap>(unit, *spot)->apply();
+    if (unit->has_tag("Required") && spot && !unit->position) std::make_shared<ArriveOnMap>(unit, *spot)->apply(game);
   }
   std::vector<std::shared_ptr<UnitObject>> living;
   for (const auto& unit : game.registries().units())

@@ -91,7 +91,9 @@ std::shared_ptr<UnitObject> AIState::get_next_unit(GameState& g) {
   };
   std::vector<Candidate> candidates;
   for (const auto& unit : g.units())
-    if (candidate(*unit, team)) candidates.push_back({unit, ai_priority(game_context_.services().database(), *unit), distance_to_closest_enemy(g, *unit)});
+    if (candidate(*unit, team))
+      candidates.push_back(
+          {unit, ai_priority(game_context_.services().database(), *unit), distance_to_closest_enemy(g, *unit)});
   if (candidates.empty()) return nullptr;
   const auto before = [](const Candidate& a, const Candidate& b) {
     if (a.priority != b.priority) return a.priority > b.priority;

@@ -32,8 +32,6 @@ LIMIT = 100
 
 # (path under src/, qualified name) -> why it may stay long.
 ALLOWED = {
-    ("engine/screens/combat/animation_combat.cpp", "AnimationCombat::update"):
-        "being split into steps",
     ("data/database/constants.cpp", "default_constants"):
         "one table: a row per constant, written as one initializer",
 }

@@ -137,7 +137,7 @@ void LevelUpScreen::end_init_wait(std::int64_t now) {
     set_state(Step::get_next_spark, now);
     return;
   }
-  if (auto spark = project_animation("StatUpSpark", kLevelSparkAt)) animations_.push_back(std::move(spark));
+  if (auto spark = project_animation(game_.services().resources(), "StatUpSpark", kLevelSparkAt)) animations_.push_back(std::move(spark));
   game_.services().sound().play_sfx("Level_Up_Level");
   set_state(Step::first_spark, now);
 }

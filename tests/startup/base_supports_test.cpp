@@ -207,7 +207,7 @@ TEST_F(BaseSupportsTest, ThePanelKeptFromFrameToFrameShowsWhatANewPanelShows) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    step.apply(game());
+    step.apply();
     const Surface shown = drawn(kept);
     if (kept.draw_cursor) ++hand_frames;
     SupportDisplay made(g);

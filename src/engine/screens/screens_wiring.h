@@ -17,14 +17,14 @@ struct EventTrigger;
 struct ScreenEventHooks {
   // The songs a level's stored events name, for the battle's loading.
   LevelEventSongs level_songs;
-  // What the battle's loading reads and makes before play, so that nothing
-  // is loaded on the frame that first needs it.
-  LevelWarmUp level_warm_up;
   // The support room's conversations replayed as mock events.
   SupportReplays support_replays;
   // Whether a "combat_death" trigger would start an event: the duel holds
   // its fall back while such an event waits.
   std::function<bool(const EventTrigger&)> death_event_waits;
+  // What the battle's loading reads and makes before play, so that nothing
+  // is loaded on the frame that first needs it.
+  LevelWarmUp level_warm_up;
 };
 
 void wire_screens(GameState& game, ScreenEventHooks hooks);

@@ -222,7 +222,8 @@ TEST(PresentationReach, ScreensMenusAndTheHudNeverCallTheGlobalGame) {
 }
 
 // The files that still call a free service accessor: widgets and helpers
-// that no screen hands its services to yet. The list only shrinks: a file
+// that no screen hands its services to yet. A layer's wiring (its
+// wire_<layer> file) is start-up code and keeps them. The list only shrinks: a file
 // not on it may not call one, and a file on it that no longer does must
 // leave it.
 constexpr std::string_view kStillOnFreeAccessors[] = {
@@ -235,7 +236,6 @@ constexpr std::string_view kStillOnFreeAccessors[] = {
       "src/engine/hud/map_combat_info.cpp",
       "src/engine/hud/pennant.cpp",
       "src/engine/hud/spell_forecast.cpp",
-      "src/engine/menus/basic_options.cpp",
       "src/engine/menus/components/choice_table.cpp",
       "src/engine/menus/components/cursor_hand.cpp",
       "src/engine/menus/components/simple_icon_table.cpp",
@@ -244,6 +244,7 @@ constexpr std::string_view kStillOnFreeAccessors[] = {
       "src/engine/menus/options/record_rows.cpp",
       "src/engine/menus/options/setting_rows.cpp",
       "src/engine/menus/options/title_rows.cpp",
+      "src/engine/menus/typed_options/basic_options.cpp",
       "src/engine/menus/unit_summary.cpp",
       "src/engine/overworld/drawing/flag_sprite.cpp",
       "src/engine/overworld/drawing/overworld_minimap.cpp",
@@ -284,6 +285,7 @@ TEST(PresentationReach, PresentationCodeTakesItsServicesFromItsContext) {
   for (const char* folder : {"src/engine/screens", "src/engine/menus", "src/engine/hud", "src/events", "src/engine/overworld"})
     for (const fs::path& file : sources_below(source_dir() / folder)) {
       const std::string name = fs::relative(file, source_dir()).generic_string();
+      if (file.stem().string().ends_with("_wiring")) continue;
       const std::vector<int> lines = service_accessor_calls(read_file(file));
       if (!lines.empty()) calling.insert(name);
       if (std::ranges::find(kStillOnFreeAccessors, name) != std::end(kStillOnFreeAccessors)) continue;

@@ -189,7 +189,9 @@ std::vector<LayoutFinding> check_layout(const std::vector<TextRun>& all_runs, co
     }
     if (!inside(run.rect, {0, 0, run.canvas_size.w, run.canvas_size.h}))
       found.push_back({LayoutFault::off_canvas, fmt::format("{} crosses its canvas's edge", where(run))});
-    if (run.boxed && !inside(run.rect, run.box))
+    // A noted picture such as the menu hand points at a row from beside the
+    // box: only the screen's edge and what covers it count for it.
+    if (run.boxed && !run.picture && !inside(run.rect, run.box))
       found.push_back({LayoutFault::out_of_box,
                        fmt::format("{} leaves its box \"{}\" ({}, {}, {}x{})", where(run), run.box_name, run.box.x,
                                    run.box.y, run.box.w, run.box.h)});

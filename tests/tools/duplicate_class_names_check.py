@@ -19,9 +19,10 @@ declaration, a nested class, a class in a function and one in an anonymous
 namespace), and passes only when the planted name, and no decoy, is caught.
 """
 
-import os
 import re
 import sys
+
+from source_tree_check import run_check
 
 # Shared names kept on purpose, with the reason: each pair is named so by
 # the engine's own description, and a namespace tells them apart at every use.
@@ -41,7 +42,6 @@ ALLOWED = {
     "WeaponType": "the database record and the item component",
 }
 
-SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".def", ".inc")
 COMMENT_OR_TEXT = re.compile(
     r'//[^\n]*|/\*.*?\*/|R"(?P<delim>[^(\s]*)\(.*?\)(?P=delim)"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 NAMESPACE_HEAD = re.compile(r'(?:\binline\s+)?\bnamespace\b\s*([\w:]*)\s*(?:\[\[[^\]]*\]\]\s*)?$')
@@ -127,17 +127,6 @@ def scan(files):
     return names
 
 
-def source_files(src_dir):
-    files = []
-    for root, _, entries in os.walk(src_dir):
-        for entry in sorted(entries):
-            if entry.endswith(SOURCE_SUFFIXES):
-                path = os.path.join(root, entry)
-                with open(path, encoding="utf-8", errors="replace") as handle:
-                    files.append((os.path.relpath(path, src_dir), handle.read()))
-    return sorted(files)
-
-
 def faults(files):
     out = []
     for name, paths in sorted(scan(files).items()):
@@ -207,17 +196,7 @@ enum class DecoyEnum { c };
 
 
 def main(argv):
-    args = [arg for arg in argv[1:] if arg != "--planted"]
-    if len(args) != 1:
-        print(__doc__)
-        return 2
-    files = source_files(args[0])
-    if "--planted" in argv:
-        return 0 if planted(files) else 1
-    found = faults(files)
-    for line in found:
-        print(line)
-    return 1 if found else 0
+    return run_check(argv, __doc__, faults, planted)
 
 
 if __name__ == "__main__":

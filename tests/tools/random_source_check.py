@@ -21,8 +21,9 @@ import os
 import re
 import sys
 
+from source_tree_check import run_check
+
 SEEDING_FILE = os.path.join("utilities", "entropy.cpp")
-SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".def", ".inc")
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 ENTROPY = re.compile(r"\brandom_device\b")
 
@@ -40,17 +41,6 @@ def faults(files):
         if path != SEEDING_FILE:
             out.extend(uses(path, text))
     return out
-
-
-def source_files(src_dir):
-    files = []
-    for root, _, entries in os.walk(src_dir):
-        for entry in sorted(entries):
-            if entry.endswith(SOURCE_SUFFIXES):
-                path = os.path.join(root, entry)
-                with open(path, encoding="utf-8", errors="replace") as handle:
-                    files.append((os.path.relpath(path, src_dir), handle.read()))
-    return sorted(files)
 
 
 def planted(files):
@@ -71,17 +61,7 @@ def planted(files):
 
 
 def main(argv):
-    args = [arg for arg in argv[1:] if arg != "--planted"]
-    if len(args) != 1:
-        print(__doc__)
-        return 2
-    files = source_files(args[0])
-    if "--planted" in argv:
-        return 0 if planted(files) else 1
-    found = faults(files)
-    for line in found:
-        print(line)
-    return 1 if found else 0
+    return run_check(argv, __doc__, faults, planted)
 
 
 if __name__ == "__main__":

@@ -53,13 +53,13 @@ void register_screen_families(GameState& game, ScreenEventHooks& hooks) {
 void wire_battle_animations(GameState& game) {
   const auto fresh_battle_animations = [&game] {
     install_battle_animation_maker(std::make_unique<BattleAnimRegistry>(
-        resources(), [&game](const std::string& team) -> std::optional<std::string> {
+        game.services().resources(), [&game](const std::string& team) -> std::optional<std::string> {
           const auto* held = game.teams.find(team);
           return held && *held ? (*held)->combat_variant_palette : std::nullopt;
         }));
   };
   fresh_battle_animations();
-  db().add_load_hook(fresh_battle_animations);
+  game.services().database().add_load_hook(fresh_battle_animations);
 }
 
 // Every combat starts here: fought on the map, at once when skipped; a duel

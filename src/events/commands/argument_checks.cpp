@@ -396,30 +396,30 @@ Entries icon_entries(const CheckContext& c) {
 }
 
 // Fonts, font colours, palettes and sprites are the loaded engine's own.
-Value font_accepts(const CheckContext& c) { return accept_if(resources().fonts.contains(c.text), c.text); }
-Entries font_entries(const CheckContext&) { return entries_of(resources().fonts, false); }
+Value font_accepts(const CheckContext& c) { return accept_if(c.resources.fonts.contains(c.text), c.text); }
+Entries font_entries(const CheckContext& c) { return entries_of(c.resources.fonts, false); }
 
-std::vector<std::string> convo_palette_names() {
+std::vector<std::string> convo_palette_names(const Resources& resources) {
   std::vector<std::string> names;
-  if (const auto* convo = resources().fonts.get("convo"))
+  if (const auto* convo = resources.fonts.get("convo"))
     for (const auto& [name, colors] : convo->palettes) names.push_back(name);
   return names;
 }
 
 Value font_color_accepts(const CheckContext& c) {
-  const auto names = convo_palette_names();
+  const auto names = convo_palette_names(c.resources);
   return accept_if(std::ranges::find(names, c.text) != names.end(), c.text);
 }
 
-Entries font_color_entries(const CheckContext&) { return values_of(convo_palette_names()); }
+Entries font_color_entries(const CheckContext& c) { return values_of(convo_palette_names(c.resources)); }
 
 Value palette_accepts(const CheckContext& c) {
-  return accept_if(resources().combat_palettes.contains(c.text), c.text);
+  return accept_if(c.resources.combat_palettes.contains(c.text), c.text);
 }
 
-Entries palette_entries(const CheckContext&) {
+Entries palette_entries(const CheckContext& c) {
   Entries out;
-  for (const std::string& nid : resources().combat_palettes.keys()) out.push_back({nid, nid});
+  for (const std::string& nid : c.resources.combat_palettes.keys()) out.push_back({nid, nid});
   return out;
 }
 

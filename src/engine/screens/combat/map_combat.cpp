@@ -148,7 +148,7 @@ MapCombat::FrameEnd MapCombat::run_sound(std::int64_t elapsed) {
   if (elapsed <= 250 && !skip_) return FrameEnd::carry_on;
   set_acting_pose();
   for (const PlaybackBrush* sound : playback.get("cast_sound"))
-    if (sound->value("sound").is_string()) get_sound_thread().play_sfx(sound->value("sound").as_string());
+    if (sound->value("sound").is_string()) game_.services().sound().play_sfx(sound->value("sound").as_string());
   set_state(MapCombatStep::anim);
   return FrameEnd::carry_on;
 }

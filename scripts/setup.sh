@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libfmt-dev libssl-dev
   qtbase5-dev libcurl4-openssl-dev libzip-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst6 fonts-dejavu-core vorbis-tools
+  gdb
 )
 
 missing=()

@@ -21,6 +21,8 @@ must equal the golden image pixel for pixel."""
 import argparse
 import ctypes
 import glob
+import os
+import shutil
 import signal
 import struct
 import subprocess
@@ -316,6 +318,29 @@ def replayed_shot(golden, deadline, running):
     return paths[0], None
 
 
+def report_stuck(program):
+    """Prints where each thread of a program that stopped answering waits,
+    before it is killed: each thread's name, kernel wait channel and system
+    call, then the stacks when gdb is at hand and may attach."""
+    if program.poll() is not None:
+        return
+    print(f"the program (pid {program.pid}) is stuck; its threads (name | wait channel | system call):",
+          file=sys.stderr)
+    for task in sorted(glob.glob(f"/proc/{program.pid}/task/*")):
+        fields = []
+        for name in ("comm", "wchan", "syscall"):
+            try:
+                with open(os.path.join(task, name)) as entry:
+                    fields.append(entry.read().strip())
+            except OSError:
+                fields.append("?")
+        print(f"  {os.path.basename(task)}: {' | '.join(fields)}", file=sys.stderr)
+    if shutil.which("gdb"):
+        sys.stderr.flush()
+        subprocess.run(["gdb", "-p", str(program.pid), "-batch", "-nx", "-ex", "thread apply all bt 40"],
+                       stdout=sys.stderr, stderr=subprocess.STDOUT, timeout=120, check=False)
+
+
 def end_program(x11, display, program, window, by_window_close):
     """Asks the program to end and checks it ended cleanly."""
     if program.poll() is None:
@@ -327,6 +352,7 @@ def end_program(x11, display, program, window, by_window_close):
     try:
         status = program.wait(timeout=END_TIMEOUT_S)
     except subprocess.TimeoutExpired:
+        report_stuck(program)
         program.kill()
         sys.exit(f"the program did not end within {END_TIMEOUT_S} s of the close request")
     if status != 0:
@@ -376,6 +402,7 @@ def main():
     # F12 waits for the window, so the picture is of what the window shows.
     window = wait_until(lambda: find_window(x11, display, program.pid), deadline, running)
     if window is None and running():
+        report_stuck(program)
         program.kill()
         sys.exit(f"the program's window did not appear within {args.timeout} s")
     if args.replay:

@@ -48,4 +48,10 @@ fi
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_init_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer_leaks.supp:print_suppressions=0"
-ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 900 "${only[@]}"
+# The recorded road replayed in a real window stays with the normal tree: it
+# paces itself at the recorded speed (six minutes), and on a small machine a
+# sanitized frame overruns its 16 ms, which brings it near the time limit.
+# Under the sanitizers the same road plays headless (DemoRoadTest) and a
+# program opens a real window (QuorvaneTestPlaySmokeTest).
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 900 \
+  --exclude-regex '^DemoRoadWindowReplayTest$' "${only[@]}"

@@ -1,12 +1,18 @@
 #pragma once
-// DemoGame: a test over the bundled demo as the engine loads it: every
-// program-wide object reset, the engine's component classes registered,
-// the demo's resources (images read through the resource image loader)
-// and database loaded, its equations compiled and the cross-save records
-// started afresh. `g` is the game object; everything is reset again after
-// the test.
+// DemoGame: the bundled demo as the engine loads it, held by a test fixture
+// as a member: every program-wide object reset, the engine's component
+// classes registered, the demo's resources (images read through the
+// resource image loader) and database loaded, its equations compiled and
+// the cross-save records started afresh. Everything is reset again when the
+// member goes. `before_load` runs after the reset and before the demo is
+// read, for a fixture that installs what loading needs (the Python bridge
+// for the demo's script components).
+//
+// DemoFixture is the plain fixture over it; `g` is the game object.
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "data/database/database.h"
 #include "data/resources/resource_seams.h"
@@ -22,20 +28,29 @@
 
 namespace qv::test {
 
-class DemoGame : public testing::Test {
- protected:
-  void SetUp() override {
+class DemoGame {
+ public:
+  explicit DemoGame(const std::function<void()>& before_load = {}) {
     reset_singletons();
     register_native_components();
     resource_seams().image_loader = &load_slot_image;
+    if (before_load) before_load();
     resources().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
     db().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
     equations::clear();
     persistent_records::reset();
   }
-  void TearDown() override { reset_singletons(); }
+  ~DemoGame() { reset_singletons(); }
+  DemoGame(const DemoGame&) = delete;
+  DemoGame& operator=(const DemoGame&) = delete;
 
-  GameState& g = game();
+  GameState& game() const { return qv::game(); }
+};
+
+class DemoFixture : public testing::Test {
+ protected:
+  DemoGame demo;
+  GameState& g = demo.game();
 };
 
 }  // namespace qv::test

@@ -60,16 +60,17 @@ std::size_t solve_and_reverse(const std::shared_ptr<qv::UnitObject>& attacker,
   qv::CombatPhaseSolver solver(attacker, attacker->get_weapon(), {attacker->get_weapon()}, {defender}, {{}},
                                {defender->position}, defender, defender->get_weapon());
   std::vector<std::shared_ptr<qv::Action>> applied;
+  qv::GameState& game = qv::game();
   while (solver.get_state()) {
     auto [actions, playback] = solver.do_phase();
     for (const auto& action : actions) {
-      action->apply();
+      action->apply(game);
       applied.push_back(action);
     }
     benchmark::DoNotOptimize(playback);
     solver.setup_next_state();
   }
-  for (auto it = applied.rbegin(); it != applied.rend(); ++it) (*it)->reverse();
+  for (auto it = applied.rbegin(); it != applied.rend(); ++it) (*it)->reverse(game);
   return applied.size();
 }
 

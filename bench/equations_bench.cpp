@@ -1,10 +1,11 @@
-// The cost of one equation call for one unit of the demo, on the native
-// path and on the reference path (the embedded interpreter): HITPOINTS
-// (one stat read), AVOID (a call of another equation) and RATING (eight
-// stat reads, min/max and floor divisions); and beside them the reference
-// the interpreter path is judged by: a plain CPython function of the same
+// The cost of one equation call for one unit of the demo, for every
+// equation of the demo with a text: on the native path, on the reference
+// path (the embedded interpreter), and beside them the reference the
+// interpreter path is judged by: a plain CPython function of the same
 // rewritten text, called with a plain Python object holding the unit's
-// stats (no engine views, no call-backs).
+// stats, its equations calling each other as plain functions (no engine
+// views, no call-backs). The rows are `BM_Native_<NID>`,
+// `BM_Reference_<NID>` and `BM_Reference_PlainPython_<NID>`.
 
 #include <benchmark/benchmark.h>
 
@@ -52,13 +53,6 @@ void run(benchmark::State& state, Paths paths, const char* nid) {
   const qv::Parser& parser = paths == Paths::Native ? *f.native : *f.reference;
   for (auto _ : state) benchmark::DoNotOptimize(parser.get(nid, *f.unit));
 }
-
-void BM_Native_Hitpoints(benchmark::State& state) { run(state, Paths::Native, "HITPOINTS"); }
-void BM_Reference_Hitpoints(benchmark::State& state) { run(state, Paths::ReferenceOnly, "HITPOINTS"); }
-void BM_Native_Avoid(benchmark::State& state) { run(state, Paths::Native, "AVOID"); }
-void BM_Reference_Avoid(benchmark::State& state) { run(state, Paths::ReferenceOnly, "AVOID"); }
-void BM_Native_Rating(benchmark::State& state) { run(state, Paths::Native, "RATING"); }
-void BM_Reference_Rating(benchmark::State& state) { run(state, Paths::ReferenceOnly, "RATING"); }
 
 // Every equation of the demo as a plain function `NID(equations, unit)`
 // in one dict, from the same rewritten texts the interpreter path runs.
@@ -118,25 +112,33 @@ void plain_python(benchmark::State& state, const char* nid) {
       state.SkipWithError("the plain Python call failed");
       break;
     }
-    benchmark::DoNotOptimize(PyLong_AsLong(result));
+    // The value read back, as the engine reads it into a Value.
+    if (PyFloat_CheckExact(result))
+      benchmark::DoNotOptimize(PyFloat_AS_DOUBLE(result));
+    else
+      benchmark::DoNotOptimize(PyLong_AsLong(result));
     Py_DECREF(result);
   }
 }
 
-void BM_Reference_PlainPython_Hitpoints(benchmark::State& state) { plain_python(state, "HITPOINTS"); }
-void BM_Reference_PlainPython_Avoid(benchmark::State& state) { plain_python(state, "AVOID"); }
-void BM_Reference_PlainPython_Rating(benchmark::State& state) { plain_python(state, "RATING"); }
-
-BENCHMARK(BM_Native_Hitpoints);
-BENCHMARK(BM_Reference_Hitpoints);
-BENCHMARK(BM_Native_Avoid);
-BENCHMARK(BM_Reference_Avoid);
-BENCHMARK(BM_Native_Rating);
-BENCHMARK(BM_Reference_Rating);
-BENCHMARK(BM_Reference_PlainPython_Hitpoints);
-BENCHMARK(BM_Reference_PlainPython_Avoid);
-BENCHMARK(BM_Reference_PlainPython_Rating);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The fixture loads the demo, so its equations can name the rows.
+  fixture();
+  for (const auto& equation : qv::db().equations) {
+    if (equation.expression.empty()) continue;
+    const std::string nid = equation.nid;
+    benchmark::RegisterBenchmark(("BM_Native_" + nid).c_str(),
+                                 [nid](benchmark::State& state) { run(state, Paths::Native, nid.c_str()); });
+    benchmark::RegisterBenchmark(("BM_Reference_" + nid).c_str(),
+                                 [nid](benchmark::State& state) { run(state, Paths::ReferenceOnly, nid.c_str()); });
+    benchmark::RegisterBenchmark(("BM_Reference_PlainPython_" + nid).c_str(),
+                                 [nid](benchmark::State& state) { plain_python(state, nid.c_str()); });
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

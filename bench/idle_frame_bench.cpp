@@ -4,8 +4,8 @@
 // hand-stepped clock, so no frame waits, from the first frame with the
 // title song playing. Also counts the heap allocations
 // a frame makes. Beside it, a new game: SELECT on an empty slot of the
-// slot list to the Prologue's first free frame, the save writer's and the
-// song loader's threads excluded.
+// slot list to the Prologue's first free frame, the wait for the level's
+// songs included (the save writer's thread excluded).
 #include <SDL_keycode.h>
 #include <benchmark/benchmark.h>
 
@@ -91,11 +91,11 @@ BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 void BM_IdleFrameWithFps(benchmark::State& state) { run_idle_frames(state, true); }
 BENCHMARK(BM_IdleFrameWithFps)->Unit(benchmark::kMicrosecond);
 
-// The loading screen's worker decodes the level's songs in real time while
-// the screen waits for it. A real run draws a frame every 16 ms meanwhile;
-// the hand-stepped clock would instead spin thousands of frames the game
-// never draws, so the benchmark waits for the songs outside the timing, as
-// it does for the save writer. Answers the wait in milliseconds.
+// The loading screen's worker decodes the level's songs while the screen
+// waits for it. A real run draws a frame every 16 ms meanwhile; the
+// hand-stepped clock would instead spin thousands of frames the game never
+// draws, so the benchmark sleeps until the songs are in, inside the timing:
+// a player waits for them. Answers the wait in milliseconds.
 double wait_for_songs() {
   const auto* loading = static_cast<const qv::LoadingState*>(qv::game().state().current_state());
   const auto start = std::chrono::steady_clock::now();
@@ -104,10 +104,10 @@ double wait_for_songs() {
 }
 
 // From SELECT on an empty slot of the new game's slot list to the first
-// frame of the Prologue's free cursor. The start save's writer and the
-// loading screen's song worker are waited for outside the timing (the
-// counter gives the songs' wait); the loading screen's 1000 ms, the phase
-// banner and the opening's reading are frames of engine time.
+// frame of the Prologue's free cursor, the wait for the loading screen's
+// song worker included (the counter gives that wait). The start save's
+// writer is waited for outside the timing; the loading screen's 1000 ms,
+// the phase banner and the opening's reading are frames of engine time.
 void BM_NewGameToFirstFreeFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -153,11 +153,7 @@ void BM_NewGameToFirstFreeFrame(benchmark::State& state) {
     // The Prologue's opening event is read on with SELECT, as a player would.
     for (int i = 0; i < 100000 && qv::game().state().current() != "free"; ++i) {
       frame(qv::game().state().current() == "event" && i % 20 == 0);
-      if (qv::game().state().current() == "start_level_asset_loading") {
-        state.PauseTiming();
-        song_wait_ms += wait_for_songs();
-        state.ResumeTiming();
-      }
+      if (qv::game().state().current() == "start_level_asset_loading") song_wait_ms += wait_for_songs();
     }
     frame(false);
   }

@@ -34,7 +34,7 @@
 #include "utilities/logging.h"
 #include "data/resources/map_sprite_prefab.h"
 #include "data/resources/resources.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/map/map_sprite_registry.h"
 #include "engine/map/map_unit_sprite.h"
 #include "engine/objects/unit_object.h"
@@ -76,7 +76,7 @@ void BM_WeatherFrame(benchmark::State& state, const char* nid) {
   sprites().load_sprites(std::string(bench_source_dir()) + "/assets/sprites");
   sprites().load_images();
   install_current_tilemap_size([] { return std::optional<TileSize>(TileSize{15, 10}); });
-  seed_decoration_random(38);
+  seed_cosmetic_random(38);
   std::unique_ptr<SimpleParticleSystem> system = create_system(nid, 15, 10);
   Surface frame = engine::create_surface({240, 160}, false);
   for (auto _ : state) {

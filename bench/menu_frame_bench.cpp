@@ -25,7 +25,7 @@
 #include "support/screen_frames.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
-#include "engine/screens/menus/settings_menu_state.h"
+#include "engine/screens/settings/settings_menu_state.h"
 #include "engine/screens/info/info_graph.h"
 #include "engine/screens/info/info_menu_state.h"
 #include "engine/screens/info/kestrane_info_menu_state.h"

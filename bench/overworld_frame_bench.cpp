@@ -11,6 +11,7 @@
 #include "data/resources/resource_seams.h"
 #include "data/serialization/serialization_version.h"
 #include "engine/component_system/native_components.h"
+#include "engine/game/services.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/font_registry.h"
@@ -42,6 +43,7 @@ struct Brisen {
     resource_seams().image_loader = &load_slot_image;
     resources().load(project, CURRENT_SERIALIZATION_VERSION);
     db().load(project, CURRENT_SERIALIZATION_VERSION);
+    install_sprite_service(&sprites);
     sprites().reset();
     sprites().load_sprites(std::string(bench_source_dir()) + "/assets/sprites");
     sprites().load_images();

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Start-up of the engine on the demo beside the start-up floor program (the
-# engine's libraries starting CPython, opening the window and presenting
-# once): from process start to the first presented frame, the CPU time
-# (user + system) and the peak resident memory of that start, headless
-# (dummy video and audio), medians of ten runs taken alternately, and the
-# engine's figures as ratios of the floor's. Beside them, the editor's test
-# play (quorvane_test_play, straight into the Prologue) gives the same
-# figures at the first frame of the Prologue's map.
+# Start-up of the engine on the demo beside the bare start-up floor (a
+# program of none of the engine's code that starts the same libraries and
+# CPython, opens the window and presents once): from process start to the
+# first presented frame, the CPU time (user + system) and the peak resident
+# memory of that start, headless (dummy video and audio), medians of ten
+# runs taken alternately, and the engine's figures as ratios of the floor's.
+# Beside them, the editor's test play (quorvane_test_play, straight into the
+# Prologue) gives the same figures at the Prologue's first map frame: the
+# first frame presented with the free cursor screen on top.
 #
 #   bench/startup_time.sh [build folder]      (default: build-rel, else build)
 #
-# A preloaded probe ends each process when it first presents a frame.
+# QV_STARTUP_ROUNDS sets the number of timed runs (default 10; CI runs one).
+#
+# A preloaded probe ends the engine and the floor when they first present a
+# frame; the test play, whose events the probe reads on through, ends itself
+# after that map frame (QV_PROBE_STATE).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-}"
@@ -29,12 +34,16 @@ for entry in "$root"/assets/*; do ln -s "$entry" "$play/$(basename "$entry")"; d
 ln -s "$root/demo.qvproj" "$play/demo.qvproj"
 cd "$play"
 
-# One run of a program to its first frame: "wall_us cpu_ms peak_kib".
+# One run of a program to its first frame, or with a second argument to the
+# first frame of that state: "wall_us cpu_ms peak_kib".
 run_once() {
-  local start end status
+  local start end status state="${2:-}" frame=1 press=""
+  # Up to a state's frame the probe only reads on through the events with
+  # START; the program ends itself at that frame.
+  [ -n "$state" ] && frame=1000000 && press=s
   start=$(date +%s%N)
   HOME="$play/home" XDG_CACHE_HOME="$play/home/cache" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    LD_PRELOAD="$probe" /usr/bin/time -o "$play/time.txt" -f '%U %S %M' "$1" >"$play/out.txt" 2>&1 &&
+    QV_PROBE_STATE="$state" QV_PROBE_FRAME="$frame" QV_PROBE_PRESS="$press" LD_PRELOAD="$probe" timeout 60 /usr/bin/time -o "$play/time.txt" -f '%U %S %M' "$1" >"$play/out.txt" 2>&1 &&
     status=0 || status=$?
   end=$(date +%s%N)
   if [ "$status" -ne 42 ]; then
@@ -53,10 +62,11 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 : >"$play/engine.txt"
 : >"$play/floor.txt"
 : >"$play/prologue.txt"
-for run in 0 1 2 3 4 5 6 7 8 9 10; do
+rounds="${QV_STARTUP_ROUNDS:-10}"
+for ((run = 0; run <= rounds; run++)); do
   engine=$(run_once "$build/src/quorvane")
   floor_run=$(run_once "$floor")
-  prologue=$(run_once "$build/src/quorvane_test_play")
+  prologue=$(run_once "$build/src/quorvane_test_play" free)
   # The first round only warms the file cache.
   if [ "$run" -gt 0 ]; then
     echo "$engine" >>"$play/engine.txt"
@@ -80,4 +90,4 @@ paste -d' ' <(cut -d' ' -f1 "$play/engine.txt" | median) <(cut -d' ' -f1 "$play/
   <(cut -d' ' -f3 "$play/engine.txt" | median) <(cut -d' ' -f3 "$play/floor.txt" | median) |
   awk '{ printf "engine / floor: time %.2fx, peak RSS +%.1f MiB\n", $1 / $2, ($3 - $4) / 1024 }'
 paste -d' ' <(cut -d' ' -f3 "$play/prologue.txt" | median) <(cut -d' ' -f3 "$play/floor.txt" | median) |
-  awk '{ printf "first Prologue frame: peak RSS floor +%.1f MiB\n", ($1 - $2) / 1024 }'
+  awk '{ printf "first Prologue map frame: peak RSS floor +%.1f MiB\n", ($1 - $2) / 1024 }'

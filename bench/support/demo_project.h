@@ -1,7 +1,8 @@
 #pragma once
 // The demo project loaded as the engine's start-up loads it, for the
 // benchmarks that play it: the native components, the save types, the
-// resources and the database.
+// resources and the database; the game hands out the sprite registry as
+// start-up has it do.
 
 #include <filesystem>
 
@@ -13,6 +14,7 @@
 #include "engine/game/game_save.h"
 #include "engine/game/game_state.h"
 #include "engine/graphics/sprites/resource_image.h"
+#include "engine/graphics/sprites/sprite_dict.h"
 #include "support/source_dir.h"
 
 namespace qv::bench {
@@ -20,6 +22,7 @@ namespace qv::bench {
 inline void load_demo_project() {
   const std::filesystem::path project = std::filesystem::path(bench_source_dir()) / "demo.qvproj";
   register_native_components();
+  install_sprite_service(&sprites);
   register_game_save_types(game().save_types());
   resource_seams().image_loader = &load_slot_image;
   resources().load(project, CURRENT_SERIALIZATION_VERSION);

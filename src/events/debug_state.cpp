@@ -177,7 +177,7 @@ HookResult DebugState::take_input(std::string_view) {
 
 void DebugState::parse_command(const std::string& line) {
   if (is_quit_word(line)) {
-    get_sound_thread().play_sfx("Select 4");
+    game_context_.services().sound().play_sfx("Select 4");
     context().state().back();
     return;
   }
@@ -203,7 +203,7 @@ void DebugState::parse_command(const std::string& line) {
 
 Surface DebugState::draw(Surface surface) {
   surface = MapState::draw(std::move(surface));
-  const Surface& bg = sprites().get("debug_bg");
+  const Surface& bg = game_context_.services().sprites().get("debug_bg");
   engine::blit(surface, bg, {0, -64});
   engine::blit(surface, bg, {0, WINHEIGHT - 80});
 

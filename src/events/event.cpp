@@ -162,6 +162,8 @@ Event::Event(const EventPrefab& prefab, const EventTrigger& trigger, GameState& 
 
 Event::~Event() = default;
 
+const Services& Event::services() const { return game_.services(); }
+
 CodeScriptContext Event::code_script_context() const {
   return CodeScriptContext{&game_, unit, unit2, position, &local_args_, nid_};
 }
@@ -312,10 +314,10 @@ void Event::queue_command(std::string_view text) {
 
 void Event::take_input(std::string_view button) {
   if (button == "START" || button == "BACK") {
-    get_sound_thread().play_sfx("Select 4");
+    game_.services().sound().play_sfx("Select 4");
     skip(button == "START");
   } else if ((button == "SELECT" || button == "RIGHT" || button == "DOWN") && state == EventRunState::dialog) {
-    if (!settings().get(setting::talk_boop)) get_sound_thread().play_sfx("Select 1");
+    if (!game_.services().settings().get(setting::talk_boop)) game_.services().sound().play_sfx("Select 1");
     hurry_up();
   }
   for (auto& [name, listener] : functions_listening_for_input) listener(button);
@@ -443,7 +445,7 @@ std::shared_ptr<Event> Event::restore(const Value& saved, GameState& game) {
   // A plain processor saves its "script", a code-flavoured one its "source".
   const std::string script = state.contains("script") ? saved_text(state, "script") : saved_text(state, "source");
 
-  auto matches = db().events.get_by_nid_or_name(nid);
+  auto matches = game.services().database().events.get_by_nid_or_name(nid);
   EventPrefab prefab;
   if (matches.empty()) {
     QV_WARNING("Saved event {} is no longer in the project; it goes on from its saved script", nid);

@@ -20,6 +20,7 @@
 #include "data/database/event_prefab.h"
 #include "events/code_scripts/code_script_engine.h"
 #include "engine/game/controllers/triggers.h"
+#include "engine/game/services.h"
 #include "events/commands/event_command.h"
 #include "events/dialog/event_transition.h"
 #include "events/event_boxes.h"
@@ -60,6 +61,9 @@ class Event {
   Value& local_args() { return local_args_; }
   const Value& local_args() const { return local_args_; }
   GameState& game_state() const { return game_; }
+  // The program's services (database, resources, sprites, sound, input,
+  // settings), as the game hands them out.
+  const Services& services() const;
   TextEvaluator& text_evaluator() { return *text_evaluator_; }
   ScriptProcessor& processor() { return *processor_; }
   // The nids of the running events whose commands started this one,

@@ -77,7 +77,9 @@ EventManager::Running::Running(EventManager& manager, Event& event) : manager_(m
 EventManager::Running::~Running() { manager_.running_ = previous_; }
 
 EventManager::EventManager(GameState& game) : game_(game) {}
-EventManager::~EventManager() = default;
+EventManager::~EventManager() {
+  if (running_slot_) *running_slot_ = nullptr;
+}
 
 bool EventManager::already_triggered(std::string_view nid) const {
   return std::ranges::find(game_.already_triggered_events, nid) != game_.already_triggered_events.end();
@@ -87,7 +89,7 @@ std::vector<EventPrefab*> EventManager::get_triggered_events(const EventTrigger&
   std::string level(level_nid);
   if (level.empty() && !game_.is_displaying_overworld()) level = game_.level_nid().value_or("");
   std::vector<EventPrefab*> chosen;
-  for (EventPrefab* prefab : db().events.get(trigger.nid, level)) {
+  for (EventPrefab* prefab : game_.services().database().events.get(trigger.nid, level)) {
     if (condition_holds(game_, *prefab, trigger) && !already_triggered(prefab->nid())) chosen.push_back(prefab);
   }
   return chosen;
@@ -112,7 +114,7 @@ bool EventManager::trigger(const EventTrigger& trigger, std::string_view level_n
 bool EventManager::trigger_specific_event(std::string_view event_nid, Value local_args,
                                           std::shared_ptr<UnitObject> unit, std::shared_ptr<UnitObject> unit2,
                                           std::optional<Point> position, bool force) {
-  const EventPrefab* prefab = db().events.get_from_nid(event_nid);
+  const EventPrefab* prefab = game_.services().database().events.get_from_nid(event_nid);
   if (!prefab) {
     log_message(LogLevel::Warning, "events", fmt::format("No stored event {} to start", event_nid));
     return false;
@@ -152,7 +154,7 @@ void EventManager::_add_event(const EventPrefab& prefab, const EventTrigger& tri
 }
 
 bool EventManager::queue_event(std::string_view event_nid) {
-  const EventPrefab* prefab = db().events.get_from_nid(event_nid);
+  const EventPrefab* prefab = game_.services().database().events.get_from_nid(event_nid);
   if (!prefab) return false;
   append(std::make_shared<Event>(*prefab, generic_trigger(), game_));
   return true;

@@ -90,6 +90,9 @@ class EventManager final : public EventQueue {
   std::vector<std::shared_ptr<Event>> event_stack_;
   // The event whose command runs now, or null.
   Event* running_ = nullptr;
+  // The running-events slot this manager holds, emptied as it goes.
+  friend class RunningEvents;
+  std::shared_ptr<EventManager*> running_slot_;
 };
 
 }  // namespace qv

@@ -190,10 +190,10 @@ std::optional<Point> _get_overworld_location_of_object(const Event&, std::string
 std::pair<const PortraitPrefab*, std::string> _get_portrait(const Event& event, std::string_view name) {
   std::string nid(name);
   if (auto unit = event.game_state().get_unit(nid); unit && unit->portrait_nid)
-    return {resources().portraits.get(*unit->portrait_nid), nid};
-  if (const UnitPrefab* prefab = db().units.get(nid); prefab && prefab->portrait_nid)
-    return {resources().portraits.get(*prefab->portrait_nid), nid};
-  return {resources().portraits.get(nid), nid};
+    return {event.services().resources().portraits.get(*unit->portrait_nid), nid};
+  if (const UnitPrefab* prefab = event.services().database().units.get(nid); prefab && prefab->portrait_nid)
+    return {event.services().resources().portraits.get(*prefab->portrait_nid), nid};
+  return {event.services().resources().portraits.get(nid), nid};
 }
 
 void _saturate_portrait(Event& event, const EventPortrait& portrait) {
@@ -362,7 +362,7 @@ bool _add_unit_from_direction(Event& event, const std::shared_ptr<UnitObject>& u
 
 std::shared_ptr<UnitObject> _copy_unit(Event& event, const NID& unit_nid) {
   GameState& g = event.game_state();
-  const LevelPrefab* level = g.level() ? db().levels.get(g.level()->nid) : nullptr;
+  const LevelPrefab* level = g.level() ? g.services().database().levels.get(g.level()->nid) : nullptr;
   const LevelUnit* prefab = level ? level->units.get(unit_nid) : nullptr;
   if (!prefab) {
     QV_WARNING("Could not find level unit prefab for unit with nid: {}", unit_nid);

@@ -169,10 +169,10 @@ void EventState::level_end() {
   const std::string level_nid = g.level_nid().value_or("");
   memory.set_item("_prev_level_nid", Value(level_nid));
 
-  const auto& levels = db().levels.values();
+  const auto& levels = game_context_.services().database().levels.values();
   const auto here = std::ranges::find_if(levels, [&](const auto& level) { return level->nid == level_nid; });
   const Value goto_level = g.game_vars.get("_goto_level");
-  const bool go_to_overworld = here != levels.end() && (*here)->go_to_overworld && db().constants.is_on("overworld") &&
+  const bool go_to_overworld = here != levels.end() && (*here)->go_to_overworld && game_context_.services().database().constants.is_on("overworld") &&
                                !goto_level.truthy();
   memory.set_item("_skip_save", Value(g.level_vars.get("_skip_save").truthy()));
   g.clean_up();
@@ -191,12 +191,12 @@ void EventState::level_end() {
       g.game_vars.set("_next_overworld_nid", chosen);
     } else if (g.game_vars.get("_next_overworld_nid").truthy()) {
       // Chosen earlier; it stays.
-    } else if (db().overworlds.values().empty()) {
+    } else if (game_context_.services().database().overworlds.values().empty()) {
       QV_ERROR("No overworld selected at end of level {}", level_nid);
       to_overworld = false;
       g.game_vars.set("_next_overworld_nid", Value());
     } else {
-      g.game_vars.set("_next_overworld_nid", Value(db().overworlds.values().front()->nid));
+      g.game_vars.set("_next_overworld_nid", Value(game_context_.services().database().overworlds.values().front()->nid));
     }
   }
   g.game_vars.set("_should_go_to_overworld", Value(to_overworld));

@@ -27,7 +27,7 @@ std::vector<std::string> level_event_songs(Database& db, const NID& level_nid) {
     if (event->level_nid != level_nid) continue;
     for (const auto& command : db.events.inspector.get_commands(event->nid())) {
       const std::string& nid = command->command_nid();
-      if (nid == "music" || nid == "change_music") {
+      if (nid == "music" || nid == "change_music" || nid == "base") {
         add(text_argument(*command, "Music"));
       } else if (nid == "chapter_title") {
         const std::string_view music = text_argument(*command, "Music");

@@ -66,7 +66,7 @@ MockEvent::MockEvent(const std::string& name, const EventPrefab& prefab, int sta
             [this, starting_index, strategy](Event& event) {
               return mock_processor(event, MockGame::mock_game(), starting_index, strategy);
             }),
-      black_(sprites().get("bg_black")) {}
+      black_(services().sprites().get("bg_black")) {}
 
 MockEvent::~MockEvent() = default;
 

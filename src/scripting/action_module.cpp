@@ -31,6 +31,8 @@
 #include "engine/actions/random_state_actions.h"
 #include "engine/actions/skill_actions.h"
 #include "engine/actions/unit_vital_actions.h"
+#include "engine/game/controllers/map_cursor.h"
+#include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
@@ -101,9 +103,13 @@ Point required_position(const py::handle& object) {
   return *position;
 }
 
-// None, or a list of (x, y) pairs: goal first, the unit's tile last.
-std::optional<std::vector<Point>> path_from_python(const py::handle& object) {
-  if (object.is_none()) return std::nullopt;
+// A walk's path: a list of (x, y) pairs, goal first, the unit's tile
+// last; None walks the path the map cursor shows when the move is made.
+std::vector<Point> path_from_python(const py::handle& object) {
+  if (object.is_none()) {
+    const MapCursor* cursor = game().cursor;
+    return cursor ? cursor->path() : std::vector<Point>{};
+  }
   std::vector<Point> path;
   for (const py::handle tile : py::reinterpret_borrow<py::iterable>(object)) path.push_back(required_position(tile));
   return path;
@@ -208,9 +214,9 @@ void bind_action_module(py::module_& module) {
   py::module_ actions = module.def_submodule("action", "Reversible actions and the action runner.");
 
   py::class_<Action, std::shared_ptr<Action>>(actions, "Action", "A lasting, reversible change to the game.")
-      .def("do", &Action::apply, "Applies the action the first time (not logged).")
-      .def("execute", &Action::execute, "Applies the action again (not logged).")
-      .def("reverse", &Action::reverse, "Undoes the action (not logged).")
+      .def("do", [](Action& action) { action.apply(game()); }, "Applies the action the first time (not logged).")
+      .def("execute", [](Action& action) { action.execute(game()); }, "Applies the action again (not logged).")
+      .def("reverse", [](Action& action) { action.reverse(game()); }, "Undoes the action (not logged).")
       .def("save", [](const Action& action) { return to_python(action.save()); })
       .def_property_readonly("persist_through_menu_cancel", &Action::persists_through_menu_cancel)
       .def("__getattr__", &field_value)
@@ -219,10 +225,12 @@ void bind_action_module(py::module_& module) {
       .def_static("save_obj", [](py::handle value) { return to_python(Action::save_obj(to_value(value))); })
       .def_static("restore_obj", [](py::handle tagged) { return to_python(Action::restore_obj(to_value(tagged))); });
 
-  actions.def("do", &action::apply, py::arg("action").none(false),
+  using RunnerCall = void (*)(const std::shared_ptr<Action>&);
+  actions.def("do", static_cast<RunnerCall>(&action::apply), py::arg("action").none(false),
               "Applies an action the first time; a top-level one is logged while the log records.");
-  actions.def("execute", &action::execute, py::arg("action").none(false), "Applies an action again; logged like do.");
-  actions.def("reverse", &action::reverse, py::arg("action").none(false),
+  actions.def("execute", static_cast<RunnerCall>(&action::execute), py::arg("action").none(false),
+              "Applies an action again; logged like do.");
+  actions.def("reverse", static_cast<RunnerCall>(&action::reverse), py::arg("action").none(false),
               "Undoes an action; at top level while the log records, with every later logged action.");
 
   bind_action<MarkPhase, std::string>(actions, py::arg("phase_name"));

@@ -91,10 +91,12 @@ struct TargetSystemView {};
 struct PathSystemView {};
 struct BoardView {};
 
-void bind_target_system(py::module_& module) {
+using TargetSystemClass = py::class_<TargetSystemView>;
+
+// Ranges, shells, open and reachable tiles, and the tiles around a unit.
+void bind_target_tiles(TargetSystemClass& cls) {
   using V = TargetSystemView;
-  py::class_<V>(module, "TargetSystem", "The game's target system: reach, targets, free tiles and partners.")
-      .def_static("find_manhattan_spheres",
+  cls.def_static("find_manhattan_spheres",
                   [](const py::handle& rng, int x, int y) {
                     return tiles_to_python(TargetSystem::find_manhattan_spheres(distances_from_python(rng), x, y));
                   })
@@ -135,8 +137,13 @@ void bind_target_system(py::module_& module) {
       .def("get_adjacent_positions",
            [](V&, const py::handle& pos) { return tile_list(targets().get_adjacent_positions(tile_of(pos))); })
       .def("get_adj_units", [](V&, UnitObject& unit) { return units_to_python(targets().get_adj_units(unit)); })
-      .def("get_adj_allies", [](V&, UnitObject& unit) { return units_to_python(targets().get_adj_allies(unit)); })
-      .def("apply_fog_of_war", [](V&, UnitObject& unit, ItemObject& item) { return targets().apply_fog_of_war(unit, item); })
+      .def("get_adj_allies", [](V&, UnitObject& unit) { return units_to_python(targets().get_adj_allies(unit)); });
+}
+
+// What a unit can aim at with its items, and the items it aims with.
+void bind_target_aims(TargetSystemClass& cls) {
+  using V = TargetSystemView;
+  cls.def("apply_fog_of_war", [](V&, UnitObject& unit, ItemObject& item) { return targets().apply_fog_of_war(unit, item); })
       .def("get_target_from_position",
            [](V&, UnitObject& unit, ItemObject& item, const py::handle& pos) {
              const SplashAnswer aim = targets().get_target_from_position(unit, item, tile_of(pos));
@@ -191,8 +198,12 @@ void bind_target_system(py::module_& module) {
       .def("get_all_weapon_targets",
            [](V&, UnitObject& unit) { return tiles_to_python(targets().get_all_weapon_targets(unit)); })
       .def("get_all_spell_targets",
-           [](V&, UnitObject& unit) { return tiles_to_python(targets().get_all_spell_targets(unit)); })
-      .def("find_strike_partners",
+           [](V&, UnitObject& unit) { return tiles_to_python(targets().get_all_spell_targets(unit)); });
+}
+
+void bind_strike_partners(TargetSystemClass& cls) {
+  using V = TargetSystemView;
+  cls.def("find_strike_partners",
            [](V&, UnitObject* attacker, UnitObject* defender, ItemObject* item) {
              const auto [a, d] = targets().find_strike_partners(attacker, defender, item);
              return py::make_tuple(view_of(a), view_of(d));
@@ -209,6 +220,13 @@ void bind_target_system(py::module_& module) {
           },
           py::arg("allies"), py::arg("attacker"), py::arg("defender"), py::arg("mode"),
           py::arg("attack_info") = py::make_tuple(0, 0));
+}
+
+void bind_target_system(py::module_& module) {
+  TargetSystemClass cls(module, "TargetSystem", "The game's target system: reach, targets, free tiles and partners.");
+  bind_target_tiles(cls);
+  bind_target_aims(cls);
+  bind_strike_partners(cls);
 }
 
 void bind_path_system(py::module_& module) {

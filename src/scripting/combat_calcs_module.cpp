@@ -83,8 +83,9 @@ void bind_bonus_records(py::module_& parent) {
   bind_effects(support);
 }
 
-// The operations of one calculator, each bound once for both sets.
-void bind_calculator(py::module_& m, const Calculator& calcs, bool with_advantage_attr) {
+// The formulas resolved through hooks, the rank and support bonuses, the
+// weapon triangle and whether a counter is possible.
+void bind_calculator_rules(py::module_& m, const Calculator& calcs, bool with_advantage_attr) {
   const py::object none = py::none();
   m.def(
       "resolve_offensive_formula",
@@ -131,7 +132,11 @@ void bind_calculator(py::module_& m, const Calculator& calcs, bool with_advantag
                                      ItemObject* dweapon) {
     return calcs().can_counterattack(attacker, aweapon, defender, dweapon);
   });
+}
 
+// One unit's figures with an item.
+void bind_calculator_unit_figures(py::module_& m, const Calculator& calcs) {
+  const py::object none = py::none();
   m.def(
       "accuracy", [calcs](UnitObject& unit, ItemObject* item) { return calcs().accuracy(unit, item); },
       py::arg("unit"), py::arg("item") = none);
@@ -168,7 +173,10 @@ void bind_calculator(py::module_& m, const Calculator& calcs, bool with_advantag
         return calcs().defense(attacker, defender, def_item, item);
       },
       py::arg("attacker"), py::arg("defender"), py::arg("def_item"), py::arg("item") = none);
+}
 
+// The figures of one exchange between two units.
+void bind_calculator_exchange_figures(py::module_& m, const Calculator& calcs) {
   m.def(
       "compute_hit",
       [calcs](UnitObject& unit, UnitObject& target, ItemObject* item, ItemObject* def_item, const std::string& mode,
@@ -213,6 +221,13 @@ void bind_calculator(py::module_& m, const Calculator& calcs, bool with_advantag
                                         const std::string& mode, const py::object& attack_info) {
     return calcs().compute_multiattacks(unit, target, item, mode, info_of(attack_info));
   });
+}
+
+// The operations of one calculator, each bound once for both sets.
+void bind_calculator(py::module_& m, const Calculator& calcs, bool with_advantage_attr) {
+  bind_calculator_rules(m, calcs, with_advantage_attr);
+  bind_calculator_unit_figures(m, calcs);
+  bind_calculator_exchange_figures(m, calcs);
 }
 
 }  // namespace

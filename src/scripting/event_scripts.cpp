@@ -444,6 +444,17 @@ class PythonCodeScriptEngine final : public CodeScriptEngine {
  public:
   explicit PythonCodeScriptEngine(RunningEventsSource events) : events_(std::move(events)) {}
 
+  // The helper module scripts run in: making it runs its Python source and
+  // binds the command wrappers, tens of milliseconds.
+  void prepare() const override {
+    Interpreter::require_main_thread();
+    try {
+      event_scripts_module();
+    } catch (py::error_already_set& error) {
+      QV_ERROR("The event scripts' module could not be made: {}", error.what());
+    }
+  }
+
   CompiledEvent compile(std::string_view event_name, std::string_view script, int pointer) const override {
     Interpreter::require_main_thread();
     // The text analysed keeps the script's lines, so a syntax error names

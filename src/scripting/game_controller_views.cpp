@@ -22,7 +22,7 @@
 #include "engine/game/controllers/triggers.h"
 #include "engine/game/controllers/ui_view.h"
 #include "engine/game/game_state.h"
-#include "engine/hud/ui_view.h"
+#include "engine/hud/map_hud.h"
 #include "engine/map/boundary_interface.h"
 #include "engine/map/camera.h"
 #include "engine/map/highlight_controller.h"
@@ -93,7 +93,7 @@ BoundaryInterface& engine_boundary_now(const char* member) {
 }
 MapViewDrawer& map_view_now() { return held(game().map_view, "map view"); }
 UIView& ui_view_now() { return held(game().ui_view, "HUD"); }
-hud::UIView& engine_ui_view_now(const char* member) { return engine_piece<hud::UIView>(game().ui_view, "HUD", member); }
+hud::MapHud& engine_ui_view_now(const char* member) { return engine_piece<hud::MapHud>(game().ui_view, "HUD", member); }
 DeathSequencer& death_now() { return held(game().death.get(), "death sequencer"); }
 AIDriver& ai_now() { return held(game().ai.get(), "AI driver"); }
 EventQueue& events_now() { return held(game().events.get(), "events"); }

@@ -134,12 +134,13 @@ py::object view_of(const UnitObject* unit) {
   return py::cast(unit, py::return_value_policy::reference);
 }
 
-void bind_unit_view(py::module_& module) {
-  bind_stat_map<int>(module, "StatMap");
-  bind_stat_map<double>(module, "FloatStatMap");
+namespace {
 
+using UnitClass = py::class_<UnitObject, std::shared_ptr<UnitObject>>;
+
+// The unit's fields, its stat maps, items and skills, and its turn flags.
+void bind_unit_fields(UnitClass& cls) {
   using U = UnitObject;
-  py::class_<U, std::shared_ptr<U>> cls(module, "UnitObject", "One unit of the running game.");
   cls.def_property_readonly("nid", [](const U& u) { return u.nid; })
       .def_readwrite("prefab_nid", &U::prefab_nid)
       .def_readwrite("generic", &U::generic)
@@ -188,8 +189,13 @@ void bind_unit_view(py::module_& module) {
       .def_property("finished", &U::finished, &U::set_finished)
       .def_property("has_attacked", &U::has_attacked, &U::set_has_attacked)
       .def_property("has_traded", &U::has_traded, &U::set_has_traded)
-      .def_property("has_moved", &U::has_moved, &U::set_has_moved)
-      .def("get_max_hp", &U::get_max_hp)
+      .def_property("has_moved", &U::has_moved, &U::set_has_moved);
+}
+
+// The unit's figures (hit points, mana, fatigue, stats, movement) and lookups.
+void bind_unit_methods(UnitClass& cls) {
+  using U = UnitObject;
+  cls.def("get_max_hp", &U::get_max_hp)
       .def("get_hp", &U::get_hp)
       .def("set_hp", &U::set_hp)
       .def("get_max_mana", &U::get_max_mana)
@@ -233,6 +239,18 @@ void bind_unit_view(py::module_& module) {
       .def("__hash__", [](const U& u) { return py::hash(py::str(u.nid)); })
       .def("__str__", &U::str)
       .def("__repr__", &U::str);
+}
+
+}  // namespace
+
+void bind_unit_view(py::module_& module) {
+  bind_stat_map<int>(module, "StatMap");
+  bind_stat_map<double>(module, "FloatStatMap");
+
+  using U = UnitObject;
+  UnitClass cls(module, "UnitObject", "One unit of the running game.");
+  bind_unit_fields(cls);
+  bind_unit_methods(cls);
   position_property(cls, "position", &U::position);
   position_property(cls, "starting_position", &U::starting_position);
   position_property(cls, "previous_position", &U::previous_position);

@@ -176,7 +176,7 @@ void write_wrappers(const std::string& wrappers) {
 
 // The title's pictures are decoded on a worker while the database loads
 // and the window opens.
-void prefetch_title_images() { engine::prefetch_images(title_first_frame_images()); }
+void prefetch_title_images() { engine::prefetch_images(title_first_frame_images(game().services())); }
 
 // The program's start around a way to play the projects found.
 int start_program(void (*play)()) {

@@ -1,22 +1,21 @@
 #pragma once
-// The one place where the layers are wired together. Everything the engine
-// registers or installs at start-up happens in wire_engine, in this order:
-//   1. the screen transitions join the game's state registry;
-//   2. the engine's own item and skill component classes join the
-//      component registries;
-//   3. each module whose records or enumerations travel in saves registers
-//      them with the game's save types;
-//   4. each family of actions joins a new table of the game's action
-//      classes;
-//   5. the platform layer gets its view of the settings;
-//   6. the drawing library becomes the resources' picture loader and
-//      writer and takes a project's custom sprites (loading a project
-//      starts the engine image registry afresh, then adds them);
-//   7. the script bridge becomes the resources' component module runner
-//      (the interpreter is started first);
-//   8. the help boxes take their item answers from the item hooks;
-//   9. the stored events take the event command parser, and the catalog of
-//      event command implementations is filled.
+// The one place where the layers are wired together. wire_engine calls each
+// layer's own wire function, lowest first, after the script bridge:
+//   1. scripting: the interpreter starts first, so it ends after everything
+//      wired here that holds its objects; the equation and condition back
+//      ends, the component module runner and code-flavoured event scripts;
+//   2. core: the screen transitions, the platform's view of the settings;
+//   3. graphics: the resources' picture loader and writer, a project's
+//      custom sprites, the engine images the model sees;
+//   4. model: component classes, save types, actions, equations and combat
+//      figures, the chapter drop, the cross-save stores (loaded here);
+//   5. map: unit sprites, health bars, menu row sprites, the tilemap size;
+//   6. screens: every family's states, battle animations, the combat start;
+//   7. overworld: its screens;
+//   8. events: the event, debug, mock event and backlog states, stored-event
+//      parsing, text placeholders, the text box, the command catalog;
+// then the controller factory (whose event manager is the running events'
+// slot) and the help boxes' answers.
 // Every step replaces what an earlier wiring left, so a second start-up in
 // one process (after the registries were cleared, say) wires the same.
 

@@ -3,6 +3,7 @@
 #include <random>
 #include <utility>
 
+#include "utilities/cosmetic_random.h"
 #include "utilities/utility_seams.h"
 
 namespace qv {
@@ -14,18 +15,9 @@ UtilitySeams& utility_seams() {
 
 namespace general_random {
 
-namespace {
-
-std::mt19937_64& unseeded() {
-  static std::mt19937_64 generator{std::random_device{}()};
-  return generator;
-}
-
-}  // namespace
-
 std::int64_t randint(std::int64_t a, std::int64_t b) {
   if (const Source& source = utility_seams().random_source) return source(a, b);
-  return std::uniform_int_distribution<std::int64_t>(a, b)(unseeded());
+  return std::uniform_int_distribution<std::int64_t>(a, b)(cosmetic_random());
 }
 
 void install_source(Source source) { utility_seams().random_source = std::move(source); }

@@ -7,13 +7,17 @@
 #include <filesystem>
 #include <functional>
 
+#include "utilities/cosmetic_random.h"
+#include "utilities/entropy.h"
 #include "utilities/general_random.h"
 
 namespace qv {
 
 struct UtilitySeams {
-  // Empty: the unseeded generator.
+  // Empty: the cosmetic stream.
   general_random::Source random_source;
+  // The cosmetic stream, freshly seeded from the system each reset.
+  CosmeticStream cosmetic_stream{entropy_seed()};
   // Opens a file with the desktop's default program. Empty: startfile.
   std::function<bool(const std::filesystem::path&)> file_opener;
 };

@@ -89,10 +89,10 @@ TEST_F(DialogLogTest, LogDialogAddsAndItsReversalDropsTheNewest) {
   g.dialog_log = std::make_unique<DialogLog>(&g);
   LogDialog first("Alden", "Hello|there");
   LogDialog second("Villager", "Hi{w}");
-  first.apply();
-  second.apply();
+  first.apply(game());
+  second.apply(game());
   EXPECT_EQ(log().ui().size(), 2u);
-  second.reverse();
+  second.reverse(game());
   ASSERT_EQ(log().entries().size(), 1u);
   EXPECT_EQ(log().entries()[0], (std::pair<std::string, std::string>{"Alden", "Hello{br}there"}));
   EXPECT_EQ(log().ui().size(), 1u);

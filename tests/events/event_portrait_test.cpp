@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "data/resources/portrait_prefab.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/platform/surface_ops.h"
 #include "events/dialog/screen_positions.h"
 #include "harness/log_capture.h"
@@ -51,7 +51,7 @@ class EventPortraitTest : public test::PlatformFixture {
  protected:
   void SetUp() override {
     PlatformFixture::SetUp();
-    seed_decoration_random(7);
+    seed_cosmetic_random(7);
     prefab.nid = "Tester";
     prefab.blinking_offset = {32, 24};
     prefab.smiling_offset = {32, 48};

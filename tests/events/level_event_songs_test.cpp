@@ -1,6 +1,6 @@
 // The songs a level's loading screen decodes ahead of its events: the music
-// commands' songs and the chapter title card's song, from that level's
-// events only.
+// commands' songs, the base's song and the chapter title card's song, from
+// that level's events only.
 
 #include "events/level_event_songs.h"
 
@@ -35,7 +35,7 @@ TEST_F(LevelEventSongs, MusicCommandsAndTheChapterCardsSongOfTheLevelOnceEachInO
       "change_music;player_phase;Rising\n"
       "music;Calm\n");
   add("Boss", "0", "chapter_title;Finale;The Last Gate\nmusic_fade_back\nmusic;Chapter Sound");
-  add("Elsewhere", "1", "music;Far Away\nchapter_title;Other Card");
+  add("Elsewhere", "1", "music;Far Away\nchapter_title;Other Card\nbase;default_background;Camp Song;Convos");
   add("Everywhere", "", "music;Global Song");
 
   struct Case {
@@ -43,7 +43,7 @@ TEST_F(LevelEventSongs, MusicCommandsAndTheChapterCardsSongOfTheLevelOnceEachInO
     std::vector<std::string> songs;
   };
   for (const Case& c : {Case{"0", {"Chapter Sound", "Calm", "Rising", "Finale"}},
-                        Case{"1", {"Far Away", "Other Card"}}, Case{"2", {}}})
+                        Case{"1", {"Far Away", "Other Card", "Camp Song"}}, Case{"2", {}}})
     EXPECT_EQ(level_event_songs(database, c.level), c.songs) << c.level;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/state_machine.h"
 #include "engine/menus/simple_menu.h"
+#include "engine/platform/platform_seams.h"
 #include "engine/platform/raw_event.h"
 #include "harness/replay_source.h"
 #include "engine/graphics/graphics_seams.h"
@@ -23,10 +24,15 @@ void GalleryRig::SetUp() {
   settings().set(setting::debug, 0);
   recorder_.set_screen(surface);
   graphics_seams().text_layout_recorder = &recorder_;
+  engine::platform_seams().blit_observer = [this](const Surface& dest, const Surface& source, engine::Point pos,
+                                                  std::optional<engine::Rect> area, int blend) {
+    recorder_.blitted(dest, source, pos, area, blend);
+  };
 }
 
 void GalleryRig::TearDown() {
   graphics_seams().text_layout_recorder = nullptr;
+  engine::platform_seams().blit_observer = nullptr;
   CommandTest::TearDown();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/item_funcs.h"
+#include "engine/rules/recordkeeper.h"
 #include "gallery/gallery_rig.h"
 
 namespace qv::gallery {
@@ -75,6 +76,12 @@ void settings_last(Rig& rig) {
   rig.taps("DOWN", 40, 2);
   rig.rest(20);
 }
+// The rows of named values for the map's health bars ("None Wounded All").
+void settings_health_bars(Rig& rig) {
+  settings_top(rig);
+  rig.taps("DOWN", 11, 4);
+  rig.rest(20);
+}
 void achievements(Rig& rig) {
   title_extras(rig);
   rig.pick("Achievements");
@@ -85,6 +92,13 @@ void credits(Rig& rig) {
   rig.pick("Credits");
   rig.reach("credit", {}, 300);
   rig.rest(120);
+}
+// The last heading of the credits on its last page.
+void credits_last(Rig& rig) {
+  credits(rig);
+  rig.taps("UP", 1, 20);
+  rig.taps("RIGHT", 8, 20);
+  rig.rest(60);
 }
 void sound_room(Rig& rig) {
   title_extras(rig);
@@ -115,7 +129,7 @@ void action_menu(Rig& rig) {
 }
 void action_menu_help(Rig& rig) {
   action_menu(rig);
-  rig.tap("INFO", 30);
+  rig.tap("INFO", 120);  // the help typed out
 }
 void option_menu(Rig& rig) {
   rig.map();
@@ -331,6 +345,18 @@ void base_records(Rig& rig) {
   rig.g.state().change("base_records");
   rig.reach("base_records");
 }
+// The records with a played level: turns, kills and damage.
+void base_records_data(Rig& rig) {
+  rig.map();
+  rig.g.turncount = 12;
+  for (int turn = 0; turn < 3; ++turn) rig.g.records->append("turn", Value::list({}));
+  rig.g.records->append("kill", Value::list({Value("Alden"), Value("101")}));
+  rig.g.records->append("damage", Value::list({Value("Alden"), Value("101"), Value("Iron Sword"), Value(3),
+                                               Value(12), Value("hit")}));
+  base(rig);
+  rig.g.state().change("base_records");
+  rig.reach("base_records");
+}
 void base_bexp(Rig& rig) { base_entry(rig, "Bonus EXP", "base_bexp_select"); }
 // The camp talk's list: one talk still to hear, one heard (greyed).
 void base_camp_talk(Rig& rig) {
@@ -374,6 +400,41 @@ void prep_trade(Rig& rig) {
   rig.tap("SELECT", 20);
 }
 
+// The convoy with the party's stores, and its restock of a used item.
+void stock_convoy(Rig& rig) {
+  rig.g.game_vars.set("_convoy", Value(true));
+  const std::shared_ptr<UnitObject> unit = rig.unit("Alden");
+  for (const char* nid : {"Practice Sword", "Twin Javelins", "Steel Sword", "Vulnerary", "Iron Sword"}) {
+    auto item = create_item(nullptr, nid);
+    rig.g.register_item(item);
+    rig.g.get_convoy_inventory().push_back(item);
+  }
+  for (const auto& item : unit->items)
+    if (item->data.contains("uses")) item->data.set_item(Value("uses"), Value(1));
+}
+// The unit's actions with the convoy stocked: a grid of Trade, Restock /
+// Give all, Optimize / Items, Market.
+void stocked_manage_unit(Rig& rig) {
+  prep(rig);
+  stock_convoy(rig);
+  rig.pick("Manage");
+  rig.reach("prep_manage");
+  rig.tap("SELECT", 10);
+  rig.reach("prep_manage_select");
+}
+void prep_convoy(Rig& rig) {
+  stocked_manage_unit(rig);
+  rig.taps("DOWN", 2, 10);
+  rig.tap("SELECT", 10);
+  rig.reach("prep_items");
+}
+void prep_restock(Rig& rig) {
+  stocked_manage_unit(rig);
+  rig.tap("RIGHT", 10);
+  rig.tap("SELECT", 10);
+  rig.reach("prep_restock");
+}
+
 // ---- the overworld
 void overworld(Rig& rig) {
   rig.map();
@@ -383,6 +444,138 @@ void overworld(Rig& rig) {
   rig.reach("overworld", {}, 600);
 }
 
+void overworld_menu(Rig& rig, const char* screen) {
+  overworld(rig);
+  rig.g.state().change(screen);
+  rig.reach(screen);
+}
+void overworld_game_menu(Rig& rig) { overworld_menu(rig, "overworld_game_option_menu"); }
+void overworld_party_menu(Rig& rig) { overworld_menu(rig, "overworld_party_option_menu"); }
+
+
+// ---- crowded states: full inventories, the longest names, the last row
+void set_memory_unit(Rig& rig, const char* key, const char* nid) {
+  rig.g.memory().set_item(key, Value::make_object("UnitObject", Value(std::string(nid))));
+}
+// The field trade between two full inventories, the hand on the last row.
+void trade_full_last(Rig& rig) {
+  rig.map();
+  load_up(rig, "Alden");
+  load_up(rig, "Brisa");
+  rig.cursor().set_pos(rig.at("Alden"));
+  rig.cursor().set_cur_unit(rig.unit("Alden"));
+  set_memory_unit(rig, "trade_partner", "Brisa");
+  rig.g.state().change("trade");
+  rig.reach("trade");
+  rig.taps("DOWN", 4);
+  rig.rest(8);
+}
+// The preparations' trade between two full inventories, the hand on the
+// last row.
+void prep_trade_full_last(Rig& rig) {
+  rig.chapter_one();
+  load_up(rig, "Alden");
+  load_up(rig, "Brisa");
+  rig.open({"free", "prep_main", "prep_manage"});
+  set_memory_unit(rig, "unit1", "Alden");
+  set_memory_unit(rig, "unit2", "Brisa");
+  rig.g.state().change("prep_trade");
+  rig.reach("prep_trade");
+  rig.taps("DOWN", 4);
+  rig.rest(8);
+}
+void prep_manage_full(Rig& rig) {
+  rig.chapter_one();
+  load_up(rig, "Alden");
+  rig.open({"free", "prep_main"});
+  rig.reach("prep_main");
+  rig.pick("Manage");
+  rig.reach("prep_manage");
+}
+void base_manage_full(Rig& rig) {
+  base(rig);
+  load_up(rig, "Alden");
+  rig.pick("Manage");
+  rig.reach("base_manage");
+}
+void base_market_buy(Rig& rig) {
+  base(rig);
+  load_up(rig, "Alden");
+  rig.pick("Market");
+  rig.reach("base_market_select");
+  rig.tap("SELECT", 20);
+  rig.tap("SELECT", 20);
+}
+void base_bexp_full(Rig& rig) {
+  base(rig);
+  load_up(rig, "Alden");
+  rig.g.game_vars.set("_bexp", Value(300));
+  rig.pick("Bonus EXP");
+  rig.reach("base_bexp_select");
+}
+void base_records_unit(Rig& rig) {
+  base_records(rig);
+  rig.tap("RIGHT", 30);
+  rig.tap("SELECT", 30);
+}
+void unit_list_character(Rig& rig) {
+  unit_list(rig);
+  rig.tap("RIGHT", 30);
+}
+// Chapter 1's generic soldiers are named after their faction, "Imperial
+// Soldier", the longest unit name of the demo.
+void chapter_one_free(Rig& rig) {
+  rig.chapter_one();
+  rig.open({"free"});
+}
+void imperial_unit_box(Rig& rig) {
+  chapter_one_free(rig);
+  rig.cursor().set_pos(rig.at("307"));
+  rig.rest(40);
+}
+void beside_imperial(Rig& rig) {
+  chapter_one_free(rig);
+  const engine::Point alden = rig.at("Alden");
+  rig.place("309", {alden.x + 1, alden.y});
+  rig.unit("309")->set_hp(1);
+  rig.rest(4);
+}
+void imperial_forecast(Rig& rig) {
+  beside_imperial(rig);
+  rig.choose(rig.menu_of("Alden"), "Attack");
+  rig.rest(10);
+  if (rig.g.state().current() == "weapon_choice") rig.tap("SELECT", 10);
+  rig.reach("combat_targeting");
+}
+void imperial_duel(Rig& rig) {
+  imperial_forecast(rig);
+  rig.tap("SELECT", 0);
+  rig.rest(60);
+}
+void objective_chapter_one(Rig& rig) {
+  chapter_one_free(rig);
+  rig.g.state().change("objective_menu");
+  rig.reach("objective_menu");
+}
+void with_debug(Rig& rig, void (*recipe)(Rig&)) {
+  settings().set(setting::debug, 1);
+  recipe(rig);
+}
+void debug_new_game_slots(Rig& rig) { with_debug(rig, &title_new_slots); }
+void debug_load_full(Rig& rig) { with_debug(rig, &load_full); }
+void debug_load_full_last(Rig& rig) { with_debug(rig, &load_full_last); }
+void debug_save_screen(Rig& rig) { with_debug(rig, &save_screen); }
+void route_choice(Rig& rig) {
+  rig.play_event(
+      "add_portrait;Alden;Left\n"
+      "speak;Alden;The hills hide their raiders well.|Two roads lead north.\n"
+      "choice;route;Which road?;Ford|Take the ford,Bridge|Cross the bridge");
+  for (int i = 0; i < 6; ++i) {
+    rig.rest(120);
+    rig.tap("SELECT", 10);
+  }
+  rig.rest(60);
+}
 }  // namespace
 
 const std::vector<GalleryScreen>& gallery_screens() {
@@ -396,8 +589,10 @@ const std::vector<GalleryScreen>& gallery_screens() {
       {"title", "extras", &title_extras},
       {"title", "options", &settings_top},
       {"title", "options_last", &settings_last},
+      {"title", "options_health_bars", &settings_health_bars},
       {"title", "achievements", &achievements},
       {"title", "credits", &credits},
+      {"title", "credits_last", &credits_last},
       {"title", "sound_room", &sound_room},
       {"map", "free_unit_box", &map_free_unit},
       {"map", "free_terrain_box", &map_free_terrain},
@@ -437,6 +632,7 @@ const std::vector<GalleryScreen>& gallery_screens() {
       {"base", "base_library", &base_library},
       {"base", "base_library_empty", &base_library_empty},
       {"base", "base_records", &base_records},
+      {"base", "base_records_data", &base_records_data},
       {"base", "base_bonus_exp", &base_bexp},
       {"base", "base_supports", &base_supports},
       {"base", "base_camp_talk", &base_camp_talk},
@@ -446,7 +642,28 @@ const std::vector<GalleryScreen>& gallery_screens() {
       {"prep", "prep_manage", &prep_manage},
       {"prep", "prep_manage_unit", &prep_manage_unit},
       {"prep", "prep_trade", &prep_trade},
+      {"prep", "prep_convoy", &prep_convoy},
+      {"prep", "prep_restock", &prep_restock},
       {"overworld", "overworld", &overworld},
+      {"overworld", "overworld_game_menu", &overworld_game_menu},
+      {"overworld", "overworld_party_menu", &overworld_party_menu},
+      {"map", "trade_full_last", &trade_full_last},
+      {"prep", "prep_trade_full_last", &prep_trade_full_last},
+      {"prep", "prep_manage_full", &prep_manage_full},
+      {"base", "base_manage_full", &base_manage_full},
+      {"base", "prep_market_buy", &base_market_buy},
+      {"base", "base_bonus_exp_full", &base_bexp_full},
+      {"base", "base_records_unit", &base_records_unit},
+      {"map", "unit_list_character", &unit_list_character},
+      {"map", "imperial_unit_box", &imperial_unit_box},
+      {"combat", "imperial_forecast", &imperial_forecast, true},
+      {"combat", "imperial_duel", &imperial_duel},
+      {"map", "objective_chapter_one", &objective_chapter_one},
+      {"saves", "debug_new_game_slots", &debug_new_game_slots},
+      {"saves", "debug_load_full", &debug_load_full},
+      {"saves", "debug_load_full_last", &debug_load_full_last},
+      {"saves", "debug_save_screen", &debug_save_screen},
+      {"events", "route_choice", &route_choice},
   };
   return screens;
 }

@@ -19,6 +19,7 @@
 #include "data/database/database.h"
 #include "engine/graphics/graphics_seams.h"
 #include "engine/graphics/text/text_render.h"
+#include "engine/platform/platform_seams.h"
 #include "engine/platform/surface_ops.h"
 #include "gallery/gallery_rig.h"
 #include "gallery/gallery_screens.h"
@@ -113,6 +114,7 @@ TEST_P(ScreenGallery, DrawsAndPassesTheLayoutCheck) {
   frame();
   const std::vector<TextRun> runs = recording();
   graphics_seams().text_layout_recorder = nullptr;
+  engine::platform_seams().blit_observer = nullptr;
   const Surface shot = engine::copy_surface(picture ? picture : surface);
   save(screen, shot);
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/platform/buttons.h"
+#include "utilities/cosmetic_random.h"
 
 namespace qv::test {
 
@@ -138,6 +139,8 @@ void ButtonRecording::save(const std::filesystem::path& path) const {
 }
 
 void prepare_play_folder(const ButtonRecording& recording) {
+  constexpr std::uint32_t kReplayCosmeticSeed = 20260217;
+  seed_cosmetic_random(kReplayCosmeticSeed);
   const std::filesystem::path file = std::filesystem::path("saves") / "config.ini";
   std::filesystem::create_directories("saves");
   if (!recording.saves.empty()) {

@@ -63,7 +63,9 @@ struct ButtonRecording {
 // Makes the working directory ready for the play before the program
 // starts: copies the recording's saves into "saves" and writes its
 // settings into the settings file ("saves/config.ini"), keeping the file's
-// other lines.
+// other lines; seeds the generator of decorations with a fixed number, so
+// that rain, smoke, text jitter and blinks draw alike in every replay of
+// the recording, headless or in a window.
 void prepare_play_folder(const ButtonRecording& recording);
 
 }  // namespace qv::test

@@ -46,7 +46,29 @@ bool has_letter(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
 }
 
+// Two runs on one line with no more room between them than between the
+// letters of a word read as one word.
+constexpr int WORD_GAP = 1;
+
+// A run joined on purpose to its neighbour by punctuation ("C" and ": Info")
+// is not a word run together.
+bool touching(const TextRun& a, const TextRun& b) {
+  const TextRun& left = a.rect.x < b.rect.x ? a : b;
+  const TextRun& right = a.rect.x < b.rect.x ? b : a;
+  const bool same_line = a.rect.y < b.rect.y + b.rect.h && b.rect.y < a.rect.y + a.rect.h;
+  const int gap = right.rect.x - (left.rect.x + left.rect.w);
+  const std::string l = trimmed(left.text);
+  const std::string r = trimmed(right.text);
+  const bool words_meet = !l.empty() && !r.empty() && std::isalnum(static_cast<unsigned char>(l.back())) &&
+                          std::isalnum(static_cast<unsigned char>(r.front()));
+  return same_line && words_meet && gap >= 0 && gap <= WORD_GAP;
+}
+
 std::string where(const TextRun& run) {
+  if (run.picture)
+    return fmt::format("the {} ({}, {}, {}x{} on {})", run.text, run.rect.x, run.rect.y, run.rect.w, run.rect.h,
+                       run.on_screen ? std::string("screen")
+                                     : fmt::format("a {}x{} picture", run.canvas_size.w, run.canvas_size.h));
   const std::string canvas = run.on_screen ? std::string("screen")
                                            : fmt::format("a {}x{} picture", run.canvas_size.w, run.canvas_size.h);
   return fmt::format("\"{}\" ({}, {}, {}x{} on {})", run.text, run.rect.x, run.rect.y, run.rect.w, run.rect.h,
@@ -80,6 +102,8 @@ std::string_view fault_name(LayoutFault fault) {
       return "text over the edge";
     case LayoutFault::out_of_box:
       return "text out of its box";
+    case LayoutFault::covered:
+      return "text under a picture";
     case LayoutFault::raw_key:
       return "raw translation key";
     case LayoutFault::unlabelled_figure:
@@ -129,13 +153,13 @@ std::vector<TextRun> shown_runs(const std::vector<TextRun>& runs) {
   std::map<CanvasKey, std::int64_t> newest;
   const auto key_of = [](const TextRun& run) { return CanvasKey{run.canvas, run.canvas_size.w, run.canvas_size.h}; };
   for (const TextRun& run : runs) {
-    if (blank(run.text)) continue;
+    if (blank(run.text) || run.hidden) continue;
     auto [it, added] = newest.emplace(key_of(run), run.frame);
     if (!added) it->second = std::max(it->second, run.frame);
   }
   std::vector<TextRun> shown;
   for (const TextRun& run : runs) {
-    if (blank(run.text) || run.frame != newest.at(key_of(run))) continue;
+    if (blank(run.text) || run.hidden || run.frame != newest.at(key_of(run))) continue;
     // A text drawn twice in one place (a screen drawn twice in a frame) is
     // one run.
     const bool again = std::any_of(shown.begin(), shown.end(), [&](const TextRun& other) {
@@ -157,21 +181,30 @@ std::vector<LayoutFinding> check_layout(const std::vector<TextRun>& all_runs, co
     const TextRun& run = runs[i];
     for (std::size_t j = i + 1; j < runs.size(); ++j) {
       const TextRun& other = runs[j];
-      if (same_canvas(run, other) && intersects(run.rect, other.rect) && !excused(run, other))
+      if (run.picture || other.picture || !same_canvas(run, other) || excused(run, other)) continue;
+      if (intersects(run.rect, other.rect))
         found.push_back({LayoutFault::overlap, fmt::format("{} overlaps {}", where(run), where(other))});
+      else if (touching(run, other))
+        found.push_back({LayoutFault::overlap, fmt::format("{} touches {}", where(run), where(other))});
     }
     if (!inside(run.rect, {0, 0, run.canvas_size.w, run.canvas_size.h}))
       found.push_back({LayoutFault::off_canvas, fmt::format("{} crosses its canvas's edge", where(run))});
-    if (run.boxed && !inside(run.rect, run.box))
+    // A noted picture such as the menu hand points at a row from beside the
+    // box: only the screen's edge and what covers it count for it.
+    if (run.boxed && !run.picture && !inside(run.rect, run.box))
       found.push_back({LayoutFault::out_of_box,
                        fmt::format("{} leaves its box \"{}\" ({}, {}, {}x{})", where(run), run.box_name, run.box.x,
                                    run.box.y, run.box.w, run.box.h)});
+    if (run.covered_pixels > 0)
+      found.push_back({LayoutFault::covered,
+                       fmt::format("{} is partly under a picture ({} pixels)", where(run), run.covered_pixels)});
+    if (run.picture) continue;
     const std::string text = trimmed(run.text);
     if (options.translation_keys.contains(text) || looks_like_key(text))
       found.push_back({LayoutFault::raw_key, fmt::format("{} is a translation key shown raw", where(run))});
     if (options.figures_labelled && is_figure(text)) {
       const bool labelled = std::any_of(runs.begin(), runs.end(), [&](const TextRun& label) {
-        return &label != &run && same_canvas(label, run) && has_letter(label.text) && labels(label, run);
+        return &label != &run && !label.picture && same_canvas(label, run) && has_letter(label.text) && labels(label, run);
       });
       if (!labelled)
         found.push_back({LayoutFault::unlabelled_figure, fmt::format("{} has no label", where(run))});

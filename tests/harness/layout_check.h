@@ -1,15 +1,20 @@
 #pragma once
 // The layout check: reads the runs of text a TextLayoutRecorder noted for
 // one screen and names every fault a player would see:
-//   - overlap: two runs of one canvas cover the same pixels;
+//   - overlap: two runs of one canvas cover the same pixels, or stand on
+//     one line as close as the letters of a word;
 //   - off_canvas: a run crosses the edge of the screen or of the picture it
 //     was drawn into (and is cut there);
 //   - out_of_box: a run leaves the box its drawing code declared;
+//   - covered: a picture blitted after a run covers part of it (a portrait
+//     over a name); a run it covers wholly is not shown and not checked;
 //   - raw_key: a run shows a translation key instead of its text (a key of
 //     the translations, or a word shaped like one, such as "Talk_desc");
 //   - unlabelled_figure: on a screen that labels its figures in text, a
 //     figure with no label on its line (before it, or just after it) nor
 //     right above it.
+// A named picture the drawing code noted (a menu's cursor) is checked
+// for the edge and for being covered only.
 // LAYOUT_EXCEPTIONS lists the deliberate cases that look like faults.
 
 #include <set>
@@ -21,7 +26,7 @@
 
 namespace qv::test {
 
-enum class LayoutFault { overlap, off_canvas, out_of_box, raw_key, unlabelled_figure };
+enum class LayoutFault { overlap, off_canvas, out_of_box, covered, raw_key, unlabelled_figure };
 
 std::string_view fault_name(LayoutFault fault);
 
@@ -48,7 +53,7 @@ extern const std::vector<LayoutException> LAYOUT_EXCEPTIONS;
 // The runs that count for one picture: every run of the newest frame that
 // drew on the screen; for each other canvas, the runs of the newest frame
 // that drew on it (a picture kept between frames keeps its text). Blank
-// runs are left out.
+// runs and runs wholly hidden under a picture are left out.
 std::vector<TextRun> shown_runs(const std::vector<TextRun>& runs);
 
 // Every fault among the runs (as shown_runs gives them), at most one

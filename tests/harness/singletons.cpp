@@ -38,6 +38,7 @@ void reset_seams() {
   core_seams() = CoreSeams();
   graphics_seams() = GraphicsSeams();
   model_seams() = ModelSeams();
+  install_sprite_service(&sprites);
   map_seams() = MapSeams();
   menu_seams() = MenuSeams();
 }

@@ -19,7 +19,8 @@ void reset_singletons();
 
 // Puts every installed seam back to its stand-in (utilities, resources, event
 // scripts, the platform's clock, events, settings, end hook and run mode with
-// the frame times at 0, engine core, graphics, model, menus, map). Runs before
+// the frame times at 0, engine core, graphics, model with the sprite registry
+// installed in its services, menus, map). Runs before
 // every test of a program linking this harness; a fixture that resets sets up
 // its own parts after the reset (reset_singletons, then PlatformFixture).
 void reset_seams();

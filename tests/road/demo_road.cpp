@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/board/game_board.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/controllers/dialog_backlog.h"
 #include "engine/game/controllers/event_queue.h"
@@ -12,11 +13,14 @@
 #include "engine/menus/inventory_menus.h"
 #include "engine/menus/simple_menu.h"
 #include "engine/objects/item_object.h"
+#include "engine/objects/level_object.h"
+#include "engine/objects/tilemap_object.h"
 #include "engine/objects/overworld/overworld_node_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/overworld/overworld_cursor.h"
 #include "engine/overworld/overworld_manager.h"
 #include "engine/overworld/overworld_scene.h"
+#include "engine/pathfinding/path_system.h"
 #include "engine/screens/shop/shop_state.h"
 #include "road/prologue_battle.h"
 #include "road/road_steps.h"
@@ -170,6 +174,87 @@ void plan_prologue(ScriptedPlayer& player) {
   player.then(fight_until_vesk_falls(player));
 }
 
+// Chapter 1's first player turn: the squad holds where it stands while the
+// enemy comes on.
+void plan_chapter_one_turn_one(ScriptedPlayer& player) {
+  for (const char* nid : {"Alden", "Brisa", "Corvin", "Dara", "Edric"})
+    player.then(later(std::string(nid) + " holds", [nid] { return move_and_choose(nid, at(nid), "Wait"); }, player));
+}
+
+// Where Alden stood before his move of turn 2, for the turnwheel to bring
+// him back to.
+struct AldenMove {
+  Point from{-1, -1};
+  Point to{-1, -1};
+};
+
+// The first open tile of Alden's moves, scanned row by row.
+Point first_open_move() {
+  const std::shared_ptr<UnitObject> alden = unit("Alden");
+  Point best = at("Alden");
+  for (const Point tile : game().path_system->get_valid_moves(*alden)) {
+    const UnitObject* there = game().board->get_unit(tile);
+    if (there || tile == best) continue;
+    if (best == at("Alden") || std::pair{tile.y, tile.x} < std::pair{best.y, best.x}) best = tile;
+  }
+  return best;
+}
+
+// In the turnwheel: steps back one action at a time until Alden stands
+// where he began, then confirms.
+Step rewind_until_alden_at(std::shared_ptr<AldenMove> move) {
+  auto last_press = std::make_shared<std::int64_t>(-100);
+  return {"rewind Alden's move", [move, last_press](std::int64_t spent) {
+            if (game().state().current() != "turnwheel" || spent - *last_press < 20) return Act::wait();
+            *last_press = spent;
+            if (at("Alden") == move->from) return Act::press_done("SELECT");
+            return Act::press("UP");
+          },
+          600};
+}
+
+// Chapter 1 to its turn 2: the fight begins, the squad holds through the
+// first enemy phase; the river floods the bridge (rain, the flooded tile,
+// the new objective); Alden moves, and the turnwheel takes his move back.
+void plan_chapter_one(ScriptedPlayer& player) {
+  player.then(choose("Fight"));
+  player.then(read_until("Chapter 1's free cursor", [] {
+    return free_cursor_on_turn(1) && game().level() && game().level()->nid == "1";
+  }));
+  plan_chapter_one_turn_one(player);
+
+  player.then(read_until("the flood of turn 2", [] {
+    return free_cursor_on_turn(2) && backlog_has("The river has burst its banks!");
+  }, 20000));
+  player.then(expect("the flooded bridge", [] {
+    return game().tilemap()->get_terrain({12, 7}) == "Flooded Bridge" &&
+           game().level()->objective.win == "Hold the bridge until turn 5";
+  }));
+
+  auto move = std::make_shared<AldenMove>();
+  player.then(later("Alden steps out", [move] {
+    move->from = at("Alden");
+    move->to = first_open_move();
+    return move_and_choose("Alden", move->to, "Wait");
+  }, player));
+  player.then(wait_for("free"));
+  player.then(expect("Alden moved", [move] { return move->to != move->from && at("Alden") == move->to; }));
+
+  // The map's option menu, opened on Alden's finished turn, offers the
+  // turnwheel.
+  player.then(later("the option menu", [] { return std::vector<Step>{cursor_to(at("Alden")), press("SELECT")}; },
+                    player));
+  player.then(wait_for("option_menu"));
+  player.then(choose("Turnwheel"));
+  player.then(wait_for("turnwheel", {}, 30));
+  player.then(rewind_until_alden_at(move));
+  player.then(wait_for("free", {}, 60));
+  player.then(expect("Alden's move taken back", [move] {
+    return at("Alden") == move->from && free_cursor_on_turn(2) &&
+           game().game_vars.get("_current_turnwheel_uses") == Value(std::int64_t{2});
+  }));
+}
+
 }  // namespace
 
 void plan_demo_road(ScriptedPlayer& player) {
@@ -249,6 +334,8 @@ void plan_demo_road(ScriptedPlayer& player) {
     return menu && menu_entries(*menu) == std::vector<std::string>{"Pick Units", "Manage", "Formation", "Scout",
                                                                     "Options", "Save", "Fight"};
   }));
+
+  plan_chapter_one(player);
 }
 
 }  // namespace qv::road

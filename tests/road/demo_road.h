@@ -11,7 +11,10 @@
 // achievement; the save screen (the second slot); the overworld, where the
 // road to the hills is revealed and the party walks to Hill Pass; Chapter
 // 1's opening (the bridge, the squad's name), the camp talk in its base,
-// and the preparation menu.
+// a purchase at its market, and the preparation menu; the fight of Chapter
+// 1, where the squad holds through the first enemy phase, the river floods
+// the bridge on turn 2 (rain, the flooded tile, the objective "Hold the
+// bridge"), and the turnwheel takes back Alden's first move of that turn.
 
 #include <string>
 #include <utility>

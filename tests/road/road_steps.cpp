@@ -16,6 +16,7 @@
 #include "engine/screens/battle/canto_wait_state.h"
 #include "engine/screens/battle/item_child_state.h"
 #include "engine/screens/battle/menu_state.h"
+#include "engine/screens/battle/option_menu_state.h"
 #include "engine/screens/prep/prep_main_state.h"
 #include "engine/screens/title/title_load_state.h"
 #include "engine/screens/title/title_main_state.h"
@@ -76,7 +77,7 @@ const menus::Simple* top_menu() {
   for (const auto& find : {&menu_of<MenuState>, &menu_of<TitleMainState>, &menu_of<TitleModeState>,
                            &menu_of<TitleLoadState>, &menu_of<TitleSaveState>, &menu_of<BaseMainState>,
                            &menu_of<BaseChildMenuState>, &menu_of<PrepMainState>, &menu_of<CantoWaitState>,
-                           &menu_of<ItemChildState>})
+                           &menu_of<ItemChildState>, &menu_of<OptionMenuState>})
     if (const menus::Simple* menu = find(top)) return menu;
   return nullptr;
 }

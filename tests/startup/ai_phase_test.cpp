@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/database/database.h"
 #include "engine/actions/action_log.h"
 #include "engine/actions/markers.h"
 #include "engine/game/controllers/ai_driver.h"
@@ -106,7 +107,7 @@ TEST_F(AIPhaseTest, TheOrderKeysArePriorityThenDistanceWithNoEnemyFirst) {
     SCOPED_TRACE(c.nid);
     const auto unit = g.get_unit(c.nid);
     ASSERT_TRUE(unit);
-    EXPECT_EQ(ai_priority(*unit), c.priority);
+    EXPECT_EQ(ai_priority(db(), *unit), c.priority);
     EXPECT_EQ(distance_to_closest_enemy(g, *unit), c.distance);
   }
   // Alone on the map, a unit has no enemy: -1.

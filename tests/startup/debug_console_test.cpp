@@ -21,7 +21,7 @@
 #include "engine/platform/platform_settings.h"
 #include "engine/platform/scripted_event_source.h"
 #include "engine/platform/surface_ops.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/sound/default_sound_controller.h"
 #include "engine/sound/sound_rig.h"
 #include "engine/sound/sound_thread.h"
@@ -169,7 +169,7 @@ TEST_F(DebugConsoleTest, ALineThatFailsShowsItsErrorAndTheConsoleGoesOn) {
 }
 
 TEST_F(DebugConsoleTest, ErrorGolden) {
-  seed_decoration_random(3);
+  seed_cosmetic_random(3);
   open();
   type("game_var;X;7q");
   enter();
@@ -250,7 +250,7 @@ TEST_F(DebugConsoleTest, AHeldBackspaceRemovesOneAtOnceThenOneEveryEightyMillise
 }
 
 TEST_F(DebugConsoleTest, ConsoleGolden) {
-  seed_decoration_random(3);
+  seed_cosmetic_random(3);
   open();
   for (const char* line : {"x1", "x2", "x3", "x4", "x5"}) {
     type(line);

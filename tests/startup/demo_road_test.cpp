@@ -78,8 +78,20 @@ bool fallen(const char* nid) {
   return unit && (unit->dead || !unit->position || unit->get_hp() <= 0);
 }
 
+// The names of the weather over the shown map.
+Names weather_names(GameState& g) {
+  Names names;
+  if (!g.tilemap() || !g.tilemap()->weather.is_sequence()) return names;
+  for (const Value& entry : g.tilemap()->weather.items()) {
+    const Value& name = entry.is_sequence() && !entry.items().empty() ? entry.items().front() : entry;
+    names.push_back(name.is_string() ? std::string(name.as_string()) : "?");
+  }
+  return names;
+}
+
 // The road, in order: the title, the Prologue won, the save screen, the
-// overworld and Chapter 1 to its preparation menu.
+// overworld and Chapter 1's base and preparations, then its fight to turn
+// 2: the flood, and the turnwheel that takes back Alden's move.
 std::vector<Milestone> demo_road() {
   GameState& g = game();
   return {
@@ -186,6 +198,37 @@ std::vector<Milestone> demo_road() {
          }
          EXPECT_EQ(rows, (Names{"Pick Units", "Manage", "Formation", "Scout", "Options", "Save", "Fight"}));
        }},
+      {"Chapter 1's fight", [&g] { return stack() == Names{"free"} && g.turncount == 1; },
+       [&g] {
+         EXPECT_EQ(g.level()->objective.win, "Defeat every enemy");
+         EXPECT_TRUE(weather_names(g).empty());
+       }},
+      {"the flood of turn 2", [&g] { return stack() == Names{"free"} && g.turncount == 2; },
+       [&g] {
+         EXPECT_TRUE(backlog_has("The river has burst its banks!"));
+         EXPECT_EQ(weather_names(g), Names{"rain"});
+         EXPECT_EQ(g.tilemap()->get_terrain({12, 7}), "Flooded Bridge");
+         EXPECT_EQ(g.level()->objective.simple, "Hold the bridge: turn {e:game.turncount}/5") << "counted as drawn";
+         EXPECT_EQ(g.level()->objective.win, "Hold the bridge until turn 5");
+         EXPECT_EQ(position_of("Alden"), (Point{2, 12})) << "the squad held on turn 1";
+       }},
+      {"the turnwheel", [] { return top_is("turnwheel"); },
+       [&g] {
+         EXPECT_EQ(position_of("Alden"), (Point{1, 8})) << "moved before the wheel was turned";
+         EXPECT_EQ(g.game_vars.get("_current_turnwheel_uses"), Value(std::int64_t{3}));
+       }},
+      {"Alden's move taken back",
+       [&g] {
+         return stack() == Names{"free"} && g.game_vars.get("_current_turnwheel_uses") == Value(std::int64_t{2});
+       },
+       [&g] {
+         EXPECT_EQ(g.turncount, 2);
+         EXPECT_EQ(position_of("Alden"), (Point{2, 12}));
+         const auto alden = g.get_unit("Alden");
+         ASSERT_TRUE(alden);
+         EXPECT_FALSE(alden->finished()) << "his turn is his again";
+         EXPECT_EQ(weather_names(g), Names{"rain"}) << "the flood is older than the move";
+       }},
   };
 }
 
@@ -238,10 +281,10 @@ class DemoRoadTest : public testing::Test {
   std::unique_ptr<test::ScenarioFolder> folder;
 };
 
-TEST_F(DemoRoadTest, GoldenTheRoadFromTheTitleToChapterOnesPreparationsReachesEveryStepInOrderWithoutAnError) {
+TEST_F(DemoRoadTest, GoldenTheRoadFromTheTitleToChapterOnesRewoundTurnTwoReachesEveryStepInOrderWithoutAnError) {
   // The one error the demo logs on purpose: its Opening reads a variable
   // nothing sets, and the line shows "??" in its place.
-  play_road("demo_road.rec", demo_road(), "demo_road_prep_main");
+  play_road("demo_road.rec", demo_road(), "demo_road_turnwheel_rewound");
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(DialogWiringTest, HelpBoxesTakeTheirStyleFromTheGame) {
 
 TEST_F(DialogWiringTest, LogDialogReachesTheGamesLogAndTheSave) {
   LogDialog line("Alden", "Hold|the ford.");
-  line.apply();
+  line.apply(game());
   const Value expected = Value::list({Value::tuple({Value("Alden"), Value("Hold{br}the ford.")})});
   EXPECT_EQ(g.dialog_log->save(), expected);
   const Value state = g.save().first;

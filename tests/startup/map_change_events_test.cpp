@@ -10,7 +10,7 @@
 
 #include "data/database/database.h"
 #include "engine/core/state_machine.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/text/text_evaluator.h"
 #include "engine/graphics/ui/ui_component.h"
 #include "engine/objects/level_object.h"
@@ -140,7 +140,7 @@ TEST_F(MapChangeEventsTest, ChapterOnesSecondTurnFloodsTheBridgeInTheRain) {
 // Chapter 1 after its second turn's event: the bridge under water and the
 // rain a second after it began to fall, on a fresh screen.
 TEST_F(MapChangeEventsTest, TheFloodedBridgeInTheRainGolden) {
-  seed_decoration_random(80);
+  seed_cosmetic_random(80);
   g.clear();
   g.build_new();
   g.start_level("1");

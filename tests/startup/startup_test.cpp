@@ -418,7 +418,7 @@ TEST_F(StartupTest, APartialCleanUpSetsACarriedUnitDownThroughTheLoggedDrop) {
   const auto drop = std::find_if(logged.rbegin(), logged.rend(),
                                  [](const auto& action) { return action->class_name() == "Drop"; });
   ASSERT_NE(drop, logged.rend()) << "the drop went through the log";
-  (*drop)->reverse();
+  (*drop)->reverse(game());
   EXPECT_EQ(alden->traveler, brisa->nid);
   EXPECT_FALSE(brisa->position);
   EXPECT_TRUE(has_skill(*alden, "Rescue")) << "the logged drop took the penalty off as its own step";

@@ -1,12 +1,16 @@
 // How presentation code reaches the game, read from the sources: screens,
 // menus and the HUD never call the global game() (they use the context
-// they are given), and no file of src/engine casts a controller back to a
-// concrete class with dynamic_cast (the level view hands out the concrete
-// pieces). The scanners are checked on small snippets first, so a scan
+// they are given), screens, menus, the HUD, events and the overworld never
+// call a free service accessor (db(), sprites(), get_sound_thread(),
+// resources(), get_input_manager(), settings(): they take the services from
+// their context or from the screen that built them), and no file of
+// src/engine casts a controller back to a concrete class with dynamic_cast
+// (the level view hands out the concrete pieces). The scanners are checked on small snippets first, so a scan
 // that finds nothing has been shown able to find something.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness/test_support.h"
@@ -62,6 +67,39 @@ std::vector<int> global_game_calls(const std::string& text) {
   std::string line;
   for (int number = 1; std::getline(in, line); ++number)
     if (std::regex_search(line, call)) lines.push_back(number);
+  return lines;
+}
+
+// Whether the code before an accessor's name makes it something else than
+// a call of the free function: a member (`x.db()`, `p->db()`), another
+// class's or namespace's (`Foo::db()`, not `qv::db()`), or a declaration
+// (`Database& db()`, `Database db()`).
+bool not_a_free_call(const std::string& before) {
+  static const std::regex member(R"((\.|->)\s*$)");
+  static const std::regex qualified(R"((^|\W)(\w+)\s*::\s*$)");
+  static const std::regex declared_ref(R"([\w>]\s*[&*]\s*$)");
+  static const std::regex declared(R"((^|\W)(\w+)\s+$)");
+  static const std::set<std::string> keywords{"return", "else", "co_return", "throw", "case", "do"};
+  std::smatch m;
+  if (std::regex_search(before, member) || std::regex_search(before, declared_ref)) return true;
+  if (std::regex_search(before, m, qualified)) return m[2] != "qv";
+  if (std::regex_search(before, m, declared)) return !keywords.count(m[2]);
+  return false;
+}
+
+// The lines (1-based) that call one of the free service accessors, bare or
+// qv::-qualified.
+std::vector<int> service_accessor_calls(const std::string& text) {
+  static const std::regex call(R"(\b(db|sprites|get_sound_thread|resources|get_input_manager|settings)\s*\(\s*\))");
+  std::vector<int> lines;
+  std::istringstream in(code_only(text));
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number)
+    for (std::sregex_iterator it(line.begin(), line.end(), call), end; it != end; ++it)
+      if (!not_a_free_call(line.substr(0, static_cast<std::size_t>(it->position())))) {
+        lines.push_back(number);
+        break;
+      }
   return lines;
 }
 
@@ -143,6 +181,21 @@ TEST(PresentationReach, TheScannersFindWhatTheyLookFor) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(global_game_calls(c.code), c.lines);
   }
+  const std::vector<GameCase> accessors{
+      {"const Klass* k = db().classes.get(nid);", {1}},
+      {"int x = 0;\nSurface s = qv::sprites().get(\"bg\");", {2}},
+      {"if (on) get_sound_thread().play_sfx(\"Select 1\");\nelse return db().constants.is_on(x) ? 1 : settings().get(y);", {1, 2}},
+      {"  return flag ? 0 : qv::resources().fonts.size();", {1}},
+      {"auto& p = resources().panoramas;\nget_input_manager().is_pressed(\"BACK\");\nsettings().get(x);", {1, 2, 3}},
+      {"services.database().classes; ctx.services().sprites(); sound_->sprites(); a.settings();", {}},
+      {"Settings& settings();\nDatabase& db();\nint my_db();\nSoundController* get_sound_thread();", {}},
+      {"SpriteDict& SpriteDict::sprites() { return *this; }\nResources resources();", {}},
+      {"// db() in a comment\nconst char* text = \"sprites()\";", {}},
+  };
+  for (const GameCase& c : accessors) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(service_accessor_calls(c.code), c.lines);
+  }
   EXPECT_EQ(dynamic_cast_targets("auto* c = dynamic_cast<LevelCursor*>(g.cursor);\n"
                                  "const auto* b = dynamic_cast<const qv::BoundaryInterface*>(p);\n"
                                  "// dynamic_cast<Camera*>(x)"),
@@ -166,6 +219,84 @@ TEST(PresentationReach, ScreensMenusAndTheHudNeverCallTheGlobalGame) {
       for (int line : global_game_calls(read_file(file)))
         found.push_back(fs::relative(file, source_dir()).string() + ":" + std::to_string(line));
   EXPECT_TRUE(found.empty()) << "game() called at:\n" << testing::PrintToString(found);
+}
+
+// The files that still call a free service accessor: widgets and helpers
+// that no screen hands its services to yet. A layer's wiring (its
+// wire_<layer> file) is start-up code and keeps them. The list only shrinks: a file
+// not on it may not call one, and a file on it that no longer does must
+// leave it.
+constexpr std::string_view kStillOnFreeAccessors[] = {
+      "src/engine/hud/advantage_arrows.cpp",
+      "src/engine/hud/banner.cpp",
+      "src/engine/hud/forecast_figure.h",
+      "src/engine/hud/forecast_rules.cpp",
+      "src/engine/hud/health_bar.cpp",
+      "src/engine/hud/item_description_panel.cpp",
+      "src/engine/hud/map_combat_info.cpp",
+      "src/engine/hud/pennant.cpp",
+      "src/engine/hud/spell_forecast.cpp",
+      "src/engine/menus/components/choice_table.cpp",
+      "src/engine/menus/components/cursor_hand.cpp",
+      "src/engine/menus/components/simple_icon_table.cpp",
+      "src/engine/menus/menu_cursor.cpp",
+      "src/engine/menus/options/menu_row.cpp",
+      "src/engine/menus/options/record_rows.cpp",
+      "src/engine/menus/options/setting_rows.cpp",
+      "src/engine/menus/options/title_rows.cpp",
+      "src/engine/menus/typed_options/basic_options.cpp",
+      "src/engine/menus/unit_summary.cpp",
+      "src/engine/overworld/drawing/flag_sprite.cpp",
+      "src/engine/overworld/drawing/overworld_minimap.cpp",
+      "src/engine/overworld/drawing/overworld_road_sprite_wrapper.cpp",
+      "src/engine/overworld/drawing/overworld_travel_ui.cpp",
+      "src/engine/overworld/drawing/overworld_unit_sprite.cpp",
+      "src/engine/overworld/drawing/shimmering_minimap_marker.cpp",
+      "src/engine/overworld/overworld_cursor.cpp",
+      "src/engine/overworld/overworld_movement_manager.cpp",
+      "src/engine/screens/combat/animation_combat.cpp",
+      "src/engine/screens/combat/animation_combat_screen.cpp",
+      "src/engine/screens/combat/battle_animation/battle_anim_choice.cpp",
+      "src/engine/screens/combat/battle_animation/battle_anim_registry.cpp",
+      "src/engine/screens/combat/battle_animation/battle_animation_commands.cpp",
+      "src/engine/screens/combat/battle_animation/battle_animation_player.cpp",
+      "src/engine/screens/combat/battle_platform.cpp",
+      "src/engine/screens/combat/map_combat.cpp",
+      "src/engine/screens/combat/mock_combat_marks.cpp",
+      "src/engine/screens/combat/mock_combat_stage.cpp",
+      "src/engine/screens/growth/exp_bar.cpp",
+      "src/engine/screens/info/info_drawing.h",
+      "src/engine/screens/info/info_menu_panels.cpp",
+      "src/engine/screens/info/info_pages.cpp",
+      "src/engine/screens/info/unit_information_table.cpp",
+      "src/engine/screens/info/unit_menu_columns.cpp",
+      "src/engine/screens/info/unit_menu_ui.cpp",
+      "src/events/commands/argument_checks.cpp",
+      "src/events/dialog/dialog.cpp",
+      "src/events/dialog_cards.cpp",
+      "src/events/dialog_log.cpp",
+      "src/events/narration_dialogue.cpp",
+      "src/events/text_evaluator.cpp",
+};
+
+TEST(PresentationReach, PresentationCodeTakesItsServicesFromItsContext) {
+  std::vector<std::string> found;
+  std::set<std::string> calling;
+  for (const char* folder : {"src/engine/screens", "src/engine/menus", "src/engine/hud", "src/events", "src/engine/overworld"})
+    for (const fs::path& file : sources_below(source_dir() / folder)) {
+      const std::string name = fs::relative(file, source_dir()).generic_string();
+      if (file.stem().string().ends_with("_wiring")) continue;
+      const std::vector<int> lines = service_accessor_calls(read_file(file));
+      if (!lines.empty()) calling.insert(name);
+      if (std::ranges::find(kStillOnFreeAccessors, name) != std::end(kStillOnFreeAccessors)) continue;
+      for (int line : lines) found.push_back(name + ":" + std::to_string(line));
+    }
+  EXPECT_TRUE(found.empty()) << "free service accessor called at:\n" << testing::PrintToString(found);
+  std::vector<std::string> moved;
+  for (const std::string_view name : kStillOnFreeAccessors)
+    if (!calling.count(std::string(name))) moved.push_back(std::string(name));
+  EXPECT_TRUE(moved.empty()) << "no longer calls a free service accessor, take it off the list:\n"
+                             << testing::PrintToString(moved);
 }
 
 TEST(PresentationReach, NoControllerIsCastToItsConcreteClass) {

@@ -405,6 +405,7 @@ Canvas banner(int w, int h, Rgba colour, const std::string& text, const TtfFace&
 }
 
 constexpr int kModeBannerHeight = 20;
+constexpr int kModeBannerWidth = 80;
 
 }  // namespace
 
@@ -503,8 +504,10 @@ void generate_engine_sprites(const fs::path& assets_dir) {
   save(dir, "prep_top", banner(112, 16, rgb(72, 96, 168), "", text));
   // As tall as the title banners: five or six difficulty, permadeath or
   // growth choices stacked around the screen's middle keep their column
-  // (and the cursor above the first) on the screen.
-  save(dir, "mode_bg", framed_panel(104, kModeBannerHeight, windows[6]));
+  // (and the cursor above the first) on the screen. 80 wide: the column's
+  // centre is x 68, and the left dragon stands 28 pixels left of the
+  // banner, so a wider banner pushes it off the screen's left edge.
+  save(dir, "mode_bg", framed_panel(kModeBannerWidth, kModeBannerHeight, windows[6]));
   save(dir, "pennant_bg", banner(240, 16, rgb(56, 80, 152), "", text));
   {
     // The groove: a 5×5 back (2-pixel caps at either end, a 1-pixel middle
@@ -1024,8 +1027,8 @@ void generate_engine_sprites(const fs::path& assets_dir) {
     dragon.fill_triangle(12, 8, 15, 7, 12, 10, rgb(248, 232, 136));
     dragon.set(7, 7, rgb(16, 16, 16));
     save(dir, "cursor_dragon", dragon);
-    Canvas mode_hi = framed_panel(104, kModeBannerHeight, windows[6]);
-    mode_hi.outline_rect(1, 1, 102, kModeBannerHeight - 2, rgb(248, 216, 96));
+    Canvas mode_hi = framed_panel(kModeBannerWidth, kModeBannerHeight, windows[6]);
+    mode_hi.outline_rect(1, 1, kModeBannerWidth - 2, kModeBannerHeight - 2, rgb(248, 216, 96));
     save(dir, "mode_bg_highlight", mode_hi);
     // The naming keyboard's panel: a name bar at the top, the key field below.
     Canvas naming = framed_panel(240, 160, windows[0]);

@@ -143,6 +143,9 @@ Canvas face(const Character& ch) {
 // A shopkeeper's face for the shop screens: the portrait face on a clear
 // background (the speech box shows through beside it), with an apron over
 // the smith's shirt or a satchel strap across the repairer's.
+constexpr int kKeeperShift = 18;
+constexpr int kKeeperWidth = 56;
+
 Canvas keeper_face(const Character& ch, bool apron) {
   Canvas c = face(ch);
   c.replace(kColorKey, kTransparent);
@@ -153,7 +156,12 @@ Canvas keeper_face(const Character& ch, bool apron) {
     c.line(22, 64, 70, 79, rgb(96, 64, 40));
     c.line(22, 65, 69, 79, rgb(96, 64, 40));
   }
-  return c;
+  // The shop draws its keeper at its left edge and the speech 57 pixels to
+  // the right: the figure moves left and is cut there, so it never covers
+  // the speech's first letters.
+  Canvas fitted(c.width(), c.height());
+  fitted.paste(c.crop(kKeeperShift, 0, kKeeperWidth, c.height()), 0, 0, false);
+  return fitted;
 }
 
 Canvas portrait_sheet(const Character& ch) {

@@ -9,7 +9,7 @@
 namespace qv {
 
 template <typename Body>
-void Action::run_operation(ActionOperation op, Body body) {
+void Action::run_operation(GameState& game, ActionOperation op, Body body) {
   const bool rebuild = has_operation(sprite_rebuilt_operations(), op);
   const bool recalculate = has_operation(recalculated_operations(), op);
   const std::shared_ptr<UnitObject> unit = rebuild || recalculate ? unit_field() : nullptr;
@@ -24,20 +24,20 @@ void Action::run_operation(ActionOperation op, Body body) {
   if (rebuild && unit)
     for (const UnitSpriteAnimation& animation : kept)
       unit->sprite().add_animation(animation.nid, true, animation.contingent, animation.speed_adj, animation.tint);
-  if (recalculate && unit) action::recalc_unit(*unit);
-  game().on_alter_game_state();
+  if (recalculate && unit) action::recalc_unit(game, *unit);
+  game.on_alter_game_state();
 }
 
-void Action::apply() {
-  run_operation(ActionOperation::Apply, [this] { on_apply(); });
+void Action::apply(GameState& game) {
+  run_operation(game, ActionOperation::Apply, [this, &game] { on_apply(game); });
 }
 
-void Action::execute() {
-  run_operation(ActionOperation::Execute, [this] { on_execute(); });
+void Action::execute(GameState& game) {
+  run_operation(game, ActionOperation::Execute, [this, &game] { on_execute(game); });
 }
 
-void Action::reverse() {
-  run_operation(ActionOperation::Reverse, [this] { on_reverse(); });
+void Action::reverse(GameState& game) {
+  run_operation(game, ActionOperation::Reverse, [this, &game] { on_reverse(game); });
 }
 
 Value Action::save() const { return Value::tuple({Value(class_name()), save_fields()}); }

@@ -36,6 +36,7 @@
 
 namespace qv {
 
+class GameState;
 class UnitObject;
 
 // The three operations, as a set of flags: which of them a class wraps
@@ -79,9 +80,10 @@ class Action {
   Action(const Action&) = delete;
   Action& operator=(const Action&) = delete;
 
-  void apply();
-  void execute();
-  void reverse();
+  // Each operation is given the game it changes: the one the runner holds.
+  void apply(GameState& game);
+  void execute(GameState& game);
+  void reverse(GameState& game);
 
   // The class's bare name, as saves carry it.
   virtual std::string_view class_name() const = 0;
@@ -121,15 +123,15 @@ class Action {
  protected:
   // The bodies. The base `execute` applies the action again (recalculating
   // and starting an epoch as `apply` does).
-  virtual void on_apply() {}
-  virtual void on_execute() { apply(); }
-  virtual void on_reverse() {}
+  virtual void on_apply(GameState& /*game*/) {}
+  virtual void on_execute(GameState& game) { apply(game); }
+  virtual void on_reverse(GameState& /*game*/) {}
 
  private:
   virtual ActionOperations recalculated_operations() const = 0;
   virtual ActionOperations sprite_rebuilt_operations() const = 0;
   template <typename Body>
-  void run_operation(ActionOperation op, Body body);
+  void run_operation(GameState& game, ActionOperation op, Body body);
 };
 
 }  // namespace qv

@@ -9,23 +9,19 @@
 
 namespace qv {
 
-namespace {
-
 // The registered unit the reference stands for: actions keep units by
 // shared pointer, the convoy rules hand references.
-std::shared_ptr<UnitObject> shared(UnitObject& unit) {
-  std::shared_ptr<UnitObject> registered = game().get_unit(unit.nid);
+std::shared_ptr<UnitObject> ActionItemMover::shared(UnitObject& unit) const {
+  std::shared_ptr<UnitObject> registered = game_.get_unit(unit.nid);
   if (registered.get() == &unit) return registered;
   // A unit outside the registry is kept alive by its caller for the call.
   return std::shared_ptr<UnitObject>(std::shared_ptr<UnitObject>(), &unit);
 }
 
 template <typename A, typename... Args>
-void run(Args&&... args) {
-  action::apply(std::make_shared<A>(std::forward<Args>(args)...));
+void ActionItemMover::run(Args&&... args) {
+  action::apply(game_, std::make_shared<A>(std::forward<Args>(args)...));
 }
-
-}  // namespace
 
 void ActionItemMover::take_item_from_convoy(UnitObject& unit, ItemPtr item) {
   run<TakeItemFromConvoy>(shared(unit), std::move(item));

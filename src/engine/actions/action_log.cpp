@@ -28,9 +28,6 @@ const Marker* as(const std::shared_ptr<Action>& action) {
   return dynamic_cast<const Marker*>(action.get());
 }
 
-bool is_move(const Action& action) { return action_is_a(action, "Move"); }
-bool is_die(const Action& action) { return action_is_a(action, "Die"); }
-
 // "Start of %s phase", the phase name with its first letter upper-case and
 // the rest lower-case.
 std::string phase_line(const std::string& phase) {
@@ -85,7 +82,10 @@ std::string ActionLog::group_text(const Group& group) {
       group);
 }
 
-MapCursor& ActionLog::cursor() { return game().cursor ? *game().cursor : no_cursor(); }
+MapCursor& ActionLog::cursor() { return game_.cursor ? *game_.cursor : no_cursor(); }
+
+bool ActionLog::is_move(const Action& action) const { return action_is_a(game_.action_registry(), action, "Move"); }
+bool ActionLog::is_die(const Action& action) const { return action_is_a(game_.action_registry(), action, "Die"); }
 
 // --- Changing the log during play ---------------------------------------------
 
@@ -128,7 +128,7 @@ void ActionLog::hard_remove(const Action& action) {
     }
     {
       NestedUndo nested(*this);
-      entry->reverse();
+      entry->reverse(game_);
     }
     erase_at(position_of(*entry));
   }
@@ -142,7 +142,7 @@ void ActionLog::reverse_move_to_action_group_start(const Action& move) {
     if (as<MarkActionGroupStart>(entry)) {
       {
         NestedUndo nested(*this);
-        entry->reverse();
+        entry->reverse(game_);
       }
       erase_at(i);
       QV_DEBUG("New Action Index: {} after removing the action group start marker", action_index);
@@ -156,7 +156,7 @@ void ActionLog::reverse_move_to_action_group_start(const Action& move) {
 
 std::shared_ptr<Action> ActionLog::run_action_backward() {
   std::shared_ptr<Action> action = actions[static_cast<std::size_t>(action_index)];
-  action->reverse();
+  action->reverse(game_);
   // Still standing on the undone lock, so the newest lock below it counts.
   if (as<LockTurnwheel>(action)) locked = get_last_lock();
   --action_index;
@@ -167,7 +167,7 @@ std::shared_ptr<Action> ActionLog::run_action_forward() {
   ++action_index;
   std::shared_ptr<Action> action = actions[static_cast<std::size_t>(action_index)];
   if (const LockTurnwheel* lock = as<LockTurnwheel>(action)) locked = lock->lock;
-  action->execute();
+  action->execute(game_);
   return action;
 }
 
@@ -418,14 +418,14 @@ Value ActionLog::save() const {
   return Value::tuple({Value::list(std::move(saved)), Value(first_free_action), Value(record)});
 }
 
-std::unique_ptr<ActionLog> ActionLog::restore(const Value& saved) {
+std::unique_ptr<ActionLog> ActionLog::restore(const Value& saved, GameState& game) {
   if (!saved.is_sequence() || (saved.items().size() != 2 && saved.items().size() != 3))
     throw ActionRestoreError("Cannot restore the action log: expected (actions, floor[, record]), got " +
                              saved.repr());
   const std::vector<Value>& parts = saved.items();
   if (!parts[0].is_sequence() || !parts[1].is_int() || (parts.size() == 3 && !parts[2].is_int()))
     throw ActionRestoreError("Cannot restore the action log: expected a list of actions and whole numbers");
-  auto log = std::make_unique<ActionLog>();
+  auto log = std::make_unique<ActionLog>(game);
   const std::int64_t count = static_cast<std::int64_t>(parts[0].items().size());
   const std::int64_t floor = parts[1].as_int();
   const std::int64_t record = parts.size() == 3 ? parts[2].as_int() : 0;

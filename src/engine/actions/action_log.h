@@ -22,6 +22,7 @@
 namespace qv {
 
 class Action;
+class GameState;
 class MapCursor;
 class UnitObject;
 
@@ -50,7 +51,8 @@ class ActionLog {
   // Text lines of a turnwheel step; nothing when no step was left.
   using StepLines = std::optional<std::vector<std::string>>;
 
-  ActionLog() = default;
+  // `game`: the game that owns the log; undoing and replaying change it.
+  explicit ActionLog(GameState& game) : game_(game) {}
   ActionLog(const ActionLog&) = delete;
   ActionLog& operator=(const ActionLog&) = delete;
 
@@ -103,7 +105,7 @@ class ActionLog {
   // A new log from a saved one of two elements (actions, floor; counter 0)
   // or three. Throws ActionRestoreError naming the class and field that do
   // not read, or describing a malformed log.
-  static std::unique_ptr<ActionLog> restore(const Value& saved);
+  static std::unique_ptr<ActionLog> restore(const Value& saved, GameState& game);
 
   std::vector<std::shared_ptr<Action>> actions;
   int action_index = -1;
@@ -118,7 +120,11 @@ class ActionLog {
   std::vector<Group> action_groups;
 
  private:
-  static MapCursor& cursor();
+  MapCursor& cursor();
+  bool is_move(const Action& action) const;
+  bool is_die(const Action& action) const;
+
+  GameState& game_;
   int position_of(const Action& action) const;
   void erase_at(int position);
   // Undoes the action at the pointer while `keep_going` answers true.

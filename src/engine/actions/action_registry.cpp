@@ -4,8 +4,8 @@
 
 namespace qv {
 
-bool action_is_a(const Action& action, std::string_view ancestor) {
-  return action.class_name() == ancestor || game().action_registry().is_a(action.class_name(), ancestor);
+bool action_is_a(const ActionRegistry& registry, const Action& action, std::string_view ancestor) {
+  return action.class_name() == ancestor || registry.is_a(action.class_name(), ancestor);
 }
 
 }  // namespace qv

@@ -38,7 +38,7 @@ class ActionRegistry {
 };
 
 // Whether the action's class is `ancestor` or derives from it, as the
-// game's registry knows the classes.
-bool action_is_a(const Action& action, std::string_view ancestor);
+// registry knows the classes.
+bool action_is_a(const ActionRegistry& registry, const Action& action, std::string_view ancestor);
 
 }  // namespace qv

@@ -40,28 +40,28 @@ class NestedCall {
 };
 
 template <typename Operation>
-void run_and_record(const std::shared_ptr<Action>& action, Operation operation) {
+void run_and_record(GameState& game, const std::shared_ptr<Action>& action, Operation operation) {
   {
-    NestedCall nested(game().shared_action_log());
+    NestedCall nested(game.shared_action_log());
     operation(*action);
   }
-  ActionLog& log = game().action_log();
+  ActionLog& log = game.action_log();
   if (log.is_recording() && log.action_depth <= 0) log.append(action);
 }
 
 }  // namespace
 
-void apply(const std::shared_ptr<Action>& action) {
-  run_and_record(action, [](Action& a) { a.apply(); });
+void apply(GameState& game, const std::shared_ptr<Action>& action) {
+  run_and_record(game, action, [&game](Action& a) { a.apply(game); });
 }
 
-void execute(const std::shared_ptr<Action>& action) {
-  run_and_record(action, [](Action& a) { a.execute(); });
+void execute(GameState& game, const std::shared_ptr<Action>& action) {
+  run_and_record(game, action, [&game](Action& a) { a.execute(game); });
 }
 
-void reverse(const std::shared_ptr<Action>& action) {
+void reverse(GameState& game, const std::shared_ptr<Action>& action) {
   QV_DEBUG("Reverse Action {}", action->text());
-  ActionLog& log = game().action_log();
+  ActionLog& log = game.action_log();
   if (log.is_recording() && log.action_depth <= 0) {
     if (log.contains(*action)) {
       log.hard_remove(*action);
@@ -69,23 +69,23 @@ void reverse(const std::shared_ptr<Action>& action) {
     }
     QV_ERROR("Reverse Action {}: the action is not in the action log; undoing it alone", action->text());
   }
-  NestedCall nested(game().shared_action_log());
-  action->reverse();
+  NestedCall nested(game.shared_action_log());
+  action->reverse(game);
 }
 
-void recalc_unit(UnitObject& unit) {
+void recalc_unit(GameState& game, UnitObject& unit) {
   // A changed inventory or skill set may make the equipped items unusable
   // or free a slot a carried item can fill.
   unit.autoequip();
   if (const UnitRecalculation& recalculation = installed_recalculation()) recalculation(unit);
   // The unit's sight, recorded again from where it was last recorded.
-  GameBoard* board = game().board.get();
-  if (board && unit.position && game().tilemap())
+  GameBoard* board = game.board.get();
+  if (board && unit.position && game.tilemap())
     board->change_sight_range(unit, sight_bonus(unit) + board->get_fog_of_war_radius(unit.team));
 }
 
-void recalc_threat_reach(UnitObject& unit) {
-  if (!unit.position || !game().tilemap()) return;
+void recalc_threat_reach(GameState& game, UnitObject& unit) {
+  if (!unit.position || !game.tilemap()) return;
   if (const UnitRecalculation& recalculation = installed_recalculation()) recalculation(unit);
 }
 

@@ -16,10 +16,10 @@ namespace qv {
 ChangeAI::ChangeAI(std::shared_ptr<UnitObject> unit, std::optional<NID> ai)
     : unit(std::move(unit)), ai(std::move(ai)), old_ai(this->unit ? this->unit->ai : std::nullopt) {}
 
-void ChangeAI::on_apply() {
+void ChangeAI::on_apply(GameState& game) {
   if (unit) unit->ai = ai;
 }
-void ChangeAI::on_reverse() {
+void ChangeAI::on_reverse(GameState& game) {
   if (unit) unit->ai = old_ai;
 }
 
@@ -27,21 +27,21 @@ ChangeRoamAI::ChangeRoamAI(std::shared_ptr<UnitObject> unit, std::optional<NID> 
     : unit(std::move(unit)), roam_ai(std::move(roam_ai)),
       old_ai(this->unit ? this->unit->roam_ai : std::nullopt) {}
 
-void ChangeRoamAI::on_apply() {
+void ChangeRoamAI::on_apply(GameState& game) {
   if (!unit) return;
   unit->roam_ai = roam_ai;
-  for (RoamUnitDriver* driver : free_roam_drivers(game().state())) {
+  for (RoamUnitDriver* driver : free_roam_drivers(game.state())) {
     if (driver->drives(*unit)) continue;
     driver->add_unit(unit);
     _added_to_roam_ai = true;
   }
 }
 
-void ChangeRoamAI::on_reverse() {
+void ChangeRoamAI::on_reverse(GameState& game) {
   if (!unit) return;
   unit->roam_ai = old_ai;
   if (_added_to_roam_ai)
-    for (RoamUnitDriver* driver : free_roam_drivers(game().state()))
+    for (RoamUnitDriver* driver : free_roam_drivers(game.state()))
       if (driver->drives(*unit)) driver->remove_unit(*unit);
   _added_to_roam_ai = false;
 }
@@ -50,21 +50,21 @@ ChangeAIGroup::ChangeAIGroup(std::shared_ptr<UnitObject> unit, std::optional<NID
     : unit(std::move(unit)), ai_group(std::move(ai_group)),
       old_ai_group(this->unit ? this->unit->ai_group : std::nullopt) {}
 
-void ChangeAIGroup::on_apply() {
+void ChangeAIGroup::on_apply(GameState& game) {
   if (unit) unit->ai_group = ai_group;
 }
-void ChangeAIGroup::on_reverse() {
+void ChangeAIGroup::on_reverse(GameState& game) {
   if (unit) unit->ai_group = old_ai_group;
 }
 
 AIGroupPing::AIGroupPing(NID ai_group) : ai_group(std::move(ai_group)), old_active(game().ai_group_active(this->ai_group)) {}
 
-void AIGroupPing::on_apply() {
-  if (AIGroupObject* group = game().get_ai_group(ai_group)) group->active = true;
+void AIGroupPing::on_apply(GameState& game) {
+  if (AIGroupObject* group = game.get_ai_group(ai_group)) group->active = true;
   else QV_WARNING("AIGroupPing: the level has no AI group {}", ai_group);
 }
-void AIGroupPing::on_reverse() {
-  if (AIGroupObject* group = game().get_ai_group(ai_group)) group->active = old_active;
+void AIGroupPing::on_reverse(GameState& game) {
+  if (AIGroupObject* group = game.get_ai_group(ai_group)) group->active = old_active;
 }
 
 // --- Allegiance ---
@@ -73,10 +73,10 @@ ChangeParty::ChangeParty(std::shared_ptr<UnitObject> unit, std::optional<NID> pa
     : unit(std::move(unit)), party_nid(std::move(party_nid)),
       old_party_nid(this->unit ? this->unit->party : std::nullopt) {}
 
-void ChangeParty::on_apply() {
+void ChangeParty::on_apply(GameState& game) {
   if (unit) unit->party = party_nid;
 }
-void ChangeParty::on_reverse() {
+void ChangeParty::on_reverse(GameState& game) {
   if (unit) unit->party = old_party_nid;
 }
 
@@ -88,7 +88,7 @@ ChangeFaction::ChangeFaction(std::shared_ptr<UnitObject> unit, std::optional<NID
   old_desc = this->unit->desc;
 }
 
-void ChangeFaction::on_apply() {
+void ChangeFaction::on_apply(GameState& game) {
   if (!unit) return;
   unit->faction = faction_nid;
   if (!unit->generic || !faction_nid) return;
@@ -100,7 +100,7 @@ void ChangeFaction::on_apply() {
   }
 }
 
-void ChangeFaction::on_reverse() {
+void ChangeFaction::on_reverse(GameState& game) {
   if (!unit) return;
   unit->faction = old_faction_nid;
   unit->name = old_name;
@@ -116,39 +116,39 @@ ChangeTeam::ChangeTeam(std::shared_ptr<UnitObject> unit, NID team) : unit(std::m
   fog_action2 = std::make_shared<UpdateFogOfWar>(this->unit);
 }
 
-std::optional<Point> ChangeTeam::lift() const {
+std::optional<Point> ChangeTeam::lift(GameState& game) const {
   const std::optional<Point> position = unit->position;
-  if (position) game().leave(*unit);
+  if (position) game.leave(*unit);
   return position;
 }
 
-void ChangeTeam::refresh_presentation() const {
-  if (ThreatBoundary* boundary = game().boundary) boundary->reset_unit(*unit);
+void ChangeTeam::refresh_presentation(GameState& game) const {
+  if (ThreatBoundary* boundary = game.boundary) boundary->reset_unit(*unit);
   unit->sprite().load_sprites();
 }
 
-void ChangeTeam::on_apply() {
+void ChangeTeam::on_apply(GameState& game) {
   if (!unit) return;
-  const std::optional<Point> position = lift();
-  if (fog_action1) fog_action1->apply();
+  const std::optional<Point> position = lift(game);
+  if (fog_action1) fog_action1->apply(game);
   unit->team = team;
-  if (action) action->apply();
-  if (team == "player" && ai_action) ai_action->apply();
-  if (position) game().arrive(*unit, position);
-  if (fog_action2) fog_action2->apply();
-  refresh_presentation();
+  if (action) action->apply(game);
+  if (team == "player" && ai_action) ai_action->apply(game);
+  if (position) game.arrive(*unit, position);
+  if (fog_action2) fog_action2->apply(game);
+  refresh_presentation(game);
 }
 
-void ChangeTeam::on_reverse() {
+void ChangeTeam::on_reverse(GameState& game) {
   if (!unit) return;
-  const std::optional<Point> position = lift();
-  if (fog_action2) fog_action2->reverse();
+  const std::optional<Point> position = lift(game);
+  if (fog_action2) fog_action2->reverse(game);
   unit->team = old_team;
-  if (team == "player" && ai_action) ai_action->reverse();
-  if (action) action->reverse();
-  if (fog_action1) fog_action1->reverse();
-  if (position) game().arrive(*unit, position);
-  refresh_presentation();
+  if (team == "player" && ai_action) ai_action->reverse(game);
+  if (action) action->reverse(game);
+  if (fog_action1) fog_action1->reverse(game);
+  if (position) game.arrive(*unit, position);
+  refresh_presentation(game);
 }
 
 }  // namespace qv

@@ -32,8 +32,8 @@ class ChangeAI final : public ActionClass<ChangeAI> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(ai), QV_FIELD(old_ai))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Also hands the unit to every stacked free-roam screen that does not
@@ -53,8 +53,8 @@ class ChangeRoamAI final : public ActionClass<ChangeRoamAI> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(roam_ai), QV_FIELD(old_ai), QV_FIELD(_added_to_roam_ai))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class ChangeAIGroup final : public ActionClass<ChangeAIGroup> {
@@ -69,8 +69,8 @@ class ChangeAIGroup final : public ActionClass<ChangeAIGroup> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(ai_group), QV_FIELD(old_ai_group))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Wakes an AI group of the current level; reverse puts back whether it
@@ -86,8 +86,8 @@ class AIGroupPing final : public ActionClass<AIGroupPing> {
   QV_ACTION_FIELDS(QV_FIELD(ai_group), QV_FIELD(old_active))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class ChangeParty final : public ActionClass<ChangeParty> {
@@ -102,8 +102,8 @@ class ChangeParty final : public ActionClass<ChangeParty> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(party_nid), QV_FIELD(old_party_nid))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // A generic unit also takes the faction's name and description; reverse
@@ -123,8 +123,8 @@ class ChangeFaction final : public ActionClass<ChangeFaction> {
                    QV_FIELD(old_desc))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The sub-actions are built with the action: `action` a Reset of the unit,
@@ -148,15 +148,15 @@ class ChangeTeam final : public ActionClass<ChangeTeam> {
                    QV_FIELD(fog_action1), QV_FIELD(fog_action2))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 
  private:
   // Lifts the unit when it stands on the map; its tile, or nothing.
-  std::optional<Point> lift() const;
+  std::optional<Point> lift(GameState& game) const;
   // The threat grids forget the unit's old entry and its sprite reloads in
   // the colours of the team it now has.
-  void refresh_presentation() const;
+  void refresh_presentation(GameState& game) const;
 };
 
 }  // namespace qv

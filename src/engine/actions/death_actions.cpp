@@ -43,18 +43,18 @@ Die::Die(std::shared_ptr<UnitObject> unit_in) : unit(std::move(unit_in)) {
   if (db().constants.is_on("initiative")) initiative_action = std::make_shared<RemoveInitiative>(unit);
 }
 
-void Die::die(bool first_time) {
+void Die::die(GameState& game, bool first_time) {
   if (!unit) return;
   if (first_time) {
     drop = nullptr;
     partner_reset = nullptr;
     if (unit->traveler) {
-      if (auto partner = game().get_unit(*unit->traveler)) {
+      if (auto partner = game.get_unit(*unit->traveler)) {
         drop = set_down(unit, partner);
-        drop->apply();
-        if (game().phase && game().phase->get_current() != partner->team) {
+        drop->apply(game);
+        if (game.phase && game.phase->get_current() != partner->team) {
           partner_reset = std::make_shared<Reset>(partner);
-          partner_reset->apply();
+          partner_reset->apply(game);
         }
       } else {
         QV_ERROR("Die: {} carries {}, who is not registered", unit->nid, *unit->traveler);
@@ -63,36 +63,36 @@ void Die::die(bool first_time) {
   } else {
     // The partner set down and reset as the first death did, whatever the
     // phase is now.
-    if (drop) drop->execute();
-    if (partner_reset) partner_reset->execute();
+    if (drop) drop->execute(game);
+    if (partner_reset) partner_reset->execute(game);
   }
   if (db().constants.is_on("initiative") && initiative_action) {
-    if (first_time) initiative_action->apply();
-    else initiative_action->execute();
+    if (first_time) initiative_action->apply(game);
+    else initiative_action->execute(game);
   }
   if (leave_map) {
-    if (first_time) leave_map->apply();
-    else leave_map->execute();
+    if (first_time) leave_map->apply(game);
+    else leave_map->execute(game);
   }
-  for (const auto& lock : lock_all_support_ranks) lock->apply();
+  for (const auto& lock : lock_all_support_ranks) lock->apply(game);
   unit->dead = true;
   unit->is_dying = false;
 }
 
-void Die::on_reverse() {
+void Die::on_reverse(GameState& game) {
   if (!unit) return;
-  Value resurrected = game().level_vars.get(kResurrected);
+  Value resurrected = game.level_vars.get(kResurrected);
   if (!resurrected.is_set()) resurrected = Value::set();
   resurrected.push_back(Value(unit->nid));
-  game().level_vars.set(kResurrected, std::move(resurrected));
+  game.level_vars.set(kResurrected, std::move(resurrected));
   unit->dead = false;
   unit->sprite().set_transition("normal");
   unit->sprite().change_state("normal");
-  if (db().constants.is_on("initiative") && initiative_action) initiative_action->reverse();
-  for (const auto& lock : lock_all_support_ranks) lock->reverse();
-  if (leave_map) leave_map->reverse();
-  if (partner_reset) partner_reset->reverse();
-  if (drop) drop->reverse();
+  if (db().constants.is_on("initiative") && initiative_action) initiative_action->reverse(game);
+  for (const auto& lock : lock_all_support_ranks) lock->reverse(game);
+  if (leave_map) leave_map->reverse(game);
+  if (partner_reset) partner_reset->reverse(game);
+  if (drop) drop->reverse(game);
 }
 
 // --- Resurrect ---
@@ -100,14 +100,14 @@ void Die::on_reverse() {
 Resurrect::Resurrect(std::shared_ptr<UnitObject> unit_in)
     : unit(std::move(unit_in)), old_dead(unit && unit->dead) {}
 
-void Resurrect::on_apply() {
+void Resurrect::on_apply(GameState& game) {
   if (!unit) return;
   unit->dead = false;
   unit->sprite().set_transition("normal");
   unit->sprite().change_state("normal");
 }
 
-void Resurrect::on_reverse() {
+void Resurrect::on_reverse(GameState& game) {
   if (unit) unit->dead = old_dead;
 }
 
@@ -115,16 +115,16 @@ void Resurrect::on_reverse() {
 
 namespace {
 
-std::shared_ptr<UnitObject> partner_of(const UnitObject& unit) {
-  return unit.traveler ? game().get_unit(*unit.traveler) : nullptr;
+std::shared_ptr<UnitObject> partner_of(GameState& game, const UnitObject& unit) {
+  return unit.traveler ? game.get_unit(*unit.traveler) : nullptr;
 }
 
-void separate_from(UnitObject& carrier) {
-  if (auto partner = partner_of(carrier)) skill_system::on_separate(*partner, &carrier);
+void separate_from(GameState& game, UnitObject& carrier) {
+  if (auto partner = partner_of(game, carrier)) skill_system::on_separate(*partner, &carrier);
 }
 
-void pair_with(UnitObject& carrier) {
-  if (auto partner = partner_of(carrier)) skill_system::on_pairup(*partner, &carrier);
+void pair_with(GameState& game, UnitObject& carrier) {
+  if (auto partner = partner_of(game, carrier)) skill_system::on_pairup(*partner, &carrier);
 }
 
 }  // namespace
@@ -135,14 +135,14 @@ Transfer::Transfer(std::shared_ptr<UnitObject> unit_in, std::shared_ptr<UnitObje
   if (other) other_gauge = other->get_guard_gauge();
 }
 
-void Transfer::on_apply() {
+void Transfer::on_apply(GameState& game) {
   if (!unit || !other) return;
-  if (auto partner = partner_of(*unit)) {
+  if (auto partner = partner_of(game, *unit)) {
     skill_system::on_separate(*partner, unit.get());
     unit->lead_unit = true;
     partner->lead_unit = false;
   }
-  separate_from(*other);
+  separate_from(game, *other);
   const bool unit_pairs = unit->traveler.has_value();
   const bool other_pairs = other->traveler.has_value();
   if (unit_pairs && other_pairs) {
@@ -158,21 +158,21 @@ void Transfer::on_apply() {
   if (unit_pairs) QV_INFO("{} was paired with {} but transfered to {}", *unit->traveler, unit->nid, other->nid);
   else if (other_pairs) QV_INFO("{} was paired with {} but transfered to {}", *other->traveler, other->nid, unit->nid);
   std::swap(unit->traveler, other->traveler);
-  pair_with(*other);
-  pair_with(*unit);
+  pair_with(game, *other);
+  pair_with(game, *unit);
   unit->has_given = true;
 }
 
-void Transfer::on_reverse() {
+void Transfer::on_reverse(GameState& game) {
   if (!unit || !other) return;
-  separate_from(*unit);
-  separate_from(*other);
+  separate_from(game, *unit);
+  separate_from(game, *other);
   std::swap(unit->traveler, other->traveler);
   unit->has_given = false;
   unit->set_guard_gauge(unit_gauge);
   other->set_guard_gauge(other_gauge);
-  pair_with(*unit);
-  pair_with(*other);
+  pair_with(game, *unit);
+  pair_with(game, *other);
 }
 
 }  // namespace qv

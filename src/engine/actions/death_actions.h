@@ -40,12 +40,12 @@ class Die final : public ActionClass<Die> {
                    QV_FIELD(drop), QV_FIELD(partner_reset), QV_FIELD(initiative_action))
 
  protected:
-  void on_apply() override { die(true); }
-  void on_execute() override { die(false); }
-  void on_reverse() override;
+  void on_apply(GameState& game) override { die(game, true); }
+  void on_execute(GameState& game) override { die(game, false); }
+  void on_reverse(GameState& game) override;
 
  private:
-  void die(bool first_time);
+  void die(GameState& game, bool first_time);
 };
 
 class Resurrect final : public ActionClass<Resurrect> {
@@ -59,8 +59,8 @@ class Resurrect final : public ActionClass<Resurrect> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_dead))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The two units exchange partners (either may have none) and share their
@@ -78,8 +78,8 @@ class Transfer final : public ActionClass<Transfer> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(other), QV_FIELD(unit_gauge), QV_FIELD(other_gauge))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 }  // namespace qv

@@ -40,8 +40,8 @@ void DeathManager::miracle(UnitObject& unit) {
 
 void DeathManager::force_death(UnitObject& unit) {
   unit.is_dying = false;
-  if (auto held = game().get_unit(unit.nid); held && held.get() == &unit)
-    action::apply(std::make_shared<Die>(held));
+  if (auto held = game_.get_unit(unit.nid); held && held.get() == &unit)
+    action::apply(game_, std::make_shared<Die>(held));
   remove(unit.nid);
 }
 
@@ -51,7 +51,7 @@ bool DeathManager::update() {
   // change the queue.
   const std::vector<Entry> queued = dying_units_;
   for (const auto& [nid, started] : queued) {
-    const auto unit = game().get_unit(nid);
+    const auto unit = game_.get_unit(nid);
     if (!unit) {
       remove(nid);
       continue;

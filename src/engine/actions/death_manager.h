@@ -16,8 +16,13 @@
 
 namespace qv {
 
+class GameState;
+
 class DeathManager final : public DeathSequencer {
  public:
+  // `game`: the game that owns this sequencer and whose units die.
+  explicit DeathManager(GameState& game) : game_(game) {}
+
   // The unit map sprite's transition time.
   static constexpr int default_transition_time = 450;
 
@@ -34,6 +39,7 @@ class DeathManager final : public DeathSequencer {
   std::vector<Entry>::iterator find(const NID& nid);
   void remove(const NID& nid);
 
+  GameState& game_;
   std::vector<Entry> dying_units_;
 };
 

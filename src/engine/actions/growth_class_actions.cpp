@@ -48,7 +48,7 @@ int promotion_change(int gain, int current, int new_base, int old_base, int new_
 // Walks the rank catalog from its last rank and announces the first rank
 // passed on the way from `old_value` to `new_value`: a banner in the
 // alerts, the "unit_weapon_rank_up" trigger and a push of "alert".
-void announce_rank_up(UnitObject& unit, const NID& weapon_type, int old_value, int new_value) {
+void announce_rank_up(GameState& game, UnitObject& unit, const NID& weapon_type, int old_value, int new_value) {
   if (new_value <= old_value) return;
   const auto& ranks = db().weapon_ranks;
   for (std::size_t i = ranks.size(); i-- > 0;) {
@@ -57,19 +57,19 @@ void announce_rank_up(UnitObject& unit, const NID& weapon_type, int old_value, i
     // The alerts hold the banner as its record (the HUD, above this layer,
     // builds the "GainWexp" banner from it): the unit, the rank's name and
     // the weapon type.
-    game().alerts.push_back(Value::make_record(
+    game.alerts.push_back(Value::make_record(
         "GainWexp",
         Value::dict({{"unit", Value(unit.nid)}, {"rank", Value(rank.rank)}, {"weapon_type", Value(weapon_type)}})));
-    if (game().events) {
+    if (game.events) {
       EventTrigger trigger;
       trigger.nid = "unit_weapon_rank_up";
       trigger.extra = Value::dict({{"unit", unit.memo_key()},
                                    {"weapon_type", Value(weapon_type)},
                                    {"old_wexp", Value(old_value)},
                                    {"rank", Value(rank.rank)}});
-      game().events->trigger(trigger);
+      game.events->trigger(trigger);
     }
-    game().state().change("alert");
+    game.state().change("alert");
     return;
   }
 }
@@ -96,9 +96,9 @@ ApplyStatChanges::ApplyStatChanges(std::shared_ptr<UnitObject> unit, StatChangeM
       current_hp(this->unit->get_hp()),
       current_mana(this->unit->get_mana()) {}
 
-void ApplyStatChanges::on_apply() { unit_funcs::apply_stat_changes(*unit, stat_changes, increase_current_stats); }
+void ApplyStatChanges::on_apply(GameState& game) { unit_funcs::apply_stat_changes(*unit, stat_changes, increase_current_stats); }
 
-void ApplyStatChanges::on_reverse() {
+void ApplyStatChanges::on_reverse(GameState& game) {
   unit_funcs::apply_stat_changes(*unit, negated(stat_changes), increase_current_stats);
   unit->set_hp(current_hp);
   unit->set_mana(current_mana);
@@ -107,18 +107,18 @@ void ApplyStatChanges::on_reverse() {
 ApplyGrowthChanges::ApplyGrowthChanges(std::shared_ptr<UnitObject> unit, StatChangeMap stat_changes)
     : unit(std::move(unit)), stat_changes(std::move(stat_changes)) {}
 
-void ApplyGrowthChanges::on_apply() { unit_funcs::apply_growth_changes(*unit, stat_changes); }
-void ApplyGrowthChanges::on_reverse() { unit_funcs::apply_growth_changes(*unit, negated(stat_changes)); }
+void ApplyGrowthChanges::on_apply(GameState& game) { unit_funcs::apply_growth_changes(*unit, stat_changes); }
+void ApplyGrowthChanges::on_reverse(GameState& game) { unit_funcs::apply_growth_changes(*unit, negated(stat_changes)); }
 
 ChangeStatCapModifiers::ChangeStatCapModifiers(std::shared_ptr<UnitObject> unit, StatChangeMap stat_changes)
     : unit(std::move(unit)), stat_changes(std::move(stat_changes)) {}
 
-void ChangeStatCapModifiers::on_apply() {
+void ChangeStatCapModifiers::on_apply(GameState& game) {
   for (const auto& [nid, amount] : stat_changes)
     unit->stat_cap_modifiers.set(nid, unit->stat_cap_modifiers.get(nid) + amount);
 }
 
-void ChangeStatCapModifiers::on_reverse() {
+void ChangeStatCapModifiers::on_reverse(GameState& game) {
   for (const auto& [nid, amount] : stat_changes)
     unit->stat_cap_modifiers.set(nid, unit->stat_cap_modifiers.get(nid) - amount);
 }
@@ -148,7 +148,7 @@ ClassMoveAction<Derived>::ClassMoveAction(std::shared_ptr<UnitObject> unit_, NID
 }
 
 template <typename Derived>
-void ClassMoveAction<Derived>::on_apply() {
+void ClassMoveAction<Derived>::on_apply(GameState& game) {
   unit->klass = new_klass;
   if (db().constants.is_on(Derived::level_reset_constant)) {
     unit->set_exp(0);
@@ -159,7 +159,7 @@ void ClassMoveAction<Derived>::on_apply() {
 }
 
 template <typename Derived>
-void ClassMoveAction<Derived>::on_reverse() {
+void ClassMoveAction<Derived>::on_reverse(GameState& game) {
   unit->klass = old_klass;
   unit->set_exp(old_exp);
   unit->level = old_level;
@@ -216,12 +216,12 @@ std::optional<NID> GainWexp::weapon_type() const {
   return item ? item_system::weapon_type(unit.get(), item.get()) : std::nullopt;
 }
 
-void GainWexp::on_apply() {
-  on_execute();
-  if (const std::optional<NID> type = weapon_type()) announce_rank_up(*unit, *type, old_value, current_value);
+void GainWexp::on_apply(GameState& game) {
+  on_execute(game);
+  if (const std::optional<NID> type = weapon_type()) announce_rank_up(game, *unit, *type, old_value, current_value);
 }
 
-void GainWexp::on_execute() {
+void GainWexp::on_execute(GameState& game) {
   const std::optional<NID> type = weapon_type();
   if (!type) {
     old_value = current_value = 0;
@@ -230,20 +230,20 @@ void GainWexp::on_execute() {
   std::tie(old_value, current_value) = raise_wexp(*unit, *type, wexp_gain);
 }
 
-void GainWexp::on_reverse() {
+void GainWexp::on_reverse(GameState& game) {
   if (const std::optional<NID> type = weapon_type()) unit->wexp.set(*type, old_value);
 }
 
 AddWexp::AddWexp(std::shared_ptr<UnitObject> unit, NID weapon_type, int wexp_gain)
     : unit(std::move(unit)), weapon_type(std::move(weapon_type)), wexp_gain(wexp_gain) {}
 
-void AddWexp::on_apply() {
-  on_execute();
-  announce_rank_up(*unit, weapon_type, old_value, current_value);
+void AddWexp::on_apply(GameState& game) {
+  on_execute(game);
+  announce_rank_up(game, *unit, weapon_type, old_value, current_value);
 }
 
-void AddWexp::on_execute() { std::tie(old_value, current_value) = raise_wexp(*unit, weapon_type, wexp_gain); }
-void AddWexp::on_reverse() { unit->wexp.set(weapon_type, old_value); }
+void AddWexp::on_execute(GameState& game) { std::tie(old_value, current_value) = raise_wexp(*unit, weapon_type, wexp_gain); }
+void AddWexp::on_reverse(GameState& game) { unit->wexp.set(weapon_type, old_value); }
 
 SetWexp::SetWexp(std::shared_ptr<UnitObject> unit, NID weapon_type, int value)
     : unit(std::move(unit)),
@@ -251,12 +251,12 @@ SetWexp::SetWexp(std::shared_ptr<UnitObject> unit, NID weapon_type, int value)
       old_wexp(this->unit->wexp.get(this->weapon_type)),
       wexp(clamp_between(value, 0, unit_funcs::get_weapon_cap(*this->unit, this->weapon_type))) {}
 
-void SetWexp::on_apply() {
-  on_execute();
-  announce_rank_up(*unit, weapon_type, old_wexp, wexp);
+void SetWexp::on_apply(GameState& game) {
+  on_execute(game);
+  announce_rank_up(game, *unit, weapon_type, old_wexp, wexp);
 }
 
-void SetWexp::on_execute() { unit->wexp.set(weapon_type, wexp); }
-void SetWexp::on_reverse() { unit->wexp.set(weapon_type, old_wexp); }
+void SetWexp::on_execute(GameState& game) { unit->wexp.set(weapon_type, wexp); }
+void SetWexp::on_reverse(GameState& game) { unit->wexp.set(weapon_type, old_wexp); }
 
 }  // namespace qv

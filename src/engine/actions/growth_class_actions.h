@@ -39,8 +39,8 @@ class ApplyStatChanges final : public ActionClass<ApplyStatChanges> {
                    QV_FIELD(current_mana))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class ApplyGrowthChanges final : public ActionClass<ApplyGrowthChanges> {
@@ -54,8 +54,8 @@ class ApplyGrowthChanges final : public ActionClass<ApplyGrowthChanges> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(stat_changes))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // A stat the unit had no modifier for gets one at 0 first; undone, that
@@ -71,8 +71,8 @@ class ChangeStatCapModifiers final : public ActionClass<ChangeStatCapModifiers> 
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(stat_changes))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Promotion and class change share their fields and operations; they
@@ -108,8 +108,8 @@ class ClassMoveAction : public ActionClass<Derived> {
   // Snapshots the unit and fills the growth and weapon experience changes;
   // the derived class fills `stat_changes`.
   ClassMoveAction(std::shared_ptr<UnitObject> unit, NID new_klass);
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class Promote final : public ClassMoveAction<Promote> {
@@ -144,9 +144,9 @@ class GainWexp final : public ActionClass<GainWexp> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(item), QV_FIELD(wexp_gain), QV_FIELD(old_value), QV_FIELD(current_value))
 
  protected:
-  void on_apply() override;
-  void on_execute() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_execute(GameState& game) override;
+  void on_reverse(GameState& game) override;
 
  private:
   std::optional<NID> weapon_type() const;
@@ -167,9 +167,9 @@ class AddWexp final : public ActionClass<AddWexp> {
                    QV_FIELD(current_value))
 
  protected:
-  void on_apply() override;
-  void on_execute() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_execute(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The value is clamped between 0 and the type's cap at construction.
@@ -186,9 +186,9 @@ class SetWexp final : public ActionClass<SetWexp> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(weapon_type), QV_FIELD(old_wexp), QV_FIELD(wexp))
 
  protected:
-  void on_apply() override;
-  void on_execute() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_execute(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 }  // namespace qv

@@ -9,8 +9,8 @@ namespace qv {
 namespace {
 
 // The game's tracker; null, logged, when the level has none.
-InitiativeTracker* tracker(std::string_view action) {
-  InitiativeTracker* found = game().initiative.get();
+InitiativeTracker* tracker(GameState& game, std::string_view action) {
+  InitiativeTracker* found = game.initiative.get();
   if (!found) QV_WARNING("{}: the level keeps no initiative order; nothing changes", action);
   return found;
 }
@@ -26,20 +26,20 @@ IncInitiativeTurn::IncInitiativeTurn() {
   if (const InitiativeTracker* order = game().initiative.get()) old_idx = order->current_idx;
 }
 
-void IncInitiativeTurn::on_apply() {
-  if (InitiativeTracker* order = tracker(name)) order->next();
+void IncInitiativeTurn::on_apply(GameState& game) {
+  if (InitiativeTracker* order = tracker(game, name)) order->next();
 }
 
-void IncInitiativeTurn::on_reverse() {
-  if (InitiativeTracker* order = tracker(name)) order->current_idx = old_idx;
+void IncInitiativeTurn::on_reverse(GameState& game) {
+  if (InitiativeTracker* order = tracker(game, name)) order->current_idx = old_idx;
 }
 
-void InsertInitiative::on_apply() {
-  if (InitiativeTracker* order = tracker(name); order && unit) order->insert_unit(*unit);
+void InsertInitiative::on_apply(GameState& game) {
+  if (InitiativeTracker* order = tracker(game, name); order && unit) order->insert_unit(*unit);
 }
 
-void InsertInitiative::on_reverse() {
-  if (InitiativeTracker* order = tracker(name); order && unit) order->remove_unit(*unit);
+void InsertInitiative::on_reverse(GameState& game) {
+  if (InitiativeTracker* order = tracker(game, name); order && unit) order->remove_unit(*unit);
 }
 
 RemoveInitiative::RemoveInitiative(std::shared_ptr<UnitObject> unit_) : unit(std::move(unit_)) {
@@ -49,16 +49,16 @@ RemoveInitiative::RemoveInitiative(std::shared_ptr<UnitObject> unit_) : unit(std
   old_initiative = order->get_initiative(*unit).value_or(Value());
 }
 
-void RemoveInitiative::on_apply() {
-  InitiativeTracker* order = tracker(name);
+void RemoveInitiative::on_apply(GameState& game) {
+  InitiativeTracker* order = tracker(game, name);
   if (!order || !unit) return;
   old_current = order->current_idx;
   order->next();
   order->remove_unit(*unit);
 }
 
-void RemoveInitiative::on_reverse() {
-  InitiativeTracker* order = tracker(name);
+void RemoveInitiative::on_reverse(GameState& game) {
+  InitiativeTracker* order = tracker(game, name);
   if (!order || !unit) return;
   order->insert_at(*unit, old_idx, held(old_initiative));
   // Stepping back alone would leave the turn one place early when the
@@ -75,16 +75,16 @@ MoveInInitiative::MoveInInitiative(std::shared_ptr<UnitObject> unit_, int offset
   new_idx = old_idx + offset;
 }
 
-void MoveInInitiative::on_apply() {
-  InitiativeTracker* order = tracker(name);
+void MoveInInitiative::on_apply(GameState& game) {
+  InitiativeTracker* order = tracker(game, name);
   if (!order || !unit) return;
   old_current = order->current_idx;
   order->remove_unit(*unit);
   new_idx = order->insert_at(*unit, new_idx, held(initiative));
 }
 
-void MoveInInitiative::on_reverse() {
-  InitiativeTracker* order = tracker(name);
+void MoveInInitiative::on_reverse(GameState& game) {
+  InitiativeTracker* order = tracker(game, name);
   if (!order || !unit) return;
   order->remove_unit(*unit);
   order->insert_at(*unit, old_idx, held(initiative));

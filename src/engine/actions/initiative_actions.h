@@ -21,8 +21,8 @@ class IncInitiativeTurn final : public ActionClass<IncInitiativeTurn> {
   QV_ACTION_FIELDS(QV_FIELD(old_idx))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Sorts the unit into the order by its initiative value; undoing takes it out.
@@ -36,8 +36,8 @@ class InsertInitiative final : public ActionClass<InsertInitiative> {
   QV_ACTION_FIELDS(QV_FIELD(unit))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Moves the turn on, then takes the unit out; undoing puts it back at its
@@ -57,8 +57,8 @@ class RemoveInitiative final : public ActionClass<RemoveInitiative> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_idx), QV_FIELD(old_initiative), QV_FIELD(old_current))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Moves the unit by `offset` places; the unit keeps its own initiative
@@ -80,8 +80,8 @@ class MoveInInitiative final : public ActionClass<MoveInInitiative> {
                    QV_FIELD(old_current))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 }  // namespace qv

@@ -65,8 +65,8 @@ class PutItemInConvoy final : public ActionClass<PutItemInConvoy, PlacedItemActi
   QV_ACTION_FIELDS(QV_FIELD(item), QV_FIELD(party_nid), QV_FIELD(owner_nid))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Out of the party's convoy into the unit's inventory; undone, back to the
@@ -84,8 +84,8 @@ class TakeItemFromConvoy final : public ActionClass<TakeItemFromConvoy, PlacedIt
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(item), QV_FIELD(party_nid))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Out of the party's convoy and out of play; undone, back to the end.
@@ -100,8 +100,8 @@ class RemoveItemFromConvoy final : public ActionClass<RemoveItemFromConvoy, Plac
   QV_ACTION_FIELDS(QV_FIELD(item), QV_FIELD(party_nid))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // From the owner's inventory to the end of the receiver's (`unit`). Only
@@ -119,8 +119,8 @@ class MoveItem final : public ActionClass<MoveItem, PlacedItemAction> {
   QV_ACTION_FIELDS(QV_FIELD(owner), QV_FIELD(unit), QV_FIELD(item))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The unit's item goes to the end of the current party's convoy and the
@@ -139,8 +139,8 @@ class TradeItemWithConvoy final : public ActionClass<TradeItemWithConvoy, Placed
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(convoy_item), QV_FIELD(unit_item), QV_FIELD(unit_idx))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // A new item for the unit: a player unit always takes it, others only with
@@ -157,8 +157,8 @@ class GiveItem final : public ActionClass<GiveItem, PlacedItemAction> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(item))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The unit picks up an item a defeated unit let drop; it is no longer
@@ -176,8 +176,8 @@ class DropItem final : public ActionClass<DropItem, PlacedItemAction> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(item), QV_FIELD(is_droppable))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The item becomes the unit's only droppable one.
@@ -195,8 +195,8 @@ class MakeItemDroppable final : public ActionClass<MakeItemDroppable> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(item), QV_FIELD(items), QV_FIELD(is_droppable), QV_FIELD(was_droppable))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class SetDroppable final : public ActionClass<SetDroppable> {
@@ -211,8 +211,8 @@ class SetDroppable final : public ActionClass<SetDroppable> {
   QV_ACTION_FIELDS(QV_FIELD(item), QV_FIELD(was_droppable), QV_FIELD(value))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Out of the unit's inventory to the end of the current party's convoy;
@@ -231,8 +231,8 @@ class StoreItem : public ActionClass<StoreItem, PlacedItemAction> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(item), QV_FIELD(item_index))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Out of the unit's inventory and out of play; undone, back at its index.
@@ -242,8 +242,8 @@ class RemoveItem final : public ActionClass<RemoveItem, StoreItem> {
   using ActionClass::ActionClass;
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Undone, the item leaves its slot and the one equipped before (if any)
@@ -261,8 +261,8 @@ class EquipItem final : public ActionClass<EquipItem, PlacedItemAction> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(item), QV_FIELD(current_equipped))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Takes the item out of its slot and equips the first other item of the
@@ -281,8 +281,8 @@ class UnequipItem final : public ActionClass<UnequipItem> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(item), QV_FIELD(is_equipped_weapon), QV_FIELD(is_equipped_accesory))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // An accessory to the first accessory slot, anything else to the top.
@@ -299,8 +299,8 @@ class BringToTopItem final : public ActionClass<BringToTopItem, PlacedItemAction
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(item), QV_FIELD(old_idx))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Two units swap an item each, every item taking the other's place; an
@@ -321,8 +321,8 @@ class TradeItem final : public ActionClass<TradeItem, PlacedItemAction> {
                    QV_FIELD(item_index2))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Uses (and combat uses) back to their starting counts, for an item that
@@ -339,8 +339,8 @@ class RepairItem final : public ActionClass<RepairItem> {
   QV_ACTION_FIELDS(QV_FIELD(item), QV_FIELD(old_uses), QV_FIELD(old_c_uses))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class AddItemToMultiItem final : public ActionClass<AddItemToMultiItem, PlacedItemAction> {
@@ -355,8 +355,8 @@ class AddItemToMultiItem final : public ActionClass<AddItemToMultiItem, PlacedIt
   QV_ACTION_FIELDS(QV_FIELD(owner_nid), QV_FIELD(item), QV_FIELD(subitem))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Undone, the sub-item returns at the end of the multi-item's lists.
@@ -372,8 +372,8 @@ class RemoveItemFromMultiItem final : public ActionClass<RemoveItemFromMultiItem
   QV_ACTION_FIELDS(QV_FIELD(owner_nid), QV_FIELD(item), QV_FIELD(subitem))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 }  // namespace qv

@@ -25,8 +25,8 @@ namespace {
 // Changes the layer's visibility (at once, or with its fade) with the
 // units on its tiles lifted across the change, then rebuilds what the
 // terrain feeds: the board's movement and opacity grids, the threat grids.
-void switch_layer(const NID& layer_nid, bool show, bool fade) {
-  GameState& g = game();
+void switch_layer(GameState& game, const NID& layer_nid, bool show, bool fade) {
+  GameState& g = game;
   TileMapObject* map = g.level() ? g.level()->tilemap.get() : nullptr;
   LayerObject* layer = map ? map->get_layer_object(layer_nid) : nullptr;
   if (!layer) {
@@ -35,7 +35,7 @@ void switch_layer(const NID& layer_nid, bool show, bool fade) {
   }
   std::set<Point> tiles;
   for (const auto& [pos, terrain] : layer->terrain) tiles.insert(pos);
-  const LiftedUnits lifted = lift_units_on(tiles);
+  const LiftedUnits lifted = lift_units_on(game, tiles);
   if (fade) {
     if (show) layer->show();
     else layer->hide();
@@ -44,13 +44,13 @@ void switch_layer(const NID& layer_nid, bool show, bool fade) {
     else layer->quick_hide();
     map->reset();
   }
-  set_down(lifted);
+  set_down(game, lifted);
   if (g.board) g.board->reset_tile_grids(*map);
   if (g.boundary) g.boundary->reset();
 }
 
-std::optional<bool> layer_visibility(const NID& layer_nid) {
-  TileMapObject* map = game().level() ? game().level()->tilemap.get() : nullptr;
+std::optional<bool> layer_visibility(GameState& game, const NID& layer_nid) {
+  TileMapObject* map = game.level() ? game.level()->tilemap.get() : nullptr;
   LayerObject* layer = map ? map->get_layer_object(layer_nid) : nullptr;
   return layer ? std::optional<bool>(layer->visible) : std::nullopt;
 }
@@ -58,19 +58,19 @@ std::optional<bool> layer_visibility(const NID& layer_nid) {
 }  // namespace
 
 template <typename Derived, bool Show>
-void LayerAction<Derived, Show>::on_apply() {
-  was_visible = layer_visibility(layer_nid);
-  switch_layer(layer_nid, Show, transition != "immediate");
+void LayerAction<Derived, Show>::on_apply(GameState& game) {
+  was_visible = layer_visibility(game, layer_nid);
+  switch_layer(game, layer_nid, Show, transition != "immediate");
 }
 
 template <typename Derived, bool Show>
-void LayerAction<Derived, Show>::on_execute() {
-  switch_layer(layer_nid, Show, false);
+void LayerAction<Derived, Show>::on_execute(GameState& game) {
+  switch_layer(game, layer_nid, Show, false);
 }
 
 template <typename Derived, bool Show>
-void LayerAction<Derived, Show>::on_reverse() {
-  switch_layer(layer_nid, was_visible.value_or(!Show), false);
+void LayerAction<Derived, Show>::on_reverse(GameState& game) {
+  switch_layer(game, layer_nid, was_visible.value_or(!Show), false);
 }
 
 template class LayerAction<ShowLayer, true>;
@@ -82,8 +82,8 @@ namespace {
 
 // The level's background becomes a map built afresh from the resource, or
 // none for nothing; false when the resource is missing.
-bool set_background(const std::optional<NID>& tilemap_nid) {
-  LevelObject* level = game().level();
+bool set_background(GameState& game, const std::optional<NID>& tilemap_nid) {
+  LevelObject* level = game.level();
   if (!level) return false;
   if (!tilemap_nid) {
     level->bg_tilemap = nullptr;
@@ -104,18 +104,18 @@ ChangeBGTileMap::ChangeBGTileMap(std::optional<NID> new_tilemap_nid) : new_tilem
   if (const TileMapObject* bg = game().bg_tilemap()) old_tilemap_nid = bg->nid;
 }
 
-void ChangeBGTileMap::on_apply() { set_background(new_tilemap_nid); }
-void ChangeBGTileMap::on_reverse() {
+void ChangeBGTileMap::on_apply(GameState& game) { set_background(game, new_tilemap_nid); }
+void ChangeBGTileMap::on_reverse(GameState& game) {
   // A missing new map left the old one in place: nothing to put back.
   if (new_tilemap_nid && !resources().tilemaps.get(*new_tilemap_nid)) return;
-  set_background(old_tilemap_nid);
+  set_background(game, old_tilemap_nid);
 }
 
 // --- Weather ---
 
 namespace {
 
-TileMapObject* shown_map() { return game().tilemap(); }
+TileMapObject* shown_map(GameState& game) { return game.tilemap(); }
 
 void add_weather(TileMapObject& map, const NID& nid, const std::optional<Point>& position) {
   std::optional<Value> entry = make_weather_entry(nid, map.width, map.height, position);
@@ -137,18 +137,18 @@ bool remove_first_weather(TileMapObject& map, const NID& nid, const std::optiona
 
 }  // namespace
 
-void AddWeather::on_apply() {
-  if (TileMapObject* map = shown_map()) add_weather(*map, weather_nid, position);
+void AddWeather::on_apply(GameState& game) {
+  if (TileMapObject* map = shown_map(game)) add_weather(*map, weather_nid, position);
 }
-void AddWeather::on_reverse() {
-  if (TileMapObject* map = shown_map()) remove_first_weather(*map, weather_nid, position);
+void AddWeather::on_reverse(GameState& game) {
+  if (TileMapObject* map = shown_map(game)) remove_first_weather(*map, weather_nid, position);
 }
 
-void RemoveWeather::on_apply() {
-  if (TileMapObject* map = shown_map()) did_remove = remove_first_weather(*map, weather_nid, position);
+void RemoveWeather::on_apply(GameState& game) {
+  if (TileMapObject* map = shown_map(game)) did_remove = remove_first_weather(*map, weather_nid, position);
 }
-void RemoveWeather::on_reverse() {
-  TileMapObject* map = shown_map();
+void RemoveWeather::on_reverse(GameState& game) {
+  TileMapObject* map = shown_map(game);
   if (map && did_remove) add_weather(*map, weather_nid, position);
 }
 
@@ -177,29 +177,29 @@ bool animation_is(const Value& anim, const NID& nid, Point pos) {
   return coordinate(anim_pos->items()[0]) == pos.x && coordinate(anim_pos->items()[1]) == pos.y;
 }
 
-Value* animation_list(bool upper) {
-  TileMapObject* map = shown_map();
+Value* animation_list(GameState& game, bool upper) {
+  TileMapObject* map = shown_map(game);
   if (!map) return nullptr;
   return upper ? &map->high_animations : &map->animations;
 }
 
 }  // namespace
 
-void AddMapAnim::on_apply() {
-  if (Value* list = animation_list(is_upper_layer))
+void AddMapAnim::on_apply(GameState& game) {
+  if (Value* list = animation_list(game, is_upper_layer))
     list->items().push_back(map_animation(nid, pos, speed_mult, blend_mode));
 }
 
-void AddMapAnim::on_reverse() {
-  Value* list = animation_list(is_upper_layer);
+void AddMapAnim::on_reverse(GameState& game) {
+  Value* list = animation_list(game, is_upper_layer);
   if (!list) return;
   std::vector<Value>& anims = list->items();
   const auto found = std::find_if(anims.begin(), anims.end(), [&](const Value& a) { return animation_is(a, nid, pos); });
   if (found != anims.end()) anims.erase(found);
 }
 
-void RemoveMapAnim::on_apply() {
-  Value* list = animation_list(is_upper_layer);
+void RemoveMapAnim::on_apply(GameState& game) {
+  Value* list = animation_list(game, is_upper_layer);
   if (!list) return;
   std::vector<Value>& anims = list->items();
   for (auto it = anims.begin(); it != anims.end();) {
@@ -215,24 +215,24 @@ void RemoveMapAnim::on_apply() {
   }
 }
 
-void RemoveMapAnim::on_reverse() {
+void RemoveMapAnim::on_reverse(GameState& game) {
   if (!did_remove) return;
-  if (Value* list = animation_list(is_upper_layer)) list->items().push_back(map_animation(nid, pos, speed_mult, blend));
+  if (Value* list = animation_list(game, is_upper_layer)) list->items().push_back(map_animation(nid, pos, speed_mult, blend));
 }
 
 // --- Unit animations ---
 
-void AddAnimToUnit::on_apply() {
+void AddAnimToUnit::on_apply(GameState& game) {
   if (!unit) return;
   const std::optional<bool> added = unit->sprite().add_animation(nid, true, false, speed_mult, blend_mode_from_int(blend));
   did_add = added.value_or(false);
 }
 
-void AddAnimToUnit::on_reverse() {
+void AddAnimToUnit::on_reverse(GameState& game) {
   if (unit && did_add) unit->sprite().remove_animation(nid);
 }
 
-void RemoveAnimFromUnit::on_apply() {
+void RemoveAnimFromUnit::on_apply(GameState& game) {
   if (!unit) return;
   did_remove = false;
   for (const UnitSpriteAnimation& attached : unit->sprite().animations()) {
@@ -243,7 +243,7 @@ void RemoveAnimFromUnit::on_apply() {
   did_remove = unit->sprite().remove_animation(nid);
 }
 
-void RemoveAnimFromUnit::on_reverse() {
+void RemoveAnimFromUnit::on_reverse(GameState& game) {
   if (unit && did_remove) unit->sprite().add_animation(nid, true, false, speed_mult, blend_mode_from_int(blend));
 }
 

@@ -37,9 +37,9 @@ class LayerAction : public ActionClass<Derived> {
   QV_ACTION_FIELDS(QV_FIELD(layer_nid), QV_FIELD(transition), QV_FIELD(was_visible))
 
  protected:
-  void on_apply() override;
-  void on_execute() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_execute(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class ShowLayer final : public LayerAction<ShowLayer, true> {
@@ -66,8 +66,8 @@ class ChangeBGTileMap final : public ActionClass<ChangeBGTileMap> {
   QV_ACTION_FIELDS(QV_FIELD(new_tilemap_nid), QV_FIELD(old_tilemap_nid))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // A weather name the tilemap's systems do not know is logged and adds
@@ -84,8 +84,8 @@ class AddWeather final : public ActionClass<AddWeather> {
   QV_ACTION_FIELDS(QV_FIELD(weather_nid), QV_FIELD(position))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class RemoveWeather final : public ActionClass<RemoveWeather> {
@@ -101,8 +101,8 @@ class RemoveWeather final : public ActionClass<RemoveWeather> {
   QV_ACTION_FIELDS(QV_FIELD(weather_nid), QV_FIELD(position), QV_FIELD(did_remove))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // A looping animation on a tile, below the units or (upper layer) above
@@ -124,8 +124,8 @@ class AddMapAnim final : public ActionClass<AddMapAnim> {
   QV_ACTION_FIELDS(QV_FIELD(nid), QV_FIELD(pos), QV_FIELD(speed_mult), QV_FIELD(blend_mode), QV_FIELD(is_upper_layer))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Removes every matching animation of the tile; the reverse brings back
@@ -147,8 +147,8 @@ class RemoveMapAnim final : public ActionClass<RemoveMapAnim> {
                    QV_FIELD(is_upper_layer))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // A looping animation attached to the unit's sprite; the sprite refuses a
@@ -168,8 +168,8 @@ class AddAnimToUnit final : public ActionClass<AddAnimToUnit> {
   QV_ACTION_FIELDS(QV_FIELD(nid), QV_FIELD(unit), QV_FIELD(speed_mult), QV_FIELD(blend), QV_FIELD(did_add))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class RemoveAnimFromUnit final : public ActionClass<RemoveAnimFromUnit> {
@@ -186,8 +186,8 @@ class RemoveAnimFromUnit final : public ActionClass<RemoveAnimFromUnit> {
   QV_ACTION_FIELDS(QV_FIELD(nid), QV_FIELD(unit), QV_FIELD(speed_mult), QV_FIELD(blend), QV_FIELD(did_remove))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 }  // namespace qv

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "engine/core/settings.h"
-#include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
 #include "engine/movement/movement_system.h"
 #include "engine/objects/tilemap_object.h"
@@ -15,8 +14,8 @@ namespace qv {
 
 namespace {
 
-void leave_if_placed(UnitObject& unit) {
-  if (unit.position) game().leave(unit);
+void leave_if_placed(GameState& game, UnitObject& unit) {
+  if (unit.position) game.leave(unit);
 }
 
 // The sprite offset and transition of a slide across the map's edge: the
@@ -26,7 +25,7 @@ struct BorderSlide {
   Point offset;
 };
 
-std::optional<BorderSlide> border_slide(const UnitObject& unit, Point tile, std::optional<std::string> direction,
+std::optional<BorderSlide> border_slide(GameState& game, const UnitObject& unit, Point tile, std::optional<std::string> direction,
                                         int distance) {
   static constexpr std::array<std::string_view, 4> directions = {"west", "east", "north", "south"};
   if (direction && std::find(directions.begin(), directions.end(), *direction) == directions.end()) {
@@ -34,7 +33,7 @@ std::optional<BorderSlide> border_slide(const UnitObject& unit, Point tile, std:
                *direction);
     direction.reset();
   }
-  const TileMapObject* map = game().tilemap();
+  const TileMapObject* map = game.tilemap();
   const bool on_border = map && map->on_border(tile);
   if (!on_border && !direction) return std::nullopt;
   const int width = map ? map->width : 0;
@@ -60,28 +59,25 @@ Move::Move(std::shared_ptr<UnitObject> unit, Point new_pos, std::optional<std::v
   has_moved = this->unit->has_moved();
 }
 
-void Move::on_apply() {
-  if (!path) {
-    const MapCursor* cursor = game().cursor;
-    path = cursor ? cursor->path() : std::vector<Point>{};
-  }
+void Move::on_apply(GameState& game) {
+  if (!path) path.emplace();
   if (path->empty()) QV_WARNING("Move of unit {} has no path: it stays where it stands", unit->nid);
-  if (game().movement) game().movement->begin_move(unit, *path, event, follow, speed, silent);
+  if (game.movement) game.movement->begin_move(unit, *path, event, follow, speed, silent);
 }
 
-void Move::on_execute() {
+void Move::on_execute(GameState& game) {
   const int left = unit->movement_left();
-  leave_if_placed(*unit);
+  leave_if_placed(game, *unit);
   unit->set_has_moved(true);
   unit->set_movement_left(new_movement_left.value_or(left));
-  game().arrive(*unit, new_pos);
+  game.arrive(*unit, new_pos);
 }
 
-void Move::on_reverse() {
-  leave_if_placed(*unit);
+void Move::on_reverse(GameState& game) {
+  leave_if_placed(game, *unit);
   new_movement_left = unit->movement_left();
   unit->set_has_moved(has_moved);
-  if (old_pos) game().arrive(*unit, *old_pos);
+  if (old_pos) game.arrive(*unit, *old_pos);
   unit->set_movement_left(prev_movement_left);
 }
 
@@ -90,17 +86,17 @@ XCOMMove::XCOMMove(std::shared_ptr<UnitObject> unit, Point new_pos, std::optiona
     : ActionClass(unit, new_pos, std::move(path), event, follow, speed),
       has_attacked_action(std::make_shared<HasAttacked>(unit)) {}
 
-void XCOMMove::on_apply() {
-  Move::on_apply();
-  has_attacked_action->execute();
+void XCOMMove::on_apply(GameState& game) {
+  Move::on_apply(game);
+  has_attacked_action->execute(game);
 }
-void XCOMMove::on_execute() {
-  Move::on_execute();
-  has_attacked_action->execute();
+void XCOMMove::on_execute(GameState& game) {
+  Move::on_execute(game);
+  has_attacked_action->execute(game);
 }
-void XCOMMove::on_reverse() {
-  Move::on_reverse();
-  has_attacked_action->reverse();
+void XCOMMove::on_reverse(GameState& game) {
+  Move::on_reverse(game);
+  has_attacked_action->reverse(game);
 }
 
 // --- Instant moves ---
@@ -114,34 +110,34 @@ SimpleMove::SimpleMove(std::shared_ptr<UnitObject> unit, Point new_pos) : Action
   update_fow_action = std::make_shared<UpdateFogOfWar>(this->unit);
 }
 
-void SimpleMove::relocate() {
-  leave_if_placed(*unit);
-  game().arrive(*unit, new_pos);
-  update_fow_action->apply();
+void SimpleMove::relocate(GameState& game) {
+  leave_if_placed(game, *unit);
+  game.arrive(*unit, new_pos);
+  update_fow_action->apply(game);
 }
 
-void SimpleMove::on_apply() { relocate(); }
-void SimpleMove::on_execute() {
-  leave_if_placed(*unit);
-  game().arrive(*unit, new_pos);
-  update_fow_action->execute();
+void SimpleMove::on_apply(GameState& game) { relocate(game); }
+void SimpleMove::on_execute(GameState& game) {
+  leave_if_placed(game, *unit);
+  game.arrive(*unit, new_pos);
+  update_fow_action->execute(game);
 }
-void SimpleMove::on_reverse() {
-  update_fow_action->reverse();
-  leave_if_placed(*unit);
-  if (old_pos) game().arrive(*unit, *old_pos);
+void SimpleMove::on_reverse(GameState& game) {
+  update_fow_action->reverse(game);
+  leave_if_placed(game, *unit);
+  if (old_pos) game.arrive(*unit, *old_pos);
 }
 
-void ForcedMovement::on_apply() {
+void ForcedMovement::on_apply(GameState& game) {
   if (old_pos) unit->sprite().set_offset({(old_pos->x - new_pos.x) * 16, (old_pos->y - new_pos.y) * 16});
   unit->sprite().set_transition("fake_in");
-  relocate();
+  relocate(game);
 }
 
 template <typename Derived>
-void TransitionMove<Derived>::on_apply() {
+void TransitionMove<Derived>::on_apply(GameState& game) {
   this->unit->sprite().set_transition(Derived::transition);
-  this->relocate();
+  this->relocate(game);
 }
 
 // --- Swap ---
@@ -154,22 +150,22 @@ Swap::Swap(std::shared_ptr<UnitObject> unit1, std::shared_ptr<UnitObject> unit2)
   update_fow_action2 = std::make_shared<UpdateFogOfWar>(this->unit2);
 }
 
-void Swap::on_apply() {
-  leave_if_placed(*unit1);
-  leave_if_placed(*unit2);
-  if (pos1) game().arrive(*unit2, *pos1);
-  if (pos2) game().arrive(*unit1, *pos2);
-  update_fow_action1->apply();
-  update_fow_action2->apply();
+void Swap::on_apply(GameState& game) {
+  leave_if_placed(game, *unit1);
+  leave_if_placed(game, *unit2);
+  if (pos1) game.arrive(*unit2, *pos1);
+  if (pos2) game.arrive(*unit1, *pos2);
+  update_fow_action1->apply(game);
+  update_fow_action2->apply(game);
 }
 
-void Swap::on_reverse() {
-  update_fow_action1->reverse();
-  update_fow_action2->reverse();
-  leave_if_placed(*unit1);
-  leave_if_placed(*unit2);
-  if (pos2) game().arrive(*unit2, *pos2);
-  if (pos1) game().arrive(*unit1, *pos1);
+void Swap::on_reverse(GameState& game) {
+  update_fow_action1->reverse(game);
+  update_fow_action2->reverse(game);
+  leave_if_placed(game, *unit1);
+  leave_if_placed(game, *unit2);
+  if (pos2) game.arrive(*unit2, *pos2);
+  if (pos1) game.arrive(*unit1, *pos1);
 }
 
 // --- Quick arrive and leave ---
@@ -177,9 +173,9 @@ void Swap::on_reverse() {
 QuickArrive::QuickArrive(std::shared_ptr<UnitObject> unit, Point pos, bool test)
     : unit(std::move(unit)), pos(pos), test(test) {}
 
-void QuickArrive::on_apply() { game().arrive(*unit, pos, test); }
-void QuickArrive::on_reverse() {
-  if (unit->position) game().leave(*unit, test);
+void QuickArrive::on_apply(GameState& game) { game.arrive(*unit, pos, test); }
+void QuickArrive::on_reverse(GameState& game) {
+  if (unit->position) game.leave(*unit, test);
 }
 
 QuickLeave::QuickLeave(std::shared_ptr<UnitObject> unit, bool test, bool keep_position)
@@ -187,12 +183,12 @@ QuickLeave::QuickLeave(std::shared_ptr<UnitObject> unit, bool test, bool keep_po
   old_pos = this->unit->position;
 }
 
-void QuickLeave::on_apply() {
-  if (unit->position) game().leave(*unit, test);
+void QuickLeave::on_apply(GameState& game) {
+  if (unit->position) game.leave(*unit, test);
   if (keep_position) unit->position = old_pos;
 }
-void QuickLeave::on_reverse() {
-  if (old_pos) game().arrive(*unit, *old_pos, test);
+void QuickLeave::on_reverse(GameState& game) {
+  if (old_pos) game.arrive(*unit, *old_pos, test);
 }
 
 // --- Arrivals ---
@@ -200,30 +196,30 @@ void QuickLeave::on_reverse() {
 ArriveOnMap::ArriveOnMap(std::shared_ptr<UnitObject> unit, Point pos)
     : unit(std::move(unit)), pos(pos), update_fow_action(std::make_shared<UpdateFogOfWar>(this->unit)) {}
 
-void ArriveOnMap::on_apply() {
-  game().arrive(*unit, pos);
+void ArriveOnMap::on_apply(GameState& game) {
+  game.arrive(*unit, pos);
   unit->previous_position = pos;
-  update_fow_action->apply();
+  update_fow_action->apply(game);
 }
 
-void ArriveOnMap::on_reverse() {
-  update_fow_action->reverse();
+void ArriveOnMap::on_reverse(GameState& game) {
+  update_fow_action->reverse(game);
   unit->previous_position.reset();
-  leave_if_placed(*unit);
+  leave_if_placed(game, *unit);
 }
 
 template <typename Derived>
-void TransitionArrival<Derived>::on_apply() {
-  ArriveOnMap::on_apply();
+void TransitionArrival<Derived>::on_apply(GameState& game) {
+  ArriveOnMap::on_apply(game);
   this->unit->sprite().set_transition(Derived::transition);
 }
 
 FadeIn::FadeIn(std::shared_ptr<UnitObject> unit, Point pos, std::optional<std::string> fade_direction)
     : ActionClass(std::move(unit), pos), fade_direction(std::move(fade_direction)) {}
 
-void FadeIn::on_apply() {
-  ArriveOnMap::on_apply();
-  if (const auto slide = border_slide(*unit, pos, fade_direction, 16)) {
+void FadeIn::on_apply(GameState& game) {
+  ArriveOnMap::on_apply(game);
+  if (const auto slide = border_slide(game, *unit, pos, fade_direction, 16)) {
     unit->sprite().set_offset(slide->offset);
     unit->sprite().set_transition("fake_in");
   } else {
@@ -238,50 +234,50 @@ LeaveMap::LeaveMap(std::shared_ptr<UnitObject> unit)
   old_pos = this->unit->position;
 }
 
-void LeaveMap::on_apply() {
-  if (MovementSystem* movement = game().movement.get(); movement && movement->is_moving(*unit)) {
+void LeaveMap::on_apply(GameState& game) {
+  if (MovementSystem* movement = game.movement.get(); movement && movement->is_moving(*unit)) {
     movement->stop(*unit);
     unit->sprite().reset();
   }
-  leave_if_placed(*unit);
+  leave_if_placed(game, *unit);
   unit->previous_position.reset();
-  update_fow_action->apply();
+  update_fow_action->apply(game);
 }
 
-void LeaveMap::on_reverse() {
-  update_fow_action->reverse();
+void LeaveMap::on_reverse(GameState& game) {
+  update_fow_action->reverse(game);
   unit->previous_position = old_pos;
-  if (old_pos) game().arrive(*unit, *old_pos);
+  if (old_pos) game.arrive(*unit, *old_pos);
   unit->sprite().change_state("normal");
 }
 
 template <typename Derived>
-void TransitionDeparture<Derived>::on_apply() {
+void TransitionDeparture<Derived>::on_apply(GameState& game) {
   this->unit->sprite().set_transition(Derived::transition);
-  LeaveMap::on_apply();
+  LeaveMap::on_apply(game);
 }
 
 FadeOut::FadeOut(std::shared_ptr<UnitObject> unit, std::optional<std::string> fade_direction)
     : ActionClass(std::move(unit)), fade_direction(std::move(fade_direction)) {}
 
-void FadeOut::on_apply() {
-  const auto slide = unit->position ? border_slide(*unit, *unit->position, fade_direction, 2) : std::nullopt;
+void FadeOut::on_apply(GameState& game) {
+  const auto slide = unit->position ? border_slide(game, *unit, *unit->position, fade_direction, 2) : std::nullopt;
   if (slide) {
     unit->sprite().set_offset(slide->offset);
     unit->sprite().set_transition("fake_out");
   } else {
     unit->sprite().set_transition("fade_out");
   }
-  LeaveMap::on_apply();
+  LeaveMap::on_apply(game);
 }
 
 // --- Registration ---
 
-void RegisterUnit::on_apply() { game().full_register(unit); }
+void RegisterUnit::on_apply(GameState& game) { game.full_register(unit); }
 
-void RegisterUnit::on_reverse() {
+void RegisterUnit::on_reverse(GameState& game) {
   QV_DEBUG("Unregistering unit {} and it's items and skills", unit->nid);
-  GameState& g = game();
+  GameState& g = game;
   const auto skills = unit->all_skills();
   for (auto skill = skills.rbegin(); skill != skills.rend(); ++skill) g.unregister_skill(**skill);
   for (auto item = unit->items.rbegin(); item != unit->items.rend(); ++item) g.unregister_item(**item);

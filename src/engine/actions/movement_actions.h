@@ -28,10 +28,12 @@ class Move : public ActionClass<Move> {
  public:
   static constexpr std::string_view name = "Move";
   using ActionClass::ActionClass;
-  // `path`: goal first, the unit's tile last; nothing takes the cursor's.
-  // `speed` 0: the `unit_speed` setting.
-  Move(std::shared_ptr<UnitObject> unit, Point new_pos, std::optional<std::vector<Point>> path = std::nullopt,
-       bool event = false, bool follow = true, int speed = 0, bool silent = false);
+  // `path`: goal first, the unit's tile last, as whoever builds the move
+  // found it (a player's move: the cursor's arrows); nothing for a move
+  // that is only ever replayed, never walked. `speed` 0: the `unit_speed`
+  // setting.
+  Move(std::shared_ptr<UnitObject> unit, Point new_pos, std::optional<std::vector<Point>> path, bool event = false,
+       bool follow = true, int speed = 0, bool silent = false);
 
   std::shared_ptr<UnitObject> unit;
   std::optional<Point> old_pos;
@@ -49,9 +51,9 @@ class Move : public ActionClass<Move> {
                    QV_FIELD(follow), QV_FIELD(speed), QV_FIELD(silent))
 
  protected:
-  void on_apply() override;
-  void on_execute() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_execute(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // A move made after the unit has acted.
@@ -66,7 +68,7 @@ class XCOMMove final : public ActionClass<XCOMMove, Move> {
  public:
   static constexpr std::string_view name = "XCOMMove";
   using ActionClass::ActionClass;
-  XCOMMove(std::shared_ptr<UnitObject> unit, Point new_pos, std::optional<std::vector<Point>> path = std::nullopt,
+  XCOMMove(std::shared_ptr<UnitObject> unit, Point new_pos, std::optional<std::vector<Point>> path,
            bool event = false, bool follow = true, int speed = 0);
 
   std::shared_ptr<HasAttacked> has_attacked_action;
@@ -75,9 +77,9 @@ class XCOMMove final : public ActionClass<XCOMMove, Move> {
                    QV_FIELD(follow), QV_FIELD(speed), QV_FIELD(silent), QV_FIELD(has_attacked_action))
 
  protected:
-  void on_apply() override;
-  void on_execute() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_execute(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // An instant move: leave, arrive at `new_pos`, fog. A Move that keeps only
@@ -92,11 +94,11 @@ class SimpleMove : public ActionClass<SimpleMove, Move> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_pos), QV_FIELD(new_pos), QV_FIELD(update_fow_action))
 
  protected:
-  void on_apply() override;
-  void on_execute() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_execute(GameState& game) override;
+  void on_reverse(GameState& game) override;
   // Leave, arrive at `new_pos`, then the fog's apply.
-  void relocate();
+  void relocate(GameState& game);
 };
 
 class Teleport final : public ActionClass<Teleport, SimpleMove> {
@@ -112,8 +114,8 @@ class ForcedMovement final : public ActionClass<ForcedMovement, SimpleMove> {
   using ActionClass::ActionClass;
 
  protected:
-  void on_apply() override;
-  void on_execute() override { relocate(); }
+  void on_apply(GameState& game) override;
+  void on_execute(GameState& game) override { relocate(game); }
 };
 
 // A move shown by a sprite transition the first time only; a replay moves
@@ -124,7 +126,7 @@ class TransitionMove : public ActionClass<Derived, SimpleMove> {
   using ActionClass<Derived, SimpleMove>::ActionClass;
 
  protected:
-  void on_apply() override;
+  void on_apply(GameState& game) override;
 };
 
 class Warp final : public TransitionMove<Warp> {
@@ -163,9 +165,9 @@ class Swap final : public ActionClass<Swap> {
                    QV_FIELD(update_fow_action2))
 
  protected:
-  void on_apply() override;
-  void on_execute() override { on_apply(); }
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_execute(GameState& game) override { on_apply(game); }
+  void on_reverse(GameState& game) override;
 };
 
 // The game object's arrive at `pos`, without fog; reverse leaves.
@@ -181,8 +183,8 @@ class QuickArrive final : public ActionClass<QuickArrive> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(pos), QV_FIELD(test))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The game object's leave, without fog; with `keep_position` the unit
@@ -201,8 +203,8 @@ class QuickLeave final : public ActionClass<QuickLeave> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_pos), QV_FIELD(test), QV_FIELD(keep_position))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Puts a unit on the map: arrive, previous_position, fog.
@@ -218,9 +220,9 @@ class ArriveOnMap : public ActionClass<ArriveOnMap> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(pos), QV_FIELD(update_fow_action))
 
  protected:
-  void on_apply() override;
-  void on_execute() override { on_apply(); }
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_execute(GameState& game) override { on_apply(game); }
+  void on_reverse(GameState& game) override;
 };
 
 // Arrives, then shows the sprite transition (on a replay too).
@@ -230,7 +232,7 @@ class TransitionArrival : public ActionClass<Derived, ArriveOnMap> {
   using ActionClass<Derived, ArriveOnMap>::ActionClass;
 
  protected:
-  void on_apply() override;
+  void on_apply(GameState& game) override;
 };
 
 class WarpIn final : public TransitionArrival<WarpIn> {
@@ -259,7 +261,7 @@ class FadeIn final : public ActionClass<FadeIn, ArriveOnMap> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(pos), QV_FIELD(update_fow_action), QV_FIELD(fade_direction))
 
  protected:
-  void on_apply() override;
+  void on_apply(GameState& game) override;
 };
 
 // Takes a unit off the map, ending a walk in progress first.
@@ -275,9 +277,9 @@ class LeaveMap : public ActionClass<LeaveMap> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_pos), QV_FIELD(update_fow_action))
 
  protected:
-  void on_apply() override;
-  void on_execute() override { on_apply(); }
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_execute(GameState& game) override { on_apply(game); }
+  void on_reverse(GameState& game) override;
 };
 
 // Shows the sprite transition, then leaves (on a replay too).
@@ -287,7 +289,7 @@ class TransitionDeparture : public ActionClass<Derived, LeaveMap> {
   using ActionClass<Derived, LeaveMap>::ActionClass;
 
  protected:
-  void on_apply() override;
+  void on_apply(GameState& game) override;
 };
 
 class WarpOut final : public TransitionDeparture<WarpOut> {
@@ -315,7 +317,7 @@ class FadeOut final : public ActionClass<FadeOut, LeaveMap> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_pos), QV_FIELD(update_fow_action), QV_FIELD(fade_direction))
 
  protected:
-  void on_apply() override;
+  void on_apply(GameState& game) override;
 };
 
 // Registers a unit made during play with its items and skills; reverse
@@ -330,8 +332,8 @@ class RegisterUnit final : public ActionClass<RegisterUnit> {
   QV_ACTION_FIELDS(QV_FIELD(unit))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 }  // namespace qv

@@ -165,25 +165,25 @@ void prepare_change(const typename Family::Object& object, const std::string& ni
 
 ChangeItemName::ChangeItemName(std::shared_ptr<ItemObject> item, std::string new_name)
     : item(std::move(item)), old_name(this->item->name), new_name(std::move(new_name)) {}
-void ChangeItemName::on_apply() { item->name = new_name; }
-void ChangeItemName::on_reverse() { item->name = old_name; }
+void ChangeItemName::on_apply(GameState& game) { item->name = new_name; }
+void ChangeItemName::on_reverse(GameState& game) { item->name = old_name; }
 
 ChangeItemDesc::ChangeItemDesc(std::shared_ptr<ItemObject> item, std::string new_desc)
     : item(std::move(item)), old_desc(this->item->desc), new_desc(std::move(new_desc)) {}
-void ChangeItemDesc::on_apply() { item->desc = new_desc; }
-void ChangeItemDesc::on_reverse() { item->desc = old_desc; }
+void ChangeItemDesc::on_apply(GameState& game) { item->desc = new_desc; }
+void ChangeItemDesc::on_reverse(GameState& game) { item->desc = old_desc; }
 
 // --- Adding components ---
 
 AddItemComponent::AddItemComponent(std::shared_ptr<ItemObject> item, std::string component_nid, Value component_value)
     : item(std::move(item)), component_nid(std::move(component_nid)), component_value(std::move(component_value)) {}
 
-void AddItemComponent::on_apply() {
+void AddItemComponent::on_apply(GameState& game) {
   _did_add = false;
   _did_add = ComponentActions<ItemFamily>::add(*item, component_nid, component_value);
 }
 
-void AddItemComponent::on_reverse() {
+void AddItemComponent::on_reverse(GameState& game) {
   if (!_did_add) return;
   ComponentActions<ItemFamily>::remove_added(*item, component_nid);
   _did_add = false;
@@ -192,12 +192,12 @@ void AddItemComponent::on_reverse() {
 AddSkillComponent::AddSkillComponent(std::shared_ptr<SkillObject> skill, std::string component_nid, Value component_value)
     : skill(std::move(skill)), component_nid(std::move(component_nid)), component_value(std::move(component_value)) {}
 
-void AddSkillComponent::on_apply() {
+void AddSkillComponent::on_apply(GameState& game) {
   _did_add = false;
   _did_add = ComponentActions<SkillFamily>::add(*skill, component_nid, component_value);
 }
 
-void AddSkillComponent::on_reverse() {
+void AddSkillComponent::on_reverse(GameState& game) {
   if (!_did_add) return;
   ComponentActions<SkillFamily>::remove_added(*skill, component_nid);
   _did_add = false;
@@ -212,12 +212,12 @@ ModifyItemComponent::ModifyItemComponent(std::shared_ptr<ItemObject> item, std::
                              prev_component_value, component_value, additive, name);
 }
 
-void ModifyItemComponent::on_apply() {
+void ModifyItemComponent::on_apply(GameState& game) {
   if (ComponentActions<ItemFamily>::current(*item, component_nid, property_name, name))
     ComponentActions<ItemFamily>::write(*item, component_nid, property_name, component_value);
 }
 
-void ModifyItemComponent::on_reverse() {
+void ModifyItemComponent::on_reverse(GameState& game) {
   if (ComponentActions<ItemFamily>::current(*item, component_nid, property_name, name))
     ComponentActions<ItemFamily>::write(*item, component_nid, property_name, prev_component_value);
 }
@@ -229,12 +229,12 @@ ModifySkillComponent::ModifySkillComponent(std::shared_ptr<SkillObject> skill, s
                               prev_component_value, component_value, additive, name);
 }
 
-void ModifySkillComponent::on_apply() {
+void ModifySkillComponent::on_apply(GameState& game) {
   if (ComponentActions<SkillFamily>::current(*skill, component_nid, property_name, name))
     ComponentActions<SkillFamily>::write(*skill, component_nid, property_name, component_value);
 }
 
-void ModifySkillComponent::on_reverse() {
+void ModifySkillComponent::on_reverse(GameState& game) {
   if (ComponentActions<SkillFamily>::current(*skill, component_nid, property_name, name))
     ComponentActions<SkillFamily>::write(*skill, component_nid, property_name, prev_component_value);
 }
@@ -244,12 +244,12 @@ void ModifySkillComponent::on_reverse() {
 RemoveItemComponent::RemoveItemComponent(std::shared_ptr<ItemObject> item, std::string component_nid)
     : item(std::move(item)), component_nid(std::move(component_nid)) {}
 
-void RemoveItemComponent::on_apply() {
+void RemoveItemComponent::on_apply(GameState& game) {
   _did_remove = false;
   _did_remove = ComponentActions<ItemFamily>::remove(*item, component_nid, component_value);
 }
 
-void RemoveItemComponent::on_reverse() {
+void RemoveItemComponent::on_reverse(GameState& game) {
   if (!_did_remove) return;
   ComponentActions<ItemFamily>::restore_removed(*item, component_nid, component_value);
   _did_remove = false;
@@ -258,12 +258,12 @@ void RemoveItemComponent::on_reverse() {
 RemoveSkillComponent::RemoveSkillComponent(std::shared_ptr<SkillObject> skill, std::string component_nid)
     : skill(std::move(skill)), component_nid(std::move(component_nid)) {}
 
-void RemoveSkillComponent::on_apply() {
+void RemoveSkillComponent::on_apply(GameState& game) {
   _did_remove = false;
   _did_remove = ComponentActions<SkillFamily>::remove(*skill, component_nid, component_value);
 }
 
-void RemoveSkillComponent::on_reverse() {
+void RemoveSkillComponent::on_reverse(GameState& game) {
   if (!_did_remove) return;
   ComponentActions<SkillFamily>::restore_removed(*skill, component_nid, component_value);
   _did_remove = false;
@@ -302,14 +302,14 @@ SetObjData::SetObjData(std::shared_ptr<ItemObject> item, std::string keyword, Va
 SetObjData::SetObjData(std::shared_ptr<SkillObject> skill, std::string keyword, Value value)
     : obj{nullptr, std::move(skill)}, keyword(std::move(keyword)), value(std::move(value)) {}
 
-void SetObjData::on_apply() {
+void SetObjData::on_apply(GameState& game) {
   Value* data = obj.data();
   if (!data || !data->find_text(keyword)) return;
   old_value = *data->find_text(keyword);
   data->set_item(Value(keyword), value);
 }
 
-void SetObjData::on_reverse() {
+void SetObjData::on_reverse(GameState& game) {
   Value* data = obj.data();
   if (!data || !data->find_text(keyword)) return;
   data->set_item(Value(keyword), old_value);
@@ -319,12 +319,12 @@ void SetObjData::on_reverse() {
 
 SetItemOwner::SetItemOwner(std::shared_ptr<ItemObject> obj, std::optional<NID> new_nid)
     : obj(std::move(obj)), new_nid(std::move(new_nid)), old_nid(this->obj->owner_nid) {}
-void SetItemOwner::on_apply() { obj->change_owner(new_nid); }
-void SetItemOwner::on_reverse() { obj->change_owner(old_nid); }
+void SetItemOwner::on_apply(GameState& game) { obj->change_owner(new_nid); }
+void SetItemOwner::on_reverse(GameState& game) { obj->change_owner(old_nid); }
 
 SetSkillOwner::SetSkillOwner(std::shared_ptr<SkillObject> obj, std::optional<NID> new_nid)
     : obj(std::move(obj)), new_nid(std::move(new_nid)), old_nid(this->obj->owner_nid) {}
-void SetSkillOwner::on_apply() { obj->owner_nid = new_nid; }
-void SetSkillOwner::on_reverse() { obj->owner_nid = old_nid; }
+void SetSkillOwner::on_apply(GameState& game) { obj->owner_nid = new_nid; }
+void SetSkillOwner::on_reverse(GameState& game) { obj->owner_nid = old_nid; }
 
 }  // namespace qv

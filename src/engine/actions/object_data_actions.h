@@ -33,8 +33,8 @@ class ChangeItemName final : public ActionClass<ChangeItemName> {
   QV_ACTION_FIELDS(QV_FIELD(item), QV_FIELD(old_name), QV_FIELD(new_name))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class ChangeItemDesc final : public ActionClass<ChangeItemDesc> {
@@ -49,8 +49,8 @@ class ChangeItemDesc final : public ActionClass<ChangeItemDesc> {
   QV_ACTION_FIELDS(QV_FIELD(item), QV_FIELD(old_desc), QV_FIELD(new_desc))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Builds the component through the family's registry, appends it, points
@@ -71,8 +71,8 @@ class AddItemComponent final : public ActionClass<AddItemComponent> {
   QV_ACTION_FIELDS(QV_FIELD(item), QV_FIELD(component_nid), QV_FIELD(component_value), QV_FIELD(_did_add))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class AddSkillComponent final : public ActionClass<AddSkillComponent> {
@@ -88,8 +88,8 @@ class AddSkillComponent final : public ActionClass<AddSkillComponent> {
   QV_ACTION_FIELDS(QV_FIELD(skill), QV_FIELD(component_nid), QV_FIELD(component_value), QV_FIELD(_did_add))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Sets a component's value, or one entry of a dictionary value, to a value
@@ -114,8 +114,8 @@ class ModifyItemComponent final : public ActionClass<ModifyItemComponent> {
                    QV_FIELD(component_value))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class ModifySkillComponent final : public ActionClass<ModifySkillComponent> {
@@ -134,8 +134,8 @@ class ModifySkillComponent final : public ActionClass<ModifySkillComponent> {
                    QV_FIELD(component_value))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Undone, the component is rebuilt from its kept value and comes back at
@@ -153,8 +153,8 @@ class RemoveItemComponent final : public ActionClass<RemoveItemComponent> {
   QV_ACTION_FIELDS(QV_FIELD(item), QV_FIELD(component_nid), QV_FIELD(component_value), QV_FIELD(_did_remove))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class RemoveSkillComponent final : public ActionClass<RemoveSkillComponent> {
@@ -170,8 +170,8 @@ class RemoveSkillComponent final : public ActionClass<RemoveSkillComponent> {
   QV_ACTION_FIELDS(QV_FIELD(skill), QV_FIELD(component_nid), QV_FIELD(component_value), QV_FIELD(_did_remove))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The item or the skill whose free data an action changes.
@@ -206,8 +206,8 @@ class SetObjData final : public ActionClass<SetObjData> {
   QV_ACTION_FIELDS(QV_FIELD(obj), QV_FIELD(keyword), QV_FIELD(value), QV_FIELD(old_value))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The item and each of its sub-items take the new owner.
@@ -223,8 +223,8 @@ class SetItemOwner final : public ActionClass<SetItemOwner> {
   QV_ACTION_FIELDS(QV_FIELD(obj), QV_FIELD(new_nid), QV_FIELD(old_nid))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class SetSkillOwner final : public ActionClass<SetSkillOwner> {
@@ -239,8 +239,8 @@ class SetSkillOwner final : public ActionClass<SetSkillOwner> {
   QV_ACTION_FIELDS(QV_FIELD(obj), QV_FIELD(new_nid), QV_FIELD(old_nid))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 }  // namespace qv

@@ -24,8 +24,8 @@ std::string* objective_text(LevelObjective& objective, std::string_view key) {
   return nullptr;
 }
 
-std::string* current_text(std::string_view key) {
-  LevelObject* level = game().level();
+std::string* current_text(GameState& game, std::string_view key) {
+  LevelObject* level = game.level();
   return level ? objective_text(level->objective, key) : nullptr;
 }
 
@@ -39,28 +39,28 @@ ChangeObjective::ChangeObjective(std::string key_in, std::string string_in)
     : key(std::move(key_in)), string(std::move(string_in)) {
   LevelObjective none;
   if (!objective_text(none, key)) throw std::invalid_argument("ChangeObjective: the objective has no key " + key);
-  if (const std::string* text = current_text(key)) old_value = *text;
+  if (const std::string* text = current_text(game(), key)) old_value = *text;
 }
 
-void ChangeObjective::on_apply() {
-  if (std::string* text = current_text(key)) *text = string;
+void ChangeObjective::on_apply(GameState& game) {
+  if (std::string* text = current_text(game, key)) *text = string;
 }
-void ChangeObjective::on_reverse() {
-  if (std::string* text = current_text(key)) *text = old_value;
+void ChangeObjective::on_reverse(GameState& game) {
+  if (std::string* text = current_text(game, key)) *text = old_value;
 }
 
 // --- Only-once events ---
 
-void OnlyOnceEvent::on_apply() { game().already_triggered_events.push_back(event_nid); }
-void OnlyOnceEvent::on_reverse() {
-  auto& events = game().already_triggered_events;
+void OnlyOnceEvent::on_apply(GameState& game) { game.already_triggered_events.push_back(event_nid); }
+void OnlyOnceEvent::on_reverse(GameState& game) {
+  auto& events = game.already_triggered_events;
   const auto found = std::find(events.begin(), events.end(), event_nid);
   if (found != events.end()) events.erase(found);
 }
 
 // --- Charge ---
 
-void TriggerCharge::on_apply() {
+void TriggerCharge::on_apply(GameState& game) {
   if (!unit || !skill) return;
   had_charge = skill->data.contains(kCharge);
   old_charge = skill->data.get(kCharge);
@@ -68,7 +68,7 @@ void TriggerCharge::on_apply() {
   new_charge = skill->data.get(kCharge);
 }
 
-void TriggerCharge::on_reverse() {
+void TriggerCharge::on_reverse(GameState& game) {
   if (!skill || new_charge.is_none()) return;
   if (had_charge) skill->data.set_item(kCharge, old_charge);
   else skill->data.erase(kCharge);
@@ -88,22 +88,22 @@ ChangeTeamPalette::ChangeTeamPalette(NID team_in, std::optional<std::string> map
   }
 }
 
-void ChangeTeamPalette::change(const std::optional<std::string>& map_sprite, const std::optional<std::string>& variant,
+void ChangeTeamPalette::change(GameState& game, const std::optional<std::string>& map_sprite, const std::optional<std::string>& variant,
                                const std::optional<std::string>& color) const {
-  const auto* held = game().teams.find(team);
+  const auto* held = game.teams.find(team);
   if (!held || !*held) {
     QV_WARNING("ChangeTeamPalette: no team {}", team);
     return;
   }
   (*held)->change_palettes(map_sprite, variant, color);
   controller_factory().forget_team_map_sprites(team);
-  for (const auto& unit : game().units())
+  for (const auto& unit : game.units())
     if (unit->team == team) unit->sprite().load_sprites();
 }
 
-void ChangeTeamPalette::on_apply() { change(map_sprite_palette, combat_variant_palette, combat_color); }
-void ChangeTeamPalette::on_reverse() {
-  change(old_map_sprite_palette, old_combat_variant_palette, old_combat_color);
+void ChangeTeamPalette::on_apply(GameState& game) { change(game, map_sprite_palette, combat_variant_palette, combat_color); }
+void ChangeTeamPalette::on_reverse(GameState& game) {
+  change(game, old_map_sprite_palette, old_combat_variant_palette, old_combat_color);
 }
 
 }  // namespace qv

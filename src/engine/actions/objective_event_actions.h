@@ -30,8 +30,8 @@ class ChangeObjective final : public ActionClass<ChangeObjective> {
   QV_ACTION_FIELDS(QV_FIELD(key), QV_FIELD(string), QV_FIELD(old_value))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Records that the event has run, so it does not run again; undoing it
@@ -46,8 +46,8 @@ class OnlyOnceEvent final : public ActionClass<OnlyOnceEvent> {
   QV_ACTION_FIELDS(QV_FIELD(event_nid))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Runs the skill's `trigger_charge` hook (again on a replay). Reverse puts
@@ -69,8 +69,8 @@ class TriggerCharge final : public ActionClass<TriggerCharge> {
                    QV_FIELD(had_charge))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The team's map sprite palette, combat variant palette and combat colour;
@@ -95,11 +95,11 @@ class ChangeTeamPalette final : public ActionClass<ChangeTeamPalette> {
                    QV_FIELD(old_combat_color))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 
  private:
-  void change(const std::optional<std::string>& map_sprite, const std::optional<std::string>& variant,
+  void change(GameState& game, const std::optional<std::string>& map_sprite, const std::optional<std::string>& variant,
               const std::optional<std::string>& color) const;
 };
 

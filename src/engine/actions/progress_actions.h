@@ -31,8 +31,8 @@ class GainMoney final : public ActionClass<GainMoney> {
   QV_ACTION_FIELDS(QV_FIELD(party_nid), QV_FIELD(money), QV_FIELD(old_money))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class GiveBexp final : public ActionClass<GiveBexp> {
@@ -47,8 +47,8 @@ class GiveBexp final : public ActionClass<GiveBexp> {
   QV_ACTION_FIELDS(QV_FIELD(party_nid), QV_FIELD(bexp), QV_FIELD(old_bexp))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The gain is added to the experience the unit had when the action was
@@ -65,8 +65,8 @@ class GainExp : public ActionClass<GainExp> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_exp), QV_FIELD(exp_gain))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The experience set to the value (held in `exp_gain`), kept within 0..100.
@@ -76,7 +76,7 @@ class SetExp final : public ActionClass<SetExp, GainExp> {
   using ActionClass::ActionClass;
 
  protected:
-  void on_apply() override;
+  void on_apply(GameState& game) override;
 };
 
 class IncLevel final : public ActionClass<IncLevel> {
@@ -89,8 +89,8 @@ class IncLevel final : public ActionClass<IncLevel> {
   QV_ACTION_FIELDS(QV_FIELD(unit))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class SetLevel final : public ActionClass<SetLevel> {
@@ -105,8 +105,8 @@ class SetLevel final : public ActionClass<SetLevel> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_level), QV_FIELD(new_level))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // That many level-ups (or level-downs) of stats, HP and mana refilled; the
@@ -129,8 +129,8 @@ class AutoLevel final : public ActionClass<AutoLevel> {
                    QV_FIELD(old_hp), QV_FIELD(old_mana), QV_FIELD(growth_method), QV_FIELD(stat_changes))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class GrowthPointChange final : public ActionClass<GrowthPointChange> {
@@ -148,8 +148,8 @@ class GrowthPointChange final : public ActionClass<GrowthPointChange> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_growth_points), QV_FIELD(new_growth_points))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 }  // namespace qv

@@ -4,10 +4,10 @@
 
 namespace qv {
 
-void RecordRandomState::on_execute() { static_random::set_combat_random_state(new_state); }
-void RecordRandomState::on_reverse() { static_random::set_combat_random_state(old_state); }
+void RecordRandomState::on_execute(GameState& game) { static_random::set_combat_random_state(new_state); }
+void RecordRandomState::on_reverse(GameState& game) { static_random::set_combat_random_state(old_state); }
 
-void RecordOtherRandomState::on_execute() { static_random::set_other_random_state(new_state); }
-void RecordOtherRandomState::on_reverse() { static_random::set_other_random_state(old_state); }
+void RecordOtherRandomState::on_execute(GameState& game) { static_random::set_other_random_state(new_state); }
+void RecordOtherRandomState::on_reverse(GameState& game) { static_random::set_other_random_state(old_state); }
 
 }  // namespace qv

@@ -22,8 +22,8 @@ class RecordRandomState final : public ActionClass<RecordRandomState> {
   QV_ACTION_FIELDS(QV_FIELD_AS("old", old_state), QV_FIELD_AS("new", new_state))
 
  protected:
-  void on_execute() override;
-  void on_reverse() override;
+  void on_execute(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The other stream, recorded by the game object's draws for scripts.
@@ -39,8 +39,8 @@ class RecordOtherRandomState final : public ActionClass<RecordOtherRandomState> 
   QV_ACTION_FIELDS(QV_FIELD_AS("old", old_state), QV_FIELD_AS("new", new_state))
 
  protected:
-  void on_execute() override;
-  void on_reverse() override;
+  void on_execute(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 }  // namespace qv

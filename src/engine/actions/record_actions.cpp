@@ -16,11 +16,11 @@ namespace {
 
 // The game's pair of that nid, made when missing (null without supports or
 // without such a database pair).
-SupportPair* made_pair(const std::string& nid) {
-  return game().supports ? game().supports->create_pair(nid) : nullptr;
+SupportPair* made_pair(GameState& game, const std::string& nid) {
+  return game.supports ? game.supports->create_pair(nid) : nullptr;
 }
 
-SupportPair* pair_of(const std::string& nid) { return game().supports ? game().supports->get_pair(nid) : nullptr; }
+SupportPair* pair_of(GameState& game, const std::string& nid) { return game.supports ? game.supports->get_pair(nid) : nullptr; }
 
 template <typename List, typename T>
 bool holds(const List& list, const T& item) {
@@ -40,32 +40,32 @@ bool remove_first(List& list, const T& item) {
 
 // --- Records ---
 
-void UpdateRecords::on_apply() {
-  if (game().records) game().records->append(record_type, data);
+void UpdateRecords::on_apply(GameState& game) {
+  if (game.records) game.records->append(record_type, data);
 }
-void UpdateRecords::on_reverse() {
-  if (game().records) game().records->pop(record_type);
+void UpdateRecords::on_reverse(GameState& game) {
+  if (game.records) game.records->pop(record_type);
 }
 
-void ReverseRecords::on_apply() {
-  if (game().records) game().records->pop(record_type);
+void ReverseRecords::on_apply(GameState& game) {
+  if (game.records) game.records->pop(record_type);
 }
-void ReverseRecords::on_reverse() {
-  if (game().records) game().records->append(record_type, data);
+void ReverseRecords::on_reverse(GameState& game) {
+  if (game.records) game.records->append(record_type, data);
 }
 
 // --- Support pairs ---
 
 IncrementSupportPoints::IncrementSupportPoints(std::string nid_in, int inc) : nid(std::move(nid_in)), inc(inc) {
-  if (SupportPair* pair = made_pair(nid)) saved_data = pair->save();
+  if (SupportPair* pair = made_pair(game(), nid)) saved_data = pair->save();
 }
 
-void IncrementSupportPoints::on_apply() {
-  if (SupportPair* pair = pair_of(nid)) pair->increment_points(inc);
+void IncrementSupportPoints::on_apply(GameState& game) {
+  if (SupportPair* pair = pair_of(game, nid)) pair->increment_points(inc);
 }
 
-void IncrementSupportPoints::on_reverse() {
-  SupportPair* pair = pair_of(nid);
+void IncrementSupportPoints::on_reverse(GameState& game) {
+  SupportPair* pair = pair_of(game, nid);
   if (!pair || saved_data.is_none()) return;
   try {
     const SupportPair saved = SupportPair::restore(saved_data);
@@ -80,19 +80,19 @@ void IncrementSupportPoints::on_reverse() {
 
 UnlockSupportRank::UnlockSupportRank(std::string nid_in, std::string rank_in)
     : nid(std::move(nid_in)), rank(std::move(rank_in)) {
-  made_pair(nid);
+  made_pair(game(), nid);
 }
 
-void UnlockSupportRank::on_apply() {
+void UnlockSupportRank::on_apply(GameState& game) {
   RECORDS().unlock_support_rank(nid, rank);
-  SupportPair* pair = pair_of(nid);
+  SupportPair* pair = pair_of(game, nid);
   if (!pair) return;
   was_locked = remove_first(pair->locked_ranks, rank);
   if (!holds(pair->unlocked_ranks, rank)) pair->unlocked_ranks.push_back(rank);
 }
 
-void UnlockSupportRank::on_reverse() {
-  SupportPair* pair = pair_of(nid);
+void UnlockSupportRank::on_reverse(GameState& game) {
+  SupportPair* pair = pair_of(game, nid);
   if (!pair) return;
   remove_first(pair->unlocked_ranks, rank);
   if (was_locked && !holds(pair->locked_ranks, rank)) pair->locked_ranks.push_back(rank);
@@ -100,39 +100,39 @@ void UnlockSupportRank::on_reverse() {
 
 DisableSupportRank::DisableSupportRank(std::string nid_in, std::string rank_in)
     : nid(std::move(nid_in)), rank(std::move(rank_in)) {
-  if (SupportPair* pair = made_pair(nid)) {
+  if (SupportPair* pair = made_pair(game(), nid)) {
     locked_ranks = pair->locked_ranks;
     unlocked_ranks = pair->unlocked_ranks;
   }
 }
 
-void DisableSupportRank::on_apply() {
-  SupportPair* pair = pair_of(nid);
+void DisableSupportRank::on_apply(GameState& game) {
+  SupportPair* pair = pair_of(game, nid);
   if (!pair) return;
   std::erase(pair->unlocked_ranks, rank);
   std::erase(pair->locked_ranks, rank);
 }
 
-void DisableSupportRank::on_reverse() {
-  SupportPair* pair = pair_of(nid);
+void DisableSupportRank::on_reverse(GameState& game) {
+  SupportPair* pair = pair_of(game, nid);
   if (!pair) return;
   pair->locked_ranks = locked_ranks;
   pair->unlocked_ranks = unlocked_ranks;
 }
 
 LockAllSupportRanks::LockAllSupportRanks(std::string nid_in) : nid(std::move(nid_in)) {
-  if (SupportPair* pair = made_pair(nid)) unlocked_ranks = pair->unlocked_ranks;
+  if (SupportPair* pair = made_pair(game(), nid)) unlocked_ranks = pair->unlocked_ranks;
 }
 
-void LockAllSupportRanks::on_apply() {
-  SupportPair* pair = pair_of(nid);
+void LockAllSupportRanks::on_apply(GameState& game) {
+  SupportPair* pair = pair_of(game, nid);
   if (!pair) return;
   pair->locked_ranks.insert(pair->locked_ranks.end(), pair->unlocked_ranks.begin(), pair->unlocked_ranks.end());
   pair->unlocked_ranks.clear();
 }
 
-void LockAllSupportRanks::on_reverse() {
-  SupportPair* pair = pair_of(nid);
+void LockAllSupportRanks::on_reverse(GameState& game) {
+  SupportPair* pair = pair_of(game, nid);
   if (!pair) return;
   for (const std::string& rank : unlocked_ranks) remove_first(pair->locked_ranks, rank);
   pair->unlocked_ranks = unlocked_ranks;
@@ -140,37 +140,37 @@ void LockAllSupportRanks::on_reverse() {
 
 // --- Talk options and lore ---
 
-void AddTalk::on_apply() { game().talk_options.emplace_back(unit1, unit2); }
-void AddTalk::on_reverse() { remove_first(game().talk_options, std::pair(unit1, unit2)); }
+void AddTalk::on_apply(GameState& game) { game.talk_options.emplace_back(unit1, unit2); }
+void AddTalk::on_reverse(GameState& game) { remove_first(game.talk_options, std::pair(unit1, unit2)); }
 
-void RemoveTalk::on_apply() { did_remove = remove_first(game().talk_options, std::pair(unit1, unit2)); }
-void RemoveTalk::on_reverse() {
-  if (did_remove) game().talk_options.emplace_back(unit1, unit2);
+void RemoveTalk::on_apply(GameState& game) { did_remove = remove_first(game.talk_options, std::pair(unit1, unit2)); }
+void RemoveTalk::on_reverse(GameState& game) {
+  if (did_remove) game.talk_options.emplace_back(unit1, unit2);
 }
 
-void HideTalk::on_apply() { game().talk_hidden.emplace(unit1, unit2); }
-void HideTalk::on_reverse() { game().talk_hidden.erase({unit1, unit2}); }
+void HideTalk::on_apply(GameState& game) { game.talk_hidden.emplace(unit1, unit2); }
+void HideTalk::on_reverse(GameState& game) { game.talk_hidden.erase({unit1, unit2}); }
 
-void UnhideTalk::on_apply() { did_remove = game().talk_hidden.erase({unit1, unit2}) > 0; }
-void UnhideTalk::on_reverse() {
-  if (did_remove) game().talk_hidden.emplace(unit1, unit2);
+void UnhideTalk::on_apply(GameState& game) { did_remove = game.talk_hidden.erase({unit1, unit2}) > 0; }
+void UnhideTalk::on_reverse(GameState& game) {
+  if (did_remove) game.talk_hidden.emplace(unit1, unit2);
 }
 
-void AddLore::on_apply() { game().unlocked_lore.push_back(lore_nid); }
-void AddLore::on_reverse() { remove_first(game().unlocked_lore, lore_nid); }
+void AddLore::on_apply(GameState& game) { game.unlocked_lore.push_back(lore_nid); }
+void AddLore::on_reverse(GameState& game) { remove_first(game.unlocked_lore, lore_nid); }
 
-void RemoveLore::on_apply() { did_remove = remove_first(game().unlocked_lore, lore_nid); }
-void RemoveLore::on_reverse() {
-  if (did_remove) game().unlocked_lore.push_back(lore_nid);
+void RemoveLore::on_apply(GameState& game) { did_remove = remove_first(game.unlocked_lore, lore_nid); }
+void RemoveLore::on_reverse(GameState& game) {
+  if (did_remove) game.unlocked_lore.push_back(lore_nid);
 }
 
 // --- Dialog backlog ---
 
-void LogDialog::on_apply() {
-  if (game().dialog_log) game().dialog_log->append(speaker, plain_text);
+void LogDialog::on_apply(GameState& game) {
+  if (game.dialog_log) game.dialog_log->append(speaker, plain_text);
 }
-void LogDialog::on_reverse() {
-  if (game().dialog_log) game().dialog_log->pop();
+void LogDialog::on_reverse(GameState& game) {
+  if (game.dialog_log) game.dialog_log->pop();
 }
 
 }  // namespace qv

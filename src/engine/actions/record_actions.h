@@ -28,8 +28,8 @@ class UpdateRecords final : public ActionClass<UpdateRecords> {
   QV_ACTION_FIELDS(QV_FIELD(record_type), QV_FIELD(data))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Removes the newest record of the kind; reverse adds one made from `data`.
@@ -44,8 +44,8 @@ class ReverseRecords final : public ActionClass<ReverseRecords> {
   QV_ACTION_FIELDS(QV_FIELD(record_type), QV_FIELD(data))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The pair's own point gain; reverse restores points, locked ranks and the
@@ -62,8 +62,8 @@ class IncrementSupportPoints final : public ActionClass<IncrementSupportPoints> 
   QV_ACTION_FIELDS(QV_FIELD(nid), QV_FIELD(inc), QV_FIELD(saved_data))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Moves a rank to the pair's unlocked ones and remembers it across saves
@@ -80,8 +80,8 @@ class UnlockSupportRank final : public ActionClass<UnlockSupportRank> {
   QV_ACTION_FIELDS(QV_FIELD(nid), QV_FIELD(rank), QV_FIELD(was_locked))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Takes a rank out of both of the pair's lists.
@@ -98,8 +98,8 @@ class DisableSupportRank final : public ActionClass<DisableSupportRank> {
   QV_ACTION_FIELDS(QV_FIELD(nid), QV_FIELD(rank), QV_FIELD(locked_ranks), QV_FIELD(unlocked_ranks))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Moves every unlocked rank of the pair back to its locked ranks.
@@ -114,8 +114,8 @@ class LockAllSupportRanks final : public ActionClass<LockAllSupportRanks> {
   QV_ACTION_FIELDS(QV_FIELD(nid), QV_FIELD(unlocked_ranks))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Appends the talk pair (duplicates allowed); reverse removes one of it.
@@ -130,8 +130,8 @@ class AddTalk final : public ActionClass<AddTalk> {
   QV_ACTION_FIELDS(QV_FIELD(unit1), QV_FIELD(unit2))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class RemoveTalk final : public ActionClass<RemoveTalk> {
@@ -146,8 +146,8 @@ class RemoveTalk final : public ActionClass<RemoveTalk> {
   QV_ACTION_FIELDS(QV_FIELD(unit1), QV_FIELD(unit2), QV_FIELD(did_remove))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Hides the talk pair; reverse unhides it, also when it was hidden before.
@@ -162,8 +162,8 @@ class HideTalk final : public ActionClass<HideTalk> {
   QV_ACTION_FIELDS(QV_FIELD(unit1), QV_FIELD(unit2))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class UnhideTalk final : public ActionClass<UnhideTalk> {
@@ -178,8 +178,8 @@ class UnhideTalk final : public ActionClass<UnhideTalk> {
   QV_ACTION_FIELDS(QV_FIELD(unit1), QV_FIELD(unit2), QV_FIELD(did_remove))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class AddLore final : public ActionClass<AddLore> {
@@ -192,8 +192,8 @@ class AddLore final : public ActionClass<AddLore> {
   QV_ACTION_FIELDS(QV_FIELD(lore_nid))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class RemoveLore final : public ActionClass<RemoveLore> {
@@ -207,8 +207,8 @@ class RemoveLore final : public ActionClass<RemoveLore> {
   QV_ACTION_FIELDS(QV_FIELD(lore_nid), QV_FIELD(did_remove))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // One spoken line into the dialog backlog; reverse drops the newest entry.
@@ -224,8 +224,8 @@ class LogDialog final : public ActionClass<LogDialog> {
   QV_ACTION_FIELDS(QV_FIELD(speaker), QV_FIELD(plain_text))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 }  // namespace qv

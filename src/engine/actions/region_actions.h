@@ -40,8 +40,8 @@ class SetGameBoardBounds final : public ActionClass<SetGameBoardBounds> {
   QV_ACTION_FIELDS(QV_FIELD(old_bounds), QV_FIELD(new_bounds))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // A region whose nid the level already holds is refused with a warning;
@@ -58,8 +58,8 @@ class AddRegion final : public ActionClass<AddRegion> {
   QV_ACTION_FIELDS(QV_FIELD(region), QV_FIELD(did_add), QV_FIELD(subactions))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // A region the level does not hold is refused with an error; the reverse
@@ -77,8 +77,8 @@ class RemoveRegion final : public ActionClass<RemoveRegion> {
   QV_ACTION_FIELDS(QV_FIELD(region), QV_FIELD(did_remove), QV_FIELD(subactions))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class ChangeRegionCondition final : public ActionClass<ChangeRegionCondition> {
@@ -93,8 +93,8 @@ class ChangeRegionCondition final : public ActionClass<ChangeRegionCondition> {
   QV_ACTION_FIELDS(QV_FIELD(region), QV_FIELD(old_condition), QV_FIELD(new_condition))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // One turn off a timed region (one back on reverse). A permanent region
@@ -109,8 +109,8 @@ class DecrementTimeRegion final : public ActionClass<DecrementTimeRegion> {
   QV_ACTION_FIELDS(QV_FIELD(region))
 
  protected:
-  void on_apply() override { step(-1); }
-  void on_reverse() override { step(+1); }
+  void on_apply(GameState& game) override { step(-1); }
+  void on_reverse(GameState& game) override { step(+1); }
 
  private:
   void step(int turns);
@@ -128,11 +128,11 @@ class RegionSightAction : public ActionClass<Derived> {
   QV_ACTION_FIELDS(QV_FIELD(region))
 
  protected:
-  void on_apply() override { mark(Adds); }
-  void on_reverse() override { mark(!Adds); }
+  void on_apply(GameState& game) override { mark(game, Adds); }
+  void on_reverse(GameState& game) override { mark(game, !Adds); }
 
  private:
-  void mark(bool add) const;
+  void mark(GameState& game, bool add) const;
 };
 
 class AddFogRegion final : public RegionSightAction<AddFogRegion, true, true> {
@@ -158,6 +158,6 @@ class RemoveVisionRegion final : public RegionSightAction<RemoveVisionRegion, fa
 
 // Marks the board with every fog and vision region of the current level,
 // through the actions' `execute`, outside the log: level set-up and load.
-void mark_level_sight_regions();
+void mark_level_sight_regions(GameState& game);
 
 }  // namespace qv

@@ -31,14 +31,14 @@ std::shared_ptr<Action> take_penalty(const std::shared_ptr<UnitObject>& carrier,
   return std::make_shared<RemoveSkill>(carrier, NID(kRescueSkill), -1, Value(carried), SourceType::TRAVELER);
 }
 
-void apply_all(const SubActions& actions) {
-  for (const auto& action : actions) action->apply();
+void apply_all(GameState& game, const SubActions& actions) {
+  for (const auto& action : actions) action->apply(game);
 }
-void execute_all(const SubActions& actions) {
-  for (const auto& action : actions) action->execute();
+void execute_all(GameState& game, const SubActions& actions) {
+  for (const auto& action : actions) action->execute(game);
 }
-void reverse_all(const SubActions& actions) {
-  for (const auto& action : actions) action->reverse();
+void reverse_all(GameState& game, const SubActions& actions) {
+  for (const auto& action : actions) action->reverse(game);
 }
 
 std::string position_text(const std::optional<Point>& pos) {
@@ -53,8 +53,8 @@ void slide_from(UnitObject& unit, Point from, Point tile) {
 }
 
 // A Wait for a unit of the team whose phase it is, else null.
-std::shared_ptr<Wait> wait_in_own_phase(const std::shared_ptr<UnitObject>& unit) {
-  if (!unit || !game().phase || game().phase->get_current() != unit->team) return nullptr;
+std::shared_ptr<Wait> wait_in_own_phase(GameState& game, const std::shared_ptr<UnitObject>& unit) {
+  if (!unit || !game.phase || game.phase->get_current() != unit->team) return nullptr;
   return std::make_shared<Wait>(unit);
 }
 
@@ -69,71 +69,71 @@ Rescue::Rescue(std::shared_ptr<UnitObject> unit_in, std::shared_ptr<UnitObject> 
   update_fow_action = std::make_shared<UpdateFogOfWar>(rescuee);
 }
 
-void Rescue::on_apply() {
+void Rescue::on_apply(GameState& game) {
   subactions.clear();
   if (!unit || !rescuee) return;
   unit->traveler = rescuee->nid;
-  if (rescuee->position) game().leave(*rescuee);
+  if (rescuee->position) game.leave(*rescuee);
   unit->has_rescued = true;
   if (penalty_applies(*unit)) subactions.push_back(gift_penalty(unit, rescuee->nid));
-  apply_all(subactions);
-  update_fow_action->apply();
+  apply_all(game, subactions);
+  update_fow_action->apply(game);
 }
 
-void Rescue::on_execute() {
+void Rescue::on_execute(GameState& game) {
   if (!unit || !rescuee) return;
   unit->traveler = rescuee->nid;
-  if (rescuee->position) game().leave(*rescuee);
+  if (rescuee->position) game.leave(*rescuee);
   unit->has_rescued = true;
-  execute_all(subactions);
-  update_fow_action->execute();
+  execute_all(game, subactions);
+  update_fow_action->execute(game);
 }
 
-void Rescue::on_reverse() {
+void Rescue::on_reverse(GameState& game) {
   if (!unit || !rescuee) return;
-  if (old_pos) game().arrive(*rescuee, old_pos);
+  if (old_pos) game.arrive(*rescuee, old_pos);
   unit->traveler.reset();
   unit->has_rescued = false;
-  update_fow_action->reverse();
-  reverse_all(subactions);
+  update_fow_action->reverse(game);
+  reverse_all(game, subactions);
 }
 
 // --- Drop ---
 
 Drop::Drop(std::shared_ptr<UnitObject> unit_in, std::shared_ptr<UnitObject> droppee_in, Point pos)
     : unit(std::move(unit_in)), droppee(std::move(droppee_in)), pos(pos),
-      droppee_wait_action(wait_in_own_phase(droppee)) {}
+      droppee_wait_action(wait_in_own_phase(game(), droppee)) {}
 
-void Drop::on_apply() {
+void Drop::on_apply(GameState& game) {
   subactions.clear();
   if (!unit || !droppee) return;
-  game().arrive(*droppee, pos);
+  game.arrive(*droppee, pos);
   droppee->sprite().change_state("normal");
-  if (droppee_wait_action) droppee_wait_action->apply();
+  if (droppee_wait_action) droppee_wait_action->apply(game);
   unit->traveler.reset();
   unit->has_dropped = true;
   subactions.push_back(take_penalty(unit, droppee->nid));
-  apply_all(subactions);
+  apply_all(game, subactions);
   if (unit->position) slide_from(*droppee, *unit->position, pos);
 }
 
-void Drop::on_execute() {
+void Drop::on_execute(GameState& game) {
   if (!unit || !droppee) return;
-  game().arrive(*droppee, pos);
+  game.arrive(*droppee, pos);
   droppee->sprite().change_state("normal");
-  if (droppee_wait_action) droppee_wait_action->execute();
-  execute_all(subactions);
+  if (droppee_wait_action) droppee_wait_action->execute(game);
+  execute_all(game, subactions);
   unit->traveler.reset();
   unit->has_dropped = true;
 }
 
-void Drop::on_reverse() {
+void Drop::on_reverse(GameState& game) {
   if (!unit || !droppee) return;
   unit->traveler = droppee->nid;
-  if (droppee_wait_action) droppee_wait_action->reverse();
-  if (droppee->position) game().leave(*droppee);
+  if (droppee_wait_action) droppee_wait_action->reverse(game);
+  if (droppee->position) game.leave(*droppee);
   unit->has_dropped = false;
-  reverse_all(subactions);
+  reverse_all(game, subactions);
 }
 
 // --- Give and Take ---
@@ -153,10 +153,10 @@ bool hand_over(const std::shared_ptr<UnitObject>& from, const std::shared_ptr<Un
 }
 
 // Replays a hand-over with the sub-actions it built.
-void replay_hand_over(UnitObject& from, UnitObject& to, const SubActions& actions) {
+void replay_hand_over(GameState& game, UnitObject& from, UnitObject& to, const SubActions& actions) {
   to.traveler = from.traveler;
   from.traveler.reset();
-  execute_all(actions);
+  execute_all(game, actions);
 }
 
 }  // namespace
@@ -164,49 +164,49 @@ void replay_hand_over(UnitObject& from, UnitObject& to, const SubActions& action
 Give::Give(std::shared_ptr<UnitObject> unit_in, std::shared_ptr<UnitObject> unit2_in)
     : unit(std::move(unit_in)), unit2(std::move(unit2_in)) {}
 
-void Give::on_apply() {
+void Give::on_apply(GameState& game) {
   subactions.clear();
   if (!hand_over(unit, unit2, subactions)) return;
   unit->has_given = true;
-  apply_all(subactions);
+  apply_all(game, subactions);
 }
 
-void Give::on_execute() {
+void Give::on_execute(GameState& game) {
   if (!unit || !unit2 || !unit->traveler) return;
-  replay_hand_over(*unit, *unit2, subactions);
+  replay_hand_over(game, *unit, *unit2, subactions);
   unit->has_given = true;
 }
 
-void Give::on_reverse() {
+void Give::on_reverse(GameState& game) {
   if (!unit || !unit2) return;
   unit->traveler = unit2->traveler;
   unit2->traveler.reset();
   unit->has_given = false;
-  reverse_all(subactions);
+  reverse_all(game, subactions);
 }
 
 Take::Take(std::shared_ptr<UnitObject> unit_in, std::shared_ptr<UnitObject> unit2_in)
     : unit(std::move(unit_in)), unit2(std::move(unit2_in)) {}
 
-void Take::on_apply() {
+void Take::on_apply(GameState& game) {
   subactions.clear();
   if (!hand_over(unit2, unit, subactions)) return;
   unit->has_taken = true;
-  apply_all(subactions);
+  apply_all(game, subactions);
 }
 
-void Take::on_execute() {
+void Take::on_execute(GameState& game) {
   if (!unit || !unit2 || !unit2->traveler) return;
-  replay_hand_over(*unit2, *unit, subactions);
+  replay_hand_over(game, *unit2, *unit, subactions);
   unit->has_taken = true;
 }
 
-void Take::on_reverse() {
+void Take::on_reverse(GameState& game) {
   if (!unit || !unit2) return;
   unit2->traveler = unit->traveler;
   unit->traveler.reset();
   unit->has_taken = false;
-  reverse_all(subactions);
+  reverse_all(game, subactions);
 }
 
 // --- PairUp ---
@@ -220,7 +220,7 @@ PairUp::PairUp(std::shared_ptr<UnitObject> unit_in, std::shared_ptr<UnitObject> 
   update_fow_action = std::make_shared<UpdateFogOfWar>(unit);
 }
 
-void PairUp::join(bool first_time) {
+void PairUp::join(GameState& game, bool first_time) {
   if (!unit || !unit2) return;
   if (first_time) {
     subactions.clear();
@@ -229,7 +229,7 @@ void PairUp::join(bool first_time) {
   }
   unit2->traveler = unit->nid;
   skill_system::on_pairup(*unit, unit2.get());
-  if (unit->position) game().leave(*unit);
+  if (unit->position) game.leave(*unit);
   if (first_time) {
     unit->lead_unit = false;
     unit2->lead_unit = true;
@@ -239,18 +239,18 @@ void PairUp::join(bool first_time) {
   unit2->set_guard_gauge(unit_gauge + target_gauge);
   unit->set_guard_gauge(0);
   if (first_time) {
-    apply_all(subactions);
-    update_fow_action->apply();
+    apply_all(game, subactions);
+    update_fow_action->apply(game);
   } else {
-    execute_all(subactions);
-    update_fow_action->execute();
+    execute_all(game, subactions);
+    update_fow_action->execute(game);
   }
 }
 
-void PairUp::on_reverse() {
+void PairUp::on_reverse(GameState& game) {
   if (!unit || !unit2) return;
   // A joiner that stood nowhere (paired from off the map) stays off it.
-  if (old_pos) game().arrive(*unit, old_pos);
+  if (old_pos) game.arrive(*unit, old_pos);
   unit2->traveler.reset();
   skill_system::on_separate(*unit, unit2.get());
   unit->lead_unit = false;
@@ -258,8 +258,8 @@ void PairUp::on_reverse() {
   QV_INFO("The pair up between {} and {} was reversed", unit->nid, unit2->nid);
   unit->set_guard_gauge(unit_gauge);
   unit2->set_guard_gauge(target_gauge);
-  update_fow_action->reverse();
-  reverse_all(subactions);
+  update_fow_action->reverse(game);
+  reverse_all(game, subactions);
   unit->sprite().change_state("normal");
 }
 
@@ -272,7 +272,7 @@ SwitchPaired::SwitchPaired(std::shared_ptr<UnitObject> leader_in, std::shared_pt
   leader_gauge = leader->get_guard_gauge();
 }
 
-void SwitchPaired::on_apply() {
+void SwitchPaired::on_apply(GameState& game) {
   if (!leader || !follower) return;
   leader->traveler.reset();
   follower->traveler = leader->nid;
@@ -282,12 +282,12 @@ void SwitchPaired::on_apply() {
   leader->set_guard_gauge(0);
   QV_INFO("{} and {} switched. The first was leader but is now follower, and vice versa.", leader->nid,
           follower->nid);
-  if (leader->position) game().leave(*leader);
-  if (orig_pos) game().arrive(*follower, orig_pos);
+  if (leader->position) game.leave(*leader);
+  if (orig_pos) game.arrive(*follower, orig_pos);
   if (!follower->lead_unit) follower->set_has_moved(true);
 }
 
-void SwitchPaired::on_reverse() {
+void SwitchPaired::on_reverse(GameState& game) {
   if (!leader || !follower) return;
   leader->traveler = follower->nid;
   follower->traveler.reset();
@@ -296,8 +296,8 @@ void SwitchPaired::on_reverse() {
   QV_INFO("{} and {} reversed their earlier switch", leader->nid, follower->nid);
   skill_system::on_separate(*leader, follower.get());
   skill_system::on_pairup(*follower, leader.get());
-  if (follower->position) game().leave(*follower);
-  if (orig_pos) game().arrive(*leader, orig_pos);
+  if (follower->position) game.leave(*follower);
+  if (orig_pos) game.arrive(*leader, orig_pos);
   if (!leader->lead_unit) leader->set_has_moved(true);
 }
 
@@ -310,15 +310,15 @@ Separate::Separate(std::shared_ptr<UnitObject> unit_in, std::shared_ptr<UnitObje
   if (unit) leader_gauge = unit->get_guard_gauge();
 }
 
-void Separate::part(bool first_time) {
+void Separate::part(GameState& game, bool first_time) {
   if (!unit || !droppee) return;
   if (pos) {
-    game().arrive(*droppee, pos);
+    game.arrive(*droppee, pos);
     droppee->sprite().change_state("normal");
   }
   if (with_wait && droppee_wait_action) {
-    if (first_time) droppee_wait_action->apply();
-    else droppee_wait_action->execute();
+    if (first_time) droppee_wait_action->apply(game);
+    else droppee_wait_action->execute(game);
   }
   unit->traveler.reset();
   unit->has_dropped = true;
@@ -332,11 +332,11 @@ void Separate::part(bool first_time) {
   if (first_time && unit->position && pos && !unit->is_dying) slide_from(*droppee, *unit->position, *pos);
 }
 
-void Separate::on_reverse() {
+void Separate::on_reverse(GameState& game) {
   if (!unit || !droppee) return;
   unit->traveler = droppee->nid;
-  if (with_wait && droppee_wait_action) droppee_wait_action->reverse();
-  if (droppee->position) game().leave(*droppee);
+  if (with_wait && droppee_wait_action) droppee_wait_action->reverse(game);
+  if (droppee->position) game.leave(*droppee);
   unit->has_dropped = false;
   unit->lead_unit = true;
   droppee->lead_unit = false;
@@ -353,16 +353,16 @@ RemovePartner::RemovePartner(std::shared_ptr<UnitObject> unit_in) : unit(std::mo
   subaction = take_penalty(unit, *partner);
 }
 
-void RemovePartner::on_apply() {
+void RemovePartner::on_apply(GameState& game) {
   if (!unit) return;
   unit->traveler.reset();
-  if (subaction) subaction->apply();
+  if (subaction) subaction->apply(game);
 }
 
-void RemovePartner::on_reverse() {
+void RemovePartner::on_reverse(GameState& game) {
   if (!unit) return;
   unit->traveler = partner;
-  if (subaction) subaction->reverse();
+  if (subaction) subaction->reverse(game);
 }
 
 // --- Gauges and guard ---
@@ -370,24 +370,24 @@ void RemovePartner::on_reverse() {
 IncGauge::IncGauge(std::shared_ptr<UnitObject> unit_in, int gauge_inc)
     : unit(std::move(unit_in)), gauge_inc(gauge_inc), old_gauge(unit ? unit->get_guard_gauge() : 0) {}
 
-void IncGauge::on_apply() {
+void IncGauge::on_apply(GameState& game) {
   if (unit) unit->set_guard_gauge(unit->get_guard_gauge() + gauge_inc);
 }
-void IncGauge::on_reverse() {
+void IncGauge::on_reverse(GameState& game) {
   if (unit) unit->set_guard_gauge(old_gauge);
 }
 
 SetGauge::SetGauge(std::shared_ptr<UnitObject> unit_in, int new_gauge)
     : unit(std::move(unit_in)), new_gauge(new_gauge), old_gauge(unit ? unit->get_guard_gauge() : 0) {}
 
-void SetGauge::on_apply() {
+void SetGauge::on_apply(GameState& game) {
   if (unit) unit->set_guard_gauge(new_gauge);
 }
-void SetGauge::on_reverse() {
+void SetGauge::on_reverse(GameState& game) {
   if (unit) unit->set_guard_gauge(old_gauge);
 }
 
-void BuiltGuard::on_apply() {
+void BuiltGuard::on_apply(GameState& game) {
   if (unit) unit->built_guard = !unit->built_guard;
 }
 

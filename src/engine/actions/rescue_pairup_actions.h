@@ -40,9 +40,9 @@ class Rescue final : public ActionClass<Rescue> {
                    QV_FIELD(subactions))
 
  protected:
-  void on_apply() override;
-  void on_execute() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_execute(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The carrier sets the droppee down on a tile. A droppee of the team whose
@@ -62,9 +62,9 @@ class Drop final : public ActionClass<Drop> {
                    QV_FIELD(subactions))
 
  protected:
-  void on_apply() override;
-  void on_execute() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_execute(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The giver hands what it carries to the receiver (`unit2`).
@@ -80,9 +80,9 @@ class Give final : public ActionClass<Give> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(unit2), QV_FIELD(subactions))
 
  protected:
-  void on_apply() override;
-  void on_execute() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_execute(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The taker takes what the other unit (`unit2`) carries.
@@ -98,9 +98,9 @@ class Take final : public ActionClass<Take> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(unit2), QV_FIELD(subactions))
 
  protected:
-  void on_apply() override;
-  void on_execute() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_execute(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The joining unit (`unit`) becomes the leader's (`unit2`) partner; the
@@ -123,12 +123,12 @@ class PairUp final : public ActionClass<PairUp> {
                    QV_FIELD(target_gauge), QV_FIELD(update_fow_action), QV_FIELD(subactions))
 
  protected:
-  void on_apply() override { join(true); }
-  void on_execute() override { join(false); }
-  void on_reverse() override;
+  void on_apply(GameState& game) override { join(game, true); }
+  void on_execute(GameState& game) override { join(game, false); }
+  void on_reverse(GameState& game) override;
 
  private:
-  void join(bool first_time);
+  void join(GameState& game, bool first_time);
 };
 
 // The follower takes the leader's tile and carries the leader.
@@ -145,8 +145,8 @@ class SwitchPaired final : public ActionClass<SwitchPaired> {
   QV_ACTION_FIELDS(QV_FIELD(leader), QV_FIELD(follower), QV_FIELD(orig_pos), QV_FIELD(leader_gauge))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The pair parts: the droppee stands on the tile (none: it stays off the
@@ -168,12 +168,12 @@ class Separate final : public ActionClass<Separate> {
                    QV_FIELD(droppee_wait_action), QV_FIELD(leader_gauge))
 
  protected:
-  void on_apply() override { part(true); }
-  void on_execute() override { part(false); }
-  void on_reverse() override;
+  void on_apply(GameState& game) override { part(game, true); }
+  void on_execute(GameState& game) override { part(game, false); }
+  void on_reverse(GameState& game) override;
 
  private:
-  void part(bool first_time);
+  void part(GameState& game, bool first_time);
 };
 
 // The unit lets go of its partner and sheds the partner's "Rescue" penalty.
@@ -189,8 +189,8 @@ class RemovePartner final : public ActionClass<RemovePartner> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(partner), QV_FIELD(subaction))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The gauge raised (or lowered) by an amount, kept within its bounds.
@@ -206,8 +206,8 @@ class IncGauge final : public ActionClass<IncGauge> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(gauge_inc), QV_FIELD(old_gauge))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class SetGauge final : public ActionClass<SetGauge> {
@@ -222,8 +222,8 @@ class SetGauge final : public ActionClass<SetGauge> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(new_gauge), QV_FIELD(old_gauge))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Toggles `built_guard` each way.
@@ -237,8 +237,8 @@ class BuiltGuard final : public ActionClass<BuiltGuard> {
   QV_ACTION_FIELDS(QV_FIELD(unit))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override { on_apply(); }
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override { on_apply(game); }
 };
 
 }  // namespace qv

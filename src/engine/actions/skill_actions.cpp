@@ -47,13 +47,13 @@ bool visible(const UnitObject& unit, const SkillObject& skill) {
 // An aura skill of a unit standing on a board changes the aura grid:
 // the unit's auras leave the threat grids, the aura spreads or is
 // released, and they come back.
-bool on_the_board(const UnitObject& unit, const SkillObject& skill) {
-  const GameState& g = game();
+bool on_the_board(GameState& game, const UnitObject& unit, const SkillObject& skill) {
+  const GameState& g = game;
   return skill.has_component("aura") && unit.position && g.board && g.tilemap();
 }
 
-void change_aura(UnitObject& unit, SkillObject& skill, bool spread) {
-  GameState& g = game();
+void change_aura(GameState& game, UnitObject& unit, SkillObject& skill, bool spread) {
+  GameState& g = game;
   if (g.boundary) g.boundary->unregister_unit_auras(unit);
   if (spread)
     auras::propagate_aura(unit, skill, g);
@@ -63,11 +63,11 @@ void change_aura(UnitObject& unit, SkillObject& skill, bool spread) {
 }
 
 // Gives the skill to the unit with the hooks around it.
-void gain(UnitObject& unit, const std::shared_ptr<SkillObject>& skill, const Value& source, SourceType type) {
+void gain(GameState& game, UnitObject& unit, const std::shared_ptr<SkillObject>& skill, const Value& source, SourceType type) {
   skill_system::before_add(unit, *skill);
   if (!shared_among_units(type)) skill->owner_nid = unit.nid;
   unit.add_skill(skill, source, type);
-  if (on_the_board(unit, *skill) && visible(unit, *skill)) change_aura(unit, *skill, true);
+  if (on_the_board(game, unit, *skill) && visible(unit, *skill)) change_aura(game, unit, *skill, true);
   skill_system::after_add(unit, *skill);
 }
 
@@ -102,13 +102,13 @@ ResetUnitVars::ResetUnitVars(std::shared_ptr<UnitObject> unit_in) : unit(std::mo
   old_current_mana = unit->get_mana();
 }
 
-void ResetUnitVars::on_apply() {
+void ResetUnitVars::on_apply(GameState& game) {
   if (!unit) return;
   unit->set_hp(std::min(unit->get_hp(), unit->get_max_hp()));
   unit->set_mana(std::min(unit->get_mana(), unit->get_max_mana()));
 }
 
-void ResetUnitVars::on_reverse() {
+void ResetUnitVars::on_reverse(GameState& game) {
   if (!unit) return;
   unit->current_hp = old_current_hp;
   unit->current_mana = old_current_mana;
@@ -138,7 +138,7 @@ void AddSkill::take_skill(std::shared_ptr<SkillObject> skill) {
   skill_obj = std::move(skill);
 }
 
-void AddSkill::on_apply() {
+void AddSkill::on_apply(GameState& game) {
   subactions.clear();
   // What the last application did is what an undo takes back.
   did_something = false;
@@ -158,26 +158,26 @@ void AddSkill::on_apply() {
     QV_INFO("Skill {} is at max stacks, removing oldest displaceable instance", skill_obj->nid);
     subactions.push_back(std::make_shared<RemoveSkill>(unit, displaced));
   }
-  for (const auto& subaction : subactions) subaction->execute();
-  gain(*unit, skill_obj, source, source_type);
+  for (const auto& subaction : subactions) subaction->execute(game);
+  gain(game, *unit, skill_obj, source, source_type);
   did_something = true;
-  reset_action->execute();
+  reset_action->execute(game);
 }
 
-void AddSkill::on_reverse() {
+void AddSkill::on_reverse(GameState& game) {
   if (!did_something || !skill_obj || !unit) return;
   QV_DEBUG("AddSkill.reverse: Removing Skill {} from {}", skill_obj->nid, unit->str());
   if (holds_skill(*unit, *skill_obj)) {
     skill_system::before_remove(*unit, *skill_obj);
     unit->remove_skill(*skill_obj, source, source_type);
     if (!shared_among_units(source_type)) skill_obj->owner_nid.reset();
-    if (on_the_board(*unit, *skill_obj)) change_aura(*unit, *skill_obj, false);
+    if (on_the_board(game, *unit, *skill_obj)) change_aura(game, *unit, *skill_obj, false);
     skill_system::after_remove(*unit, *skill_obj);
   } else {
     QV_ERROR("Skill {} not in {}'s skills", skill_obj->nid, unit->str());
   }
-  for (const auto& subaction : subactions) subaction->reverse();
-  reset_action->reverse();
+  for (const auto& subaction : subactions) subaction->reverse(game);
+  reset_action->reverse(game);
 }
 
 // --- RemoveSkill ---
@@ -200,25 +200,25 @@ RemoveSkill::RemoveSkill(std::shared_ptr<UnitObject> unit_in, std::shared_ptr<Sk
       source_type(source_type_in),
       reset_action(std::make_shared<ResetUnitVars>(unit)) {}
 
-void RemoveSkill::remove(bool true_removal) {
+void RemoveSkill::remove(GameState& game, bool true_removal) {
   removed_skills.clear();
   if (!unit) return;
   if (!skill.object) {
     int left = count;
     for (const std::shared_ptr<SkillObject>& held : unit->all_skills()) {
       if (left == 0) break;
-      if (held->nid == skill.nid && remove_one(held, true_removal)) --left;
+      if (held->nid == skill.nid && remove_one(game, held, true_removal)) --left;
     }
     if (left > 0) QV_WARNING("{} removable instances of Skill {} not found in {}'s skills", left, skill.nid, unit->str());
   } else if (holds_skill(*unit, *skill.object)) {
-    remove_one(skill.object, true_removal);
+    remove_one(game, skill.object, true_removal);
   } else {
     QV_WARNING("Skill {} not in {}'s skills", skill.object->nid, unit->str());
   }
-  if (reset_action) reset_action->execute();
+  if (reset_action) reset_action->execute(game);
 }
 
-bool RemoveSkill::remove_one(const std::shared_ptr<SkillObject>& held, bool true_removal) {
+bool RemoveSkill::remove_one(GameState& game, const std::shared_ptr<SkillObject>& held, bool true_removal) {
   const std::optional<std::pair<Value, SourceType>> entry = unit->remove_skill(*held, source, source_type, true);
   if (!entry) {
     QV_WARNING("No removable instance of Skill {} in {}'s skills", held->nid, unit->str());
@@ -229,17 +229,17 @@ bool RemoveSkill::remove_one(const std::shared_ptr<SkillObject>& held, bool true
   if (!shared_among_units(entry->second)) held->owner_nid.reset();
   unit->remove_skill(*held, source, source_type);
   removed_skills.emplace_back(held, entry->first, entry->second);
-  if (on_the_board(*unit, *held)) change_aura(*unit, *held, false);
+  if (on_the_board(game, *unit, *held)) change_aura(game, *unit, *held, false);
   skill_system::after_remove(*unit, *held);
   if (true_removal) skill_system::after_true_remove(*unit, *held);
   return true;
 }
 
-void RemoveSkill::on_reverse() {
+void RemoveSkill::on_reverse(GameState& game) {
   if (!unit) return;
   for (const auto& [held, held_source, held_type] : removed_skills)
-    if (held) gain(*unit, held, held_source, held_type);
-  if (reset_action) reset_action->reverse();
+    if (held) gain(game, *unit, held, held_source, held_type);
+  if (reset_action) reset_action->reverse(game);
 }
 
 }  // namespace qv

@@ -57,8 +57,8 @@ class ResetUnitVars final : public ActionClass<ResetUnitVars> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_current_hp), QV_FIELD(old_current_mana))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class RemoveSkill;
@@ -91,8 +91,8 @@ class AddSkill final : public ActionClass<AddSkill> {
 
  protected:
   // The base execute applies again: the displacement is worked out anew.
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 
  private:
   void take_skill(std::shared_ptr<SkillObject> skill);
@@ -125,13 +125,13 @@ class RemoveSkill final : public ActionClass<RemoveSkill> {
                    QV_FIELD(source_type), QV_FIELD(reset_action))
 
  protected:
-  void on_apply() override { remove(true); }
-  void on_execute() override { remove(false); }
-  void on_reverse() override;
+  void on_apply(GameState& game) override { remove(game, true); }
+  void on_execute(GameState& game) override { remove(game, false); }
+  void on_reverse(GameState& game) override;
 
  private:
-  void remove(bool true_removal);
-  bool remove_one(const std::shared_ptr<SkillObject>& held, bool true_removal);
+  void remove(GameState& game, bool true_removal);
+  bool remove_one(GameState& game, const std::shared_ptr<SkillObject>& held, bool true_removal);
 };
 
 }  // namespace qv

@@ -32,48 +32,48 @@ void set_or_remove(PrimitiveCounter& vars, const std::string& nid, bool existed,
 
 // --- Counters, music and variables ---
 
-void IncrementTurn::on_apply() { game().turncount += 1; }
-void IncrementTurn::on_reverse() { game().turncount -= 1; }
+void IncrementTurn::on_apply(GameState& game) { game.turncount += 1; }
+void IncrementTurn::on_reverse(GameState& game) { game.turncount -= 1; }
 
 ChangePhaseMusic::ChangePhaseMusic(std::string phase, std::optional<std::string> music)
     : phase(std::move(phase)), music(std::move(music)) {
   if (LevelObject* level = game().level()) old_music = level->music.get(this->phase);
 }
 
-void ChangePhaseMusic::on_apply() {
-  if (LevelObject* level = game().level()) level->music.set(phase, music);
+void ChangePhaseMusic::on_apply(GameState& game) {
+  if (LevelObject* level = game.level()) level->music.set(phase, music);
   else QV_WARNING("ChangePhaseMusic: no level to set the {} music of", phase);
 }
 
-void ChangePhaseMusic::on_reverse() {
-  if (LevelObject* level = game().level()) level->music.set(phase, old_music);
+void ChangePhaseMusic::on_reverse(GameState& game) {
+  if (LevelObject* level = game.level()) level->music.set(phase, old_music);
 }
 
 SetGameVar::SetGameVar(std::string nid, Value val)
     : nid(std::move(nid)), val(std::move(val)), old_val(game().game_vars.get(this->nid)),
       already_exists(game().game_vars.contains(this->nid)) {}
 
-void SetGameVar::on_apply() { game().game_vars.set(nid, val); }
-void SetGameVar::on_reverse() { set_or_remove(game().game_vars, nid, already_exists, old_val); }
+void SetGameVar::on_apply(GameState& game) { game.game_vars.set(nid, val); }
+void SetGameVar::on_reverse(GameState& game) { set_or_remove(game.game_vars, nid, already_exists, old_val); }
 
 SetLevelVar::SetLevelVar(std::string nid, Value val)
     : nid(std::move(nid)), val(std::move(val)), old_val(game().level_vars.get(this->nid)),
       already_exists(game().level_vars.contains(this->nid)) {}
 
-void SetLevelVar::on_apply() {
-  game().level_vars.set(nid, val);
-  refresh_fog();
+void SetLevelVar::on_apply(GameState& game) {
+  game.level_vars.set(nid, val);
+  refresh_fog(game);
 }
 
-void SetLevelVar::on_reverse() {
-  set_or_remove(game().level_vars, nid, already_exists, old_val);
-  refresh_fog();
+void SetLevelVar::on_reverse(GameState& game) {
+  set_or_remove(game.level_vars, nid, already_exists, old_val);
+  refresh_fog(game);
 }
 
-void SetLevelVar::refresh_fog() const {
+void SetLevelVar::refresh_fog(GameState& game) const {
   if (std::find(fog_variables.begin(), fog_variables.end(), nid) == fog_variables.end()) return;
-  for (const auto& unit : game().units())
-    if (unit->position) UpdateFogOfWar(unit).execute();
+  for (const auto& unit : game.units())
+    if (unit->position) UpdateFogOfWar(unit).execute(game);
 }
 
 // --- Unit state ---
@@ -81,10 +81,10 @@ void SetLevelVar::refresh_fog() const {
 SetMovementLeft::SetMovementLeft(std::shared_ptr<UnitObject> unit, int val)
     : unit(std::move(unit)), val(val), old_val(this->unit ? this->unit->movement_left() : 0) {}
 
-void SetMovementLeft::on_apply() {
+void SetMovementLeft::on_apply(GameState& game) {
   if (unit) unit->set_movement_left(val);
 }
-void SetMovementLeft::on_reverse() {
+void SetMovementLeft::on_reverse(GameState& game) {
   if (unit) unit->set_movement_left(old_val);
 }
 
@@ -97,56 +97,56 @@ int fog_sight_range(UnitObject& unit, const GameBoard& board) {
   return sight_bonus(unit) + board.get_fog_of_war_radius(unit.team);
 }
 
-void redraw_fog() {
-  if (game().boundary) game().boundary->reset_fog_of_war();
+void redraw_fog(GameState& game) {
+  if (game.boundary) game.boundary->reset_fog_of_war();
 }
 
 }  // namespace
 
-void UpdateFogOfWar::on_apply() {
-  GameBoard* board = game().board.get();
+void UpdateFogOfWar::on_apply(GameState& game) {
+  GameBoard* board = game.board.get();
   if (!unit || !board) return;
   const auto& vantage = board->fow_vantage_point();
   const auto found = vantage.find(unit->nid);
   prev_pos = found == vantage.end() ? std::nullopt : std::optional<Point>(found->second);
   board->update_fow(unit->position, *unit, fog_sight_range(*unit, *board));
-  redraw_fog();
+  redraw_fog(game);
 }
 
-void UpdateFogOfWar::on_reverse() {
-  GameBoard* board = game().board.get();
+void UpdateFogOfWar::on_reverse(GameState& game) {
+  GameBoard* board = game.board.get();
   if (!unit || !board) return;
   board->update_fow(prev_pos, *unit, fog_sight_range(*unit, *board));
-  redraw_fog();
+  redraw_fog(game);
 }
 
 SetPosition::SetPosition(std::shared_ptr<UnitObject> unit, std::optional<Point> new_pos)
     : unit(std::move(unit)), new_pos(new_pos), old_pos(this->unit ? this->unit->position : std::nullopt) {}
 
-void SetPosition::on_apply() {
+void SetPosition::on_apply(GameState& game) {
   if (unit) unit->position = new_pos;
 }
-void SetPosition::on_reverse() {
+void SetPosition::on_reverse(GameState& game) {
   if (unit) unit->position = old_pos;
 }
 
 SetPreviousPosition::SetPreviousPosition(std::shared_ptr<UnitObject> unit)
     : unit(std::move(unit)), old_previous_position(this->unit ? this->unit->previous_position : std::nullopt) {}
 
-void SetPreviousPosition::on_apply() {
+void SetPreviousPosition::on_apply(GameState& game) {
   if (unit) unit->previous_position = unit->position;
 }
-void SetPreviousPosition::on_reverse() {
+void SetPreviousPosition::on_reverse(GameState& game) {
   if (unit) unit->previous_position = old_previous_position;
 }
 
 SetPersistent::SetPersistent(std::shared_ptr<UnitObject> unit)
     : unit(std::move(unit)), old_persistent(this->unit && this->unit->persistent) {}
 
-void SetPersistent::on_apply() {
+void SetPersistent::on_apply(GameState& game) {
   if (unit) unit->persistent = true;
 }
-void SetPersistent::on_reverse() {
+void SetPersistent::on_reverse(GameState& game) {
   if (unit) unit->persistent = old_persistent;
 }
 
@@ -156,13 +156,13 @@ Reset::Reset(std::shared_ptr<UnitObject> unit) : unit(std::move(unit)) {
   action_state = this->unit->get_action_state();
 }
 
-void Reset::on_apply() {
+void Reset::on_apply(GameState& game) {
   if (!unit) return;
   unit->reset();
   unit->set_movement_left(unit->get_movement());
 }
 
-void Reset::on_reverse() {
+void Reset::on_reverse(GameState& game) {
   if (!unit) return;
   unit->set_action_state(action_state);
   unit->set_movement_left(movement_left);
@@ -173,11 +173,11 @@ ResetAll::ResetAll(const std::vector<std::shared_ptr<UnitObject>>& units) {
   for (const auto& unit : units) actions.push_back(std::make_shared<Reset>(unit));
 }
 
-void ResetAll::on_apply() {
-  for (const auto& action : actions) action->apply();
+void ResetAll::on_apply(GameState& game) {
+  for (const auto& action : actions) action->apply(game);
 }
-void ResetAll::on_reverse() {
-  for (const auto& action : actions) action->reverse();
+void ResetAll::on_reverse(GameState& game) {
+  for (const auto& action : actions) action->reverse(game);
 }
 
 // --- Wait ---
@@ -199,7 +199,7 @@ Wait::Wait(std::shared_ptr<UnitObject> unit) : unit(std::move(unit)) {
   }
 }
 
-void Wait::on_apply() {
+void Wait::on_apply(GameState& game) {
   if (!unit) return;
   unit->set_has_moved(true);
   unit->set_has_traded(true);
@@ -207,23 +207,23 @@ void Wait::on_apply() {
   unit->set_finished(true);
   unit->current_move.reset();
   unit->sprite().change_state("normal");
-  if (update_fow_action) update_fow_action->apply();
-  for (const auto& removal : regions_removed) removal->apply();
-  if (MapCursor* cursor = game().cursor) {
+  if (update_fow_action) update_fow_action->apply(game);
+  for (const auto& removal : regions_removed) removal->apply(game);
+  if (MapCursor* cursor = game.cursor) {
     const auto current = cursor->cur_unit();
     if (current && current->nid == unit->nid) cursor->set_cur_unit(nullptr);
   }
   if (unit->traveler) {
     unit->lead_unit = true;
-    if (const auto carried = game().get_unit(*unit->traveler)) carried->lead_unit = false;
+    if (const auto carried = game.get_unit(*unit->traveler)) carried->lead_unit = false;
   }
 }
 
-void Wait::on_reverse() {
+void Wait::on_reverse(GameState& game) {
   if (!unit) return;
   unit->set_action_state(action_state);
-  if (update_fow_action) update_fow_action->reverse();
-  for (const auto& removal : regions_removed) removal->reverse();
+  if (update_fow_action) update_fow_action->reverse(game);
+  for (const auto& removal : regions_removed) removal->reverse(game);
 }
 
 }  // namespace qv

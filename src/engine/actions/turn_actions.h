@@ -25,8 +25,8 @@ class IncrementTurn final : public ActionClass<IncrementTurn> {
   QV_ACTION_FIELDS()
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The level's music for one phase key. Reverse leaves the key present,
@@ -43,8 +43,8 @@ class ChangePhaseMusic final : public ActionClass<ChangePhaseMusic> {
   QV_ACTION_FIELDS(QV_FIELD(phase), QV_FIELD(music), QV_FIELD(old_music))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // One game variable; reverse restores the old value, or removes a key that
@@ -62,8 +62,8 @@ class SetGameVar final : public ActionClass<SetGameVar> {
   QV_ACTION_FIELDS(QV_FIELD(nid), QV_FIELD(val), QV_FIELD(old_val), QV_FIELD(already_exists))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // One level variable, as SetGameVar. After `apply` and `reverse`, a change
@@ -82,11 +82,11 @@ class SetLevelVar final : public ActionClass<SetLevelVar> {
   QV_ACTION_FIELDS(QV_FIELD(nid), QV_FIELD(val), QV_FIELD(old_val), QV_FIELD(already_exists))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 
  private:
-  void refresh_fog() const;
+  void refresh_fog(GameState& game) const;
 };
 
 class SetMovementLeft final : public ActionClass<SetMovementLeft> {
@@ -101,8 +101,8 @@ class SetMovementLeft final : public ActionClass<SetMovementLeft> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(val), QV_FIELD(old_val))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Moves the unit's fog-of-war vantage point to its position (its sight
@@ -119,8 +119,8 @@ class UpdateFogOfWar final : public ActionClass<UpdateFogOfWar> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(prev_pos))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The unit's position field only: the board is not told.
@@ -136,8 +136,8 @@ class SetPosition final : public ActionClass<SetPosition> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(new_pos), QV_FIELD(old_pos))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // previous_position = the unit's current position.
@@ -152,8 +152,8 @@ class SetPreviousPosition final : public ActionClass<SetPreviousPosition> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_previous_position))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class SetPersistent final : public ActionClass<SetPersistent> {
@@ -167,8 +167,8 @@ class SetPersistent final : public ActionClass<SetPersistent> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_persistent))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // A fresh turn: the eight flags, the AI-has-run flag and the strike
@@ -187,8 +187,8 @@ class Reset : public ActionClass<Reset> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(movement_left), QV_FIELD(action_state))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // One flag of the unit set or cleared; reverse as Reset.
@@ -198,7 +198,7 @@ class FlagAction : public ActionClass<Derived, Reset> {
   using ActionClass<Derived, Reset>::ActionClass;
 
  protected:
-  void on_apply() override {
+  void on_apply(GameState& game) override {
     if (this->unit) ((*this->unit).*Setter)(Flag);
   }
 };
@@ -235,8 +235,8 @@ class ResetAll final : public ActionClass<ResetAll> {
   QV_ACTION_FIELDS(QV_FIELD(actions))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The end of a unit's turn. Building it fires the triggers of the
@@ -257,8 +257,8 @@ class Wait final : public ActionClass<Wait> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(action_state), QV_FIELD(update_fow_action), QV_FIELD(regions_removed))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 }  // namespace qv

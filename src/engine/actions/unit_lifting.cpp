@@ -5,19 +5,18 @@
 
 namespace qv {
 
-LiftedUnits lift_units_on(const std::set<Point>& tiles) {
+LiftedUnits lift_units_on(GameState& game, const std::set<Point>& tiles) {
   LiftedUnits lifted;
-  GameState& g = game();
-  for (const auto& unit : g.units()) {
+  for (const auto& unit : game.units()) {
     if (!unit->position || !tiles.contains(*unit->position)) continue;
     lifted.emplace_back(unit, *unit->position);
-    g.leave(*unit);
+    game.leave(*unit);
   }
   return lifted;
 }
 
-void set_down(const LiftedUnits& lifted) {
-  for (const auto& [unit, position] : lifted) game().arrive(*unit, position);
+void set_down(GameState& game, const LiftedUnits& lifted) {
+  for (const auto& [unit, position] : lifted) game.arrive(*unit, position);
 }
 
 }  // namespace qv

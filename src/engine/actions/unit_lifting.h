@@ -13,14 +13,15 @@
 
 namespace qv {
 
+class GameState;
 class UnitObject;
 
 using LiftedUnits = std::vector<std::pair<std::shared_ptr<UnitObject>, Point>>;
 
 // Every registered unit standing on one of the tiles leaves the map, in
 // registry order; answers each with its tile.
-LiftedUnits lift_units_on(const std::set<Point>& tiles);
+LiftedUnits lift_units_on(GameState& game, const std::set<Point>& tiles);
 // Each lifted unit arrives back at its tile.
-void set_down(const LiftedUnits& lifted);
+void set_down(GameState& game, const LiftedUnits& lifted);
 
 }  // namespace qv

@@ -16,27 +16,27 @@ namespace qv {
 
 ChangeHP::ChangeHP(std::shared_ptr<UnitObject> unit, int num) : unit(std::move(unit)), num(num) {}
 
-void ChangeHP::on_apply() {
+void ChangeHP::on_apply(GameState& game) {
   old_hp = unit->get_hp();
   unit->set_hp(old_hp + num);
 }
 
-void ChangeHP::on_reverse() { unit->set_hp(old_hp); }
+void ChangeHP::on_reverse(GameState& game) { unit->set_hp(old_hp); }
 
 SetHP::SetHP(std::shared_ptr<UnitObject> unit, int new_hp)
     : unit(std::move(unit)), new_hp(new_hp), old_hp(this->unit->get_hp()) {}
-void SetHP::on_apply() { unit->set_hp(new_hp); }
-void SetHP::on_reverse() { unit->set_hp(old_hp); }
+void SetHP::on_apply(GameState& game) { unit->set_hp(new_hp); }
+void SetHP::on_reverse(GameState& game) { unit->set_hp(old_hp); }
 
 ChangeMana::ChangeMana(std::shared_ptr<UnitObject> unit, int num)
     : unit(std::move(unit)), num(num), old_mana(this->unit->get_mana()) {}
-void ChangeMana::on_apply() { unit->set_mana(old_mana + num); }
-void ChangeMana::on_reverse() { unit->set_mana(old_mana); }
+void ChangeMana::on_apply(GameState& game) { unit->set_mana(old_mana + num); }
+void ChangeMana::on_reverse(GameState& game) { unit->set_mana(old_mana); }
 
 SetMana::SetMana(std::shared_ptr<UnitObject> unit, int new_mana)
     : unit(std::move(unit)), new_mana(new_mana), old_mana(this->unit->get_mana()) {}
-void SetMana::on_apply() { unit->set_mana(new_mana); }
-void SetMana::on_reverse() { unit->set_mana(old_mana); }
+void SetMana::on_apply(GameState& game) { unit->set_mana(new_mana); }
+void SetMana::on_reverse(GameState& game) { unit->set_mana(old_mana); }
 
 // --- Fatigue ---
 
@@ -49,10 +49,10 @@ bool ChangeFatigue::set_fatigue() {
   return true;
 }
 
-void ChangeFatigue::on_apply() {
+void ChangeFatigue::on_apply(GameState& game) {
   subactions.clear();
   if (!set_fatigue()) return;
-  if (game().game_vars.get("_fatigue") == Value(2)) {
+  if (game.game_vars.get("_fatigue") == Value(2)) {
     const bool fatigued = unit->get_fatigue() >= unit->get_max_fatigue();
     // Fatigued while at the maximum, rested below it; the other one goes.
     const auto give_or_take = [this](const char* skill_nid, bool give) {
@@ -65,17 +65,17 @@ void ChangeFatigue::on_apply() {
     give_or_take("Fatigued", fatigued);
     give_or_take("Rested", !fatigued);
   }
-  for (const std::shared_ptr<Action>& subaction : subactions) subaction->apply();
+  for (const std::shared_ptr<Action>& subaction : subactions) subaction->apply(game);
 }
 
-void ChangeFatigue::on_execute() {
+void ChangeFatigue::on_execute(GameState& game) {
   if (!set_fatigue()) return;
   // The skills kept from the first application, not new ones.
-  for (const std::shared_ptr<Action>& subaction : subactions) subaction->execute();
+  for (const std::shared_ptr<Action>& subaction : subactions) subaction->execute(game);
 }
 
-void ChangeFatigue::on_reverse() {
-  for (const std::shared_ptr<Action>& subaction : subactions) subaction->reverse();
+void ChangeFatigue::on_reverse(GameState& game) {
+  for (const std::shared_ptr<Action>& subaction : subactions) subaction->reverse(game);
   unit->set_fatigue(old_fatigue);
 }
 
@@ -83,61 +83,61 @@ void ChangeFatigue::on_reverse() {
 
 SetName::SetName(std::shared_ptr<UnitObject> unit, std::optional<std::string> new_name)
     : unit(std::move(unit)), new_name(std::move(new_name)), old_name(this->unit->name) {}
-void SetName::on_apply() { unit->name = new_name; }
-void SetName::on_reverse() { unit->name = old_name; }
+void SetName::on_apply(GameState& game) { unit->name = new_name; }
+void SetName::on_reverse(GameState& game) { unit->name = old_name; }
 
 SetVariant::SetVariant(std::shared_ptr<UnitObject> unit, std::optional<std::string> new_variant)
     : unit(std::move(unit)), new_variant(std::move(new_variant)), old_variant(this->unit->variant) {}
 
-void SetVariant::on_apply() {
+void SetVariant::on_apply(GameState& game) {
   unit->variant = new_variant;
   unit->sprite().load_sprites();
 }
 
-void SetVariant::on_reverse() {
+void SetVariant::on_reverse(GameState& game) {
   unit->variant = old_variant;
   unit->sprite().load_sprites();
 }
 
 ChangePortrait::ChangePortrait(std::shared_ptr<UnitObject> unit, std::optional<NID> new_portrait)
     : unit(std::move(unit)), old_portrait(this->unit->portrait_nid), new_portrait(std::move(new_portrait)) {}
-void ChangePortrait::on_apply() { unit->portrait_nid = new_portrait; }
-void ChangePortrait::on_reverse() { unit->portrait_nid = old_portrait; }
+void ChangePortrait::on_apply(GameState& game) { unit->portrait_nid = new_portrait; }
+void ChangePortrait::on_reverse(GameState& game) { unit->portrait_nid = old_portrait; }
 
 ChangeUnitDesc::ChangeUnitDesc(std::shared_ptr<UnitObject> unit, std::optional<std::string> new_desc)
     : unit(std::move(unit)), old_desc(this->unit->desc), new_desc(std::move(new_desc)) {}
-void ChangeUnitDesc::on_apply() { unit->desc = new_desc; }
-void ChangeUnitDesc::on_reverse() { unit->desc = old_desc; }
+void ChangeUnitDesc::on_apply(GameState& game) { unit->desc = new_desc; }
+void ChangeUnitDesc::on_reverse(GameState& game) { unit->desc = old_desc; }
 
 ChangeAffinity::ChangeAffinity(std::shared_ptr<UnitObject> unit, std::optional<NID> new_affinity)
     : unit(std::move(unit)), old_affinity(this->unit->affinity), new_affinity(std::move(new_affinity)) {}
-void ChangeAffinity::on_apply() { unit->affinity = new_affinity; }
-void ChangeAffinity::on_reverse() { unit->affinity = old_affinity; }
+void ChangeAffinity::on_apply(GameState& game) { unit->affinity = new_affinity; }
+void ChangeAffinity::on_reverse(GameState& game) { unit->affinity = old_affinity; }
 
 // --- Nid ---
 
 SetNid::SetNid(std::shared_ptr<UnitObject> unit, NID new_nid)
     : unit(std::move(unit)), new_nid(std::move(new_nid)), old_nid(this->unit->nid) {}
 
-void SetNid::on_apply() { rename(old_nid, new_nid); }
-void SetNid::on_reverse() { rename(new_nid, old_nid); }
+void SetNid::on_apply(GameState& game) { rename(game, old_nid, new_nid); }
+void SetNid::on_reverse(GameState& game) { rename(game, new_nid, old_nid); }
 
-void SetNid::rename(const NID& from, const NID& to) {
+void SetNid::rename(GameState& game, const NID& from, const NID& to) {
   if (!unit->generic || from == to) return;
   // The registry holds one unit per nid: taking another unit's nid would
   // push that unit out of it.
-  if (const std::shared_ptr<UnitObject> holder = game().get_unit(to); holder && holder != unit) {
+  if (const std::shared_ptr<UnitObject> holder = game.get_unit(to); holder && holder != unit) {
     QV_ERROR("SetNid: unit {} cannot take the nid {}: another registered unit holds it", from, to);
     return;
   }
   const std::optional<Point> position = unit->position;
-  if (position) game().leave(*unit);
-  if (const std::shared_ptr<UnitObject> registered = game().get_unit(unit->nid); registered == unit)
-    game().unregister_unit(*unit);
+  if (position) game.leave(*unit);
+  if (const std::shared_ptr<UnitObject> registered = game.get_unit(unit->nid); registered == unit)
+    game.unregister_unit(*unit);
   unit->nid = to;
-  if (game().initiative) game().initiative->replace_unit_nid(from, to);
-  game().register_unit(unit);
-  if (position) game().arrive(*unit, position);
+  if (game.initiative) game.initiative->replace_unit_nid(from, to);
+  game.register_unit(unit);
+  if (position) game.arrive(*unit, position);
 }
 
 // --- Fields ---
@@ -149,7 +149,7 @@ ChangeField::ChangeField(std::shared_ptr<UnitObject> unit, std::string key, Valu
       old_value(this->unit->_fields.get(this->key, Value(""))),
       should_increment(should_increment) {}
 
-void ChangeField::on_apply() {
+void ChangeField::on_apply(GameState& game) {
   const Value* own = unit->_fields.find(key);
   if (should_increment && value.is_number() && own && own->is_number()) {
     const Value current = unit->get_field(key);
@@ -160,7 +160,7 @@ void ChangeField::on_apply() {
   unit->set_field(key, value);
 }
 
-void ChangeField::on_reverse() { unit->set_field(key, old_value); }
+void ChangeField::on_reverse(GameState& game) { unit->set_field(key, old_value); }
 
 // --- Notes ---
 
@@ -191,14 +191,14 @@ SetUnitNote::SetUnitNote(std::shared_ptr<UnitObject> unit, std::string key, std:
   if (idx) old_note = note_value(this->unit->notes[static_cast<std::size_t>(*idx)]);
 }
 
-void SetUnitNote::on_apply() {
+void SetUnitNote::on_apply(GameState& game) {
   if (idx && valid_index(*unit, *idx))
     unit->notes[static_cast<std::size_t>(*idx)] = {key, value};
   else
     unit->notes.emplace_back(key, value);
 }
 
-void SetUnitNote::on_reverse() {
+void SetUnitNote::on_reverse(GameState& game) {
   if (!old_note.is_none() && idx && valid_index(*unit, *idx))
     unit->notes[static_cast<std::size_t>(*idx)] = note_from(old_note);
   else if (!unit->notes.empty())
@@ -210,12 +210,12 @@ RemoveUnitNote::RemoveUnitNote(std::shared_ptr<UnitObject> unit, std::string key
   if (deletion_idx) old_note = note_value(this->unit->notes[static_cast<std::size_t>(*deletion_idx)]);
 }
 
-void RemoveUnitNote::on_apply() {
+void RemoveUnitNote::on_apply(GameState& game) {
   if (deletion_idx && valid_index(*unit, *deletion_idx))
     unit->notes.erase(unit->notes.begin() + *deletion_idx);
 }
 
-void RemoveUnitNote::on_reverse() {
+void RemoveUnitNote::on_reverse(GameState& game) {
   if (old_note.is_none() || !deletion_idx) return;
   const auto at = static_cast<std::size_t>(std::clamp(*deletion_idx, 0, static_cast<int>(unit->notes.size())));
   unit->notes.insert(unit->notes.begin() + static_cast<std::ptrdiff_t>(at), note_from(old_note));
@@ -233,26 +233,26 @@ bool owns_tag(const UnitObject& unit, const std::string& tag) {
 
 AddTag::AddTag(std::shared_ptr<UnitObject> unit, std::string tag) : unit(std::move(unit)), tag(std::move(tag)) {}
 
-void AddTag::on_apply() {
+void AddTag::on_apply(GameState& game) {
   if (owns_tag(*unit, tag)) return;
   unit->_tags.push_back(tag);
   did_add = true;
 }
 
-void AddTag::on_reverse() {
+void AddTag::on_reverse(GameState& game) {
   if (did_add) std::erase(unit->_tags, tag);
 }
 
 RemoveTag::RemoveTag(std::shared_ptr<UnitObject> unit, std::string tag)
     : unit(std::move(unit)), tag(std::move(tag)) {}
 
-void RemoveTag::on_apply() {
+void RemoveTag::on_apply(GameState& game) {
   if (!owns_tag(*unit, tag)) return;
   std::erase(unit->_tags, tag);
   did_remove = true;
 }
 
-void RemoveTag::on_reverse() {
+void RemoveTag::on_reverse(GameState& game) {
   if (did_remove && !owns_tag(*unit, tag)) unit->_tags.push_back(tag);
 }
 

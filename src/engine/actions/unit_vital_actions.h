@@ -31,8 +31,8 @@ class ChangeHP final : public ActionClass<ChangeHP> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(num), QV_FIELD(old_hp))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Sets the unit's HP (clamped to 0 and the maximum); the undo restores the
@@ -49,8 +49,8 @@ class SetHP final : public ActionClass<SetHP> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(new_hp), QV_FIELD(old_hp))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Adds `num` to the mana the unit had when the action was made (not when
@@ -67,8 +67,8 @@ class ChangeMana final : public ActionClass<ChangeMana> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(num), QV_FIELD(old_mana))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class SetMana final : public ActionClass<SetMana> {
@@ -83,8 +83,8 @@ class SetMana final : public ActionClass<SetMana> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(new_mana), QV_FIELD(old_mana))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Adds to the unit's fatigue (never below 0), unless its skills ignore
@@ -106,9 +106,9 @@ class ChangeFatigue final : public ActionClass<ChangeFatigue> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(num), QV_FIELD(old_fatigue), QV_FIELD(subactions))
 
  protected:
-  void on_apply() override;
-  void on_execute() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_execute(GameState& game) override;
+  void on_reverse(GameState& game) override;
 
  private:
   // False (and nothing changes) for a unit whose skills ignore fatigue.
@@ -127,8 +127,8 @@ class SetName final : public ActionClass<SetName> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(new_name), QV_FIELD(old_name))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // The unit's map sprite loads its images again for the new variant.
@@ -144,8 +144,8 @@ class SetVariant final : public ActionClass<SetVariant> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(new_variant), QV_FIELD(old_variant))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Only a generic unit changes its nid: it keeps its place on the map, in
@@ -164,11 +164,11 @@ class SetNid final : public ActionClass<SetNid> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(new_nid), QV_FIELD(old_nid))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 
  private:
-  void rename(const NID& from, const NID& to);
+  void rename(GameState& game, const NID& from, const NID& to);
 };
 
 // Sets one of the unit's own fields; with `should_increment`, a number
@@ -189,8 +189,8 @@ class ChangeField final : public ActionClass<ChangeField> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(value), QV_FIELD(key), QV_FIELD(old_value), QV_FIELD(should_increment))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Replaces the first note of the category in place, or appends one.
@@ -208,8 +208,8 @@ class SetUnitNote final : public ActionClass<SetUnitNote> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(key), QV_FIELD(value), QV_FIELD(idx), QV_FIELD(old_note))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // Removes the first note of the category, if any.
@@ -226,8 +226,8 @@ class RemoveUnitNote final : public ActionClass<RemoveUnitNote> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(key), QV_FIELD(deletion_idx), QV_FIELD(old_note))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class ChangePortrait final : public ActionClass<ChangePortrait> {
@@ -242,8 +242,8 @@ class ChangePortrait final : public ActionClass<ChangePortrait> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_portrait), QV_FIELD(new_portrait))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class ChangeUnitDesc final : public ActionClass<ChangeUnitDesc> {
@@ -258,8 +258,8 @@ class ChangeUnitDesc final : public ActionClass<ChangeUnitDesc> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_desc), QV_FIELD(new_desc))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class ChangeAffinity final : public ActionClass<ChangeAffinity> {
@@ -274,8 +274,8 @@ class ChangeAffinity final : public ActionClass<ChangeAffinity> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_affinity), QV_FIELD(new_affinity))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 // A tag the unit's own tags already hold changes nothing, and its undo
@@ -292,8 +292,8 @@ class AddTag final : public ActionClass<AddTag> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(tag), QV_FIELD(did_add))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 class RemoveTag final : public ActionClass<RemoveTag> {
@@ -308,8 +308,8 @@ class RemoveTag final : public ActionClass<RemoveTag> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(tag), QV_FIELD(did_remove))
 
  protected:
-  void on_apply() override;
-  void on_reverse() override;
+  void on_apply(GameState& game) override;
+  void on_reverse(GameState& game) override;
 };
 
 }  // namespace qv

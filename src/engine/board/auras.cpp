@@ -125,7 +125,7 @@ void apply_aura(UnitObject& owner, UnitObject& unit, SkillObject& child_skill, c
   if (test)
     unit.add_skill(held(child_skill), source, SourceType::AURA);
   else
-    AddSkill(held(unit), held(child_skill), nullptr, source, SourceType::AURA).apply();
+    AddSkill(held(unit), held(child_skill), nullptr, source, SourceType::AURA).apply(game());
 }
 
 void remove_aura(UnitObject& unit, SkillObject& child_skill, bool test) {
@@ -138,7 +138,7 @@ void remove_aura(UnitObject& unit, SkillObject& child_skill, bool test) {
   if (test)
     unit.remove_skill(child_skill, source, SourceType::AURA);
   else
-    RemoveSkill(held(unit), held(child_skill), -1, source, SourceType::AURA).apply();
+    RemoveSkill(held(unit), held(child_skill), -1, source, SourceType::AURA).apply(game());
 }
 
 void propagate_aura(UnitObject& unit, SkillObject& skill, GameState& game) {

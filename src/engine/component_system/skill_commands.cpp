@@ -73,9 +73,9 @@ std::vector<std::shared_ptr<ItemObject>> usable_weapons(UnitObject& unit, SkillO
   }
   for (const std::shared_ptr<ItemObject>& weapon : candidates) {
     const auto give = std::make_shared<AddSkill>(owner, trial);
-    give->apply();
+    give->apply(game());
     const bool has_target = !game().target_system->get_valid_targets(unit, *weapon).empty();
-    give->reverse();
+    give->reverse(game());
     if (has_target) usable.push_back(weapon);
   }
   if (game().get_skill(trial->uid) == trial) game().unregister_skill(*trial);

@@ -206,6 +206,12 @@ Profiling read_profiling_from_env() {
   return result;
 }
 
+std::optional<std::string> read_probe_state_from_env() {
+  const char* name = std::getenv("QV_PROBE_STATE");
+  if (!name || !*name) return std::nullopt;
+  return std::string(name);
+}
+
 std::optional<std::string> profiling_line(const Profiling& profile, double elapsed_ms) {
   if (!profile.on || !(elapsed_ms > profile.threshold)) return std::nullopt;
   if (profile.threshold != 0.0)
@@ -273,6 +279,7 @@ bool FrameLoop::run_frame() {
   engine::push_display(surface_, engine::get_screen_size());
   screenshots_.save_screenshot(raw_events, surface_);
   engine::update_display();
+  if (seams_.probe_state && game_.state().current() == seams_.probe_state) std::_Exit(42);
 
   const Profiling& profile = seams_.profiling;
   if (profile.on) {

@@ -110,6 +110,11 @@ Profiling read_profiling_from_env();
 // profiling is off or the frame was not longer than the threshold.
 std::optional<std::string> profiling_line(const Profiling& profile, double elapsed_ms);
 
+// The state at whose first presented frame the process ends (status 42),
+// from "QV_PROBE_STATE"; nothing when it is unset. The start-up timing
+// script measures the start up to that frame.
+std::optional<std::string> read_probe_state_from_env();
+
 // Opens a file with the desktop's default program; the crash screen opens
 // the log file with it.
 using FileOpener = std::function<bool(const std::filesystem::path&)>;
@@ -126,6 +131,7 @@ struct FrameLoopSeams {
   FileOpener file_opener = startfile;
   // The per-frame timing printout, fixed from the environment.
   Profiling profiling = read_profiling_from_env();
+  std::optional<std::string> probe_state = read_probe_state_from_env();
 };
 
 // The crash screen's four lines for an error text.

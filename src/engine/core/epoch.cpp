@@ -4,7 +4,8 @@
 
 #include <chrono>
 #include <optional>
-#include <random>
+
+#include "utilities/entropy.h"
 
 namespace qv {
 
@@ -26,9 +27,8 @@ struct TokenClock {
   std::uint64_t sequence_and_node = 0;
 
   TokenClock() {
-    std::random_device entropy;
-    const std::uint64_t node = ((std::uint64_t{entropy()} << 32) | entropy()) & 0xFFFFFFFFFFFFULL;
-    const std::uint64_t sequence = entropy() & 0x3FFF;
+    const std::uint64_t node = ((std::uint64_t{entropy_seed()} << 32) | entropy_seed()) & 0xFFFFFFFFFFFFULL;
+    const std::uint64_t sequence = entropy_seed() & 0x3FFF;
     // Variant bits 10, then the sequence; the node's multicast bit marks it as random.
     sequence_and_node = ((0x8000 | sequence) << 48) | node | 0x010000000000ULL;
   }

@@ -29,7 +29,7 @@ namespace {
 ChapterDrop& installed_drop() { return model_seams().chapter_drop; }
 
 void remove_rescue_skill(GameState& game, UnitObject& carrier, const UnitObject& carried) {
-  RemoveSkill(game.shared_unit(carrier), NID("Rescue"), -1, Value(carried.nid), SourceType::TRAVELER).apply();
+  RemoveSkill(game.shared_unit(carrier), NID("Rescue"), -1, Value(carried.nid), SourceType::TRAVELER).apply(game);
 }
 
 void plain_drop(GameState& game, UnitObject& carrier, UnitObject& carried, Point pos) {

@@ -3,7 +3,7 @@
 #include "engine/actions/death_manager.h"
 #include "engine/board/game_board.h"
 #include "engine/board/target_system.h"
-#include "engine/combat/map_combat_info.h"
+#include "engine/combat/map_health_box.h"
 #include "engine/core/map_view_interfaces.h"
 #include "engine/game/controllers/ai_driver.h"
 #include "engine/game/controllers/dialog_backlog.h"
@@ -39,7 +39,9 @@ std::unique_ptr<ThreatBoundary> ControllerFactory::make_boundary(int, int) {
 }
 std::unique_ptr<UIView> ControllerFactory::make_ui_view() { return std::make_unique<NoUIView>(); }
 std::unique_ptr<AIDriver> ControllerFactory::make_ai() { return std::make_unique<IdleAI>(); }
-std::unique_ptr<DeathSequencer> ControllerFactory::make_death() { return std::make_unique<DeathManager>(); }
+std::unique_ptr<DeathSequencer> ControllerFactory::make_death(GameState& game) {
+  return std::make_unique<DeathManager>(game);
+}
 std::unique_ptr<EventQueue> ControllerFactory::make_events() { return std::make_unique<NoEvents>(); }
 std::unique_ptr<DialogBacklog> ControllerFactory::make_dialog_log() { return std::make_unique<EmptyDialogBacklog>(); }
 std::unique_ptr<SpeakStyleTable> ControllerFactory::make_speak_styles() {
@@ -64,7 +66,7 @@ std::unique_ptr<InitiativeTracker> ControllerFactory::make_initiative(GameState&
 }
 std::unique_ptr<SupportController> ControllerFactory::make_supports() { return std::make_unique<SupportController>(); }
 std::unique_ptr<Recordkeeper> ControllerFactory::make_records() { return std::make_unique<Recordkeeper>(); }
-std::unique_ptr<MapCombatInfo> ControllerFactory::make_health_box(std::shared_ptr<UnitObject> unit) {
+std::unique_ptr<MapHealthBox> ControllerFactory::make_health_box(std::shared_ptr<UnitObject> unit) {
   return std::make_unique<HealthBoxStandIn>(std::move(unit));
 }
 

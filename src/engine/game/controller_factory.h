@@ -34,7 +34,7 @@ class PhaseController;
 class InitiativeTracker;
 class SupportController;
 class Recordkeeper;
-class MapCombatInfo;
+class MapHealthBox;
 class UnitObject;
 
 class ControllerFactory {
@@ -61,7 +61,7 @@ class ControllerFactory {
   virtual std::unique_ptr<ThreatBoundary> make_boundary(int width, int height);
   virtual std::unique_ptr<UIView> make_ui_view();
   virtual std::unique_ptr<AIDriver> make_ai();
-  virtual std::unique_ptr<DeathSequencer> make_death();
+  virtual std::unique_ptr<DeathSequencer> make_death(GameState& game);
   virtual std::unique_ptr<EventQueue> make_events();
   virtual std::unique_ptr<DialogBacklog> make_dialog_log();
   virtual std::unique_ptr<SpeakStyleTable> make_speak_styles();
@@ -76,7 +76,7 @@ class ControllerFactory {
   virtual std::unique_ptr<SupportController> make_supports();
   virtual std::unique_ptr<Recordkeeper> make_records();
   // The small map health box of one unit (the status upkeep's).
-  virtual std::unique_ptr<MapCombatInfo> make_health_box(std::shared_ptr<UnitObject> unit);
+  virtual std::unique_ptr<MapHealthBox> make_health_box(std::shared_ptr<UnitObject> unit);
 };
 
 // Installs the factory the game uses from now on; null puts back the one

@@ -4,18 +4,19 @@
 // the shown level. Screens, menus and the HUD reach the game through the
 // context they are given, never through the global game(), and reach the
 // concrete cursor, camera and highlights through the level view, never by
-// casting a controller.
+// casting a controller. They reach the program's services (database,
+// resources, sprites, sound, input, settings) through services(), never
+// through the free accessors.
 //
 // The game object implements it.
 
 #include "engine/core/state_context.h"
+#include "engine/game/services.h"
 
 namespace qv {
 
 class GameState;
 class LevelView;
-class SoundController;
-
 class GameContext : public StateContext {
  public:
   virtual GameState& game_state() = 0;
@@ -23,8 +24,9 @@ class GameContext : public StateContext {
   // and HUD as the map layer's classes; null when no level is shown. Only
   // the map layer and the screens see what a LevelView is.
   virtual LevelView* level_view() = 0;
-  // The sound service: music and sound effects.
-  virtual SoundController& sound() = 0;
+  virtual const Services& services() const = 0;
+  // The sound service (music and sound effects), the one services() holds.
+  SoundController& sound() { return services().sound(); }
 };
 
 }  // namespace qv

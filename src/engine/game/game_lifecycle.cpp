@@ -44,6 +44,7 @@
 #include "engine/rules/phase_controller.h"
 #include "engine/rules/recordkeeper.h"
 #include "engine/rules/support_controller.h"
+#include "utilities/entropy.h"
 #include "utilities/logging.h"
 #include "utilities/static_random.h"
 
@@ -67,8 +68,7 @@ std::shared_ptr<TileMapObject> build_tilemap(const NID& level_nid, const std::st
 std::int64_t new_game_seed() {
   const std::int64_t configured = settings().get(setting::random_seed);
   if (configured >= 0) return configured;
-  std::random_device entropy;
-  std::mt19937 generator(entropy());
+  std::mt19937 generator(entropy_seed());
   return std::uniform_int_distribution<std::int64_t>(0, 1023)(generator);
 }
 
@@ -178,7 +178,7 @@ void GameState::generic() {
   present_level(make.make_level_presentation(*this));
   phase = make.make_phase();
   movement = make.make_movement(*this);
-  death = make.make_death();
+  death = make.make_death(*this);
   combat_instance.clear();
   exp_instance = Value::list();
   mana_instance = Value::list();
@@ -271,7 +271,7 @@ void GameState::set_up_level() {
       repairs.note(fmt::format("{}, region \"{}\"", level_record, region->nid), "position", *change);
     register_region(region);
   }
-  mark_level_sight_regions();
+  mark_level_sight_regions(*this);
   std::vector<Carry> carries;
   std::set<std::string> present;
   for (const auto& unit : level.units) {

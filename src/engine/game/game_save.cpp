@@ -181,6 +181,32 @@ std::pair<Value, Value> GameState::save() const {
 
 void GameState::load(Value s) {
   QV_INFO("Loading Game...");
+  load_playthrough(s);
+  load_registered_objects(s);
+  load_chronicle(s);
+  set_action_log(ActionLog::restore(s.get("action_log"), *this));
+
+  supports = controller_factory().make_supports();
+  if (const Value* saved = present(s, "supports")) supports->restore(*saved);
+  records = controller_factory().make_records();
+  if (const Value* saved = present(s, "records")) records->restore(*saved);
+  speak_styles = controller_factory().make_speak_styles();
+  if (const Value* saved = present(s, "speak_styles")) speak_styles->restore(*saved);
+
+  if (const Value* combat_state = s.find("current_random_state"); combat_state && combat_state->is_int())
+    static_random::set_combat_random_state(combat_state->as_int());
+
+  const Value* roam = s.find("roam_info");
+  roam_info = roam ? RoamInfo::restore(*roam) : RoamInfo{};
+
+  load_level_board(s);
+
+  events = controller_factory().make_events();
+  if (const Value* saved = s.find("events")) events->restore(*saved);
+  on_alter_game_state();
+}
+
+void GameState::load_playthrough(Value& s) {
   // Millions of variables are taken over, never copied, and the old ones
   // go before the saved ones come in.
   game_vars.clear();
@@ -200,7 +226,9 @@ void GameState::load(Value s) {
   turncount = read<int>(s.get("turncount"));
 
   state_->restore(s.get("state"));
+}
 
+void GameState::load_registered_objects(const Value& s) {
   for (const Value& saved : s.find("items")->items()) register_item(ItemObject::restore(saved));
   for (const Value& saved : s.find("skills")->items()) register_skill(SkillObject::restore(saved));
   qv::set_next_uids(registries_);
@@ -224,7 +252,9 @@ void GameState::load(Value s) {
     auto party = PartyObject::restore(saved, registries_);
     { const auto key = party->nid; parties.put(key, std::move(party)); }
   }
+}
 
+void GameState::load_chronicle(const Value& s) {
   market_items = NidMap<int>();
   if (const Value* market = s.find("market_items"); market && market->is_dict())
     for (const auto& [nid, count] : market->as_dict().entries) market_items.set(read<NID>(nid), read<int>(count));
@@ -265,22 +295,9 @@ void GameState::load(Value s) {
     if (!registries_.overworld_registry.contains(prefab.nid))
       registries_.overworld_registry.put(prefab.nid,
                                          OverworldObject::from_prefab(prefab, parties, &registries_.unit_registry));
+}
 
-  set_action_log(ActionLog::restore(s.get("action_log")));
-
-  supports = controller_factory().make_supports();
-  if (const Value* saved = present(s, "supports")) supports->restore(*saved);
-  records = controller_factory().make_records();
-  if (const Value* saved = present(s, "records")) records->restore(*saved);
-  speak_styles = controller_factory().make_speak_styles();
-  if (const Value* saved = present(s, "speak_styles")) speak_styles->restore(*saved);
-
-  if (const Value* combat_state = s.find("current_random_state"); combat_state && combat_state->is_int())
-    static_random::set_combat_random_state(combat_state->as_int());
-
-  const Value* roam = s.find("roam_info");
-  roam_info = roam ? RoamInfo::restore(*roam) : RoamInfo{};
-
+void GameState::load_level_board(const Value& s) {
   const Value& level_save = *s.find("level");
   if (!level_save.is_none()) {
     QV_INFO("Loading Level...");
@@ -298,7 +315,7 @@ void GameState::load(Value s) {
     generic();
     set_up_game_board(*current_level_->tilemap, bounds, fog_state);
     renew_cursor();
-    mark_level_sight_regions();
+    mark_level_sight_regions(*this);
     for (const auto& unit : units()) {
       if (!unit->position) continue;
       board->set_unit(*unit->position, *unit);
@@ -306,7 +323,7 @@ void GameState::load(Value s) {
         if (skill->has_component("aura")) auras::repopulate_aura(*unit, *skill, *this);
       boundary->register_unit_auras(*unit);
       boundary->arrive(*unit);
-      UpdateFogOfWar(unit).apply();
+      UpdateFogOfWar(unit).apply(*this);
     }
     if (const std::optional<Point> pos = lord_position(*this)) {
       cursor->set_pos(*pos);
@@ -314,10 +331,6 @@ void GameState::load(Value s) {
     }
     initiative = db().constants.is_on("initiative") ? restore_initiative(s.find("initiative")) : nullptr;
   }
-
-  events = controller_factory().make_events();
-  if (const Value* saved = s.find("events")) events->restore(*saved);
-  on_alter_game_state();
 }
 
 void set_next_uids(GameState& game) { set_next_uids(std::as_const(game.registries())); }

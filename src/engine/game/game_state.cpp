@@ -19,6 +19,7 @@
 #include "engine/game/controllers/speak_style_table.h"
 #include "engine/game/controllers/threat_boundary.h"
 #include "engine/game/controllers/ui_view.h"
+#include "engine/game/model_seams.h"
 #include "engine/movement/movement_system.h"
 #include "engine/objects/level_object.h"
 #include "engine/pathfinding/path_system.h"
@@ -28,12 +29,11 @@
 #include "engine/rules/query_functions.h"
 #include "engine/rules/recordkeeper.h"
 #include "engine/rules/support_controller.h"
-#include "engine/sound/sound_thread.h"
 
 namespace qv {
 
 GameState::GameState()
-    : action_log_(std::make_shared<ActionLog>()),
+    : action_log_(std::make_shared<ActionLog>(*this)),
       random_([](const OtherRandomStateChange& change) {
         action::apply(std::make_shared<RecordOtherRandomState>(change.old_state, change.new_state));
       }) {
@@ -48,12 +48,12 @@ GameState::GameState()
 GameState::~GameState() = default;
 
 void GameState::set_action_log(std::shared_ptr<ActionLog> log) {
-  action_log_ = log ? std::move(log) : std::make_shared<ActionLog>();
+  action_log_ = log ? std::move(log) : std::make_shared<ActionLog>(*this);
 }
 
 std::int64_t GameState::get_time() const { return engine::get_time(); }
 
-SoundController& GameState::sound() { return get_sound_thread(); }
+const Services& GameState::services() const { return model_seams().services; }
 
 LevelView* GameState::level_view() { return presentation_ && tilemap() ? presentation_->level_view() : nullptr; }
 
@@ -77,5 +77,10 @@ GameState& game() {
   static GameState instance;
   return instance;
 }
+
+// The runner on the global game, for callers that do not hold a game.
+void action::apply(const std::shared_ptr<Action>& action) { apply(game(), action); }
+void action::execute(const std::shared_ptr<Action>& action) { execute(game(), action); }
+void action::reverse(const std::shared_ptr<Action>& action) { reverse(game(), action); }
 
 }  // namespace qv

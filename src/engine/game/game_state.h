@@ -291,7 +291,7 @@ class GameState final : public GameContext {
   // GameContext
   GameState& game_state() override { return *this; }
   LevelView* level_view() override;
-  SoundController& sound() override;
+  const Services& services() const override;
   Value& memory() override { return memory_; }
   MemoryObjects& memory_objects() override { return memory_objects_; }
   StateMachine& state() override { return *state_; }
@@ -402,6 +402,13 @@ class GameState final : public GameContext {
   // Points the presentation slots (cursor, camera, ...) at the pieces the
   // level presentation holds now.
   void point_at_presentation();
+  // The steps of load, in order: variables, mode and the state stack; the
+  // registered objects and parties; the chronicle (market, talks, teams,
+  // overworlds); the level with its board.
+  void load_playthrough(Value& s);
+  void load_registered_objects(const Value& s);
+  void load_chronicle(const Value& s);
+  void load_level_board(const Value& s);
 
   StateRegistry registry_;
   SaveTypes save_types_;

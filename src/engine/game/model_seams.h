@@ -11,6 +11,7 @@
 
 #include "engine/actions/action_runner.h"
 #include "engine/game/chapter_drop.h"
+#include "engine/game/services.h"
 #include "engine/objects/unit_sprite.h"
 #include "engine/rules/equations.h"
 #include "utilities/types.h"
@@ -46,6 +47,9 @@ struct ModelSeams {
   ChapterDrop chapter_drop;
   std::function<void(const NID&)> unit_registered_hook;
   std::function<void()> cross_save_checkpoint;
+  // The program's services, as the game object hands them out; the sprite
+  // registry's accessor is installed from above (install_sprite_service).
+  Services services;
 };
 
 ModelSeams& model_seams();

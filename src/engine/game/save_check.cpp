@@ -157,6 +157,14 @@ class SaveChecker {
   // --- The dictionary's own keys ---
 
   void check_top_level() {
+    check_key_shapes();
+    note_defaulted_keys();
+    repair_playtime_and_variables();
+    check_chronicle_records();
+  }
+
+  // Each key of the dictionary holds a value of its kind; the required ones are there.
+  void check_key_shapes() {
     if (!state_.is_dict()) refuse("state", "expected a dict, got " + state_.type_name());
     struct Rule {
       const char* key;
@@ -220,6 +228,9 @@ class SaveChecker {
         if (!vars->is_dict() && !counter_record)
           refuse(counter, fmt::format("Cannot read a {} from {}", PrimitiveCounter::kRecordType, vars->repr()));
       }
+  }
+
+  void note_defaulted_keys() {
     // A key the save lacks takes the load's default, which the game then
     // holds and saves: said like any other change.
     static constexpr const char* kDefaulted[] = {
@@ -235,6 +246,9 @@ class SaveChecker {
       else if (replaced_when_empty && !found->truthy())
         repaired("game", name, name, fmt::format("{} is empty; the load's default stands in", found->repr()));
     }
+  }
+
+  void repair_playtime_and_variables() {
     if (Value& playtime = key("playtime"); playtime.is_float()) {
       const auto whole = static_cast<std::int64_t>(playtime.as_float());
       repaired("game", "playtime", "playtime", fmt::format("{} loads as {} milliseconds", playtime.repr(), whole));
@@ -256,6 +270,11 @@ class SaveChecker {
       }
       *vars = vars->is_record() ? Value::make_record(vars->as_record().type, std::move(named)) : std::move(named);
     }
+  }
+
+  // The lists of nids and pairs, the market, the conversations seen, the
+  // mode, the teams and the roam state read as the load reads them.
+  void check_chronicle_records() {
     for (const char* nids : {"unlocked_lore", "already_triggered_events"})
       if (const Value* saved = state_.find(nids); saved && !saved->is_none())
         read_at(nids, [&] { return FieldCodec<std::vector<NID>>::restore(*saved); });

@@ -5,7 +5,7 @@
 #include "engine/component_system/item_system.h"
 #include "engine/graphics/sprites/animation_counters.h"
 #include "engine/graphics/sprites/sprite_dict.h"
-#include "engine/hud/ui_view.h"
+#include "engine/hud/map_hud.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/rules/combat_calcs.h"
@@ -39,7 +39,7 @@ Arrow pick_arrow(UnitObject& attacker, UnitObject& defender, ItemObject* weapon,
 
 }  // namespace
 
-Surface& UIView::draw_adv_arrows(Surface& surf, UnitObject& attacker, UnitObject& defender, ItemObject* weapon,
+Surface& MapHud::draw_adv_arrows(Surface& surf, UnitObject& attacker, UnitObject& defender, ItemObject* weapon,
                                  ItemObject* def_weapon, Point topleft) {
   const Arrow arrow = pick_arrow(attacker, defender, weapon, def_weapon);
   if (arrow == Arrow::None) return surf;
@@ -47,7 +47,7 @@ Surface& UIView::draw_adv_arrows(Surface& surf, UnitObject& attacker, UnitObject
   if (!sheet) return surf;
   const int frame = animation_counters().arrow_counter.count();
   const engine::Rect cut{frame * ARROW_W, arrow == Arrow::Up ? 0 : ARROW_H, ARROW_W, ARROW_H};
-  engine::blit(surf, engine::subsurface(sheet, cut), topleft);
+  engine::blit(surf, sheet, topleft, cut);
   return surf;
 }
 

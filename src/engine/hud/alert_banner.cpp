@@ -77,7 +77,7 @@ std::optional<Banner> banner_from_alert(GameState& game, const Value& alert) {
     // Shows the database record of the nid, whatever the taken item was
     // renamed to.
     const std::optional<std::string> item_nid = optional_text(fields.get("item_nid"));
-    const ItemPrefab* prefab = item_nid ? db().items.get(*item_nid) : nullptr;
+    const ItemPrefab* prefab = item_nid ? game.services().database().items.get(*item_nid) : nullptr;
     const std::optional<std::string> unit_nid = optional_text(fields.get("unit"));
     const std::shared_ptr<UnitObject> unit = unit_nid ? game.get_unit(*unit_nid) : nullptr;
     if (!prefab || !unit) {
@@ -91,10 +91,10 @@ std::optional<Banner> banner_from_alert(GameState& game, const Value& alert) {
     // An event's alert: the item's icon, else the skill's, else an icon alias.
     const std::string text = optional_text(fields.get("text")).value_or("");
     const std::optional<std::string> sound = optional_text(fields.get("sound"));
-    if (const auto nid = optional_text(fields.get("item")); nid && db().items.get(*nid))
-      return banner::CustomIcon(text, *db().items.get(*nid), sound);
-    if (const auto nid = optional_text(fields.get("skill")); nid && db().skills.get(*nid))
-      return banner::CustomIcon(text, *db().skills.get(*nid), sound);
+    if (const auto nid = optional_text(fields.get("item")); nid && game.services().database().items.get(*nid))
+      return banner::CustomIcon(text, *game.services().database().items.get(*nid), sound);
+    if (const auto nid = optional_text(fields.get("skill")); nid && game.services().database().skills.get(*nid))
+      return banner::CustomIcon(text, *game.services().database().skills.get(*nid), sound);
     if (const auto alias = optional_text(fields.get("icon"))) return banner::CustomIcon(text, *alias, sound);
     return banner::Custom(text, sound);
   }

@@ -17,7 +17,7 @@
 #include "engine/hud/forecast_figure.h"
 #include "engine/hud/forecast_rules.h"
 #include "engine/hud/hud_text.h"
-#include "engine/hud/ui_view.h"
+#include "engine/hud/map_hud.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/team_object.h"
 #include "engine/objects/unit_object.h"
@@ -52,18 +52,19 @@ TeamColour team_colour(const GameState& game, const UnitObject& unit) {
 }
 
 // A copy of the image, else of the fallback image.
-Surface image_copy(const std::string& name, const std::string& fallback) {
-  const Surface image = sprites().get(name, fallback);
+Surface image_copy(SpriteDict& sprites, const std::string& name, const std::string& fallback) {
+  const Surface image = sprites.get(name, fallback);
   return image ? engine::copy_surface(image) : engine::create_surface({1, 1}, true);
 }
 
-void blit_named(Surface& surf, const std::string& name, const std::string& fallback, Point at) {
-  if (const Surface image = sprites().get(name, fallback)) engine::blit(surf, image, at);
+void blit_named(SpriteDict& sprites, Surface& surf, const std::string& name, const std::string& fallback, Point at) {
+  if (const Surface image = sprites.get(name, fallback)) engine::blit(surf, image, at);
 }
 
 // The window's background with the partner panels shown.
 Surface forecast_background(const GameState& game, const UnitObject& attacker, const UnitObject& defender,
                             const ForecastFlags& flags, bool attacker_panel, bool defender_panel) {
+  SpriteDict& sprites = game.services().sprites();
   std::string main = "attack_info_";
   std::string partner = "assist_info_";
   const char* mode = flags.grandmaster ? "grandmaster_" : flags.crit ? "crit_" : "";
@@ -75,19 +76,20 @@ Surface forecast_background(const GameState& game, const UnitObject& attacker, c
 
   Surface surf;
   if (a_colour.diverged || d_colour.diverged) {
-    surf = image_copy(main + "top_" + a_colour.name, main + "top_blue");
-    blit_named(surf, main + "bottom_" + d_colour.name, main + "bottom_red", {0, 0});
-    blit_named(surf, main + "center", "", {0, 0});
+    surf = image_copy(sprites, main + "top_" + a_colour.name, main + "top_blue");
+    blit_named(sprites, surf, main + "bottom_" + d_colour.name, main + "bottom_red", {0, 0});
+    blit_named(sprites, surf, main + "center", "", {0, 0});
     if (attacker_panel)
-      blit_named(surf, partner + "right_" + a_colour.name, partner + "right_blue", ATTACKER_PANEL);
-    if (defender_panel) blit_named(surf, partner + "left_" + d_colour.name, partner + "left_red", DEFENDER_PANEL);
+      blit_named(sprites, surf, partner + "right_" + a_colour.name, partner + "right_blue", ATTACKER_PANEL);
+    if (defender_panel)
+      blit_named(sprites, surf, partner + "left_" + d_colour.name, partner + "left_red", DEFENDER_PANEL);
   } else {
-    surf = image_copy(main + d_colour.name, main + "red");
-    if (attacker_panel) blit_named(surf, partner + a_colour.name, partner + "red", ATTACKER_PANEL);
-    if (defender_panel) blit_named(surf, partner + d_colour.name, partner + "red", DEFENDER_PANEL);
+    surf = image_copy(sprites, main + d_colour.name, main + "red");
+    if (attacker_panel) blit_named(sprites, surf, partner + a_colour.name, partner + "red", ATTACKER_PANEL);
+    if (defender_panel) blit_named(sprites, surf, partner + d_colour.name, partner + "red", DEFENDER_PANEL);
   }
   if (attacker_panel) {
-    if (const Surface buttons = sprites().get("buttons", ""))
+    if (const Surface buttons = sprites.get("buttons", ""))
       engine::blit(surf, engine::subsurface(buttons, AUX_BUTTON), {93, 82});
   }
   return image_mods::make_translucent(surf, WINDOW_TRANSPARENCY);
@@ -107,8 +109,8 @@ void draw_item_icon(Surface& surf, UnitObject& unit, ItemObject& item, UnitObjec
 
 // The mark of an attack count: the image "x<count>" when there is one,
 // else "X" and the number.
-void draw_count_mark(Surface& surf, int count, Point mark) {
-  if (const Surface image = sprites().get("x" + std::to_string(count), "")) {
+void draw_count_mark(SpriteDict& sprites, Surface& surf, int count, Point mark) {
+  if (const Surface image = sprites.get("x" + std::to_string(count), "")) {
     engine::blit(surf, image, mark);
     return;
   }
@@ -145,45 +147,45 @@ struct Strikers {
 };
 
 // The attack counts above 1, each at its mark moved along the bobbing path.
-void draw_attack_counts(Surface& surf, const Strikers& s, Point topleft) {
+void draw_attack_counts(SpriteDict& sprites, Surface& surf, const Strikers& s, Point topleft) {
   UnitObject& attacker = s.attacker;
   ItemObject& weapon = s.weapon;
   UnitObject& defender = s.defender;
   ItemObject* def_weapon = s.def_weapon;
-  const int step = animation_counters().x2_counter.count() % static_cast<int>(UIView::x_positions.size());
-  const Point bob{UIView::x_positions[static_cast<std::size_t>(step)], UIView::y_positions[static_cast<std::size_t>(step)]};
+  const int step = animation_counters().x2_counter.count() % static_cast<int>(MapHud::x_positions.size());
+  const Point bob{MapHud::x_positions[static_cast<std::size_t>(step)], MapHud::y_positions[static_cast<std::size_t>(step)]};
   const auto mark_at = [&](int dx) { return Point{topleft.x + dx + bob.x, topleft.y + 38 + bob.y}; };
 
   const int phases = attack_phases(attacker, defender, &weapon, def_weapon, "attack");
   if (const int count = attack_count(attacker, defender, weapon, "attack", phases); count > 1)
-    draw_count_mark(surf, count, mark_at(83));
+    draw_count_mark(sprites, surf, count, mark_at(83));
   if (s.a_partner) {
     if (const int count = partner_count(*s.a_partner, defender, "attack", phases); count > 1)
-      draw_count_mark(surf, count, mark_at(107));
+      draw_count_mark(sprites, surf, count, mark_at(107));
   }
   if (!defender_counters(attacker, weapon, defender)) return;
   const int def_phases = attack_phases(defender, attacker, def_weapon, &weapon, "defense");
   if (const int count = attack_count(defender, attacker, *def_weapon, "defense", def_phases); count > 1)
-    draw_count_mark(surf, count, mark_at(44));
+    draw_count_mark(sprites, surf, count, mark_at(44));
   if (s.d_partner) {
     if (const int count = partner_count(*s.d_partner, attacker, "defense", def_phases); count > 1)
-      draw_count_mark(surf, count, mark_at(20));
+      draw_count_mark(sprites, surf, count, mark_at(20));
   }
 }
 
 }  // namespace
 
-void UIView::prepare_attack_info() {
+void MapHud::prepare_attack_info() {
   attack_info_disp = Surface();
   attack_info_offset = ATTACK_INFO_START_OFFSET;
 }
 
-void UIView::reset_info() {
+void MapHud::reset_info() {
   attack_info_disp = Surface();
   spell_info_disp = Surface();
 }
 
-Surface UIView::create_attack_info(UnitObject& attacker, ItemObject& weapon, UnitObject& defender,
+Surface MapHud::create_attack_info(UnitObject& attacker, ItemObject& weapon, UnitObject& defender,
                                    UnitObject* a_assist, UnitObject* d_assist) {
   const ForecastFlags flags = forecast_flags(game_, attacker, defender);
   UnitObject* a_partner = attacker_has_partner(a_assist, attacker, defender) ? a_assist : nullptr;
@@ -213,7 +215,7 @@ Surface UIView::create_attack_info(UnitObject& attacker, ItemObject& weapon, Uni
   return surf;
 }
 
-Surface& UIView::draw_attack_info(Surface& surf, UnitObject& attacker, ItemObject& weapon, UnitObject& defender,
+Surface& MapHud::draw_attack_info(Surface& surf, UnitObject& attacker, ItemObject& weapon, UnitObject& defender,
                                   UnitObject* a_assist, UnitObject* d_assist) {
   UnitObject* a_partner = attacker_has_partner(a_assist, attacker, defender) ? a_assist : nullptr;
   UnitObject* d_partner = defender_has_partner(d_assist, attacker, weapon, defender) ? d_assist : nullptr;
@@ -238,7 +240,7 @@ Surface& UIView::draw_attack_info(Surface& surf, UnitObject& attacker, ItemObjec
     draw_adv_arrows(surf, attacker, defender, &weapon, def_weapon, {topleft.x + 37, topleft.y + 8});
     draw_adv_arrows(surf, defender, attacker, def_weapon, &weapon, {topleft.x + 85, topleft.y + 89 + shift});
   }
-  draw_attack_counts(surf, strikers, topleft);
+  draw_attack_counts(game_.services().sprites(), surf, strikers, topleft);
 
   strikers.test_off();
   return surf;

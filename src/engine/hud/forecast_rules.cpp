@@ -25,8 +25,8 @@ int uses_left(const ItemObject& item, const char* key) {
 ForecastFlags forecast_flags(const GameState& game, const UnitObject& attacker, const UnitObject& defender) {
   ForecastFlags flags;
   flags.grandmaster = game.rng_mode() == "Grandmaster";
-  flags.crit = db().constants.is_on("crit") && !flags.grandmaster;
-  flags.guard = db().constants.is_on("pairup") && (attacker.traveler || defender.traveler);
+  flags.crit = game.services().database().constants.is_on("crit") && !flags.grandmaster;
+  flags.guard = game.services().database().constants.is_on("pairup") && (attacker.traveler || defender.traveler);
   return flags;
 }
 

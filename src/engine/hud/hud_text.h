@@ -1,6 +1,7 @@
 #pragma once
 // One line of text in one font, for the HUD's pictures.
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,5 +28,20 @@ inline constexpr int BOX_FIGURE_INSET = 5;
 
 // A figure the combat rules may leave empty: the number, else "--".
 inline std::string figure_text(std::optional<int> figure) { return figure ? std::to_string(*figure) : "--"; }
+
+// A name inside its room: in the first of the fonts (widest first) it fits
+// in, else in the last, shortened with a full stop.
+struct FittedName {
+  std::string font;
+  std::string text;
+};
+inline FittedName fitted_name(const std::string& name, int room, std::initializer_list<const char*> fonts) {
+  for (const char* font : fonts)
+    if (text_width(font, name) <= room) return {font, name};
+  const char* last = *(fonts.end() - 1);
+  std::string shortened = name;
+  while (!shortened.empty() && text_width(last, shortened + ".") > room) shortened.pop_back();
+  return {last, shortened + "."};
+}
 
 }  // namespace qv::hud

@@ -94,7 +94,7 @@ Surface ItemDescriptionPanel::build() const {
   Surface panel = engine::create_surface({WIDTH, HEIGHT}, true);
   engine::blit(panel, create_base_surf(FRAME_W, FRAME_H, "menu_bg_base"), {LEFT, TOP});
   const Value suffix = game_.game_vars.get("_ui_suffix");
-  engine::blit(panel, sprites().get("menu_gem_small" + (suffix.is_string() ? suffix.as_string() : std::string())),
+  engine::blit(panel, game_.services().sprites().get("menu_gem_small" + (suffix.is_string() ? suffix.as_string() : std::string())),
                {0, 0});
   panel = image_mods::make_translucent(panel, TRANSPARENCY);
   if (usable_weapon())
@@ -139,7 +139,7 @@ void ItemDescriptionPanel::draw_description(Surface& panel) const {
 
 void ItemDescriptionPanel::draw_arrows(Surface& panel) const {
   if (!reference_item || !usable_weapon()) return;
-  const Surface arrows = sprites().get("arrow_advantage");
+  const Surface arrows = game_.services().sprites().get("arrow_advantage");
   const int column = animation_counters().arrow_counter.count() * ARROW_W;
   const std::vector<std::optional<int>> mine = figures(*item);
   const std::vector<std::optional<int>> theirs = figures(*reference_item);

@@ -12,8 +12,10 @@
 #include "engine/hud/hud_text.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
+#include "engine/platform/surface_copy.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/rules/combat_calcs.h"
+#include "utilities/cosmetic_random.h"
 
 namespace qv::hud {
 
@@ -30,10 +32,10 @@ std::vector<Point> shake_pattern(int kind) {
     case 2:
       return {{3, 3}, {0, 0}, {0, 0}, {3, 3}, {-3, -3}, {3, 3}, {-3, -3}, {0, 0}};
     case 3: {
-      static std::mt19937 unseeded{std::random_device{}()};
+      CosmeticStream& stream = cosmetic_random();
       std::uniform_int_distribution<int> offset(-4, 4);
       std::vector<Point> out;
-      for (int i = 0; i < 16; ++i) out.push_back({offset(unseeded), offset(unseeded)});
+      for (int i = 0; i < 16; ++i) out.push_back({offset(stream), offset(stream)});
       out.push_back({0, 0});
       return out;
     }
@@ -231,8 +233,13 @@ const Surface& MapCombatInfo::compose() {
   if (unit) write(out, "text_numbers", unit->name.value_or(unit->nid), {size.w - 4, 3}, HAlignment::RIGHT);
   if (item && unit) {
     ItemObject* target_item = target ? target->get_weapon().get() : nullptr;
-    const Surface icon =
-        item_system::item_icon_mod(unit.get(), item.get(), target.get(), target_item, get_icon(icon_ref(*item)));
+    // The hooks get a copy of the kept cut, made into the same picture each
+    // frame: a hook may draw on what it is given.
+    if (const Surface cut = get_cached_icon(icon_ref(*item)))
+      engine::copy_surface_into(cut, given_icon_);
+    else
+      given_icon_ = Surface();
+    const Surface icon = item_system::item_icon_mod(unit.get(), item.get(), target.get(), target_item, given_icon_);
     if (icon) engine::blit(out, icon, {2, 3});
     if (target && truthy(skill_system::check_enemy(*unit, target.get()))) {
       const CombatCalcs& calcs = combat_calcs();
@@ -246,8 +253,7 @@ const Surface& MapCombatInfo::compose() {
       const Surface sheet = sprites().get("arrow_advantage", "");
       if (arrow != 0 && sheet) {
         const int frame = animation_counters().arrow_counter.count();
-        engine::blit(out, engine::subsurface(sheet, {frame * kArrowW, arrow > 0 ? 0 : kArrowH, kArrowW, kArrowH}),
-                     {11, 7});
+        engine::blit(out, sheet, {11, 7}, engine::Rect{frame * kArrowW, arrow > 0 ? 0 : kArrowH, kArrowW, kArrowH});
       }
     }
   }
@@ -265,7 +271,7 @@ void MapCombatInfo::draw(Surface& surface) {
   const int start = height / 2 - static_cast<int>(height * blinds) / 2;
   const int shown = static_cast<int>(height * blinds);
   const Point at{true_position->x + shake_offset.x, true_position->y + start + shake_offset.y};
-  if (shown > 0) engine::blit(surface, engine::subsurface(picture, {0, start, size.w, shown}), {at.x, at.y});
+  if (shown > 0) engine::blit(surface, picture, {at.x, at.y}, engine::Rect{0, start, size.w, shown});
   if (blinds >= 1 && !ordering.empty()) {
     const int gem_x = ordering == "left" ? 2 : (ordering == "right" ? 56 : 27);
     if (const Surface gem = coloured("combat_gem_", colour_)) engine::blit(surface, gem, {at.x + gem_x, at.y - 3});

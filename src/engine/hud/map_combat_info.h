@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/combat/map_combat_info.h"
+#include "engine/combat/map_health_box.h"
 #include "engine/graphics/widgets/skill_icon.h"
 #include "engine/hud/health_bar.h"
 
@@ -30,7 +30,7 @@ struct CombatStats {
   friend bool operator==(const CombatStats&, const CombatStats&) = default;
 };
 
-class MapCombatInfo final : public qv::MapCombatInfo {
+class MapCombatInfo final : public qv::MapHealthBox {
  public:
   using UnitPtr = std::shared_ptr<UnitObject>;
   using ItemPtr = std::shared_ptr<ItemObject>;
@@ -91,6 +91,8 @@ class MapCombatInfo final : public qv::MapCombatInfo {
   std::string colour_;
   Surface stats_surf_;
   Surface composed_;
+  // The item's icon as the icon hooks get it, drawn over each frame.
+  Surface given_icon_;
 };
 
 }  // namespace hud

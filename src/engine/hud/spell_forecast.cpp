@@ -14,7 +14,7 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/hud/forecast_figure.h"
 #include "engine/hud/hud_text.h"
-#include "engine/hud/ui_view.h"
+#include "engine/hud/map_hud.h"
 #include "engine/map/map_sprite.h"
 #include "engine/map/map_sprite_registry.h"
 #include "engine/objects/item_object.h"
@@ -49,9 +49,9 @@ Surface passive_image(UnitObject& unit) {
 
 }  // namespace
 
-void UIView::prepare_spell_info() { spell_info_disp = Surface(); }
+void MapHud::prepare_spell_info() { spell_info_disp = Surface(); }
 
-Surface UIView::create_spell_info(UnitObject& attacker, ItemObject& spell, UnitObject& defender) {
+Surface MapHud::create_spell_info(UnitObject& attacker, ItemObject& spell, UnitObject& defender) {
   const CombatCalcs& calcs = combat_calcs();
   ItemObject* def_weapon = resolve_weapon(&defender);
   const auto damage = calcs.compute_damage(attacker, defender, &spell, def_weapon, "attack", {0, 0});
@@ -88,7 +88,7 @@ Surface UIView::create_spell_info(UnitObject& attacker, ItemObject& spell, UnitO
   return surf;
 }
 
-Surface& UIView::draw_spell_info(Surface& surf, UnitObject& attacker, ItemObject& spell, UnitObject& defender) {
+Surface& MapHud::draw_spell_info(Surface& surf, UnitObject& attacker, ItemObject& spell, UnitObject& defender) {
   ItemObject* def_weapon = resolve_weapon(&defender);
   PlaybackList playback;
   skill_system::test_on(playback, attacker, &spell, &defender, def_weapon, "attack");

@@ -10,7 +10,7 @@
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/hud/hud_text.h"
-#include "engine/hud/ui_view.h"
+#include "engine/hud/map_hud.h"
 #include "engine/map/map_sprite.h"
 #include "engine/map/map_sprite_registry.h"
 #include "engine/menus/options/item_rows.h"
@@ -45,8 +45,8 @@ Surface preview_window(const Surface& image, int rows) {
 
 }  // namespace
 
-Surface& UIView::draw_trade_preview(UnitObject& unit, Surface& surf, const std::vector<bool>& ignore) const {
-  const Surface image = sprites().get("trade_window");
+Surface& MapHud::draw_trade_preview(UnitObject& unit, Surface& surf, const std::vector<bool>& ignore) const {
+  const Surface image = game_.services().sprites().get("trade_window");
   const int count = static_cast<int>(unit.items.size());
   Surface window = preview_window(image, std::max(1, count));
   GameState& g = game_;

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "engine/game/controllers/level_presentation.h"
-#include "engine/hud/ui_view.h"
+#include "engine/hud/map_hud.h"
 #include "engine/map/boundary_interface.h"
 #include "engine/map/camera.h"
 #include "engine/map/highlight_controller.h"
@@ -40,7 +40,7 @@ class LevelView final : public LevelPresentation {
   HighlightController* highlight() override { return highlight_.get(); }
   BoundaryInterface* boundary() override { return boundary_.get(); }
   MapView* map_view() override { return map_view_.get(); }
-  hud::UIView* ui_view() override { return ui_view_.get(); }
+  hud::MapHud* ui_view() override { return ui_view_.get(); }
   LevelView* level_view() override { return this; }
 
  private:
@@ -48,7 +48,7 @@ class LevelView final : public LevelPresentation {
   std::unique_ptr<Camera> camera_;
   std::unique_ptr<HighlightController> highlight_;
   std::unique_ptr<MapView> map_view_;
-  std::unique_ptr<hud::UIView> ui_view_;
+  std::unique_ptr<hud::MapHud> ui_view_;
   std::unique_ptr<LevelCursor> cursor_;
   std::unique_ptr<BoundaryInterface> boundary_;
 };

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/platform/surface_ops.h"
@@ -16,8 +17,8 @@ namespace {
 
 // Particles draw from the decoration generator: weather never touches the
 // game's seeded streams, so it cannot change a replay.
-double random_fraction() { return std::uniform_real_distribution<double>(0.0, 1.0)(decoration_random()); }
-int random_whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(decoration_random()); }
+double random_fraction() { return std::uniform_real_distribution<double>(0.0, 1.0)(cosmetic_random()); }
+int random_whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(cosmetic_random()); }
 template <class T, std::size_t N>
 T random_choice(const std::array<T, N>& values, std::size_t count = N) {
   return values[random_decoration_index(count)];

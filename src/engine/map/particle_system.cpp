@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/map/current_tilemap.h"
 #include "engine/platform/surface_ops.h"
 #include "utilities/constants.h"
@@ -15,7 +15,7 @@ constexpr int PREFILL_UPDATES = 300;
 
 int random_between(int low, int high) {
   if (high < low) std::swap(low, high);
-  return std::uniform_int_distribution<int>(low, high)(decoration_random());
+  return std::uniform_int_distribution<int>(low, high)(cosmetic_random());
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ void SimpleParticleSystem::emit() {
     double whole = 0;
     const double fraction = std::modf(rate, &whole);
     for (int i = 0; i < static_cast<int>(whole); ++i) generate_new_particle();
-    if (std::uniform_real_distribution<double>(0.0, 1.0)(decoration_random()) < fraction) generate_new_particle();
+    if (std::uniform_real_distribution<double>(0.0, 1.0)(cosmetic_random()) < fraction) generate_new_particle();
     return;
   }
   current_created += rate;

@@ -1,6 +1,7 @@
 #include "engine/menus/choice_menu.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "data/database/lore.h"
 #include "engine/game/game_state.h"
@@ -9,6 +10,7 @@
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/sprites/window_frame.h"
+#include "engine/graphics/text/text_layout_recorder.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/menus/menu_window.h"
 #include "engine/menus/options/item_rows.h"
@@ -215,7 +217,11 @@ void Choice::vert_draw(Surface& surf, engine::Point offset) {
   engine::Point p = get_topleft();
   p.x += offset.x;
   p.y += offset.y;
-  engine::blit(surf, create_bg_surf(), {p.x - 2, p.y - 4});
+  const Surface window = create_bg_surf();
+  engine::blit(surf, window, {p.x - 2, p.y - 4});
+  // The rows' text belongs inside the menu's window.
+  std::optional<TextBoxScope> box;
+  if (!window.empty()) box.emplace("menu", surf, engine::Rect{p.x - 2, p.y - 4, window.get_width(), window.get_height()});
   const bool bar = num_options() > limit;
   if (bar) draw_scroll_bar(surf, p);
   const int menu_width = get_menu_width();

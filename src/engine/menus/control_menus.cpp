@@ -63,8 +63,8 @@ std::vector<ConfigEntry> settings_table() {
   };
 }
 
-std::vector<Surface> settings_icons(const std::vector<ConfigEntry>& entries) {
-  const Surface sheet = sprites().get("settings_icons", "");
+std::vector<Surface> settings_icons(SpriteDict& sprites, const std::vector<ConfigEntry>& entries) {
+  const Surface sheet = sprites.get("settings_icons", "");
   std::vector<Surface> icons;
   icons.reserve(entries.size());
   for (const ConfigEntry& entry : entries)
@@ -73,8 +73,8 @@ std::vector<Surface> settings_icons(const std::vector<ConfigEntry>& entries) {
   return icons;
 }
 
-std::vector<Surface> key_icons() {
-  const Surface sheet = sprites().get("buttons", "");
+std::vector<Surface> key_icons(SpriteDict& sprites) {
+  const Surface sheet = sprites.get("buttons", "");
   std::vector<Surface> icons;
   icons.reserve(KEY_ROWS.size());
   for (const ControlEntry& entry : KEY_ROWS) icons.push_back(sheet.empty() ? Surface() : cut_picture(sheet, entry.icon));

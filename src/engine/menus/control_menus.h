@@ -18,6 +18,10 @@
 #include "engine/menus/options/setting_rows.h"
 #include "engine/menus/simple_menu.h"
 
+namespace qv {
+class SpriteDict;
+}
+
 namespace qv::menus {
 
 // One setting row: its key, its values in order (none for a yes/no
@@ -53,8 +57,8 @@ inline constexpr std::array<ControlEntry, 9> KEY_ROWS = {{
 
 // The icons of the tables: 16x16 cells of "settings_icons" at (0, 16 i),
 // and rectangles of "buttons".
-std::vector<Surface> settings_icons(const std::vector<ConfigEntry>& entries);
-std::vector<Surface> key_icons();
+std::vector<Surface> settings_icons(SpriteDict& sprites, const std::vector<ConfigEntry>& entries);
+std::vector<Surface> key_icons(SpriteDict& sprites);
 // The setting keys of the key rows.
 std::vector<std::string> key_row_names();
 

@@ -47,9 +47,9 @@ std::vector<int> page_indices(const std::vector<std::unique_ptr<Choice>>& pages)
 
 }  // namespace
 
-std::vector<std::string> Convoy::convoy_order() {
+std::vector<std::string> Convoy::convoy_order(const Database& database) {
   std::vector<std::string> shown;
-  for (const auto& type : db().weapons)
+  for (const auto& type : database.weapons)
     if (!type.hide_from_convoy && !type.hide_from_display) shown.push_back(type.nid);
   return shown;
 }
@@ -59,7 +59,7 @@ Convoy::Convoy(GameState& game, std::shared_ptr<UnitObject> owner, engine::Point
     : unit(std::move(owner)),
       topleft(corner),
       disp_value(std::move(value)),
-      order(convoy_order()),
+      order(convoy_order(game.services().database())),
       game_(game),
       left_arrow_(widgets::ArrowDirection::LEFT, Point{corner.x - 4, corner.y - ICON_RISE}, 0.0),
       right_arrow_(widgets::ArrowDirection::RIGHT,
@@ -70,7 +70,7 @@ Convoy::Convoy(GameState& game, std::shared_ptr<UnitObject> owner, engine::Point
 Convoy::Convoy(GameState& game, std::shared_ptr<UnitObject> owner, engine::Point corner, bool include_others)
     : Convoy(game, std::move(owner), corner, std::nullopt, MarketPages{}) {
   include_other_units = include_others;
-  const int h = 16 * static_cast<int>(db().constants.total_items()) + 8;
+  const int h = 16 * static_cast<int>(game_.services().database().constants.total_items()) + 8;
   inventory = std::make_unique<Inventory>(game_, unit, MenuPlacement::at(12, 160 - h - 4));
   inventory->gem = Gem::NONE;
   inventory->shimmer = 2;
@@ -245,7 +245,7 @@ void Convoy::update() {
 }
 
 bool Convoy::handle_mouse() {
-  const std::optional<engine::Point> mouse = get_input_manager().get_mouse_position();
+  const std::optional<engine::Point> mouse = game_.services().input().get_mouse_position();
   if (!mouse) return false;
   bool over = false;
   for (Choice* list : {static_cast<Choice*>(get_menu()), static_cast<Choice*>(inventory.get())}) {
@@ -260,7 +260,7 @@ bool Convoy::handle_mouse() {
 }
 
 Surface& Convoy::draw(Surface& surf) {
-  const Surface plate = sprites().get("trade_name", "");
+  const Surface plate = game_.services().sprites().get("trade_name", "");
   if (plate) engine::blit(surf, plate, {-4, -1});
   render_text(surf, {"text"}, {unit->name.value_or(unit->nid)}, {""}, {24, 0}, HAlignment::CENTER);
   if (!disp_value && face_) engine::blit(surf, face_, FACE_AT);
@@ -276,7 +276,7 @@ Surface& Convoy::draw(Surface& surf) {
       if (i != active) draw_weapon(surf, order[static_cast<std::size_t>(i)], icon_at(i), true);
     if (active >= 0) {
       draw_weapon(surf, order[static_cast<std::size_t>(active)], icon_at(active));
-      engine::blit(surf, sprites().get("weapon_shine", ""), icon_at(active));
+      engine::blit(surf, game_.services().sprites().get("weapon_shine", ""), icon_at(active));
     }
   }
   if (Choice* page = get_menu()) page->draw(surf);

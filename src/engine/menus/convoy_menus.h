@@ -23,6 +23,10 @@
 #include "engine/menus/choice_menu.h"
 #include "engine/menus/inventory_menus.h"
 
+namespace qv {
+class Database;
+}
+
 namespace qv::menus {
 
 using ItemPtr = std::shared_ptr<ItemObject>;
@@ -68,7 +72,7 @@ class Convoy {
   // by full price, sell price, name (by character code) and special sort.
   std::vector<std::pair<std::string, std::vector<ItemPtr>>> get_sorted_dict() const;
   // The weapon types shown in the convoy, in database order.
-  static std::vector<std::string> convoy_order();
+  static std::vector<std::string> convoy_order(const Database& database);
 
   std::shared_ptr<UnitObject> unit;
   engine::Point topleft;

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/game/game_state.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/menus/options/text_rows.h"
@@ -19,6 +20,9 @@ constexpr int KEY_H = 16;
 constexpr engine::Point NAME_AT{6, 20};
 constexpr int UNDERSCORE_Y = 17;
 constexpr int TRAILING_SPACES = 19;
+// The face a key too wide for its cell falls back on (as tall as "text",
+// so the keys keep one line).
+constexpr std::string_view NARROW_FONT = "narrow";
 
 struct CharacterGroup {
   std::string_view name;
@@ -76,7 +80,11 @@ void KeyboardMenu::create_options(const MenuValues& values, const std::vector<st
   options.clear();
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::string* key = std::get_if<std::string>(&values[i]);
-    options.push_back(std::make_unique<menu_options::SingleCharacterOption>(static_cast<int>(i), key ? *key : ""));
+    auto row = std::make_unique<menu_options::SingleCharacterOption>(static_cast<int>(i), key ? *key : "");
+    // A letter too wide for its cell would touch its neighbours: like a
+    // name too wide for its row, it is drawn in the narrower face.
+    if (text_ink_width(row->font, row->display_text) >= KEY_W) row->font = std::string(NARROW_FONT);
+    options.push_back(std::move(row));
   }
 }
 
@@ -96,7 +104,7 @@ void KeyboardMenu::updateName(const std::string& character) {
 int KeyboardMenu::name_length() const { return static_cast<int>(code_points(name).size()); }
 
 Surface& KeyboardMenu::draw(Surface& surf) {
-  engine::blit(surf, sprites().get("NamingScreen", ""), {0, 0});
+  engine::blit(surf, game_.services().sprites().get("NamingScreen", ""), {0, 0});
   if (!header.empty()) render_text(surf, {"text"}, {header}, {"blue"}, {3, 2});
   if (num_options() > VISIBLE_ROWS * COLUMNS) draw_scroll_bar(surf, get_topleft());
   int tallest = 0;
@@ -118,7 +126,7 @@ Surface& KeyboardMenu::draw(Surface& surf) {
   }
   render_text(surf, {"text"}, {name}, {""}, NAME_AT);
   if (shows_underscore())
-    engine::blit(surf, sprites().get("Underscore", ""),
+    engine::blit(surf, game_.services().sprites().get("Underscore", ""),
                  {NAME_AT.x + text_width("text", name), UNDERSCORE_Y + font_height("text")});
   return surf;
 }

@@ -1,6 +1,7 @@
 #include "engine/menus/menu_cursor.h"
 
 #include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/graphics/text/text_layout_recorder.h"
 #include "engine/platform/surface_ops.h"
 
 namespace qv::menus {
@@ -20,13 +21,17 @@ const Surface& Cursor::image() {
 void Cursor::update_y_offset() { y_offset = glide_toward_zero(y_offset); }
 
 Surface& Cursor::draw(Surface& surf, int x, int y) {
-  engine::blit(surf, image(), {x - 12 + HAND_BOB[static_cast<std::size_t>(counter)], y + 3 + y_offset});
+  const engine::Point at{x - 12 + HAND_BOB[static_cast<std::size_t>(counter)], y + 3 + y_offset};
+  note_picture("menu cursor", surf, image(), at);
+  engine::blit(surf, image(), at);
   update_y_offset();
   return surf;
 }
 
 Surface& Cursor::draw_vert(Surface& surf, int x, int y) {
-  engine::blit(surf, image(), {x - 12, y + 3 + y_offset + HAND_BOB[static_cast<std::size_t>(counter)]});
+  const engine::Point at{x - 12, y + 3 + y_offset + HAND_BOB[static_cast<std::size_t>(counter)]};
+  note_picture("menu cursor", surf, image(), at);
+  engine::blit(surf, image(), at);
   update_y_offset();
   return surf;
 }

@@ -22,4 +22,11 @@ struct NameLayout {
 NameLayout lay_out_name(const std::string& name, const std::string& font, int x, int width, HAlignment align,
                         int right_margin, bool shift_centre);
 
+// The name as it fits `room` pixels of ink in `font`: itself, or cut short
+// and ended with "." when even the narrow face runs past the room (into
+// the figures drawn after it).
+std::string fit_name(const std::string& name, const std::string& font, int room);
+// The room between the margins of a cell `width` wide.
+int name_room(int width, int right_margin);
+
 }  // namespace qv::menus

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/game/game_state.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/sprites/window_frame.h"
 #include "engine/graphics/text/text_evaluator.h"
@@ -18,7 +19,7 @@ constexpr int DESC_WIDTH = 120;
 constexpr int DESC_LINES = 5;
 constexpr engine::Point PLATE_AT{0, 6};
 
-int down_to_eight(int n) { return n - n % 8; }
+int compact_down_to_eight(int n) { return n - n % 8; }
 
 std::string with_commas(std::string text) {
   static constexpr std::string_view COMMA = "{comma}";
@@ -67,22 +68,22 @@ bool PrepCompact::move_down(bool first_push) {
   return true;
 }
 
-Surface PrepCompact::create_objective_surf(const std::string& objective, const std::string& chapter) {
+Surface PrepCompact::create_objective_surf(const std::string& objective, const std::string& chapter) const {
   const std::string line = objective_line(objective);
-  const int plate_w = down_to_eight(text_width("short", chapter) + 16);
-  const int plate_h = down_to_eight(font_height("short") + 6);
-  const int box_w = std::max(down_to_eight(text_width("text", line) + 32), plate_w + 24);
+  const int plate_w = compact_down_to_eight(text_width("short", chapter) + 16);
+  const int plate_h = compact_down_to_eight(font_height("short") + 6);
+  const int box_w = std::max(compact_down_to_eight(text_width("text", line) + 32), plate_w + 24);
   const int box_h = font_height("text") + 8;
   const int x = 240 - box_w - 9;
   int y = plate_h - 4;
   Surface plate = engine::create_surface({240, box_h + y}, true);
   if (!objective.empty()) {
     engine::blit(plate, create_base_surf(box_w, box_h, "menu_bg_base"), {x + 2, y});
-    const Surface shimmer = sprites().get("menu_shimmer1", "");
+    const Surface shimmer = game_.services().sprites().get("menu_shimmer1", "");
     if (shimmer)
       engine::blit(plate, shimmer,
                    {x + 1 + box_w - shimmer.get_width(), box_h - shimmer.get_height() + y - 5});
-    engine::blit(plate, sprites().get("menu_gem_small", ""), {x, y - 4});
+    engine::blit(plate, game_.services().sprites().get("menu_gem_small", ""), {x, y - 4});
     render_text(plate, {"text"}, {line}, {""}, {x + 2 + box_w / 2, y + 4}, HAlignment::CENTER);
     y = 0;
   }
@@ -94,8 +95,8 @@ Surface PrepCompact::create_objective_surf(const std::string& objective, const s
 }
 
 Surface& PrepCompact::draw(Surface& surf) {
-  engine::blit(surf, sprites().get("prep_window", ""), {0, 0});
-  engine::blit(surf, sprites().get("prep_title", ""), {0, 0});
+  engine::blit(surf, game_.services().sprites().get("prep_window", ""), {0, 0});
+  engine::blit(surf, game_.services().sprites().get("prep_title", ""), {0, 0});
   const bool bar = num_options() > VISIBLE_ROWS;
   if (bar) draw_scroll_bar(surf, LIST_AT);
   int top = LIST_AT.y + 4;

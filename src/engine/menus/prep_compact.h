@@ -42,7 +42,7 @@ class PrepCompact : public Choice {
 
  private:
   void update_info_desc();
-  static Surface create_objective_surf(const std::string& objective, const std::string& chapter);
+  Surface create_objective_surf(const std::string& objective, const std::string& chapter) const;
 };
 
 }  // namespace qv::menus

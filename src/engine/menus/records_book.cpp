@@ -35,8 +35,8 @@ void best_first(std::vector<std::shared_ptr<UnitObject>>& units, Score score) {
 }
 
 // translate() read in place: the page header is drawn every frame.
-std::string_view translated(std::string_view key) {
-  const Translation* entry = db().translations.get(key);
+std::string_view translated(const Database& database, std::string_view key) {
+  const Translation* entry = database.translations.get(key);
   return entry ? std::string_view(entry->text) : key;
 }
 
@@ -108,7 +108,7 @@ Surface RecordsDisplay::totals_banner() const {
     total = std::accumulate(turns.begin(), turns.end(), 0);
     mvp = game_.records->get_mvp();
   }
-  const std::string mvp_name = mvp && db().units.get(*mvp) ? menu_options::unit_name(*mvp) : "--";
+  const std::string mvp_name = mvp && game_.services().database().units.get(*mvp) ? menu_options::unit_name(*mvp) : "--";
   render_text(banner, {"text"}, {translate("Total Turns")}, {"yellow"}, {4, 4});
   render_text(banner, {"text"}, {std::to_string(total)}, {"blue"}, {92, 4}, HAlignment::RIGHT);
   render_text(banner, {"text"}, {translate("Overall MVP")}, {"yellow"}, {100, 4});
@@ -116,8 +116,8 @@ Surface RecordsDisplay::totals_banner() const {
   return banner;
 }
 
-Surface RecordsDisplay::name_banner(const std::string& name, int y) {
-  const Surface source = sprites().get("purple_background", "");
+Surface RecordsDisplay::name_banner(const std::string& name, int y) const {
+  const Surface source = game_.services().sprites().get("purple_background", "");
   Surface banner = source ? engine::copy_surface(source) : engine::create_surface({ROW_WIDTH, BANNER_H}, true);
   render_text(banner, {"chapter"}, {name}, {"grey"}, {banner.get_width() / 2, y}, HAlignment::CENTER);
   return banner;
@@ -128,7 +128,7 @@ Surface RecordsDisplay::make_banner() const { return totals_banner(); }
 Surface& RecordsDisplay::draw(Surface& surf, engine::Point offset) {
   engine::blit(surf, top_banner, {offset.x + 120 - top_banner.get_width() / 2, offset.y + 4});
   vert_draw(surf, offset);
-  render_text(surf, {"text"}, {translated(page_.header_key)}, {"yellow"},
+  render_text(surf, {"text"}, {translated(game_.services().database(), page_.header_key)}, {"yellow"},
               {offset.x + HEADER_AT.x, offset.y + HEADER_AT.y});
   return surf;
 }

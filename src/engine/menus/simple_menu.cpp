@@ -20,7 +20,7 @@ constexpr int EDGE = 14;
 constexpr int TOP = 8;
 constexpr std::int64_t HOVER_SCROLL_PAUSE = 50;
 
-int down_to_eight(int width) { return width - width % 8; }
+int simple_down_to_eight(int width) { return width - width % 8; }
 
 }  // namespace
 
@@ -162,7 +162,7 @@ void Simple::update_options(const std::optional<MenuValues>& values) {
 int Simple::get_menu_width() const {
   int widest = 0;
   for (const auto& row : options) widest = std::max(widest, row->width());
-  return down_to_eight(widest);
+  return simple_down_to_eight(widest);
 }
 
 int Simple::get_menu_height() const {
@@ -189,7 +189,15 @@ engine::Point Simple::get_topleft() const {
       const engine::Point p = parent.get_topleft();
       const int width = parent.get_menu_width();
       const int row = parent.current_index - parent.scroll;
-      if (p.x < HALF_W) return {p.x - 20 + width, p.y + 16 * row + 4};
+      if (p.x < HALF_W) {
+        // The child overlaps the parent's right edge, but only up to the end
+        // of the parent's widest row's text (19 pixels short of the row's
+        // width; the child's frame starts 2 pixels left of its corner), so
+        // it never covers the end of a row's name.
+        int widest = 0;
+        for (const auto& option : parent.options) widest = std::max(widest, option->width());
+        return {p.x + widest - 16, p.y + 16 * row + 4};
+      }
       return {200 - width, p.y + 16 * row + 8};
     }
   }
@@ -205,7 +213,7 @@ void Simple::draw_scroll_bar(Surface& surf, engine::Point at) {
 }
 
 bool Simple::handle_mouse() {
-  const std::optional<engine::Point> mouse = get_input_manager().get_mouse_position();
+  const std::optional<engine::Point> mouse = game_.services().input().get_mouse_position();
   if (!mouse) return false;
   for (const RowRect& row : get_rects()) {
     const engine::Rect& r = row.rect;

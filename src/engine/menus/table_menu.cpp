@@ -1,11 +1,13 @@
 #include "engine/menus/table_menu.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/game/achievements.h"
 #include "engine/game/game_state.h"
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/graphics/text/text_layout_recorder.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/menus/options/text_rows.h"
 #include "engine/menus/options/unit_rows.h"
@@ -274,7 +276,7 @@ void Table::draw_objective_headings(Surface& surf, engine::Point p, int i) {
   const LevelObject* level = game_.level();
   const std::string& win = level ? level->objective.win : std::string();
   const int win_count = static_cast<int>(std::count(win.begin(), win.end(), ','));
-  const Surface lowlight = sprites().get("lowlight");
+  const Surface lowlight = game_.services().sprites().get("lowlight");
   const auto heading = [&](const char* text, int text_y, int lowlight_y) {
     engine::blit(surf, lowlight, {p.x + 2, lowlight_y});
     render_text(surf, {"text-yellow"}, {text}, {}, {p.x + 4, text_y});
@@ -293,7 +295,11 @@ void Table::draw_objective_headings(Surface& surf, engine::Point p, int i) {
 
 Surface& Table::draw(Surface& surf) {
   const engine::Point p = get_topleft();
-  engine::blit(surf, window(), {p.x - 2, p.y - 4});
+  const Surface& frame = window();
+  engine::blit(surf, frame, {p.x - 2, p.y - 4});
+  // The cells' text belongs inside the table's window.
+  std::optional<TextBoxScope> box;
+  if (!frame.empty()) box.emplace("table", surf, engine::Rect{p.x - 2, p.y - 4, frame.get_width(), frame.get_height()});
   const bool bar = num_options() > rows * columns;
   if (bar) draw_scroll_bar(surf, p);
   const int w = cell_width();

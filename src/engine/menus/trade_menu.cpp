@@ -4,6 +4,7 @@
 
 #include "data/database/database.h"
 #include "engine/core/input_manager.h"
+#include "engine/game/game_state.h"
 #include "engine/graphics/sprites/icons.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/text_render.h"
@@ -16,10 +17,13 @@ namespace qv::menus {
 
 namespace {
 
-constexpr engine::Point LEFT_LIST{11, 98};
-constexpr engine::Point RIGHT_LIST{125, 98};
+// The lists end at the screen's bottom with all five rows shown: 5 rows of
+// 16 pixels and the window's 8 pixels of border, from y 72. The portrait
+// band sits between the name plates and the lists.
+constexpr engine::Point LEFT_LIST{11, 72};
+constexpr engine::Point RIGHT_LIST{125, 72};
 constexpr int MAX_ROWS = 5;
-constexpr engine::Rect FACE_BAND{0, 3, 96, 68};
+constexpr engine::Rect FACE_BAND{0, 3, 96, 52};
 constexpr int OWNER_FACE_X = 15;
 constexpr int PARTNER_FACE_X = 129;
 constexpr int OWNER_NAME_X = 24;
@@ -54,7 +58,7 @@ Trade::Trade(GameState& game, std::shared_ptr<UnitObject> initiator, std::shared
 std::unique_ptr<Choice> Trade::make_side(const std::shared_ptr<UnitObject>& unit, int index) const {
   const engine::Point at = index == 0 ? LEFT_LIST : RIGHT_LIST;
   auto menu = std::make_unique<Choice>(game_, unit, get_items(*unit), MenuPlacement::at(at.x, at.y));
-  menu->set_limit(static_cast<int>(std::min<std::int64_t>(MAX_ROWS, db().constants.total_items())));
+  menu->set_limit(static_cast<int>(std::min<std::int64_t>(MAX_ROWS, game_.services().database().constants.total_items())));
   menu->set_hard_limit(true);
   return menu;
 }
@@ -116,7 +120,7 @@ void Trade::set_selected_option() {
     else if (!first_empty) first_empty = i;
   }
   int target;
-  if (good > db().constants.total_items()) target = pick.row;
+  if (good > game_.services().database().constants.total_items()) target = pick.row;
   else if (first_empty) target = *first_empty;
   else target = std::min(good, other.num_options() - 1);
   other.move_to(target);
@@ -196,7 +200,7 @@ void Trade::update() {
 }
 
 bool Trade::handle_mouse() {
-  const std::optional<engine::Point> mouse = get_input_manager().get_mouse_position();
+  const std::optional<engine::Point> mouse = game_.services().input().get_mouse_position();
   if (!mouse) return false;
   bool over = false;
   for (int s = 0; s < 2; ++s) {
@@ -213,7 +217,7 @@ bool Trade::handle_mouse() {
 }
 
 Surface& Trade::draw(Surface& surf) {
-  const Surface plate = sprites().get("trade_name", "");
+  const Surface plate = game_.services().sprites().get("trade_name", "");
   if (plate) {
     engine::blit(surf, plate, {-4, -1});
     engine::blit(surf, plate, {240 - plate.get_width() + 4, -1});

@@ -56,7 +56,7 @@ class Trade {
   std::shared_ptr<UnitObject> owner;
   std::shared_ptr<UnitObject> partner;
   bool info_flag = false;
-  int y_offset = 30;
+  int y_offset = 20;
   std::unique_ptr<Choice> menu1;
   std::unique_ptr<Choice> menu2;
   TradeHand selecting_hand;
@@ -73,7 +73,7 @@ class Trade {
   void cursor_to(int side_index);
   // Crossing onto the side, within its selectable rows.
   bool cross_to(int side_index);
-  // The portrait band, cut once: 96x68 from 3 pixels down.
+  // The portrait band, cut once: 96x52 from 3 pixels down.
   static Surface face_of(const UnitObject& unit, bool mirrored);
 
   GameState& game_;

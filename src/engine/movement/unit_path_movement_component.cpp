@@ -43,7 +43,7 @@ void UnitPathMovementComponent::start() {
   if (walker.position) {
     visited_.push_back(*walker.position);
     // Off the board while it walks, so it blocks nobody; it keeps its tile.
-    QuickLeave(unit(), false, true).apply();
+    QuickLeave(unit(), false, true).apply(game());
   }
   if (!muted) walker.sound().play();
   last_update = engine::get_time();
@@ -124,7 +124,7 @@ void UnitPathMovementComponent::finish(bool surprise) {
     }
     if (g.ai && g.ai->unit() && g.ai->unit()->nid == walker->nid) g.ai->interrupt();
   }
-  if (walker->position) QuickArrive(walker, *walker->position).apply();
+  if (walker->position) QuickArrive(walker, *walker->position).apply(g);
   walker->sound().stop();
   if (event) {
     walker->sprite().change_state("normal");

@@ -9,12 +9,24 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/platform/event_source.h"
+#include "engine/platform/pixel_types.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/platform/time_source.h"
 
+namespace qv {
+class Surface;
+}
+
 namespace qv::engine {
+
+// Told of every blit before it draws: the destination, the source, the
+// source's top-left on the destination, the source's area and the blend
+// flag. A layout check reads from it which pictures land where.
+using BlitObserver =
+    std::function<void(const Surface& dest, const Surface& source, Point pos, std::optional<Rect> area, int blend)>;
 
 struct PlatformSeams {
   // Null: SDL's tick count.
@@ -27,6 +39,8 @@ struct PlatformSeams {
   std::function<void()> on_end;
   // terminate() ends the process.
   bool standalone = true;
+  // Empty: nobody listens (a blit then only tests this).
+  BlitObserver blit_observer;
 };
 
 PlatformSeams& platform_seams();

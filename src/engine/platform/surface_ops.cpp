@@ -14,6 +14,7 @@
 
 #include "engine/platform/alpha_rows.h"
 #include "engine/platform/image_prefetch.h"
+#include "engine/platform/platform_seams.h"
 #include "engine/platform/sdl_surface.h"
 #include "utilities/constants.h"
 
@@ -280,6 +281,7 @@ Surface subsurface(const Surface& surface, Rect rect) {
 
 void blit(Surface& dest, const Surface& source, Point pos, std::optional<Rect> area, int blend) {
   if (dest.empty() || source.empty()) return;
+  if (const BlitObserver& observer = platform_seams().blit_observer) observer(dest, source, pos, area, blend);
   const auto span = clip_blit(dest, source, pos, area);
   if (!span) return;
   if (dest.shares_pixels_with(source)) {

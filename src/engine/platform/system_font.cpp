@@ -74,9 +74,9 @@ void release_system_font() {
   s.system_messages.clear();
 }
 
-std::vector<TextRun> layout_system_msg(std::string_view text, int width,
+std::vector<MessageWord> layout_system_msg(std::string_view text, int width,
                                        const std::function<int(std::string_view)>& measure) {
-  std::vector<TextRun> runs;
+  std::vector<MessageWord> runs;
   int x = 0, y = 0;
   bool emphasis = false;
   for (std::string_view line : split(text, '\n')) {
@@ -113,7 +113,7 @@ void render_system_msg(Surface& surface, std::string_view text) {
     TTF_SizeUTF8(font, std::string(s).c_str(), &w, &h);
     return w;
   };
-  for (const TextRun& run : layout_system_msg(text, surface.get_width(), measure)) {
+  for (const MessageWord& run : layout_system_msg(text, surface.get_width(), measure)) {
     if (run.text.find_first_not_of(' ') == std::string::npos) continue;  // nothing visible
     const SDL_Color colour = run.emphasis ? SDL_Color{0, 255, 0, 255} : SDL_Color{255, 255, 255, 255};
     const SdlSurfacePtr rendered(TTF_RenderUTF8_Blended(font, run.text.c_str(), colour));

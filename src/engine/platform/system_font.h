@@ -27,14 +27,14 @@ _TTF_Font* get_system_font();
 // Closes the font; terminate() calls it before TrueType text stops.
 void release_system_font();
 
-// One piece of a laid-out message: the text drawn at (x, y), green when
+// One word of a laid-out message: the text drawn at (x, y), green when
 // emphasised.
-struct TextRun {
+struct MessageWord {
   std::string text;
   int x = 0;
   int y = 0;
   bool emphasis = false;
-  friend bool operator==(const TextRun&, const TextRun&) = default;
+  friend bool operator==(const MessageWord&, const MessageWord&) = default;
 };
 
 // Lays a message out: lines split at line breaks, words at single spaces;
@@ -42,7 +42,7 @@ struct TextRun {
 // turns it off after it is drawn (across lines); each word is drawn
 // without its leading and trailing "*" plus one space, moving to the next
 // line (y + 14) when it would pass the width; every line break moves y by 14.
-std::vector<TextRun> layout_system_msg(std::string_view text, int width,
+std::vector<MessageWord> layout_system_msg(std::string_view text, int width,
                                        const std::function<int(std::string_view)>& measure);
 
 // Clears the surface to black and writes the message in the system font,

@@ -63,7 +63,7 @@ void RationalizeMovementComponent::start() {
   UnitObject& mover = *unit();
   mover.sprite().change_state("moving");
   mover.sprite().handle_net_position({(x_vel > 0) - (x_vel < 0), (y_vel > 0) - (y_vel < 0)});
-  if (mover.position) QuickLeave(unit(), false, true).apply();
+  if (mover.position) QuickLeave(unit(), false, true).apply(game());
   last_update = engine::get_time();
 }
 
@@ -88,7 +88,7 @@ void RationalizeMovementComponent::finish(bool) {
   mover.sprite().set_roam_position(std::nullopt);
   mover.sprite().reset();
   // QuickArrive starts a new epoch: memoised answers follow the new tile.
-  QuickArrive(unit(), goal).apply();
+  QuickArrive(unit(), goal).apply(game());
   active = false;
 }
 

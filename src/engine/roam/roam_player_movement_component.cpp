@@ -179,9 +179,10 @@ void RoamPlayerMovementComponent::settle(Vec2 new_position) {
   if (tile == *mover.position) return;
   // Direct, unlogged changes: each action still starts a new epoch, so no
   // memoised answer speaks for the old tile.
-  QuickLeave(unit()).apply();
-  QuickArrive(unit(), tile).apply();
-  UpdateFogOfWar(unit()).apply();
+  GameState& game_state = game();
+  QuickLeave(unit()).apply(game_state);
+  QuickArrive(unit(), tile).apply(game_state);
+  UpdateFogOfWar(unit()).apply(game_state);
 }
 
 void RoamPlayerMovementComponent::finish(bool) {

@@ -1,7 +1,6 @@
 #include "engine/rules/convoy_funcs.h"
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <tuple>
 
@@ -13,7 +12,9 @@
 #include "engine/rules/equations.h"
 #include "engine/rules/item_funcs.h"
 #include "engine/actions/action_item_mover.h"
+#include "engine/game/game_state.h"
 #include "utilities/logging.h"
+#include "utilities/static_random.h"
 
 namespace qv::convoy_funcs {
 
@@ -27,7 +28,7 @@ std::shared_ptr<ConvoyParty>& installed_party() {
 
 std::shared_ptr<ItemMover>& installed_mover() {
   std::shared_ptr<ItemMover>& mover = model_seams().item_mover;
-  if (!mover) mover = std::make_shared<ActionItemMover>();
+  if (!mover) mover = std::make_shared<ActionItemMover>(game());
   return mover;
 }
 
@@ -223,8 +224,7 @@ void optimize_all(const Shuffler& shuffle) {
   if (shuffle) {
     shuffle(recipients);
   } else {
-    std::mt19937 unseeded(std::random_device{}());
-    std::shuffle(recipients.begin(), recipients.end(), unseeded);
+    static_random::r().other_random.shuffle(recipients);
   }
 
   hand_out_by_fewest_items(convoy_weapons(), recipients);

@@ -73,6 +73,9 @@ class CodeScriptEngine {
   // CodeScriptFailure.
   virtual std::unique_ptr<CodeScriptRunnable> get_runnable(const CompiledEvent& compiled,
                                                            const CodeScriptContext& context) const = 0;
+  // Makes what every script needs ahead of the first one (a level's
+  // loading screen calls it), so that script's frame does not pay for it.
+  virtual void prepare() const {}
 };
 
 // The installed engine, or null.

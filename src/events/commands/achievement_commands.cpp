@@ -79,7 +79,7 @@ void complete_achievement(Event& event, const CommandArguments& args, const Flag
 
   UIComponent& overlay = *event.foreground_overlay_ui;
   auto banner = achievement_banner(overlay, nid, achievement->name);
-  get_sound_thread().play_sfx("Item", {.volume = 0.5});
+  event.services().sound().play_sfx("Item", {.volume = 0.5});
   overlay.add_child(banner);
   if (event.do_skip) {
     // Shown and taken away at once.

@@ -31,7 +31,7 @@ namespace {
 struct AllegianceCommand {
   std::string_view nid;
   std::string_view keyword;
-  bool (*known)(const std::string& value);
+  bool (*known)(const Services& services, const std::string& value);
   std::string_view unknown_message;
   std::shared_ptr<Action> (*make)(const std::shared_ptr<UnitObject>& unit, const std::string& value);
 };
@@ -41,11 +41,11 @@ std::optional<NID> maybe(const std::string& text) {
 }
 
 const AllegianceCommand kCommands[] = {
-    {"change_ai", "ai", [](const std::string& v) { return db().ai.get(v) != nullptr; }, "change_ai: Couldn't find AI ",
+    {"change_ai", "ai", [](const Services& s, const std::string& v) { return s.database().ai.get(v) != nullptr; }, "change_ai: Couldn't find AI ",
      [](const std::shared_ptr<UnitObject>& u, const std::string& v) -> std::shared_ptr<Action> {
        return std::make_shared<ChangeAI>(u, v);
      }},
-    {"change_roam_ai", "ai", [](const std::string& v) { return db().ai.get(v) != nullptr; },
+    {"change_roam_ai", "ai", [](const Services& s, const std::string& v) { return s.database().ai.get(v) != nullptr; },
      "change_roam_ai: Couldn't find AI ",
      [](const std::shared_ptr<UnitObject>& u, const std::string& v) -> std::shared_ptr<Action> {
        return std::make_shared<ChangeRoamAI>(u, v);
@@ -54,22 +54,22 @@ const AllegianceCommand kCommands[] = {
      [](const std::shared_ptr<UnitObject>& u, const std::string& v) -> std::shared_ptr<Action> {
        return std::make_shared<ChangeAIGroup>(u, maybe(v));
      }},
-    {"change_party", "party", [](const std::string& v) { return db().parties.get(v) != nullptr; },
+    {"change_party", "party", [](const Services& s, const std::string& v) { return s.database().parties.get(v) != nullptr; },
      "change_party: Couldn't find Party ",
      [](const std::shared_ptr<UnitObject>& u, const std::string& v) -> std::shared_ptr<Action> {
        return std::make_shared<ChangeParty>(u, v);
      }},
-    {"change_faction", "faction", [](const std::string& v) { return db().factions.get(v) != nullptr; },
+    {"change_faction", "faction", [](const Services& s, const std::string& v) { return s.database().factions.get(v) != nullptr; },
      "change_faction: Couldn't find Faction ",
      [](const std::shared_ptr<UnitObject>& u, const std::string& v) -> std::shared_ptr<Action> {
        return std::make_shared<ChangeFaction>(u, v);
      }},
-    {"change_team", "team", [](const std::string& v) { return db().teams.get(v) != nullptr; },
+    {"change_team", "team", [](const Services& s, const std::string& v) { return s.database().teams.get(v) != nullptr; },
      "change_team: Not a valid team: ",
      [](const std::shared_ptr<UnitObject>& u, const std::string& v) -> std::shared_ptr<Action> {
        return std::make_shared<ChangeTeam>(u, v);
      }},
-    {"change_portrait", "portrait_nid", [](const std::string& v) { return resources().portraits.get(v) != nullptr; },
+    {"change_portrait", "portrait_nid", [](const Services& s, const std::string& v) { return s.resources().portraits.get(v) != nullptr; },
      "change_portrait: Couldn't find portrait ",
      [](const std::shared_ptr<UnitObject>& u, const std::string& v) -> std::shared_ptr<Action> {
        return std::make_shared<ChangePortrait>(u, v);
@@ -88,7 +88,7 @@ void run(const AllegianceCommand& command, Event& event, const CommandArguments&
   auto unit = unit_or_error(event, args, "global_unit", command.nid);
   if (!unit) return;
   const std::string value = args.text(command.keyword);
-  if (command.known && !command.known(value)) {
+  if (command.known && !command.known(event.services(), value)) {
     QV_ERROR("{}{}", command.unknown_message, value);
     return;
   }

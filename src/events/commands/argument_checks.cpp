@@ -149,19 +149,32 @@ struct Check {
 Value any_text(const CheckContext& c) { return Value(c.text); }
 Entries no_entries(const CheckContext&) { return {}; }
 
-// A name from one catalog of the database.
+// A name from one catalog of the database, offered bare or with its record's name.
 template <auto Member>
-Check database_names(bool with_names) {
-  return {[](const CheckContext& c) { return accept_if((c.db.*Member).contains(c.text), c.text); },
-          [with_names](const CheckContext& c) { return entries_of(c.db.*Member, with_names); }};
+Value database_accepts(const CheckContext& c) {
+  return accept_if((c.db.*Member).contains(c.text), c.text);
 }
 template <auto Member>
-Check resource_names(std::string_view none_text = {}) {
-  return {[none_text](const CheckContext& c) {
-            return accept_if((c.resources.*Member).contains(c.text) || (!none_text.empty() && c.text == none_text),
-                             c.text);
-          },
-          [](const CheckContext& c) { return entries_of(c.resources.*Member, false); }};
+Entries database_entries(const CheckContext& c) {
+  return entries_of(c.db.*Member, false);
+}
+template <auto Member>
+Entries named_database_entries(const CheckContext& c) {
+  return entries_of(c.db.*Member, true);
+}
+
+// A name from one catalog of the resources ("None" too for the music).
+template <auto Member>
+Value resource_accepts(const CheckContext& c) {
+  return accept_if((c.resources.*Member).contains(c.text), c.text);
+}
+template <auto Member>
+Value resource_or_none_accepts(const CheckContext& c) {
+  return accept_if((c.resources.*Member).contains(c.text) || c.text == "None", c.text);
+}
+template <auto Member>
+Entries resource_entries(const CheckContext& c) {
+  return entries_of(c.resources.*Member, false);
 }
 
 Check option_check(const ArgumentType& type) {
@@ -292,326 +305,331 @@ Entries unit_field_entries(const CheckContext& c) {
   return values_of(keys);
 }
 
+// The rows of argument_checks.def: the questions each type answers.
+
+Entries shop_flavor_entries(const CheckContext&) { return plain({"vendor", "armory"}); }
+
+// The free field keys of every unit of the database, sorted.
+Entries unit_field_key_entries(const CheckContext& c) {
+  std::set<std::string> keys;
+  for (const auto& unit : c.db.units)
+    for (const auto& [key, value] : unit.free_fields) keys.insert(key);
+  Entries out;
+  for (const std::string& key : keys) out.push_back({std::nullopt, key});
+  return out;
+}
+
+// The game variables of the database, then those the level's events use.
+Entries variable_entries(const CheckContext& c) {
+  Entries out = entries_of(c.db.game_var_slots, false);
+  for (const std::string& name : c.db.events.inspector.find_all_variables_in_level(c.level ? c.level->nid : ""))
+    out.push_back({std::nullopt, name});
+  return out;
+}
+
 // "{s:" and "{i:": a skill (item) nid, a dot and one of its attributes.
 template <auto Catalog>
-Check record_attribute_check() {
-  using Record = std::remove_cvref_t<decltype(*(std::declval<Database&>().*Catalog).get(""))>;
-  return {[](const CheckContext& c) {
-            const std::string text = brace_form_text(c.text);
-            const auto parts = split(text, '.');
-            if (parts.size() != 2) return Value();
-            const Record* record = (c.db.*Catalog).get(parts[0]);
-            if (!record) return Value();
-            const auto names = record_attribute_names(*record);
-            return accept_if(std::ranges::find(names, parts[1]) != names.end(), c.text);
-          },
-          [](const CheckContext& c) {
-            const std::string text = brace_form_text(c.text);
-            const auto parts = split(text, '.');
-            if (parts.size() == 1) return entries_of(c.db.*Catalog, false);
-            if (parts.size() != 2) return Entries{};
-            const Record* record = (c.db.*Catalog).get(parts[0]);
-            return values_of(record ? record_attribute_names(*record) : record_attribute_names(Record()));
-          }};
+Value record_attribute_accepts(const CheckContext& c) {
+  const std::string text = brace_form_text(c.text);
+  const auto parts = split(text, '.');
+  if (parts.size() != 2) return Value();
+  const auto* record = (c.db.*Catalog).get(parts[0]);
+  if (!record) return Value();
+  const auto names = record_attribute_names(*record);
+  return accept_if(std::ranges::find(names, parts[1]) != names.end(), c.text);
 }
+
+template <auto Catalog>
+Entries record_attribute_entries(const CheckContext& c) {
+  using Record = std::remove_cvref_t<decltype(*(std::declval<Database&>().*Catalog).get(""))>;
+  const std::string text = brace_form_text(c.text);
+  const auto parts = split(text, '.');
+  if (parts.size() == 1) return entries_of(c.db.*Catalog, false);
+  if (parts.size() != 2) return Entries{};
+  const Record* record = (c.db.*Catalog).get(parts[0]);
+  return values_of(record ? record_attribute_names(*record) : record_attribute_names(Record()));
+}
+
+Entries region_entries(const CheckContext& c) {
+  Entries out;
+  if (c.level)
+    for (const auto& region : c.level->regions) out.push_back({std::nullopt, region.nid});
+  return out;
+}
+
+Value event_function_accepts(const CheckContext& c) {
+  return accept_if(std::ranges::any_of(get_commands(), [&](const auto& k) { return k.nid == c.text; }), c.text);
+}
+
+Entries event_function_entries(const CheckContext&) {
+  Entries out;
+  for (const auto& kind : get_commands())
+    if (kind.tag != Tags::HIDDEN) out.push_back({std::nullopt, std::string(kind.nid)});
+  return out;
+}
+
+Value portrait_accepts(const CheckContext& c) {
+  return accept_if(c.db.units.contains(c.text) || c.resources.portraits.contains(c.text) ||
+                       is_unit_placeholder(c.text),
+                   c.text);
+}
+
+Entries portrait_entries(const CheckContext& c) {
+  Entries out = entries_of(c.resources.portraits, false);
+  append(out, unit_placeholders());
+  append(out, entries_of(c.db.units, true));
+  return out;
+}
+
+// An icon answers a truth value: whether any 16-pixel sheet names it.
+Value icon_accepts(const CheckContext& c) {
+  for (const auto& sheet : c.resources.icons16)
+    if (sheet.get_index(c.text)) return Value(true);
+  return Value(false);
+}
+
+Entries icon_entries(const CheckContext& c) {
+  Entries out;
+  for (const auto& sheet : c.resources.icons16)
+    for (const auto& [name, index] : sheet.subicon_dict()) out.push_back({std::nullopt, name});
+  return out;
+}
+
+// Fonts, font colours, palettes and sprites are the loaded engine's own.
+Value font_accepts(const CheckContext& c) { return accept_if(c.resources.fonts.contains(c.text), c.text); }
+Entries font_entries(const CheckContext& c) { return entries_of(c.resources.fonts, false); }
+
+std::vector<std::string> convo_palette_names(const Resources& resources) {
+  std::vector<std::string> names;
+  if (const auto* convo = resources.fonts.get("convo"))
+    for (const auto& [name, colors] : convo->palettes) names.push_back(name);
+  return names;
+}
+
+Value font_color_accepts(const CheckContext& c) {
+  const auto names = convo_palette_names(c.resources);
+  return accept_if(std::ranges::find(names, c.text) != names.end(), c.text);
+}
+
+Entries font_color_entries(const CheckContext& c) { return values_of(convo_palette_names(c.resources)); }
+
+Value palette_accepts(const CheckContext& c) {
+  return accept_if(c.resources.combat_palettes.contains(c.text), c.text);
+}
+
+Entries palette_entries(const CheckContext& c) {
+  Entries out;
+  for (const std::string& nid : c.resources.combat_palettes.keys()) out.push_back({nid, nid});
+  return out;
+}
+
+template <bool OrNone>
+Value sprite_accepts(const CheckContext& c) {
+  return accept_if(sprites().contains(c.text) || (OrNone && c.text == "None"), c.text);
+}
+
+template <bool OrNone>
+Entries sprite_entries(const CheckContext&) {
+  Entries out;
+  for (const std::string& name : engine_sprite_names()) out.push_back({name, name});
+  if (OrNone) out.push_back({std::nullopt, "None"});
+  return out;
+}
+
+Value dialog_variant_accepts(const CheckContext& c) {
+  if (std::ranges::find(kDialogVariants, c.text) != std::end(kDialogVariants)) return Value(c.text);
+  const auto styles = defined_speak_styles(c.db);
+  return accept_if(std::ranges::find(styles, c.text) != styles.end(), c.text);
+}
+
+Entries dialog_variant_entries(const CheckContext& c) {
+  Entries out;
+  for (std::string_view variant : kDialogVariants) out.push_back({std::nullopt, std::string(variant)});
+  for (const std::string& style : defined_speak_styles(c.db)) out.push_back({std::nullopt, style});
+  return out;
+}
+
+Value ability_accepts(const CheckContext& c) {
+  return accept_if(c.db.items.contains(c.text) || c.db.skills.contains(c.text), c.text);
+}
+
+Entries ability_entries(const CheckContext& c) {
+  Entries out = entries_of(c.db.items, true);
+  append(out, entries_of(c.db.skills, true));
+  return out;
+}
+
+// A component class of one registry, named by `Registry()`.
+template <auto Registry>
+Value component_accepts(const CheckContext& c) {
+  return accept_if(Registry().find(c.text), c.text);
+}
+
+template <auto Registry>
+Entries component_entries(const CheckContext&) {
+  Entries out;
+  for (const auto& klass : Registry().classes()) out.push_back({std::nullopt, klass->nid()});
+  return out;
+}
+
+Value overworld_node_accepts(const CheckContext& c) {
+  for (const auto& overworld : c.db.overworlds)
+    if (overworld.overworld_nodes.contains(c.text)) return Value(c.text);
+  return Value();
+}
+
+Entries overworld_node_entries(const CheckContext& c) {
+  Entries out;
+  for (const auto& overworld : c.db.overworlds) append(out, entries_of(overworld.overworld_nodes, true));
+  return out;
+}
+
+Value node_menu_option_accepts(const CheckContext& c) {
+  for (const auto& overworld : c.db.overworlds)
+    for (const auto& node : overworld.overworld_nodes)
+      if (node.menu_options.contains(c.text)) return Value(c.text);
+  return Value();
+}
+
+Entries node_menu_option_entries(const CheckContext& c) {
+  Entries out;
+  for (const auto& overworld : c.db.overworlds)
+    for (const auto& node : overworld.overworld_nodes)
+      for (const auto& option : node.menu_options) out.push_back({option.option_name, option.nid});
+  return out;
+}
+
+Value event_accepts(const CheckContext& c) {
+  return accept_if(!c.db.events.get_by_nid_or_name(c.text, c.level ? c.level->nid : "").empty(), c.text);
+}
+
+Entries event_entries(const CheckContext& c) {
+  Entries out;
+  for (EventPrefab* event : c.db.events.get_by_level(c.level ? c.level->nid : ""))
+    out.push_back({event->name, event->nid()});
+  return out;
+}
+
+// A unit of the level; without a level any text goes.
+Value level_unit_accepts(const CheckContext& c) {
+  if (!c.level) return Value(c.text);
+  if (is_unit_placeholder(c.text)) return Value(true);
+  return accept_if(c.level->units.contains(c.text), c.text);
+}
+
+Entries level_unit_entries(const CheckContext& c) {
+  if (!c.level) return Entries{};
+  Entries out;
+  for (const auto& unit : c.level->units) {
+    const UnitPrefab* prefab = c.db.units.get(unit.nid());
+    out.push_back({prefab ? prefab->name : std::nullopt, unit.nid()});
+  }
+  append(out, unit_placeholders());
+  return out;
+}
+
+Value unit_or_convoy_accepts(const CheckContext& c) {
+  if (lower(c.text) == "convoy") return Value(c.text);
+  return global_unit(c);
+}
+
+Entries unit_or_convoy_entries(const CheckContext& c) {
+  Entries out = global_unit_entries(c);
+  out.push_back({std::nullopt, "convoy"});
+  return out;
+}
+
+Entries group_entries(const CheckContext& c) {
+  Entries out;
+  if (c.level)
+    for (const auto& group : c.level->unit_groups) out.push_back({std::nullopt, group.nid});
+  return out;
+}
+
+bool is_level_group(const CheckContext& c) {
+  return c.level && std::ranges::any_of(c.level->unit_groups, [&](const auto& g) { return g.nid == c.text; });
+}
+
+Value group_accepts(const CheckContext& c) { return accept_if(is_level_group(c), c.text); }
+
+// A group, "starting", or a pair of whole numbers; only within a level.
+Value starting_group_accepts(const CheckContext& c) {
+  if (!c.level) return Value();
+  const auto pieces = split(c.text, ',');
+  const bool pair = pieces.size() == 2 && try_read_int(pieces[0]) && try_read_int(pieces[1]);
+  return accept_if(pair || lower(c.text) == "starting" || is_level_group(c), c.text);
+}
+
+Entries starting_group_entries(const CheckContext& c) {
+  Entries out = group_entries(c);
+  out.push_back({std::nullopt, "starting"});
+  return out;
+}
+
+// A level without a tilemap, or naming none, has no layers to accept.
+Value layer_accepts(const CheckContext& c) {
+  const TileMapPrefab* tilemap = tilemap_of(c);
+  return accept_if(tilemap && tilemap->layers.contains(c.text), c.text);
+}
+
+Entries layer_entries(const CheckContext& c) {
+  const TileMapPrefab* tilemap = tilemap_of(c);
+  return tilemap ? entries_of(tilemap->layers, false) : Entries{};
+}
+
+Value save_slot_accepts(const CheckContext& c) {
+  if (lower(c.text) == "suspend") return Value(c.text);
+  const auto slot = try_read_int(c.text);
+  return accept_if(slot && *slot >= 0 && *slot < save_slot_count(c.db), c.text);
+}
+
+Entries save_slot_entries(const CheckContext& c) {
+  Entries out;
+  for (int slot = 0; slot < save_slot_count(c.db); ++slot) out.push_back({std::nullopt, std::to_string(slot)});
+  out.push_back({std::nullopt, "suspend"});
+  return out;
+}
+
+// Types whose conversion changes the text: they answer the number.
+template <std::int64_t Low>
+Value int_at_least(const CheckContext& c) {
+  return int_check(c.text, Low);
+}
+
+Value float_accepts(const CheckContext& c) { return accept_if(is_float(c.text), c.text); }
+
+Value integer_list_accepts(const CheckContext& c) {
+  return int_list(c.text, split(c.text, ',').size(), INT64_MIN, INT64_MAX);
+}
+
+Value color3_accepts(const CheckContext& c) { return int_list(c.text, 3, 0, 255); }
+Value int_pair_accepts(const CheckContext& c) { return int_list(c.text, 2, INT64_MIN, INT64_MAX); }
+
+// Pairs of a stat nid and a whole number.
+Value stat_list_accepts(const CheckContext& c) {
+  const auto pieces = split(c.text, ',');
+  if (pieces.size() % 2 != 0) return Value();
+  for (std::size_t i = 0; i + 1 < pieces.size(); i += 2)
+    if (!c.db.stats.contains(strip(pieces[i])) || !try_read_int(pieces[i + 1])) return Value();
+  return Value(c.text);
+}
+
+// A comma-separated list whose every piece one catalog of the database names.
+template <auto Member>
+Value each_in_accepts(const CheckContext& c) {
+  for (std::string_view piece : split(c.text, ','))
+    if (!(c.db.*Member).contains(strip(piece))) return Value();
+  return Value(c.text);
+}
+
+Value tile_position_accepts(const CheckContext& c) { return check_position(c, false); }
+Value float_position_accepts(const CheckContext& c) { return check_position(c, true); }
 
 std::unordered_map<std::string_view, Check> make_checks() {
   std::unordered_map<std::string_view, Check> checks;
-  const Check text_only{any_text, no_entries};
-  for (std::string_view name : {"String", "Nid", "Expression", "EvaluableString", "Speaker", "StringList",
-                                "ArgList", "Achievement"})
-    checks[name] = text_only;
-  checks["ShopFlavor"] = {any_text, [](const CheckContext&) { return plain({"vendor", "armory"}); }};
-  checks["UnitField"] = {any_text, [](const CheckContext& c) {
-                           std::set<std::string> keys;
-                           for (const auto& unit : c.db.units)
-                             for (const auto& [key, value] : unit.free_fields) keys.insert(key);
-                           Entries out;
-                           for (const std::string& key : keys) out.push_back({std::nullopt, key});
-                           return out;
-                         }};
-  const Check vars{any_text, [](const CheckContext& c) {
-                     Entries out = entries_of(c.db.game_var_slots, false);
-                     for (const std::string& name :
-                          c.db.events.inspector.find_all_variables_in_level(c.level ? c.level->nid : ""))
-                       out.push_back({std::nullopt, name});
-                     return out;
-                   }};
-  checks["GeneralVar"] = vars;
-  checks["VarValidator"] = vars;
-  checks["RawDataValidator"] = {any_text, raw_data_entries};
-  checks["UnitFieldValidator"] = {any_text, unit_field_entries};
-  checks["SkillAttrValidator"] = record_attribute_check<&Database::skills>();
-  checks["ItemAttrValidator"] = record_attribute_check<&Database::items>();
-  checks["Region"] = {any_text, [](const CheckContext& c) {
-                        Entries out;
-                        if (c.level)
-                          for (const auto& region : c.level->regions) out.push_back({std::nullopt, region.nid});
-                        return out;
-                      }};
-  checks["OverworldEntity"] = {any_text, [](const CheckContext& c) { return entries_of(c.db.parties, true); }};
-  checks["EventFunction"] = {[](const CheckContext& c) {
-                               return accept_if(std::ranges::any_of(get_commands(),
-                                                                    [&](const auto& k) { return k.nid == c.text; }),
-                                                c.text);
-                             },
-                             [](const CheckContext&) {
-                               Entries out;
-                               for (const auto& kind : get_commands())
-                                 if (kind.tag != Tags::HIDDEN) out.push_back({std::nullopt, std::string(kind.nid)});
-                               return out;
-                             }};
-  checks["Music"] = resource_names<&Resources::music>("None");
-  checks["Sound"] = resource_names<&Resources::sfx>();
-  checks["PortraitNid"] = resource_names<&Resources::portraits>();
-  checks["Panorama"] = resource_names<&Resources::panoramas>();
-  checks["MapAnim"] = resource_names<&Resources::animations>();
-  checks["Tilemap"] = resource_names<&Resources::tilemaps>();
-  checks["Portrait"] = {[](const CheckContext& c) {
-                          return accept_if(c.db.units.contains(c.text) || c.resources.portraits.contains(c.text) ||
-                                               is_unit_placeholder(c.text),
-                                           c.text);
-                        },
-                        [](const CheckContext& c) {
-                          Entries out = entries_of(c.resources.portraits, false);
-                          append(out, unit_placeholders());
-                          append(out, entries_of(c.db.units, true));
-                          return out;
-                        }};
-  checks["Icon"] = {[](const CheckContext& c) {
-                      for (const auto& sheet : c.resources.icons16)
-                        if (sheet.get_index(c.text)) return Value(true);
-                      return Value(false);
-                    },
-                    [](const CheckContext& c) {
-                      Entries out;
-                      for (const auto& sheet : c.resources.icons16)
-                        for (const auto& [name, index] : sheet.subicon_dict()) out.push_back({std::nullopt, name});
-                      return out;
-                    }};
-  checks["Font"] = {[](const CheckContext& c) { return accept_if(resources().fonts.contains(c.text), c.text); },
-                    [](const CheckContext&) { return entries_of(resources().fonts, false); }};
-  const auto convo_palettes = [] {
-    std::vector<std::string> names;
-    if (const auto* convo = resources().fonts.get("convo"))
-      for (const auto& [name, colors] : convo->palettes) names.push_back(name);
-    return names;
-  };
-  checks["FontColor"] = {[convo_palettes](const CheckContext& c) {
-                           const auto names = convo_palettes();
-                           return accept_if(std::ranges::find(names, c.text) != names.end(), c.text);
-                         },
-                         [convo_palettes](const CheckContext&) {
-                           Entries out;
-                           for (const std::string& name : convo_palettes()) out.push_back({std::nullopt, name});
-                           return out;
-                         }};
-  checks["Palette"] = {
-      [](const CheckContext& c) { return accept_if(resources().combat_palettes.contains(c.text), c.text); },
-      [](const CheckContext&) {
-        Entries out;
-        for (const std::string& nid : resources().combat_palettes.keys()) out.push_back({nid, nid});
-        return out;
-      }};
-  const auto sprite_check = [](bool none) {
-    return Check{[none](const CheckContext& c) {
-                   return accept_if(sprites().contains(c.text) || (none && c.text == "None"), c.text);
-                 },
-                 [none](const CheckContext&) {
-                   Entries out;
-                   for (const std::string& name : engine_sprite_names()) out.push_back({name, name});
-                   if (none) out.push_back({std::nullopt, "None"});
-                   return out;
-                 }};
-  };
-  checks["Sprite"] = sprite_check(false);
-  checks["MaybeSprite"] = sprite_check(true);
-  checks["DialogVariant"] = {[](const CheckContext& c) {
-                               if (std::ranges::find(kDialogVariants, c.text) != std::end(kDialogVariants))
-                                 return Value(c.text);
-                               const auto styles = defined_speak_styles(c.db);
-                               return accept_if(std::ranges::find(styles, c.text) != styles.end(), c.text);
-                             },
-                             [](const CheckContext& c) {
-                               Entries out;
-                               for (std::string_view variant : kDialogVariants)
-                                 out.push_back({std::nullopt, std::string(variant)});
-                               for (const std::string& style : defined_speak_styles(c.db))
-                                 out.push_back({std::nullopt, style});
-                               return out;
-                             }};
-  checks["Affinity"] = database_names<&Database::affinities>(false);
-  checks["AI"] = database_names<&Database::ai>(false);
-  checks["Team"] = database_names<&Database::teams>(false);
-  checks["Tag"] = database_names<&Database::tags>(false);
-  checks["Chapter"] = database_names<&Database::levels>(false);
-  checks["SupportRank"] = database_names<&Database::support_ranks>(false);
-  checks["UniqueUnit"] = database_names<&Database::units>(true);
-  checks["Item"] = database_names<&Database::items>(true);
-  checks["Skill"] = database_names<&Database::skills>(true);
-  checks["Party"] = database_names<&Database::parties>(true);
-  checks["Faction"] = database_names<&Database::factions>(true);
-  checks["Klass"] = database_names<&Database::classes>(true);
-  checks["Lore"] = database_names<&Database::lore>(true);
-  checks["WeaponType"] = database_names<&Database::weapons>(true);
-  checks["DifficultyMode"] = database_names<&Database::difficulty_modes>(true);
-  checks["OverworldNID"] = database_names<&Database::overworlds>(true);
-  checks["Ability"] = {[](const CheckContext& c) {
-                         return accept_if(c.db.items.contains(c.text) || c.db.skills.contains(c.text), c.text);
-                       },
-                       [](const CheckContext& c) {
-                         Entries out = entries_of(c.db.items, true);
-                         append(out, entries_of(c.db.skills, true));
-                         return out;
-                       }};
-  const auto components = [](const ComponentRegistry& registry) {
-    return Check{[&registry](const CheckContext& c) { return accept_if(registry.find(c.text), c.text); },
-                 [&registry](const CheckContext&) {
-                   Entries out;
-                   for (const auto& klass : registry.classes()) out.push_back({std::nullopt, klass->nid()});
-                   return out;
-                 }};
-  };
-  checks["ItemComponent"] = components(get_item_components());
-  checks["SkillComponent"] = components(get_skill_components());
-  checks["OverworldNodeNID"] = {[](const CheckContext& c) {
-                                  for (const auto& overworld : c.db.overworlds)
-                                    if (overworld.overworld_nodes.contains(c.text)) return Value(c.text);
-                                  return Value();
-                                },
-                                [](const CheckContext& c) {
-                                  Entries out;
-                                  for (const auto& overworld : c.db.overworlds)
-                                    append(out, entries_of(overworld.overworld_nodes, true));
-                                  return out;
-                                }};
-  checks["OverworldNodeMenuOption"] = {[](const CheckContext& c) {
-                                         for (const auto& overworld : c.db.overworlds)
-                                           for (const auto& node : overworld.overworld_nodes)
-                                             if (node.menu_options.contains(c.text)) return Value(c.text);
-                                         return Value();
-                                       },
-                                       [](const CheckContext& c) {
-                                         Entries out;
-                                         for (const auto& overworld : c.db.overworlds)
-                                           for (const auto& node : overworld.overworld_nodes)
-                                             for (const auto& option : node.menu_options)
-                                               out.push_back({option.option_name, option.nid});
-                                         return out;
-                                       }};
-  checks["Event"] = {[](const CheckContext& c) {
-                       return accept_if(!c.db.events.get_by_nid_or_name(c.text, c.level ? c.level->nid : "").empty(),
-                                        c.text);
-                     },
-                     [](const CheckContext& c) {
-                       Entries out;
-                       for (EventPrefab* event : c.db.events.get_by_level(c.level ? c.level->nid : ""))
-                         out.push_back({event->name, event->nid()});
-                       return out;
-                     }};
-  checks["Unit"] = {[](const CheckContext& c) {
-                      if (!c.level) return Value(c.text);
-                      if (is_unit_placeholder(c.text)) return Value(true);
-                      return accept_if(c.level->units.contains(c.text), c.text);
-                    },
-                    [](const CheckContext& c) {
-                      if (!c.level) return Entries{};
-                      Entries out;
-                      for (const auto& unit : c.level->units) {
-                        const UnitPrefab* prefab = c.db.units.get(unit.nid());
-                        out.push_back({prefab ? prefab->name : std::nullopt, unit.nid()});
-                      }
-                      append(out, unit_placeholders());
-                      return out;
-                    }};
-  checks["GlobalUnit"] = {global_unit, global_unit_entries};
-  checks["GlobalUnitOrConvoy"] = {[](const CheckContext& c) {
-                                    if (lower(c.text) == "convoy") return Value(c.text);
-                                    return global_unit(c);
-                                  },
-                                  [](const CheckContext& c) {
-                                    Entries out = global_unit_entries(c);
-                                    out.push_back({std::nullopt, "convoy"});
-                                    return out;
-                                  }};
-  const auto group_entries = [](const CheckContext& c) {
-    Entries out;
-    if (c.level)
-      for (const auto& group : c.level->unit_groups) out.push_back({std::nullopt, group.nid});
-    return out;
-  };
-  const auto is_group = [](const CheckContext& c) {
-    return c.level && std::ranges::any_of(c.level->unit_groups, [&](const auto& g) { return g.nid == c.text; });
-  };
-  checks["Group"] = {[is_group](const CheckContext& c) { return accept_if(is_group(c), c.text); }, group_entries};
-  checks["StartingGroup"] = {[is_group](const CheckContext& c) {
-                               if (!c.level) return Value();
-                               const auto pieces = split(c.text, ',');
-                               const bool pair = pieces.size() == 2 && try_read_int(pieces[0]) && try_read_int(pieces[1]);
-                               return accept_if(pair || lower(c.text) == "starting" || is_group(c), c.text);
-                             },
-                             [group_entries](const CheckContext& c) {
-                               Entries out = group_entries(c);
-                               out.push_back({std::nullopt, "starting"});
-                               return out;
-                             }};
-  checks["Layer"] = {[](const CheckContext& c) {
-                       // A level without a tilemap, or naming none, has no layers to accept.
-                       const TileMapPrefab* tilemap = tilemap_of(c);
-                       return accept_if(tilemap && tilemap->layers.contains(c.text), c.text);
-                     },
-                     [](const CheckContext& c) {
-                       const TileMapPrefab* tilemap = tilemap_of(c);
-                       return tilemap ? entries_of(tilemap->layers, false) : Entries{};
-                     }};
-  checks["SaveSlot"] = {[](const CheckContext& c) {
-                          if (lower(c.text) == "suspend") return Value(c.text);
-                          const auto slot = try_read_int(c.text);
-                          return accept_if(slot && *slot >= 0 && *slot < save_slot_count(c.db), c.text);
-                        },
-                        [](const CheckContext& c) {
-                          Entries out;
-                          for (int slot = 0; slot < save_slot_count(c.db); ++slot)
-                            out.push_back({std::nullopt, std::to_string(slot)});
-                          out.push_back({std::nullopt, "suspend"});
-                          return out;
-                        }};
-  // Types whose conversion changes the text.
-  for (std::string_view name : {"Integer", "Time", "Speed", "Width"})
-    checks[name] = {[](const CheckContext& c) { return int_check(c.text, INT64_MIN); }, no_entries};
-  checks["PositiveInteger"] = {[](const CheckContext& c) { return int_check(c.text, 1); }, no_entries};
-  checks["WholeNumber"] = {[](const CheckContext& c) { return int_check(c.text, 0); }, no_entries};
-  for (std::string_view name : {"Float", "Volume"})
-    checks[name] = {[](const CheckContext& c) { return accept_if(is_float(c.text), c.text); }, no_entries};
-  checks["IntegerList"] = {[](const CheckContext& c) {
-                             const auto pieces = split(c.text, ',');
-                             return int_list(c.text, pieces.size(), INT64_MIN, INT64_MAX);
-                           },
-                           no_entries};
-  checks["Color3"] = {[](const CheckContext& c) { return int_list(c.text, 3, 0, 255); }, no_entries};
-  for (std::string_view name : {"PositionOffset", "Size"})
-    checks[name] = {[](const CheckContext& c) { return int_list(c.text, 2, INT64_MIN, INT64_MAX); }, no_entries};
-  checks["StatList"] = {[](const CheckContext& c) {
-                          const auto pieces = split(c.text, ',');
-                          if (pieces.size() % 2 != 0) return Value();
-                          for (std::size_t i = 0; i + 1 < pieces.size(); i += 2)
-                            if (!c.db.stats.contains(strip(pieces[i])) || !try_read_int(pieces[i + 1])) return Value();
-                          return Value(c.text);
-                        },
-                        no_entries};
-  const auto each_in = [](auto member) {
-    return Check{[member](const CheckContext& c) {
-                   for (std::string_view piece : split(c.text, ','))
-                     if (!(c.db.*member).contains(strip(piece))) return Value();
-                   return Value(c.text);
-                 },
-                 no_entries};
-  };
-  checks["ItemList"] = each_in(&Database::items);
-  checks["KlassList"] = each_in(&Database::classes);
-  checks["TagList"] = each_in(&Database::tags);
-  checks["Position"] = {[](const CheckContext& c) { return check_position(c, false); }, no_entries};
-  checks["FloatPosition"] = {[](const CheckContext& c) { return check_position(c, true); }, no_entries};
+#define QV_ARGUMENT_CHECK(type, accepts, entries) checks[#type] = Check{accepts, entries};
+#include "events/commands/argument_checks.def"
+#undef QV_ARGUMENT_CHECK
   return checks;
 }
 

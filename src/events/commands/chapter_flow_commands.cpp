@@ -30,9 +30,9 @@
 namespace qv {
 namespace {
 
-void set_next_chapter(Event&, const CommandArguments& args, const FlagSet&) {
+void set_next_chapter(Event& event, const CommandArguments& args, const FlagSet&) {
   const std::string chapter = args.text("chapter");
-  if (!db().levels.get(chapter)) {
+  if (!event.services().database().levels.get(chapter)) {
     QV_ERROR("set_next_chapter: {} is not a valid chapter nid", chapter);
     return;
   }
@@ -78,7 +78,7 @@ void end_turn(Event& event, const CommandArguments& args, const FlagSet&) {
   GameState& game = event.game_state();
   const std::string team = args.text("team");
   if (!team.empty()) {
-    if (!db().teams.get(team)) {
+    if (!event.services().database().teams.get(team)) {
       QV_ERROR("end_turn: {} is not a valid team team nid", team);
       return;
     }
@@ -86,13 +86,13 @@ void end_turn(Event& event, const CommandArguments& args, const FlagSet&) {
       QV_ERROR("end_turn: {} has no units on the team", team);
       return;
     }
-    if (db().constants.is_on("initiative")) {
+    if (event.services().database().constants.is_on("initiative")) {
       // The initiative order does not move with the phases, so advancing
       // them would never reach the team: the turn ends as without one.
       QV_WARNING("end_turn: {} is ignored while the initiative order decides the turns", team);
     } else if (game.phase) {
       // Each step moves one team on; the teams' count bounds the search.
-      for (std::size_t step = 0; step < db().teams.size() && game.phase->get_next() != team; ++step)
+      for (std::size_t step = 0; step < event.services().database().teams.size() && game.phase->get_next() != team; ++step)
         game.phase->next();
     }
   }

@@ -169,7 +169,7 @@ void move_class_now(Event& event, const std::shared_ptr<UnitObject>& unit, const
   auto move = std::make_shared<Move>(unit, klass_nid);
   action::apply(move);
   GameState& g = event.game_state();
-  if (const Klass* klass = db().classes.get(klass_nid))
+  if (const Klass* klass = event.services().database().classes.get(klass_nid))
     for (const auto& [level, skill] : klass->learned_skills) {
       if (level != unit->level) continue;
       if (skill == "Feat") {
@@ -189,7 +189,7 @@ void move_class_now(Event& event, const std::shared_ptr<UnitObject>& unit, const
 void promote(Event& event, const CommandArguments& args, const FlagSet& flags) {
   auto unit = unit_or_error(event, args, "global_unit", "promote");
   if (!unit) return;
-  const Klass* klass = unit->klass ? db().classes.get(*unit->klass) : nullptr;
+  const Klass* klass = unit->klass ? event.services().database().classes.get(*unit->klass) : nullptr;
   const ClassChoice choice = choose(event, args, klass ? klass->turns_into : std::vector<std::string>{});
   if (!choice.ok) {
     QV_ERROR("promote: No available promotions for {}", unit->klass.value_or(""));

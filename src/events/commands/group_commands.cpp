@@ -57,7 +57,7 @@ void add_group(Event& event, const CommandArguments& args, const FlagSet& flags)
       QV_WARNING("add_group: Couldn't determine valid position for {}?", unit->nid);
       continue;
     }
-    insert_initiative(unit);
+    insert_initiative(event, unit);
     _place_unit(event, unit, *tile, entry_type);
   }
 }
@@ -84,7 +84,7 @@ void spawn_group(Event& event, const CommandArguments& args, const FlagSet& flag
       command_failed("spawn_group", "Couldn't add unit {} to position ({}, {})", unit->nid, target->x, target->y);
       continue;
     }
-    insert_initiative(unit);
+    insert_initiative(event, unit);
     if (unit->position != target) _move_unit(event, kind, placement, !flags.contains("no_follow"), unit, *target);
   }
   if (!flags.contains("no_block") && !event.do_skip) hold_for_movement(event);

@@ -48,7 +48,7 @@ void take_from_holder(GameState& g, const std::shared_ptr<ItemObject>& item) {
 // A new item of a database nid (registered with its sub-items), else the
 // registered item of a uid, taken from whoever holds it.
 std::shared_ptr<ItemObject> new_or_existing_item(GameState& g, const std::string& text) {
-  if (db().items.get(text)) {
+  if (g.services().database().items.get(text)) {
     auto item = create_item(nullptr, text);
     if (!item) return nullptr;
     g.register_item(item);

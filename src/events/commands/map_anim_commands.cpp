@@ -61,7 +61,7 @@ void map_anim(Event& event, const CommandArguments& args, const FlagSet& flags) 
     return;
   }
   const std::string nid = args.text("map_anim");
-  const MapAnimationPrefab* prefab = resources().animations.get(nid);
+  const MapAnimationPrefab* prefab = event.services().resources().animations.get(nid);
   if (!prefab) {
     QV_ERROR("map_anim: Could not find map animation {}", nid);
     return;
@@ -87,7 +87,7 @@ void remove_map_anim(Event& event, const CommandArguments& args, const FlagSet& 
 
 void add_unit_map_anim(Event& event, const CommandArguments& args, const FlagSet& flags) {
   const std::string nid = args.text("map_anim");
-  const MapAnimationPrefab* prefab = resources().animations.get(nid);
+  const MapAnimationPrefab* prefab = event.services().resources().animations.get(nid);
   if (!prefab) {
     QV_ERROR("add_unit_map_anim: Could not find map animation {}", nid);
     return;

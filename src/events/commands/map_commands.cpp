@@ -50,14 +50,14 @@ void show_level_map(GameState& game) {
   game.movement = make.make_movement(game);
 }
 
-Value take_regions_off(LevelObject& level) {
+Value take_regions_off(GameState& game, LevelObject& level) {
   Value positions = Value::dict();
   // RemoveRegion changes the level's list: walk a copy.
   const std::vector<std::shared_ptr<RegionObject>> regions = level.regions;
   for (const auto& region : regions) {
     if (!region->position) continue;
     positions.set_item(Value(region->nid), point_value(*region->position));
-    std::make_shared<RemoveRegion>(region)->apply();
+    std::make_shared<RemoveRegion>(region)->apply(game);
   }
   return positions;
 }
@@ -72,7 +72,7 @@ void put_units_back(GameState& game, const Value& positions, Point offset) {
     if (!unit || !at || unit->position) continue;
     const Point tile{at->x + offset.x, at->y + offset.y};
     if (!game.tilemap()->check_bounds(tile)) continue;
-    std::make_shared<ArriveOnMap>(unit, tile)->apply();
+    std::make_shared<ArriveOnMap>(unit, tile)->apply(game);
   }
 }
 
@@ -83,13 +83,13 @@ void put_regions_back(GameState& game, const Value& positions, Point offset) {
     const std::optional<Point> at = point_of(stored);
     if (!region || !at) continue;
     region->position = Point{at->x + offset.x, at->y + offset.y};
-    std::make_shared<AddRegion>(region)->apply();
+    std::make_shared<AddRegion>(region)->apply(game);
   }
 }
 
 void change_tilemap(Event& event, const CommandArguments& args, const FlagSet& flags) {
   const std::string nid = args.text("tilemap");
-  const TileMapPrefab* prefab = resources().tilemaps.get(nid);
+  const TileMapPrefab* prefab = event.services().resources().tilemaps.get(nid);
   if (!prefab) {
     QV_ERROR("change_tilemap: Couldn't find tilemap {}", nid);
     return;
@@ -108,7 +108,7 @@ void change_tilemap(Event& event, const CommandArguments& args, const FlagSet& f
   // While the overworld shows behind a cutscene the units are off the map
   // already, their tiles remembered when it was shown: keep that record.
   if (!game.is_displaying_overworld()) game.level_vars.set("_prev_pos_" + old_nid, take_units_off_map(game));
-  game.level_vars.set("_prev_region_" + old_nid, take_regions_off(*level));
+  game.level_vars.set("_prev_region_" + old_nid, take_regions_off(game, *level));
 
   level->tilemap = std::shared_ptr<TileMapObject>(TileMapObject::from_prefab(*prefab));
   if (game.is_displaying_overworld()) show_level_map(game);
@@ -122,13 +122,13 @@ void change_tilemap(Event& event, const CommandArguments& args, const FlagSet& f
   game.action_log().set_first_free_action();
 }
 
-void change_bg_tilemap(Event&, const CommandArguments& args, const FlagSet&) {
+void change_bg_tilemap(Event& event, const CommandArguments& args, const FlagSet&) {
   const std::string nid = args.text("tilemap");
   if (nid.empty()) {
     action::apply(std::make_shared<ChangeBGTileMap>(std::nullopt));
     return;
   }
-  if (!resources().tilemaps.get(nid)) {
+  if (!event.services().resources().tilemaps.get(nid)) {
     QV_ERROR("change_bg_tilemap: Couldn't find tilemap {}", nid);
     return;
   }

@@ -13,7 +13,7 @@ Value take_units_off_map(GameState& game) {
   for (const auto& unit : game.get_all_units()) {
     if (!unit->position) continue;
     positions.set_item(Value(unit->nid), Value::tuple({Value(unit->position->x), Value(unit->position->y)}));
-    std::make_shared<LeaveMap>(unit)->execute();
+    std::make_shared<LeaveMap>(unit)->execute(game);
   }
   return positions;
 }

@@ -37,7 +37,7 @@ void add_item_to_multiitem(Event& event, const CommandArguments& args, const Fla
   const std::string child_text = item_reference(args, "child_item");
   const std::optional<UID> uid = as_uid(child_text);
   std::shared_ptr<ItemObject> child = uid ? g.get_item(*uid) : nullptr;
-  if (!child && !db().items.get(child_text)) {
+  if (!child && !event.services().database().items.get(child_text)) {
     QV_ERROR("add_item_to_multiitem: Couldn't find item with nid {}", child_text);
     return;
   }

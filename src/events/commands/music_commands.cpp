@@ -28,28 +28,28 @@ void music(Event& event, const CommandArguments& args, const FlagSet&) {
   const std::string song = args.text("music");
   const int fade = fade_time(event, args, "fade_in", DEFAULT_FADE_TIME_MS);
   if (song == "None")
-    get_sound_thread().fade_to_pause(fade);
+    event.services().sound().fade_to_pause(fade);
   else
-    get_sound_thread().fade_in(song, {.fade_in = fade});
+    event.services().sound().fade_in(song, {.fade_in = fade});
 }
 
 void music_fade_back(Event& event, const CommandArguments& args, const FlagSet&) {
-  get_sound_thread().fade_back(fade_time(event, args, "fade_out", DEFAULT_FADE_TIME_MS));
+  event.services().sound().fade_back(fade_time(event, args, "fade_out", DEFAULT_FADE_TIME_MS));
 }
 
 void music_clear(Event& event, const CommandArguments& args, const FlagSet&) {
   const int fade = fade_time(event, args, "fade_out", 0);
   if (fade > 0)
-    get_sound_thread().fade_clear(fade);
+    event.services().sound().fade_clear(fade);
   else
-    get_sound_thread().clear();
+    event.services().sound().clear();
 }
 
-void sound(Event&, const CommandArguments& args, const FlagSet&) {
-  get_sound_thread().play_sfx(args.text("sound"), {.volume = args.real("volume", 1.0)});
+void sound(Event& event, const CommandArguments& args, const FlagSet&) {
+  event.services().sound().play_sfx(args.text("sound"), {.volume = args.real("volume", 1.0)});
 }
 
-void stop_sound(Event&, const CommandArguments& args, const FlagSet&) { get_sound_thread().stop_sfx(args.text("sound")); }
+void stop_sound(Event& event, const CommandArguments& args, const FlagSet&) { event.services().sound().stop_sfx(args.text("sound")); }
 
 void change_music(Event&, const CommandArguments& args, const FlagSet&) {
   const std::string song = args.text("music");

@@ -38,7 +38,7 @@ constexpr int kDropdownBottom = WINHEIGHT / 2 - 6;  // 74
 // picture where no HUD is shown.
 Surface objective_box(Event& event) {
   LevelView* level = event.game_state().level_view();
-  hud::UIView* hud = level ? level->ui_view() : nullptr;
+  hud::MapHud* hud = level ? level->ui_view() : nullptr;
   return hud ? hud->create_obj_info() : Surface();
 }
 

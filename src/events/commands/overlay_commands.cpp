@@ -47,7 +47,7 @@ double speed_of(const CommandArguments& args) {
 
 void draw_overlay_sprite(Event& event, const CommandArguments& args, const FlagSet& flags) {
   const std::string nid = args.text("nid");
-  const Surface image = sprites().get(args.text("sprite_id"));
+  const Surface image = event.services().sprites().get(args.text("sprite_id"));
   auto sprite = std::make_shared<UIComponent>(nid, &overlay_of(event, flags));
   sprite->set_size(image.get_width(), image.get_height());
   sprite->set_background(image);

@@ -37,7 +37,7 @@ void change_team_palette(Event& event, const CommandArguments& args, const FlagS
     return;
   }
   const std::optional<std::string> map_sprite_palette = given(args, "map_sprite_palette");
-  if (map_sprite_palette && !resources().combat_palettes.contains(*map_sprite_palette)) {
+  if (map_sprite_palette && !event.services().resources().combat_palettes.contains(*map_sprite_palette)) {
     QV_ERROR("change_team_palette: {} is not a valid combat palette nid", *map_sprite_palette);
     return;
   }

@@ -72,7 +72,7 @@ void merge_parties(Event& event, const CommandArguments& args, const FlagSet&) {
   const std::string host = args.text("party1");
   const std::string guest = args.text("party2");
   for (const std::string& nid : {host, guest}) {
-    if (!db().parties.get(nid)) {
+    if (!event.services().database().parties.get(nid)) {
       QV_ERROR("merge_parties: Could not locate party {}", nid);
       return;
     }
@@ -99,7 +99,7 @@ void merge_parties(Event& event, const CommandArguments& args, const FlagSet&) {
 std::vector<std::shared_ptr<UnitObject>> formation_candidates(GameState& g) {
   std::set<NID> carried;
   for (const auto& unit : g.get_travelers()) carried.insert(unit->nid);
-  const bool tired_stay = db().constants.is_on("fatigue") && g.game_vars.get("_fatigue") == Value(1);
+  const bool tired_stay = g.services().database().constants.is_on("fatigue") && g.game_vars.get("_fatigue") == Value(1);
   std::vector<std::shared_ptr<UnitObject>> candidates;
   for (auto& unit : g.get_units_in_party()) {
     if (unit->position || unit->has_tag("Blacklist") || carried.contains(unit->nid)) continue;

@@ -76,16 +76,16 @@ void give_bexp(Event& event, const CommandArguments& args, const FlagSet& flags)
   announce(event, "Advanced", Value::dict({{"text", Value(text)}, {"sound", Value("Item")}}));
 }
 
-int max_level_of(const UnitObject& unit) {
-  const Klass* klass = unit.klass ? db().classes.get(*unit.klass) : nullptr;
+int max_level_of(const Database& database, const UnitObject& unit) {
+  const Klass* klass = unit.klass ? database.classes.get(*unit.klass) : nullptr;
   return klass ? klass->max_level : 0;
 }
 
 // The experience reachable from here: up to the class's maximum level,
 // one level past it when the unit may gain the amount at all.
-int capped_exp(const UnitObject& unit, int amount) {
+int capped_exp(const Database& database, const UnitObject& unit, int amount) {
   amount = std::clamp(amount, -100, 100);
-  const int highest = max_level_of(unit) + (can_give_exp(unit, amount) ? 1 : 0);
+  const int highest = max_level_of(database, unit) + (can_give_exp(unit, amount) ? 1 : 0);
   return std::min(amount, 100 * (highest - unit.level) - unit.get_exp());
 }
 
@@ -123,7 +123,7 @@ void give_exp_silently(Event& event, const std::shared_ptr<UnitObject>& unit, in
 void give_exp(Event& event, const CommandArguments& args, const FlagSet& flags) {
   auto unit = unit_or_error(event, args, "global_unit", "give_exp", kNoUnit);
   if (!unit) return;
-  const int amount = capped_exp(*unit, static_cast<int>(args.number("experience")));
+  const int amount = capped_exp(event.services().database(), *unit, static_cast<int>(args.number("experience")));
   if (flags.contains("silent")) {
     give_exp_silently(event, unit, amount);
     return;
@@ -180,7 +180,7 @@ void give_skill(Event& event, const CommandArguments& args, const FlagSet& flags
   auto unit = unit_or_error(event, args, "global_unit", "give_skill", kNoUnit);
   if (!unit) return;
   const std::string nid = skill_text(args);
-  if (!db().skills.get(nid)) {
+  if (!event.services().database().skills.get(nid)) {
     QV_ERROR("give_skill: Couldn't find skill with nid {}", nid);
     return;
   }

@@ -37,7 +37,7 @@ void change_tag(Event& event, const CommandArguments& args, std::string_view com
   if (!unit) return;
   const std::string tag = args.text("tag");
   // A tag the project does not know is ignored without a word.
-  if (db().tags.get(tag)) action::apply(std::make_shared<Change>(unit, tag));
+  if (event.services().database().tags.get(tag)) action::apply(std::make_shared<Change>(unit, tag));
 }
 
 // --- talks -----------------------------------------------------------------
@@ -85,7 +85,7 @@ std::optional<NID> support_unit(Event& event, const CommandArguments& args, std:
                                 std::string_view command) {
   const std::string nid = args.text(keyword);
   if (auto unit = event.game_state().get_unit(nid)) return unit->nid;
-  if (db().units.get(nid)) return nid;
+  if (event.services().database().units.get(nid)) return nid;
   QV_ERROR("{}: Couldn't find unit {}", command, nid);
   return std::nullopt;
 }
@@ -98,11 +98,11 @@ std::optional<std::string> support_pair(Event& event, const CommandArguments& ar
   if (!unit1) return std::nullopt;
   const auto unit2 = support_unit(event, args, "unit2", command);
   if (!unit2) return std::nullopt;
-  if (needs_rank && !db().support_ranks.get(args.text("support_rank"))) {
+  if (needs_rank && !event.services().database().support_ranks.get(args.text("support_rank"))) {
     QV_ERROR("{}: Support rank {} not a valid rank!", command, args.text("support_rank"));
     return std::nullopt;
   }
-  const auto records = db().support_pairs.get_pairs(*unit1, *unit2);
+  const auto records = event.services().database().support_pairs.get_pairs(*unit1, *unit2);
   if (records.empty()) {
     QV_ERROR("{}: Couldn't find prefab for units {} and {}", command, *unit1, *unit2);
     return std::nullopt;
@@ -133,16 +133,17 @@ void disable_support_rank(Event& event, const CommandArguments& args, const Flag
 
 constexpr int kUnlimited = -1;
 
-std::optional<std::string> market_item(const CommandArguments& args, std::string_view command) {
+std::optional<std::string> market_item(const Database& database, const CommandArguments& args,
+                                       std::string_view command) {
   const Value named = args.value("item");
   const std::string nid = named.is_object() ? named.as_object().key->str() : args.text("item");
-  if (db().items.get(nid)) return nid;
+  if (database.items.get(nid)) return nid;
   QV_ERROR("{}: {} is not a legal item nid", command, nid);
   return std::nullopt;
 }
 
 void add_market_item(Event& event, const CommandArguments& args, const FlagSet&) {
-  const auto nid = market_item(args, "add_market_item");
+  const auto nid = market_item(event.services().database(), args, "add_market_item");
   if (!nid) return;
   NidMap<int>& market = event.game_state().market_items;
   const int stock = static_cast<int>(args.number("stock", kUnlimited));
@@ -154,7 +155,7 @@ void add_market_item(Event& event, const CommandArguments& args, const FlagSet&)
 }
 
 void remove_market_item(Event& event, const CommandArguments& args, const FlagSet&) {
-  const auto nid = market_item(args, "remove_market_item");
+  const auto nid = market_item(event.services().database(), args, "remove_market_item");
   if (!nid) return;
   NidMap<int>& market = event.game_state().market_items;
   const int stock = static_cast<int>(args.number("stock", 0));

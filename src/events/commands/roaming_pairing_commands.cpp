@@ -46,7 +46,7 @@ void clean_up_roaming(Event& event, const CommandArguments&, const FlagSet&) {
   auto roamer = g.get_roam_unit();
   for (const auto& unit : g.units())
     if (unit->position && unit != roamer) action::apply(std::make_shared<FadeOut>(unit));
-  if (!db().constants.is_on("initiative") || !g.initiative) return;
+  if (!event.services().database().constants.is_on("initiative") || !g.initiative) return;
   g.initiative->clear();
   if (roamer) g.initiative->insert_unit(*roamer);
 }
@@ -55,7 +55,7 @@ void add_to_initiative(Event& event, const CommandArguments& args, const FlagSet
   auto unit = unit_or_error(event, args, "unit", "add_to_initiative", "Couldn't find unit with nid");
   if (!unit) return;
   GameState& g = event.game_state();
-  if (!db().constants.is_on("initiative") || !g.initiative) return;
+  if (!event.services().database().constants.is_on("initiative") || !g.initiative) return;
   // Directly, not an action: the turnwheel does not undo it.
   g.initiative->remove_unit(*unit);
   g.initiative->insert_at(*unit, g.initiative->current_idx + static_cast<int>(args.number("integer")));
@@ -92,7 +92,7 @@ void separate(Event& event, const CommandArguments& args, const FlagSet&) {
   auto partner = unit->traveler ? event.game_state().get_unit(*unit->traveler) : nullptr;
   if (!partner) return command_failed("separate", "Unit is not traveling with anybody");
   // The partner stays off the map either way; a later command places it.
-  if (db().constants.is_on("pairup"))
+  if (event.services().database().constants.is_on("pairup"))
     action::apply(std::make_shared<Separate>(unit, partner, std::nullopt));
   else
     action::apply(std::make_shared<RemovePartner>(unit));

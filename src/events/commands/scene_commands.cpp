@@ -15,7 +15,7 @@
 #include "data/resources/panorama.h"
 #include "data/resources/resources.h"
 #include "engine/game/game_state.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/sprites/panorama_background.h"
 #include "engine/map/camera.h"
 #include "engine/map/level_cursor.h"
@@ -50,7 +50,7 @@ void transition(Event& event, const CommandArguments& args, const FlagSet& flags
     cover.color = {channel(0), channel(1), channel(2), 255};
   }
   cover.background.reset();
-  if (auto panorama = resources().panoramas.get_shared(args.text("panorama")))
+  if (auto panorama = event.services().resources().panoramas.get_shared(args.text("panorama")))
     cover.background = std::make_shared<PanoramaBackground>(std::move(panorama));
   // While skipping the start stays in the past, so the cover is at its end.
   if (event.do_skip) return;
@@ -62,7 +62,7 @@ void change_background(Event& event, const CommandArguments& args, const FlagSet
   const std::string nid = args.text("panorama");
   if (nid.empty()) {
     event.background.reset();
-  } else if (auto panorama = resources().panoramas.get_shared(nid)) {
+  } else if (auto panorama = event.services().resources().panoramas.get_shared(nid)) {
     if (flags.contains("scroll") && panorama->num_frames <= 1) {
       auto scrolling = std::make_unique<ScrollingBackground>(std::move(panorama));
       scrolling->scroll_speed = static_cast<int>(args.number("speed", 50));
@@ -178,9 +178,9 @@ Offsets random_offsets(int low, int high, bool only_ends) {
   std::uniform_int_distribution<int> end(0, 1);
   for (auto& offset : out) {
     if (only_ends)
-      offset = {end(decoration_random()) ? high : low, end(decoration_random()) ? high : low};
+      offset = {end(cosmetic_random()) ? high : low, end(cosmetic_random()) ? high : low};
     else
-      offset = {draw(decoration_random()), draw(decoration_random())};
+      offset = {draw(cosmetic_random()), draw(cosmetic_random())};
   }
   return out;
 }

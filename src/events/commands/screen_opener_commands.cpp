@@ -84,8 +84,8 @@ void records_screen(Event& event, const CommandArguments&, const FlagSet&) { ope
 // Whether some unlocked lore entry is (or, with `guide` false, is not) of
 // the "Guide" category.
 bool unlocked_lore_in_guide(const Event& event, bool guide) {
-  return std::ranges::any_of(event.game_state().unlocked_lore, [guide](const NID& nid) {
-    const Lore* lore = db().lore.get(nid);
+  return std::ranges::any_of(event.game_state().unlocked_lore, [guide, &event](const NID& nid) {
+    const Lore* lore = event.services().database().lore.get(nid);
     return lore && (lore->category == "Guide") == guide;
   });
 }
@@ -139,7 +139,7 @@ void open_trade(Event& event, const CommandArguments& args, const FlagSet&) {
 
 void open_bexp_menu(Event& event, const CommandArguments& args, const FlagSet& flags) {
   store_background(event, "base_bg", background_of(args, false));
-  if (const std::string music = args.text("music"); !music.empty() && resources().music.get(music))
+  if (const std::string music = args.text("music"); !music.empty() && event.services().resources().music.get(music))
     action::apply(std::make_shared<SetGameVar>("_bexp_menu_music", Value(music)));
   open_maybe_faded(event, flags, "base_bexp_select");
 }
@@ -175,9 +175,9 @@ void alert(Event& event, const CommandArguments& args, const FlagSet&) {
   const std::string skill = args.text("skill");
   const std::string icon = args.text("icon");
   std::string_view kind = "CustomIcon";
-  if (!item.empty() && db().items.get(item))
+  if (!item.empty() && event.services().database().items.get(item))
     fields.set_item("item", Value(item));
-  else if (!skill.empty() && db().skills.get(skill))
+  else if (!skill.empty() && event.services().database().skills.get(skill))
     fields.set_item("skill", Value(skill));
   else if (!icon.empty() && get_icon_by_name(icon))
     fields.set_item("icon", Value(icon));

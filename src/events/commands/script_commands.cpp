@@ -22,7 +22,7 @@ namespace {
 // The stored events of that nid or name for the current level (every
 // event when no level is loaded).
 std::vector<EventPrefab*> events_named(GameState& g, const std::string& name) {
-  return db().events.get_by_nid_or_name(name, g.level_nid().value_or(""));
+  return g.services().database().events.get_by_nid_or_name(name, g.level_nid().value_or(""));
 }
 
 std::shared_ptr<UnitObject> unit_or(Event& event, const CommandArguments& args, std::string_view name,

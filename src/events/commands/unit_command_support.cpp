@@ -37,15 +37,15 @@ std::string option_or(const CommandArguments& args, std::string_view keyword, st
   return text;
 }
 
-void insert_initiative(const std::shared_ptr<UnitObject>& unit) {
-  if (db().constants.is_on("initiative")) action::apply(std::make_shared<InsertInitiative>(unit));
+void insert_initiative(const Event& event, const std::shared_ptr<UnitObject>& unit) {
+  if (event.services().database().constants.is_on("initiative")) action::apply(std::make_shared<InsertInitiative>(unit));
 }
 
 void remove_initiative(const Event& event, const std::shared_ptr<UnitObject>& unit) {
   // Only a unit in the order: taking out one that is not would still move
   // the turn on.
   const InitiativeTracker* order = event.game_state().initiative.get();
-  if (db().constants.is_on("initiative") && order && order->get_index(*unit))
+  if (event.services().database().constants.is_on("initiative") && order && order->get_index(*unit))
     action::apply(std::make_shared<RemoveInitiative>(unit));
 }
 

@@ -30,7 +30,7 @@ std::string option_or(const CommandArguments& args, std::string_view keyword, st
 // With the constant "initiative" on, sorts the unit into the order
 // (an InsertInitiative) or takes it out when it is in it (a
 // RemoveInitiative).
-void insert_initiative(const std::shared_ptr<UnitObject>& unit);
+void insert_initiative(const Event& event, const std::shared_ptr<UnitObject>& unit);
 void remove_initiative(const Event& event, const std::shared_ptr<UnitObject>& unit);
 
 // Pushes "movement", which returns once every moving unit has arrived, and

@@ -46,7 +46,7 @@ void autolevel_to(Event& event, const std::shared_ptr<UnitObject>& unit, int lev
     if (g.events && g.events->trigger(trigger)) event.state = EventRunState::paused;
   }
   if (!unit->generic && unit->prefab_nid)
-    if (const UnitPrefab* prefab = db().units.get(*unit->prefab_nid))
+    if (const UnitPrefab* prefab = event.services().database().units.get(*unit->prefab_nid))
       add_missing(unit, unit_funcs::get_personal_skills(*unit, *prefab, old_level));
   add_missing(unit, unit_funcs::get_starting_skills(*unit, old_level));
 }

@@ -83,9 +83,9 @@ std::optional<NID> new_unit_nid(const Event& event, const CommandArguments& args
   return nid;
 }
 
-std::optional<NID> first_faction() {
-  if (db().factions.empty()) return std::nullopt;
-  return db().factions.values().front()->nid;
+std::optional<NID> first_faction(const Database& database) {
+  if (database.factions.empty()) return std::nullopt;
+  return database.factions.values().front()->nid;
 }
 
 // Registers a new generic unit through RegisterUnit and, when its nid was
@@ -105,7 +105,7 @@ void load_unit(Event& event, const CommandArguments& args, const FlagSet&) {
   GameState& g = event.game_state();
   const std::string nid = args.text("unique_unit");
   if (g.get_unit(nid)) return command_failed("load_unit", "Unit with NID {} already exists!", nid);
-  if (!db().units.get(nid)) return command_failed("load_unit", "Could not find unit {} in database", nid);
+  if (!event.services().database().units.get(nid)) return command_failed("load_unit", "Could not find unit {} in database", nid);
   UniqueUnit prefab;
   prefab.nid = nid;
   prefab.team = args.text("team").empty() ? "player" : args.text("team");
@@ -121,14 +121,14 @@ void make_generic(Event& event, const CommandArguments& args, const FlagSet&) {
   const std::optional<NID> nid = new_unit_nid(event, args, "make_generic", automatic);
   if (!nid) return;
   const std::string klass = args.text("klass");
-  if (!db().classes.get(klass)) return command_failed("make_generic", "Class {} doesn't exist in database ", klass);
+  if (!event.services().database().classes.get(klass)) return command_failed("make_generic", "Class {} doesn't exist in database ", klass);
   GenericUnit prefab;
   prefab.nid = *nid;
   if (!args.text("animation_variant").empty()) prefab.variant = args.text("animation_variant");
   prefab.level = static_cast<int>(args.number("level", 1));
   prefab.klass = klass;
   // A project without factions makes the unit without one.
-  prefab.faction = args.text("faction").empty() ? first_faction() : std::optional<NID>(args.text("faction"));
+  prefab.faction = args.text("faction").empty() ? first_faction(event.services().database()) : std::optional<NID>(args.text("faction"));
   for (const std::string& item : texts_of(args.value("item_list"))) prefab.starting_items.push_back({item, false});
   prefab.team = args.text("team");
   prefab.ai = args.text("ai").empty() ? "None" : args.text("ai");
@@ -148,7 +148,7 @@ void create_unit(Event& event, const CommandArguments& args, const FlagSet& flag
   prefab.variant = model->variant;
   prefab.level = static_cast<int>(args.number("level", model->level));
   prefab.klass = model->klass.value_or("");
-  prefab.faction = model->faction ? model->faction : first_faction();
+  prefab.faction = model->faction ? model->faction : first_faction(event.services().database());
   for (const auto& item : model->items) prefab.starting_items.push_back({item->nid, false});
   prefab.team = model->team;
   prefab.ai = model->ai;
@@ -156,7 +156,7 @@ void create_unit(Event& event, const CommandArguments& args, const FlagSet& flag
   if (flags.contains("copy_stats")) unit->stats = model->stats;
   register_new_unit(event, unit, automatic);
   // In the order whether or not it is placed.
-  insert_initiative(unit);
+  insert_initiative(event, unit);
   if (!position) return;
   if (auto tile = _check_placement(event, unit, *position, option_or(args, "placement", "giveup")))
     _place_unit(event, unit, *tile, option_or(args, "entry_type", "fade"));
@@ -188,7 +188,7 @@ void add_unit(Event& event, const CommandArguments& args, const FlagSet&) {
   GameState& g = event.game_state();
   if (auto carrier = g.get_rescuer(*unit)) {
     if (carrier->position) return command_failed("add_unit", "Unit is already traveling with {}", carrier->nid);
-    if (db().constants.is_on("pairup"))
+    if (event.services().database().constants.is_on("pairup"))
       action::apply(std::make_shared<Separate>(carrier, unit, std::nullopt, false));
     else
       action::apply(std::make_shared<RemovePartner>(carrier));
@@ -196,7 +196,7 @@ void add_unit(Event& event, const CommandArguments& args, const FlagSet&) {
   const std::string entry_type = option_or(args, "entry_type", "fade");
   const std::optional<Point> tile = target_tile(event, args, unit, "add_unit", entry_type);
   if (!tile) return;
-  insert_initiative(unit);
+  insert_initiative(event, unit);
   _place_unit(event, unit, *tile, entry_type, fade_direction(args));
 }
 
@@ -284,7 +284,7 @@ void remove_all_units(Event& event, const CommandArguments&, const FlagSet&) {
 }
 
 void remove_all_enemies(Event& event, const CommandArguments&, const FlagSet&) {
-  const std::vector<std::string> enemies = db().teams.enemies();
+  const std::vector<std::string> enemies = event.services().database().teams.enemies();
   for (const auto& unit : event.game_state().units())
     if (unit->position && std::ranges::count(enemies, unit->team)) action::apply(std::make_shared<FadeOut>(unit));
 }
@@ -305,7 +305,7 @@ std::shared_ptr<ItemObject> combat_item(Event& event, UnitObject& actor, const s
   if (!ability.empty()) {
     for (const auto& item : items)
       if (item->nid == ability) return item;
-    if (!db().items.get(ability)) {
+    if (!event.services().database().items.get(ability)) {
       command_failed("interact_unit", "Couldn't find item with nid {}", ability);
       return nullptr;
     }

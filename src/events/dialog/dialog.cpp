@@ -283,7 +283,9 @@ void Dialog::make_surfaces(const std::optional<std::string>& background, const s
   raw_background_ = std::move(window);
   if (!message_tail.empty() && message_tail != "None")
     tail_ = image_mods::make_translucent(sprites().get(message_tail), dialog_transparency_);
-  text_surf_ = engine::create_surface({text_width_, std::max(text_height_, 1)}, true);
+  // Lines fill text_width_ by their advances; a last letter whose ink leans
+  // past its advance draws into the right inset instead of being cut.
+  text_surf_ = engine::create_surface({text_width_ + kTextInset, std::max(text_height_, 1)}, true);
   if (!portrait_ && !speaker_.empty() && speaker_ != "Narrator") {
     name_tag_surf_ = create_base_surf(64, 16, name_tag_bg);
     const int top = 8 - font_height(font_type) / 2;

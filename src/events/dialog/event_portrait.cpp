@@ -6,6 +6,7 @@
 
 #include "data/resources/portrait_prefab.h"
 #include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/platform/frame_time.h"
@@ -27,7 +28,7 @@ Surface cut_region(const Surface& sheet, engine::Rect rect) {
   return out;
 }
 
-int draw_between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(decoration_random()); }
+int draw_between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(cosmetic_random()); }
 
 double fade_time(double speed_mult) { return EventPortrait::base_transition_speed * std::max(speed_mult, 0.001); }
 

@@ -44,8 +44,8 @@ class SetVar final : public ActionClass<SetVar> {
   QV_ACTION_FIELDS(QV_FIELD(nid), QV_FIELD(value), QV_FIELD(old_val), QV_FIELD(already_exists))
 
  protected:
-  void on_apply() override { test_vars().set_item(Value(nid), value); }
-  void on_reverse() override {
+  void on_apply(GameState&) override { test_vars().set_item(Value(nid), value); }
+  void on_reverse(GameState&) override {
     if (already_exists) test_vars().set_item(Value(nid), old_val);
     else test_vars().erase(Value(nid));
   }
@@ -69,8 +69,8 @@ class TestMove final : public ActionClass<TestMove> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(old_pos), QV_FIELD(new_pos), QV_FIELD(status_on_reverse))
 
  protected:
-  void on_apply() override { unit->position = new_pos; }
-  void on_reverse() override {
+  void on_apply(GameState&) override { unit->position = new_pos; }
+  void on_reverse(GameState&) override {
     unit->position = old_pos;
     if (status_on_reverse) action::apply(std::make_shared<SetVar>("status", Value(unit->nid)));
   }
@@ -88,8 +88,8 @@ class KeepThrough final : public ActionClass<KeepThrough> {
   QV_ACTION_FIELDS(QV_FIELD(nid))
 
  protected:
-  void on_apply() override { test_vars().set_item(Value(nid), Value(true)); }
-  void on_reverse() override { test_vars().erase(Value(nid)); }
+  void on_apply(GameState&) override { test_vars().set_item(Value(nid), Value(true)); }
+  void on_reverse(GameState&) override { test_vars().erase(Value(nid)); }
 };
 
 class ActionTest : public ::testing::Test {

@@ -839,8 +839,8 @@ class ForgetfulSetName final : public ActionClass<ForgetfulSetName> {
   QV_ACTION_FIELDS(QV_FIELD(unit), QV_FIELD(new_name), QV_FIELD(old_name))
 
  protected:
-  void on_apply() override { unit->name = new_name; }
-  void on_reverse() override {}
+  void on_apply(GameState&) override { unit->name = new_name; }
+  void on_reverse(GameState&) override {}
 };
 
 TEST_F(ActionFamilySweepTest, AReverseThatSkipsAFieldFailsNamingItsClass) {

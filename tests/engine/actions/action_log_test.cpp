@@ -215,16 +215,16 @@ TEST_F(ActionLogTest, RestoredLogsKeepTheirRecordingCounter) {
   const Value saved = log().save();
   const Value actions = saved.items()[0];
 
-  const auto two = ActionLog::restore(Value::tuple({actions, 0}));
+  const auto two = ActionLog::restore(Value::tuple({actions, 0}), game());
   EXPECT_EQ(two->record, 0);
   EXPECT_TRUE(two->is_recording());
   EXPECT_EQ(two->action_index, 0);
-  const auto three = ActionLog::restore(Value::tuple({actions, -1, 2}));
+  const auto three = ActionLog::restore(Value::tuple({actions, -1, 2}), game());
   EXPECT_EQ(three->record, 2);
   EXPECT_EQ(three->first_free_action, -1);
 
-  EXPECT_THROW(ActionLog::restore(Value::tuple({actions})), ActionRestoreError);
-  EXPECT_THROW(ActionLog::restore(Value::tuple({Value::list({Value::tuple({"Gone", Value::dict()})}), 0})),
+  EXPECT_THROW(ActionLog::restore(Value::tuple({actions}), game()), ActionRestoreError);
+  EXPECT_THROW(ActionLog::restore(Value::tuple({Value::list({Value::tuple({"Gone", Value::dict()})}), 0}), game()),
                ActionRestoreError);
 }
 

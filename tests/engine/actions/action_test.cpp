@@ -38,7 +38,7 @@ class Inner final : public ActionClass<Inner> {
   QV_ACTION_FIELDS()
 
  protected:
-  void on_apply() override { trace().push_back("inner"); }
+  void on_apply(GameState&) override { trace().push_back("inner"); }
 };
 
 // Applies an Inner through the runner inside its own body.
@@ -49,7 +49,7 @@ class Outer final : public ActionClass<Outer> {
   QV_ACTION_FIELDS()
 
  protected:
-  void on_apply() override {
+  void on_apply(GameState&) override {
     action::apply(std::make_shared<Inner>());
     trace().push_back("outer logged " + std::to_string(game().action_log().actions.size()));
   }
@@ -62,9 +62,9 @@ class Throwing final : public ActionClass<Throwing> {
   QV_ACTION_FIELDS()
 
  protected:
-  void on_apply() override { fail(); }
-  void on_execute() override { fail(); }
-  void on_reverse() override { fail(); }
+  void on_apply(GameState&) override { fail(); }
+  void on_execute(GameState&) override { fail(); }
+  void on_reverse(GameState&) override { fail(); }
 
  private:
   static void fail() {
@@ -87,8 +87,8 @@ class Recalculated final : public ActionClass<Recalculated> {
   QV_ACTION_FIELDS(QV_FIELD(unit))
 
  protected:
-  void on_apply() override { trace().push_back(stamp("body")); }
-  void on_reverse() override { trace().push_back(stamp("body")); }
+  void on_apply(GameState&) override { trace().push_back(stamp("body")); }
+  void on_reverse(GameState&) override { trace().push_back(stamp("body")); }
 };
 
 // Runs a given body.
@@ -100,7 +100,7 @@ class Peek final : public ActionClass<Peek> {
   QV_ACTION_FIELDS()
 
  protected:
-  void on_apply() override { body(); }
+  void on_apply(GameState&) override { body(); }
 };
 
 // Counts its constructions, to show a restore runs none.
@@ -144,7 +144,7 @@ TEST_F(ActionRunnerTest, OnlyTheTopLevelActionIsLoggedAfterItsBody) {
 
   // Directly called operations never log; runner calls inside them at top
   // level do.
-  outer->apply();
+  outer->apply(game());
   EXPECT_EQ(entries(), (std::vector<std::string>{"Outer", "Inner"}));
 }
 
@@ -189,7 +189,7 @@ TEST_F(ActionRunnerTest, TopLevelReverseUndoesLaterEntriesButPersistentOnes) {
 TEST_F(ActionRunnerTest, TopLevelReverseOfAnActionNotInTheLogUndoesItAlone) {
   apply<SetVar>("a", Value(1));
   auto stray = std::make_shared<SetVar>("b", Value(2));
-  stray->apply();
+  stray->apply(game());
   LogCapture capture;
   action::reverse(stray);
   EXPECT_EQ(capture.count(LogLevel::Error), 1u);
@@ -199,8 +199,11 @@ TEST_F(ActionRunnerTest, TopLevelReverseOfAnActionNotInTheLogUndoesItAlone) {
 }
 
 TEST_F(ActionRunnerTest, AFailingBodyLeavesDepthAndRecordingAsTheyWere) {
+  using RunnerCall = void (*)(GameState&, const std::shared_ptr<Action>&);
   const std::vector<std::function<void(const std::shared_ptr<Action>&)>> runs = {
-      action::apply, action::execute, action::reverse};
+      [](const std::shared_ptr<Action>& a) { static_cast<RunnerCall>(action::apply)(game(), a); },
+      [](const std::shared_ptr<Action>& a) { static_cast<RunnerCall>(action::execute)(game(), a); },
+      [](const std::shared_ptr<Action>& a) { static_cast<RunnerCall>(action::reverse)(game(), a); }};
   log().stop_recording();  // so reverse goes through the nested path
   for (const auto& run : runs) {
     EXPECT_THROW(run(std::make_shared<Throwing>()), std::runtime_error);
@@ -217,8 +220,8 @@ TEST_F(ActionRunnerTest, EveryOperationStartsANewEpochWhenItEnds) {
       {"runner apply", [&] { action::apply(outer); }},
       {"runner execute", [&] { action::execute(outer); }},
       {"runner reverse", [&] { action::reverse(outer); }},
-      {"direct apply", [&] { outer->apply(); }},
-      {"direct reverse", [&] { outer->reverse(); }},
+      {"direct apply", [&] { outer->apply(game()); }},
+      {"direct reverse", [&] { outer->reverse(game()); }},
   };
   for (const auto& [label, operation] : operations) {
     const int before = query(1);
@@ -231,7 +234,7 @@ TEST_F(ActionRunnerTest, EveryOperationStartsANewEpochWhenItEnds) {
   auto peek = std::make_shared<Peek>();
   int inside = 0;
   peek->body = [&] { inside = query(1); };
-  peek->apply();
+  peek->apply(game());
   EXPECT_EQ(inside, cached);
   EXPECT_NE(query(1), cached);
 }
@@ -255,8 +258,8 @@ TEST_F(ActionRunnerTest, RecalculationFollowsTheBodyAndPrecedesTheEpoch) {
   auto action = std::make_shared<Recalculated>(unit);
   action::apply(action);
   // The base replay runs the wrapped apply: body and recalculation again.
-  action->execute();
-  action->reverse();
+  action->execute(game());
+  action->reverse(game());
   // Body and recalculation of one operation share its epoch; the next
   // operation sees a new one.
   EXPECT_EQ(trace(), (std::vector<std::string>{"body@0", "recalc Alden@0", "body@1", "recalc Alden@1", "body@2",
@@ -405,7 +408,7 @@ TEST_F(ActionRunnerTest, ALogSurvivesBytesAndBack) {
   log().stop_recording();
 
   const std::string bytes = write_save_bytes(log().save(), game().save_types());
-  const std::unique_ptr<ActionLog> restored = ActionLog::restore(read_save_bytes(bytes, game().save_types()));
+  const std::unique_ptr<ActionLog> restored = ActionLog::restore(read_save_bytes(bytes, game().save_types()), game());
   ASSERT_EQ(restored->actions.size(), log().actions.size());
   for (std::size_t i = 0; i < log().actions.size(); ++i)
     EXPECT_TRUE(restored->actions[i]->same_as(*log().actions[i])) << i;

@@ -79,9 +79,9 @@ TEST_F(AIAllegianceTest, EachSetterChangesItsFieldAndReverseRestoresIt) {
     EXPECT_EQ(c.field(), c.after);
     action::reverse(action);
     EXPECT_EQ(c.field(), c.before);
-    action->execute();
+    action->execute(game());
     EXPECT_EQ(c.field(), c.after);
-    action->reverse();
+    action->reverse(game());
   }
 }
 
@@ -106,7 +106,7 @@ TEST_F(AIAllegianceTest, EnemyJoiningPlayerLosesItsAIAndReverseRestoresTurnState
   EXPECT_FALSE(board().sight_at("enemy", {2, 2}).contains("Bandit"));
   EXPECT_EQ(sprite_of(*unit).loads, 1);
 
-  change->reverse();
+  change->reverse(game());
   EXPECT_EQ(unit->team, "enemy");
   EXPECT_EQ(unit->ai, NID("Pursue"));
   EXPECT_TRUE(unit->has_attacked());
@@ -116,7 +116,7 @@ TEST_F(AIAllegianceTest, EnemyJoiningPlayerLosesItsAIAndReverseRestoresTurnState
   EXPECT_FALSE(board().sight_at("player", {2, 2}).contains("Bandit"));
   EXPECT_EQ(sprite_of(*unit).loads, 2);
 
-  change->execute();
+  change->execute(game());
   EXPECT_EQ(unit->team, "player");
   EXPECT_EQ(unit->ai, NID("None"));
   EXPECT_TRUE(board().sight_at("player", {2, 2}).contains("Bandit"));
@@ -131,7 +131,7 @@ TEST_F(AIAllegianceTest, JoiningAnotherTeamKeepsTheAI) {
     action::apply(change);
     EXPECT_EQ(unit->team, team);
     EXPECT_EQ(unit->ai, NID("Pursue"));
-    change->reverse();
+    change->reverse(game());
     EXPECT_EQ(unit->team, "enemy");
     EXPECT_EQ(unit->ai, NID("Pursue"));
     g.leave(*unit);
@@ -147,7 +147,7 @@ TEST_F(AIAllegianceTest, UnitWithoutPositionChangesTeamOffTheMapWithSpriteAndFog
   EXPECT_FALSE(unit->position.has_value());
   EXPECT_EQ(sprite_of(*unit).loads, 1);
   EXPECT_FALSE(board().fow_vantage_point().contains("Reserve"));
-  change->reverse();
+  change->reverse(game());
   EXPECT_EQ(unit->team, "other");
   EXPECT_FALSE(unit->position.has_value());
   EXPECT_EQ(sprite_of(*unit).loads, 2);
@@ -162,7 +162,7 @@ TEST_F(AIAllegianceTest, ChangeTeamSavedAndRestoredReversesThroughItsSubActions)
   auto restored = action_codec::restore_action(saved);
   ASSERT_NE(restored, nullptr);
   EXPECT_TRUE(restored->same_as(*change));
-  restored->reverse();
+  restored->reverse(game());
   EXPECT_EQ(unit->team, "enemy");
   EXPECT_EQ(unit->ai, NID("Pursue"));
   EXPECT_EQ(board().get_unit(Point{2, 2}), unit.get());
@@ -181,7 +181,7 @@ TEST_F(AIAllegianceTest, ChangeFactionRenamesOnlyAGenericUnit) {
     EXPECT_EQ(unit->faction, NID("Bandits"));
     EXPECT_EQ(unit->name, generic ? std::optional<std::string>("Bandit") : "Own Name");
     EXPECT_EQ(unit->desc.has_value(), generic);
-    change->reverse();
+    change->reverse(game());
     EXPECT_EQ(unit->faction, NID("Kingdom"));
     EXPECT_EQ(unit->name, "Own Name");
     EXPECT_FALSE(unit->desc.has_value());
@@ -198,13 +198,13 @@ TEST_F(AIAllegianceTest, AIGroupPingReversesToTheActivityItFound) {
     auto ping = std::make_shared<AIGroupPing>("Ambush");
     action::apply(ping);
     EXPECT_TRUE(group->active);
-    ping->reverse();
+    ping->reverse(game());
     EXPECT_EQ(group->active, was_active);
   }
   // A group the level lacks changes nothing either way.
   auto ping = std::make_shared<AIGroupPing>("Nobody");
   action::apply(ping);
-  ping->reverse();
+  ping->reverse(game());
   EXPECT_FALSE(g.ai_group_active("Nobody"));
 }
 
@@ -217,7 +217,7 @@ TEST_F(AIAllegianceTest, ChangeRoamAIStartsAndStopsOnlyWhatItStarted) {
   action::apply(alone);
   EXPECT_EQ(unit->roam_ai, NID("Patrol"));
   EXPECT_FALSE(alone->_added_to_roam_ai);
-  alone->reverse();
+  alone->reverse(game());
   EXPECT_EQ(unit->roam_ai, NID("Idle"));
 
   DrivingRoamState& roam = push_free_roam({});
@@ -225,7 +225,7 @@ TEST_F(AIAllegianceTest, ChangeRoamAIStartsAndStopsOnlyWhatItStarted) {
   action::apply(added);
   EXPECT_TRUE(roam.drives(*unit));
   EXPECT_TRUE(added->_added_to_roam_ai);
-  added->reverse();
+  added->reverse(game());
   EXPECT_FALSE(roam.drives(*unit));
   EXPECT_FALSE(added->_added_to_roam_ai);
 
@@ -234,7 +234,7 @@ TEST_F(AIAllegianceTest, ChangeRoamAIStartsAndStopsOnlyWhatItStarted) {
   auto kept = std::make_shared<ChangeRoamAI>(unit, NID("Patrol"));
   action::apply(kept);
   EXPECT_FALSE(kept->_added_to_roam_ai);
-  kept->reverse();
+  kept->reverse(game());
   EXPECT_TRUE(roam.drives(*unit));
 }
 

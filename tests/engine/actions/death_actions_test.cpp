@@ -51,7 +51,7 @@ class DeathTest : public MovementTest {
 
 TEST_F(DeathTest, AQueuedUnitFlashesThenDiesFourHundredMillisecondsLater) {
   auto unit = add_unit("U", "enemy", Point{2, 2});
-  DeathManager death;
+  DeathManager death(g);
   EXPECT_TRUE(death.update()) << "an empty queue";
 
   set_clock(1000);
@@ -83,7 +83,7 @@ TEST_F(DeathTest, AQueuedUnitFlashesThenDiesFourHundredMillisecondsLater) {
 
 TEST_F(DeathTest, AMiracleCancelsTheDeathAndADeathQueuedAtClockZeroStartsOnce) {
   auto saved = add_unit("Saved", "player", Point{1, 1});
-  DeathManager death;
+  DeathManager death(g);
   set_clock(1000);
   death.should_die(*saved);
   death.update();

@@ -90,7 +90,7 @@ TEST_F(GrowthClassTest, PromotionGainsFollowTheirCodesAndReverseExactly) {
   EXPECT_EQ(unit->exp, 0);
 
   unit->current_hp = 3;
-  promote->reverse();
+  promote->reverse(game());
   EXPECT_EQ(unit->klass, "Fighter");
   EXPECT_EQ(row(unit->stats), (Row{30, 12, 25}));
   EXPECT_EQ(unit->level, 20);
@@ -116,7 +116,7 @@ TEST_F(GrowthClassTest, ClassChangeMovesByTheBasesAndKeepsTheLevel) {
   action::apply(change);
   EXPECT_EQ(unit->level, 20) << "class_change_level_reset is off";
   EXPECT_EQ(row(unit->stats), (Row{38, 15, 20}));
-  change->reverse();
+  change->reverse(game());
   EXPECT_EQ(row(unit->stats), (Row{30, 12, 19}));
 
   // With unit_stats_as_bonus the growths follow the class.
@@ -125,7 +125,7 @@ TEST_F(GrowthClassTest, ClassChangeMovesByTheBasesAndKeepsTheLevel) {
   ASSERT_TRUE(bonus->should_add_growths);
   action::apply(bonus);
   EXPECT_EQ(row(unit->growths), (Row{10, 10, 0}));
-  bonus->reverse();
+  bonus->reverse(game());
   EXPECT_EQ(row(unit->growths), (Row{0, 0, 0}));
 
   const std::shared_ptr<Action> restored = action_codec::restore_action(bonus->save());
@@ -156,9 +156,9 @@ TEST_F(GrowthClassTest, WeaponRanksAreAnnouncedOnceOnTheFirstApplication) {
   EXPECT_EQ(queued_states(), std::vector<std::string>{"alert"});
 
   // Reversed and replayed: the value comes back, nothing is announced.
-  gain->reverse();
+  gain->reverse(game());
   EXPECT_EQ(unit->wexp.get("Axe"), 20);
-  gain->execute();
+  gain->execute(game());
   EXPECT_EQ(unit->wexp.get("Axe"), 71);
   EXPECT_EQ(game().alerts.items().size(), 1u);
   EXPECT_EQ(recorded->triggers.size(), 1u);
@@ -176,7 +176,7 @@ TEST_F(GrowthClassTest, WeaponRanksAreAnnouncedOnceOnTheFirstApplication) {
   EXPECT_EQ(set->wexp, 40);
   action::apply(set);
   EXPECT_EQ(recorded->triggers.back().extra.get("rank"), Value("D"));
-  set->reverse();
+  set->reverse(game());
   EXPECT_EQ(capped->wexp.get("Sword"), 0);
 }
 
@@ -192,13 +192,13 @@ TEST_F(GrowthClassTest, GainWexpFollowsTheItemsWeaponType) {
   EXPECT_EQ(unit->wexp.get("Sword"), 50) << "clamped to the class's cap";
   EXPECT_EQ(gain->old_value, 45);
   EXPECT_EQ(gain->current_value, 50);
-  gain->reverse();
+  gain->reverse(game());
   EXPECT_EQ(unit->wexp.get("Sword"), 45);
 
   const auto none = std::make_shared<GainWexp>(unit, stick, 20);
   action::apply(none);
   EXPECT_EQ(none->current_value, 0);
-  none->reverse();
+  none->reverse(game());
   EXPECT_EQ(unit->wexp.get("Sword"), 45);
   EXPECT_TRUE(game().alerts.items().empty());
 }
@@ -210,23 +210,23 @@ TEST_F(GrowthClassTest, StatGrowthAndCapChangesReverse) {
   action::apply(stats);
   EXPECT_EQ(row(unit->stats), (Row{35, 13, 19}));
   EXPECT_EQ(unit->current_hp, 30) << "a risen maximum raises the current HP";
-  stats->reverse();
+  stats->reverse(game());
   EXPECT_EQ(row(unit->stats), (Row{30, 12, 19}));
   EXPECT_EQ(unit->current_hp, 25);
-  stats->execute();
+  stats->execute(game());
   EXPECT_EQ(unit->stats.get("HP"), 35);
 
   const auto growths = std::make_shared<ApplyGrowthChanges>(unit, StatChangeMap{{"DEF", 15}});
   action::apply(growths);
   EXPECT_EQ(unit->growths.get("DEF"), 15);
-  growths->reverse();
+  growths->reverse(game());
   EXPECT_EQ(unit->growths.get("DEF"), 0);
 
   ASSERT_FALSE(unit->stat_cap_modifiers.contains("STR"));
   const auto caps = std::make_shared<ChangeStatCapModifiers>(unit, StatChangeMap{{"STR", 3}});
   action::apply(caps);
   EXPECT_EQ(unit->stat_cap_modifiers.get("STR"), 3);
-  caps->reverse();
+  caps->reverse(game());
   ASSERT_TRUE(unit->stat_cap_modifiers.contains("STR")) << "the entry made stays";
   EXPECT_EQ(unit->stat_cap_modifiers.get("STR"), 0);
 }

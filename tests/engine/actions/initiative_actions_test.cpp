@@ -36,12 +36,12 @@ TEST_F(InitiativeActionsTest, RemovingALaterUnitAdvancesTheTurnAndUndoingPutsEve
   order().current_idx = 0;
   const Snapshot before = snapshot();
   RemoveInitiative remove(game().get_unit("c"));
-  remove.apply();
+  remove.apply(game());
   EXPECT_EQ(order().unit_line, (std::vector<NID>{"a", "b", "d"}));
   EXPECT_EQ(order().current_idx, 1);
-  remove.reverse();
+  remove.reverse(game());
   EXPECT_EQ(snapshot(), before);
-  remove.execute();
+  remove.execute(game());
   EXPECT_EQ(order().current_idx, 1);
 }
 
@@ -49,9 +49,9 @@ TEST_F(InitiativeActionsTest, RemovingTheCurrentUnitPassesTheTurnToItsFollower) 
   order().current_idx = 1;
   const Snapshot before = snapshot();
   RemoveInitiative remove(game().get_unit("b"));
-  remove.apply();
+  remove.apply(game());
   EXPECT_EQ(order().get_current_unit()->nid, "c");
-  remove.reverse();
+  remove.reverse(game());
   EXPECT_EQ(snapshot(), before);
 }
 
@@ -59,17 +59,17 @@ TEST_F(InitiativeActionsTest, MovingAUnitKeepsItsOwnValueBothWays) {
   order().current_idx = 0;
   const Snapshot before = snapshot();
   MoveInInitiative move(game().get_unit("d"), -2);
-  move.apply();
+  move.apply(game());
   EXPECT_EQ(order().unit_line, (std::vector<NID>{"a", "d", "b", "c"}));
   EXPECT_EQ(order().get_initiative(*game().get_unit("d")), Value(3));
-  move.reverse();
+  move.reverse(game());
   EXPECT_EQ(snapshot(), before);
   // Past the end the place used is the one before the last unit.
   MoveInInitiative far(game().get_unit("a"), 10);
-  far.apply();
+  far.apply(game());
   EXPECT_EQ(far.new_idx, 2);
   EXPECT_EQ(order().get_initiative(*game().get_unit("a")), Value(9));
-  far.reverse();
+  far.reverse(game());
   EXPECT_EQ(snapshot(), before);
 }
 
@@ -77,16 +77,16 @@ TEST_F(InitiativeActionsTest, TurnAndInsertionUndoAndTheActionsReadBackFromTheir
   order().current_idx = 3;
   const Snapshot before = snapshot();
   IncInitiativeTurn turn;
-  turn.apply();
+  turn.apply(game());
   EXPECT_EQ(order().current_idx, 0);
-  turn.reverse();
+  turn.reverse(game());
   EXPECT_EQ(snapshot(), before);
 
   const auto late = add_unit("late", "enemy", Point{3, 3}, 8);
   InsertInitiative insert(late);
-  insert.apply();
+  insert.apply(game());
   EXPECT_EQ(order().get_index(*late), 1);
-  insert.reverse();
+  insert.reverse(game());
   EXPECT_EQ(snapshot(), before);
 
   register_engine_actions(game().action_registry());
@@ -100,9 +100,9 @@ TEST_F(InitiativeActionsTest, WithoutATrackerTheActionsChangeNothing) {
   game().initiative.reset();
   IncInitiativeTurn turn;
   RemoveInitiative remove(game().get_unit("a"));
-  turn.apply();
-  remove.apply();
-  remove.reverse();
+  turn.apply(game());
+  remove.apply(game());
+  remove.reverse(game());
   EXPECT_EQ(game().initiative, nullptr);
 }
 

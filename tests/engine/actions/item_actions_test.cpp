@@ -91,10 +91,10 @@ TEST_F(ItemMoveTest, MovesApplyReverseAndReplay) {
     const std::shared_ptr<Action> made = test.make(*this);
     action::apply(made);
     EXPECT_EQ(snapshot(), test.applied);
-    made->reverse();
+    made->reverse(game());
     EXPECT_EQ(snapshot(), test.reversed);
     if (test.reversed == Snapshot{a, b, c}) {
-      made->execute();
+      made->execute(game());
       EXPECT_EQ(snapshot(), test.applied) << "replayed";
     }
   }
@@ -108,7 +108,7 @@ TEST_F(ItemMoveTest, TradeSwapsPlacesAndAnEmptySlotAppends) {
   EXPECT_EQ(snapshot().first, (Nids{"Sword", "Club", "Axe"}));
   EXPECT_EQ(snapshot().second, (Nids{"Lance", "Dagger"}));
   EXPECT_EQ(lance->owner_nid, "Bram");
-  trade->reverse();
+  trade->reverse(game());
   EXPECT_EQ(snapshot().first, (Nids{"Sword", "Lance", "Axe"}));
   EXPECT_EQ(snapshot().second, (Nids{"Club", "Dagger"}));
 
@@ -118,7 +118,7 @@ TEST_F(ItemMoveTest, TradeSwapsPlacesAndAnEmptySlotAppends) {
   EXPECT_EQ(into_gap->item_index2, 4);
   EXPECT_EQ(nids(lone->items), (Nids{"Rock", "Lance"}));
   EXPECT_EQ(nids(u1->items), (Nids{"Sword", "Axe"}));
-  into_gap->reverse();
+  into_gap->reverse(game());
   EXPECT_EQ(nids(u1->items), (Nids{"Sword", "Lance", "Axe"})) << "back at index 1";
   EXPECT_EQ(nids(lone->items), (Nids{"Rock"}));
 }
@@ -129,7 +129,7 @@ TEST_F(ItemActionTest, BringToTopKeepsTheAccessoryBlockAndReverses) {
   const auto top = apply<BringToTopItem>(alden, alden->items[3]);
   EXPECT_EQ(nids(alden->items), (Nids{"Sword", "Lance", "Charm", "Ring"}));
   EXPECT_TRUE(top->persists_through_menu_cancel());
-  top->reverse();
+  top->reverse(game());
   EXPECT_EQ(nids(alden->items), (Nids{"Sword", "Lance", "Ring", "Charm"}));
 }
 
@@ -144,7 +144,7 @@ TEST_F(ItemActionTest, GiveItemFillsAPlayerUnitPastItsSize) {
     const UnitRef full = unit(std::string("Full ") + test.team, {"Sword", "Lance"}, test.team);
     const auto give = apply<GiveItem>(full, item("Axe"));
     EXPECT_EQ(nids(full->items), test.applied);
-    give->reverse();
+    give->reverse(game());
     EXPECT_EQ(nids(full->items), (Nids{"Sword", "Lance"}));
   }
 }
@@ -158,7 +158,7 @@ TEST_F(ItemActionTest, EquipAndUnequipRestoreTheSlots) {
   alden->equip(sword);
   const auto unequip = apply<UnequipItem>(alden, sword);
   EXPECT_EQ(alden->get_weapon(), nullptr);
-  unequip->reverse();
+  unequip->reverse(game());
   EXPECT_EQ(alden->get_weapon(), sword);
 
   // With a second weapon, the first one it can equip takes the slot.
@@ -170,7 +170,7 @@ TEST_F(ItemActionTest, EquipAndUnequipRestoreTheSlots) {
   // An item not equipped at construction changes nothing either way.
   const auto idle = apply<UnequipItem>(alden, sword);
   EXPECT_EQ(alden->get_weapon(), lance);
-  idle->reverse();
+  idle->reverse(game());
   EXPECT_EQ(alden->get_weapon(), lance);
 
   // Nothing in the accessory slot before: reversed, it is empty again.
@@ -179,13 +179,13 @@ TEST_F(ItemActionTest, EquipAndUnequipRestoreTheSlots) {
   const auto equip = apply<EquipItem>(alden, ring);
   EXPECT_EQ(alden->get_accessory(), ring);
   EXPECT_TRUE(equip->persists_through_menu_cancel());
-  equip->reverse();
+  equip->reverse(game());
   EXPECT_EQ(alden->get_accessory(), nullptr);
 
   // A weapon equipped before comes back.
   const auto swap = apply<EquipItem>(alden, sword);
   EXPECT_EQ(alden->get_weapon(), sword);
-  swap->reverse();
+  swap->reverse(game());
   EXPECT_EQ(alden->get_weapon(), lance);
 }
 
@@ -201,12 +201,12 @@ TEST_F(ItemActionTest, DroppableFlagsFollowTheirActions) {
 
   const auto make = apply<MakeItemDroppable>(alden, alden->items[2]);
   EXPECT_EQ(flags(), (std::vector<bool>{false, false, true}));
-  make->reverse();
+  make->reverse(game());
   EXPECT_EQ(flags(), (std::vector<bool>{true, true, false}));
 
   const auto set = apply<SetDroppable>(alden->items[2], true);
   EXPECT_EQ(flags(), (std::vector<bool>{true, true, true}));
-  set->reverse();
+  set->reverse(game());
   EXPECT_EQ(flags(), (std::vector<bool>{true, true, false}));
 
   const ItemRef loot = item("Club");
@@ -214,7 +214,7 @@ TEST_F(ItemActionTest, DroppableFlagsFollowTheirActions) {
   const auto drop = apply<DropItem>(alden, loot);
   EXPECT_EQ(alden->items.back(), loot);
   EXPECT_FALSE(loot->droppable);
-  drop->reverse();
+  drop->reverse(game());
   EXPECT_EQ(nids(alden->items), (Nids{"Sword", "Lance", "Axe"}));
   EXPECT_TRUE(loot->droppable);
 }
@@ -229,8 +229,8 @@ TEST_F(ItemActionTest, RepairRefillsOnlyCountedUses) {
   const auto idle = apply<RepairItem>(rock);
   EXPECT_EQ(sword->data.get("uses"), Value(40));
   EXPECT_EQ(rock->data.get("uses"), Value(1));
-  repair->reverse();
-  idle->reverse();
+  repair->reverse(game());
+  idle->reverse(game());
   EXPECT_EQ(sword->data.get("uses"), Value(3));
   EXPECT_EQ(rock->data.get("uses"), Value(1));
 }
@@ -246,7 +246,7 @@ TEST_F(ItemActionTest, MultiItemSubItemsJoinAndLeaveAtTheEnd) {
   EXPECT_EQ(pair->subitem_uids.back(), extra->uid);
   EXPECT_EQ(extra->owner_nid, "Alden");
   EXPECT_EQ(extra->parent_item.lock(), pair);
-  add->reverse();
+  add->reverse(game());
   EXPECT_EQ(nids(pair->subitems), (Nids{"Fire", "Thunder"}));
   EXPECT_EQ(extra->owner_nid, std::nullopt);
   EXPECT_EQ(extra->parent_item.lock(), nullptr);
@@ -254,7 +254,7 @@ TEST_F(ItemActionTest, MultiItemSubItemsJoinAndLeaveAtTheEnd) {
   const auto remove = apply<RemoveItemFromMultiItem>(std::optional<NID>("Alden"), pair, fire);
   EXPECT_EQ(nids(pair->subitems), (Nids{"Thunder"}));
   EXPECT_EQ(pair->subitem_uids.size(), 1u);
-  remove->reverse();
+  remove->reverse(game());
   EXPECT_EQ(nids(pair->subitems), (Nids{"Thunder", "Fire"})) << "back at the end";
   EXPECT_EQ(fire->parent_item.lock(), pair);
 }
@@ -291,7 +291,7 @@ TEST_F(ItemMoveTest, AnItemFoundElsewhereChangesNothingEitherWay) {
     action::apply(made);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(carried->owner_nid, "Alden");
-    made->reverse();
+    made->reverse(game());
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(stray->owner_nid, "Nobody");
     EXPECT_EQ(nids(tomes->subitems), (Nids{"Fire", "Thunder"}));
@@ -312,7 +312,7 @@ TEST_F(ItemMoveTest, SavedFormsKeepTheirFieldNamesAndRestore) {
   const std::shared_ptr<Action> restored_removal = action_codec::restore_action(removal->save());
   EXPECT_EQ(restored_removal->class_name(), "RemoveItem");
   EXPECT_TRUE(restored_removal->persists_through_menu_cancel());
-  EXPECT_TRUE(action_is_a(*restored_removal, "StoreItem"));
+  EXPECT_TRUE(action_is_a(game().action_registry(), *restored_removal, "StoreItem"));
   EXPECT_TRUE(restored_removal->same_as(*removal));
 }
 

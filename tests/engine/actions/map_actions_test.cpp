@@ -63,13 +63,13 @@ TEST_F(MapActionsTest, FloodedBridgeFadesInRewindsAtOnceAndReplaysWithoutAFade) 
   EXPECT_EQ(board().get_unit(Point{12, 7}), unit.get());
   EXPECT_EQ(logged(), std::vector<std::string>{"ShowLayer"});
 
-  show->reverse();
+  show->reverse(game());
   EXPECT_FALSE(flood()->visible);
   EXPECT_FALSE(flood()->is_drawn()) << "rewound: gone at once";
   EXPECT_FALSE(unit->get_skill("Soaked"));
   EXPECT_EQ(infantry_cost({12, 7}), 1);
 
-  show->execute();
+  show->execute(game());
   EXPECT_TRUE(flood()->visible);
   EXPECT_EQ(flood()->state, LayerFade::NONE) << "replayed without a fade";
   EXPECT_TRUE(unit->get_skill("Soaked"));
@@ -80,7 +80,7 @@ TEST_F(MapActionsTest, FloodedBridgeFadesInRewindsAtOnceAndReplaysWithoutAFade) 
   EXPECT_FALSE(flood()->visible);
   EXPECT_FALSE(flood()->is_drawn());
   EXPECT_FALSE(unit->get_skill("Soaked"));
-  hide->reverse();
+  hide->reverse(game());
   EXPECT_TRUE(flood()->visible);
   EXPECT_TRUE(unit->get_skill("Soaked"));
 }
@@ -91,12 +91,12 @@ TEST_F(MapActionsTest, UndoingAShowOfAVisibleLayerKeepsItVisible) {
   auto show = std::make_shared<ShowLayer>("flooded_bridge", "fade");
   action::apply(show);
   EXPECT_EQ(flood()->state, LayerFade::NONE) << "already visible: no fade";
-  show->reverse();
+  show->reverse(game());
   EXPECT_TRUE(flood()->visible);
   flood()->quick_hide();
   auto hide_hidden = std::make_shared<HideLayer>("flooded_bridge", "immediate");
   action::apply(hide_hidden);
-  hide_hidden->reverse();
+  hide_hidden->reverse(game());
   EXPECT_FALSE(flood()->visible) << "undoing a hide of a hidden layer keeps it hidden";
 }
 
@@ -125,7 +125,7 @@ TEST_F(MapActionsTest, BackgroundTilemapIsRebuiltFromItsResourceOrRemoved) {
     auto change = std::make_shared<ChangeBGTileMap>(c.to);
     action::apply(change);
     EXPECT_EQ(bg_nid(), c.after);
-    change->reverse();
+    change->reverse(game());
     EXPECT_EQ(bg_nid(), c.before);
     if (c.before && c.to && c.after != c.before) {
       EXPECT_NE(g.bg_tilemap(), old_map) << "built afresh";
@@ -142,14 +142,14 @@ TEST_F(MapActionsTest, WeatherEntriesComeAndGoOneAtATime) {
   action::apply(std::make_shared<AddWeather>("event_tile", Point{1, 1}));
   ASSERT_EQ(weather().size(), 3u);
   EXPECT_EQ(weather()[2], Value::tuple({Value("event_tile"), Value::tuple({Value(1), Value(1)})}));
-  first->reverse();
+  first->reverse(game());
   EXPECT_EQ(weather().size(), 2u) << "one of the two equal systems goes";
 
   auto remove = std::make_shared<RemoveWeather>("event_tile", Point{1, 1});
   action::apply(remove);
   EXPECT_TRUE(remove->did_remove);
   EXPECT_EQ(weather().size(), 1u);
-  remove->reverse();
+  remove->reverse(game());
   EXPECT_TRUE(weather_entry_is(weather().back(), "event_tile", Point{1, 1})) << "back at the end";
 
   // Names no system has, and a tile effect without a tile: nothing enters.
@@ -162,7 +162,7 @@ TEST_F(MapActionsTest, WeatherEntriesComeAndGoOneAtATime) {
   auto missing = std::make_shared<RemoveWeather>("snow", std::nullopt);
   action::apply(missing);
   EXPECT_FALSE(missing->did_remove);
-  missing->reverse();
+  missing->reverse(game());
   EXPECT_EQ(weather().size(), 2u);
 }
 
@@ -185,12 +185,12 @@ TEST_F(MapActionsTest, MapAnimationsGoToTheirLayerAndRemovalTakesEveryMatchAndRe
   EXPECT_EQ(anims(true).size(), 1u) << "the upper list is another list";
   EXPECT_EQ(remove->speed_mult, 0.5);
   EXPECT_EQ(remove->blend, 3);
-  remove->reverse();
+  remove->reverse(game());
   ASSERT_EQ(anims().size(), 2u) << "one comes back";
   EXPECT_EQ(*anims()[1].find("speed_adj"), Value(0.5));
   EXPECT_EQ(*anims()[1].find("tint"), Value(3));
 
-  upper->reverse();
+  upper->reverse(game());
   EXPECT_TRUE(anims(true).empty());
   EXPECT_EQ(anims().size(), 2u);
 }
@@ -208,13 +208,13 @@ TEST_F(MapActionsTest, UnitAnimationsKeepTheirSpeedAndTintAcrossAnUndo) {
   auto again = std::make_shared<AddAnimToUnit>("Aura", unit, 3.0, 2);
   action::apply(again);
   EXPECT_FALSE(again->did_add);
-  again->reverse();
+  again->reverse(game());
   EXPECT_EQ(sprite_of(*unit).animations().size(), 1u) << "the shown one stays";
 
   auto remove = std::make_shared<RemoveAnimFromUnit>("Aura", unit);
   action::apply(remove);
   EXPECT_TRUE(sprite_of(*unit).animations().empty());
-  remove->reverse();
+  remove->reverse(game());
   ASSERT_EQ(sprite_of(*unit).animations().size(), 1u);
   EXPECT_EQ(sprite_of(*unit).animations()[0].speed_adj, 1.5);
   EXPECT_EQ(sprite_of(*unit).animations()[0].tint, BlendMode::BLEND_RGB_ADD);
@@ -222,7 +222,7 @@ TEST_F(MapActionsTest, UnitAnimationsKeepTheirSpeedAndTintAcrossAnUndo) {
   auto absent = std::make_shared<RemoveAnimFromUnit>("Nothing", unit);
   action::apply(absent);
   EXPECT_FALSE(absent->did_remove);
-  absent->reverse();
+  absent->reverse(game());
   EXPECT_EQ(sprite_of(*unit).animations().size(), 1u);
 }
 

@@ -84,10 +84,10 @@ TEST_F(MovementActionsTest, AMoveToTheOwnTileExecutedOnlyMarksTheUnitMoved) {
   EXPECT_TRUE(g.movement->empty());
 }
 
-TEST_F(MovementActionsTest, AMoveWithoutAPathWhenTheCursorHasNoneWalksNothing) {
+TEST_F(MovementActionsTest, AMoveBuiltWithoutAPathWalksNothing) {
   LogCapture log;
   auto unit = add_unit("Alden", "player", Point{2, 2}, 5);
-  action::apply(std::make_shared<Move>(unit, Point{4, 2}));
+  action::apply(std::make_shared<Move>(unit, Point{4, 2}, std::nullopt));
   finish_walks();
   EXPECT_TRUE(log.contains("Move of unit Alden has no path"));
   EXPECT_EQ(unit->position, (Point{2, 2}));
@@ -104,7 +104,7 @@ TEST_F(MovementActionsTest, XcomMoveAlsoEndsAttacksAndReversesBoth) {
   action::reverse(move);
   EXPECT_FALSE(unit->has_moved());
   EXPECT_EQ(unit->position, (Point{0, 0}));
-  EXPECT_TRUE(action_is_a(*move, "Move"));
+  EXPECT_TRUE(action_is_a(game().action_registry(), *move, "Move"));
 }
 
 // (class, first-time transition, replay transition)
@@ -130,7 +130,7 @@ TEST_F(MovementActionsTest, InstantMovesShowTheirTransitionOnlyTheFirstTime) {
     EXPECT_EQ(sprite_of(*unit).transition_state(), c.transition);
     EXPECT_EQ(board().get_unit(Point{4, 2}), unit.get());
     EXPECT_EQ(board().fow_vantage_point().at("Alden"), (Point{4, 2}));
-    EXPECT_TRUE(action_is_a(*move, "Move"));
+    EXPECT_TRUE(action_is_a(game().action_registry(), *move, "Move"));
     action::reverse(move);
     EXPECT_EQ(unit->position, (Point{1, 1}));
     EXPECT_EQ(board().get_unit(Point{4, 2}), nullptr);
@@ -304,7 +304,7 @@ TEST_F(MovementActionsTest, SavedMovementActionsRestoreAsTheyWere) {
   auto unit = add_unit("Alden", "player", Point{1, 1});
   const std::vector<std::shared_ptr<Action>> actions = {
       std::make_shared<Move>(unit, Point{3, 1}, std::vector<Point>{{3, 1}, {2, 1}, {1, 1}}),
-      std::make_shared<CantoMove>(unit, Point{2, 1}),
+      std::make_shared<CantoMove>(unit, Point{2, 1}, std::nullopt),
       std::make_shared<FadeIn>(unit, Point{0, 0}, "west"),
       std::make_shared<Warp>(unit, Point{4, 3}),
       std::make_shared<QuickLeave>(unit, false, true),

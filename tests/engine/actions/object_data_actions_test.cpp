@@ -51,7 +51,7 @@ TEST_F(ObjectDataTest, ARemovedComponentReturnsLastWithItsValueAndNoInit) {
   const auto removal = apply<RemoveItemComponent>(sword, "uses");
   EXPECT_FALSE(sword->has_component("uses"));
   EXPECT_TRUE(removal->_did_remove);
-  removal->reverse();
+  removal->reverse(game());
   ASSERT_TRUE(sword->has_component("uses"));
   EXPECT_EQ(component_nids(*sword).back(), "uses");
   EXPECT_EQ(sword->component("uses")->value(), Value(40));
@@ -61,13 +61,13 @@ TEST_F(ObjectDataTest, ARemovedComponentReturnsLastWithItsValueAndNoInit) {
   // removal runs no init.
   const auto add = apply<AddItemComponent>(sword, "init_counter", Value());
   EXPECT_EQ(sword->data.get("inits"), Value(1));
-  add->reverse();
+  add->reverse(game());
   EXPECT_FALSE(sword->has_component("init_counter"));
   EXPECT_EQ(sword->data.get("inits"), Value(1)) << "what init changed stays";
-  add->execute();
+  add->execute(game());
   EXPECT_EQ(sword->data.get("inits"), Value(2));
   const auto take = apply<RemoveItemComponent>(sword, "init_counter");
-  take->reverse();
+  take->reverse(game());
   EXPECT_TRUE(sword->has_component("init_counter"));
   EXPECT_EQ(sword->data.get("inits"), Value(2));
 }
@@ -80,11 +80,11 @@ TEST_F(ObjectDataTest, AddingANidHeldOrUnknownChangesNothing) {
   const auto again = apply<AddItemComponent>(sword, "uses", Value(99));
   EXPECT_FALSE(again->_did_add);
   EXPECT_EQ(sword->component("uses")->value(), Value(40));
-  again->reverse();
+  again->reverse(game());
   EXPECT_TRUE(sword->has_component("uses")) << "the component held before stays";
 
   const auto skill_again = apply<AddSkillComponent>(skill, "haggle", Value(0.9));
-  skill_again->reverse();
+  skill_again->reverse(game());
   EXPECT_EQ(skill->component("haggle")->value(), Value(0.5));
 
   const auto unknown = apply<AddItemComponent>(sword, "no_such", Value(1));
@@ -92,12 +92,12 @@ TEST_F(ObjectDataTest, AddingANidHeldOrUnknownChangesNothing) {
   const auto unknown_skill = apply<AddSkillComponent>(skill, "no_such", Value(1));
   EXPECT_TRUE(log.contains("AddSkillComponent: Couldn't find skill component with nid no_such"));
   const std::size_t before = sword->components.size();
-  unknown->reverse();
+  unknown->reverse(game());
   EXPECT_EQ(sword->components.size(), before);
 
   const auto missing = apply<RemoveItemComponent>(sword, "no_such");
   EXPECT_TRUE(log.contains("remove_item_component: component with nid no_such not found for item"));
-  missing->reverse();
+  missing->reverse(game());
   EXPECT_EQ(sword->components.size(), before);
 }
 
@@ -106,9 +106,9 @@ TEST_F(ObjectDataTest, ComponentChangesFixTheirValueAtConstruction) {
   apply<AddItemComponent>(rock, "value", Value(3));
   const auto additive = apply<ModifyItemComponent>(rock, "value", Value(2), std::nullopt, true);
   EXPECT_EQ(rock->component("value")->value(), Value(5));
-  additive->reverse();
+  additive->reverse(game());
   EXPECT_EQ(rock->component("value")->value(), Value(3));
-  additive->execute();
+  additive->execute(game());
   EXPECT_EQ(rock->component("value")->value(), Value(5));
 
   struct Case {
@@ -125,7 +125,7 @@ TEST_F(ObjectDataTest, ComponentChangesFixTheirValueAtConstruction) {
     rock->component("value")->set_value(test.old_value);
     const auto join = apply<ModifyItemComponent>(rock, "value", test.given, std::nullopt, true);
     EXPECT_EQ(rock->component("value")->value(), test.stored);
-    join->reverse();
+    join->reverse(game());
     EXPECT_EQ(rock->component("value")->value(), test.old_value);
   }
 }
@@ -135,19 +135,19 @@ TEST_F(ObjectDataTest, ADictionaryEntryChangesAloneTheWholeValueWithoutANameOrNo
   apply<AddItemComponent>(rock, "settings", dict_ab());
   const auto entry = apply<ModifyItemComponent>(rock, "settings", Value(9), std::optional<std::string>("a"));
   EXPECT_EQ(rock->component("settings")->value(), Value::dict({{Value("a"), Value(9)}, {Value("b"), Value(2)}}));
-  entry->reverse();
+  entry->reverse(game());
   EXPECT_EQ(rock->component("settings")->value(), dict_ab());
 
   // Without a property name the whole dictionary is replaced.
   const auto whole = apply<ModifyItemComponent>(rock, "settings", Value::dict({{Value("c"), Value(3)}}));
   EXPECT_EQ(rock->component("settings")->value(), Value::dict({{Value("c"), Value(3)}}));
-  whole->reverse();
+  whole->reverse(game());
   EXPECT_EQ(rock->component("settings")->value(), dict_ab());
 
   LogCapture log;
   const auto refused = apply<ModifyItemComponent>(rock, "settings", Value(9), std::optional<std::string>("z"));
   EXPECT_EQ(rock->component("settings")->value(), dict_ab());
-  refused->reverse();
+  refused->reverse(game());
   EXPECT_EQ(rock->component("settings")->value(), dict_ab());
   EXPECT_GE(log.count(LogLevel::Error), 1u);
 
@@ -155,12 +155,12 @@ TEST_F(ObjectDataTest, ADictionaryEntryChangesAloneTheWholeValueWithoutANameOrNo
   apply<AddSkillComponent>(skill, "skill_settings", dict_ab());
   const auto skill_entry = apply<ModifySkillComponent>(skill, "skill_settings", Value(7), std::optional<std::string>("b"));
   EXPECT_EQ(skill->component("skill_settings")->value(), Value::dict({{Value("a"), Value(1)}, {Value("b"), Value(7)}}));
-  skill_entry->reverse();
+  skill_entry->reverse(game());
   EXPECT_EQ(skill->component("skill_settings")->value(), dict_ab());
 
   // A component the object lacks: nothing either way.
   const auto absent = apply<ModifyItemComponent>(rock, "uses", Value(1));
-  absent->reverse();
+  absent->reverse(game());
   EXPECT_FALSE(rock->has_component("uses"));
 }
 
@@ -170,16 +170,16 @@ TEST_F(ObjectDataTest, DataNamesAndOwnersReverse) {
   const auto missing = apply<SetObjData>(sword, "no_key", Value(7));
   EXPECT_EQ(sword->data.get("uses"), Value(7));
   EXPECT_FALSE(sword->data.contains("no_key")) << "never creates a key";
-  uses->reverse();
-  missing->reverse();
+  uses->reverse(game());
+  missing->reverse(game());
   EXPECT_EQ(sword->data.get("uses"), Value(40));
   EXPECT_FALSE(sword->data.contains("no_key"));
 
   const auto rename = apply<ChangeItemName>(sword, "Blade");
   const auto redesc = apply<ChangeItemDesc>(sword, "Sharp");
   EXPECT_EQ(sword->name + "/" + sword->desc, "Blade/Sharp");
-  rename->reverse();
-  redesc->reverse();
+  rename->reverse(game());
+  redesc->reverse(game());
   EXPECT_EQ(sword->name + "/" + sword->desc, "Sword/");
 
   const UnitRef alden = unit("Alden", {"Tome Pair"});
@@ -187,7 +187,7 @@ TEST_F(ObjectDataTest, DataNamesAndOwnersReverse) {
   const auto reown = apply<SetItemOwner>(pair, std::optional<NID>("Bram"));
   EXPECT_EQ(pair->owner_nid, "Bram");
   EXPECT_EQ(pair->subitems[1]->owner_nid, "Bram");
-  reown->reverse();
+  reown->reverse(game());
   EXPECT_EQ(pair->subitems[0]->owner_nid, "Alden");
 
   const SkillPtr skill = create_skill(alden.get(), "Haggler");
@@ -195,11 +195,11 @@ TEST_F(ObjectDataTest, DataNamesAndOwnersReverse) {
   skill->data.set_item(Value("charge"), Value(0));
   const auto charge = apply<SetObjData>(skill, "charge", Value(3));
   EXPECT_EQ(skill->data.get("charge"), Value(3));
-  charge->reverse();
+  charge->reverse(game());
   EXPECT_EQ(skill->data.get("charge"), Value(0));
   const auto skill_owner = apply<SetSkillOwner>(skill, std::optional<NID>("Bram"));
   EXPECT_EQ(skill->owner_nid, "Bram");
-  skill_owner->reverse();
+  skill_owner->reverse(game());
   EXPECT_EQ(skill->owner_nid, "Alden");
 
   // The data holder saves as the object it is and restores to it.

@@ -70,9 +70,9 @@ TEST_F(RecordedDrawTest, RecordsChangeNothingFirstThenSetTheirStream) {
     const std::int64_t before = c.state();
     action::apply(c.record);
     EXPECT_EQ(c.state(), before) << c.label;
-    c.record->reverse();
+    c.record->reverse(game());
     EXPECT_EQ(c.state(), 11) << c.label;
-    c.record->execute();
+    c.record->execute(game());
     EXPECT_EQ(c.state(), 22) << c.label;
   }
 }

@@ -72,7 +72,7 @@ TEST_F(RegionActionsTest, TerrainRegionUnderAStandingUnitGivesItsStatusAndCostsA
   EXPECT_TRUE(level_regions().empty());
   EXPECT_EQ(board().get_unit(Point{2, 2}), unit.get());
 
-  add->execute();
+  add->execute(game());
   EXPECT_TRUE(unit->get_skill("Poison"));
   EXPECT_EQ(infantry_cost({3, 2}), 2);
 
@@ -81,7 +81,7 @@ TEST_F(RegionActionsTest, TerrainRegionUnderAStandingUnitGivesItsStatusAndCostsA
   action::apply(remove);
   EXPECT_FALSE(unit->get_skill("Poison"));
   EXPECT_EQ(infantry_cost({2, 2}), 1);
-  remove->reverse();
+  remove->reverse(game());
   EXPECT_TRUE(unit->get_skill("Poison"));
   EXPECT_EQ(infantry_cost({2, 2}), 2);
 }
@@ -102,12 +102,12 @@ TEST_F(RegionActionsTest, StatusRegionGivesEveryUnitInsideItsSkillEvenAWardedOne
   EXPECT_FALSE(plain->get_skill("Spring"));
   EXPECT_FALSE(warded->get_skill("Spring"));
 
-  add->execute();
+  add->execute(game());
   auto remove = std::make_shared<RemoveRegion>(add->region);
   action::apply(remove);
   EXPECT_FALSE(plain->get_skill("Spring"));
   EXPECT_FALSE(warded->get_skill("Spring"));
-  remove->reverse();
+  remove->reverse(game());
   EXPECT_TRUE(plain->get_skill("Spring"));
   EXPECT_TRUE(warded->get_skill("Spring"));
 }
@@ -132,7 +132,7 @@ TEST_F(RegionActionsTest, FogAndVisionRegionsMarkTheTilesWithinTheirRadius) {
   EXPECT_EQ(fogged_tiles(), 0);
   action::reverse(remove);
   EXPECT_EQ(fogged_tiles(), 13);
-  add->reverse();
+  add->reverse(game());
   EXPECT_TRUE(board().fog_region_set().empty());
   EXPECT_EQ(fogged_tiles(), 0);
 }
@@ -157,7 +157,7 @@ TEST_F(RegionActionsTest, TimedRegionCountedDownAndRemovedComesBackWithOneTurnLe
   LogCapture log;
   auto untimed = std::make_shared<DecrementTimeRegion>(permanent);
   action::apply(untimed);
-  untimed->reverse();
+  untimed->reverse(game());
   EXPECT_FALSE(permanent->time_left.has_value());
   EXPECT_TRUE(log.contains("permanent"));
 }
@@ -185,7 +185,7 @@ TEST_F(RegionActionsTest, RefusedAddAndRemoveChangeNothingEitherWay) {
     EXPECT_TRUE(log.contains(c.message));
     EXPECT_EQ(level_regions(), std::vector<std::string>{"gate"});
     EXPECT_EQ(g.level()->get_region("gate"), held);
-    c.action->reverse();
+    c.action->reverse(game());
     EXPECT_EQ(level_regions(), std::vector<std::string>{"gate"});
     EXPECT_EQ(g.level()->get_region("gate"), held);
     EXPECT_EQ(unit->all_skills().size(), skills);
@@ -202,7 +202,7 @@ TEST_F(RegionActionsTest, RemovedRegionComesBackLastAndStaysRestorable) {
   auto restored = action_codec::restore_action(remove->save());
   ASSERT_NE(restored, nullptr);
   EXPECT_TRUE(restored->same_as(*remove));
-  restored->reverse();
+  restored->reverse(game());
   EXPECT_EQ(level_regions(), (std::vector<std::string>{"b", "c", "a"}));
   EXPECT_EQ(g.get_region_under_pos(Point{1, 1})->nid, "b");
 }
@@ -225,7 +225,7 @@ TEST_F(RegionActionsTest, ChangeRegionConditionReversesToTheOldText) {
   auto change = std::make_shared<ChangeRegionCondition>(r, "False");
   action::apply(change);
   EXPECT_EQ(r->condition, "False");
-  change->reverse();
+  change->reverse(game());
   EXPECT_EQ(r->condition, "True");
 }
 

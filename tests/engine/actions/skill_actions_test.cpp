@@ -218,19 +218,19 @@ TEST_F(SkillActionsTest, TrueRemovalHappensOnceAndALoadedRemovalGivesTheRegister
   const std::shared_ptr<SkillObject> skill = gained->skill_obj;
   auto removal = std::make_shared<RemoveSkill>(unit, "Fragile");
   action::apply(removal);
-  removal->reverse();
-  removal->execute();
-  removal->reverse();
+  removal->reverse(game());
+  removal->execute(game());
+  removal->reverse(game());
   EXPECT_EQ(std::count(calls().begin(), calls().end(), "Fragile.after_true_remove@U"), 1);
   EXPECT_EQ(std::count(calls().begin(), calls().end(), "Fragile.before_true_remove@U"), 1);
   EXPECT_EQ(std::count(calls().begin(), calls().end(), "Fragile.after_remove@U"), 2);
 
   // Saved and read back, the record names the registered skill.
-  removal->execute();
+  removal->execute(game());
   const Value saved = removal->save();
   const std::shared_ptr<Action> restored = action_codec::restore_action(saved);
   EXPECT_TRUE(unit->all_skills().empty());
-  restored->reverse();
+  restored->reverse(game());
   ASSERT_EQ(unit->all_skills().size(), 1u);
   EXPECT_EQ(unit->all_skills().front(), skill) << "the very skill object the registry holds";
 }
@@ -248,9 +248,9 @@ TEST_F(SkillActionsTest, HpAndManaFollowLoweredMaximaAndComeBackOnUndo) {
 
   ResetUnitVars direct(unit);
   unit->stats.set("HP", 12);
-  direct.apply();
+  direct.apply(game());
   EXPECT_EQ(unit->get_hp(), 12);
-  direct.reverse();
+  direct.reverse(game());
   EXPECT_EQ(unit->current_hp, 20) << "the snapshot is written back whatever the maximum";
 }
 

@@ -305,7 +305,7 @@ TEST_F(WaitTest, SavedWaitRestoresAndReplaysWithoutTriggers) {
   auto restored = g.action_registry().make("Wait");
   restored->restore_fields(saved.items()[1]);
   EXPECT_TRUE(restored->same_as(*wait));
-  restored->execute();
+  restored->execute(game());
   EXPECT_TRUE(events->fired.empty());
   EXPECT_TRUE(unit->finished());
   EXPECT_EQ(g.level()->get_region("spot"), nullptr);

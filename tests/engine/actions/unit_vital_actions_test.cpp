@@ -66,7 +66,7 @@ TEST_F(UnitPropertyTest, ChangeFieldReplacesUnlessItCanAddNumbers) {
     SCOPED_TRACE(test.key);
     const auto change = apply<ChangeField>(unit, test.key, test.value, test.increment);
     EXPECT_EQ(unit->_fields.get(test.key), test.applied);
-    change->reverse();
+    change->reverse(game());
     EXPECT_EQ(unit->_fields.get(test.key), test.reversed);
     if (test.reversed == Value("")) unit->_fields = NidMap<Value>{{"gold", Value(10)}, {"title", Value("Sir")}};
   }
@@ -79,21 +79,21 @@ TEST_F(UnitPropertyTest, NotesChangeInPlaceOrAtTheEndAndReverseExactly) {
 
   const auto replace = apply<SetUnitNote>(unit, "Origin", "South");
   EXPECT_EQ(unit->notes, (Notes{{"Origin", "South"}, {"Trait", "Calm"}, {"Origin", "Second"}}));
-  replace->reverse();
+  replace->reverse(game());
   EXPECT_EQ(unit->notes, start);
 
   const auto append = apply<SetUnitNote>(unit, "Likes", "Tea");
   EXPECT_EQ(unit->notes.back(), (std::pair<std::string, std::string>{"Likes", "Tea"}));
-  append->reverse();
+  append->reverse(game());
   EXPECT_EQ(unit->notes, start);
 
   const auto remove = apply<RemoveUnitNote>(unit, "Trait");
   EXPECT_EQ(unit->notes, (Notes{{"Origin", "North"}, {"Origin", "Second"}}));
-  remove->reverse();
+  remove->reverse(game());
   EXPECT_EQ(unit->notes, start);
 
   const auto nothing = apply<RemoveUnitNote>(unit, "Missing");
-  nothing->reverse();
+  nothing->reverse(game());
   EXPECT_EQ(unit->notes, start);
 
   const std::shared_ptr<Action> restored = action_codec::restore_action(replace->save());
@@ -105,19 +105,19 @@ TEST_F(UnitPropertyTest, TagsAddAndRemoveOnlyWhatTheyChanged) {
   unit->_tags = {"Lord"};
   const auto owned = apply<AddTag>(unit, "Lord");
   EXPECT_FALSE(owned->did_add);
-  owned->reverse();
+  owned->reverse(game());
   EXPECT_EQ(unit->_tags, std::vector<std::string>{"Lord"}) << "its undo keeps the tag";
 
   const auto added = apply<AddTag>(unit, "Mounted");
-  added->reverse();
+  added->reverse(game());
   EXPECT_EQ(unit->_tags, std::vector<std::string>{"Lord"});
 
   const auto removed = apply<RemoveTag>(unit, "Lord");
   EXPECT_TRUE(unit->_tags.empty());
-  removed->reverse();
+  removed->reverse(game());
   EXPECT_EQ(unit->_tags, std::vector<std::string>{"Lord"});
   const auto absent = apply<RemoveTag>(unit, "Ghost");
-  absent->reverse();
+  absent->reverse(game());
   EXPECT_EQ(unit->_tags, std::vector<std::string>{"Lord"});
 }
 
@@ -137,7 +137,7 @@ TEST_F(UnitPropertyTest, DescriptivePropertiesReverse) {
   EXPECT_EQ(unit->portrait_nid, "Masked");
   EXPECT_EQ(unit->desc, "A knight");
   EXPECT_EQ(unit->affinity, "Fire");
-  for (auto it = changes.rbegin(); it != changes.rend(); ++it) (*it)->reverse();
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it) (*it)->reverse(game());
   EXPECT_EQ(unit->name, "Alden");
   EXPECT_EQ(unit->variant, std::nullopt);
   EXPECT_EQ(unit->portrait_nid, "AldenFace");
@@ -155,7 +155,7 @@ TEST_F(UnitPropertyTest, SetNidRenamesOnlyGenericUnitsAndKeepsTheirPlaces) {
   const auto unique = registered("Alden");
   const auto idle = apply<SetNid>(unique, "Hero");
   EXPECT_EQ(unique->nid, "Alden");
-  idle->reverse();
+  idle->reverse(game());
   EXPECT_EQ(game().get_unit("Alden"), unique);
 
   const auto generic = registered("101", true);
@@ -168,7 +168,7 @@ TEST_F(UnitPropertyTest, SetNidRenamesOnlyGenericUnitsAndKeepsTheirPlaces) {
   EXPECT_EQ(generic->position, (Point{2, 3}));
   EXPECT_EQ(game().get_unit("Recruit"), generic);
   EXPECT_EQ(game().get_unit("101"), nullptr);
-  recruit->reverse();
+  recruit->reverse(game());
   EXPECT_EQ(generic->nid, "101");
   EXPECT_EQ(game().get_unit("101"), generic);
   EXPECT_EQ(game().get_unit("Recruit"), nullptr);
@@ -183,7 +183,7 @@ TEST_F(UnitPropertyTest, SetNidRenamesOnlyGenericUnitsAndKeepsTheirPlaces) {
   EXPECT_TRUE(log.contains("another registered unit holds it"));
   const auto back_clash = apply<SetNid>(generic, "Free");
   registered("101");  // another unit takes the old nid meanwhile
-  back_clash->reverse();
+  back_clash->reverse(game());
   EXPECT_EQ(generic->nid, "Free");
   EXPECT_EQ(game().get_unit("Free"), generic);
 }
@@ -228,16 +228,16 @@ TEST_F(FatigueTest, ReachingTheMaximumSwapsRestedForFatiguedAndReverses) {
   EXPECT_EQ(skill_nids(*unit), std::vector<std::string>{"Fatigued"});
   ASSERT_EQ(tire->subactions.size(), 2u);
 
-  tire->reverse();
+  tire->reverse(game());
   EXPECT_EQ(unit->get_fatigue(), 8);
   EXPECT_EQ(skill_nids(*unit), std::vector<std::string>{"Rested"});
 
   // A replay applies the kept skill actions: no new skill is made.
   const std::size_t made = skill_count();
-  tire->execute();
+  tire->execute(game());
   EXPECT_EQ(skill_nids(*unit), std::vector<std::string>{"Fatigued"});
-  tire->reverse();
-  tire->execute();
+  tire->reverse(game());
+  tire->execute(game());
   EXPECT_EQ(skill_count(), made);
   EXPECT_EQ(unit->get_fatigue(), 11);
 
@@ -246,7 +246,7 @@ TEST_F(FatigueTest, ReachingTheMaximumSwapsRestedForFatiguedAndReverses) {
   const auto rest = std::make_shared<ChangeFatigue>(fresh, 0);
   action::apply(rest);
   EXPECT_EQ(skill_nids(*fresh), std::vector<std::string>{"Rested"});
-  rest->reverse();
+  rest->reverse(game());
   EXPECT_TRUE(skill_nids(*fresh).empty());
 
   const std::shared_ptr<Action> restored = action_codec::restore_action(tire->save());
@@ -261,7 +261,7 @@ TEST_F(FatigueTest, FatigueIgnoredOrWithoutTheGameVariableGivesNoSkills) {
   action::apply(ignored);
   EXPECT_EQ(tireless->get_fatigue(), 9);
   EXPECT_EQ(skill_nids(*tireless), std::vector<std::string>{"Tireless"});
-  ignored->reverse();
+  ignored->reverse(game());
   EXPECT_EQ(tireless->get_fatigue(), 9);
 
   game().game_vars.set("_fatigue", Value(1));
@@ -288,14 +288,14 @@ TEST_F(VitalTest, HpChangesReadTheHpWhenAppliedAndManaChangesWhenMade) {
   const auto unit = registered("Alden");  // 20 HP at most
   const auto wound = apply<ChangeHP>(unit, -30);
   EXPECT_EQ(unit->get_hp(), 0) << "never below 0";
-  wound->reverse();
+  wound->reverse(game());
   EXPECT_EQ(unit->get_hp(), 20);
 
   const auto hit = apply<ChangeHP>(unit, -5);
   unit->set_hp(12);
-  hit->execute();
+  hit->execute(game());
   EXPECT_EQ(unit->get_hp(), 7) << "a replay subtracts from the HP of that moment";
-  hit->reverse();
+  hit->reverse(game());
   EXPECT_EQ(unit->get_hp(), 12);
 
   unit->set_mana(2);
@@ -303,9 +303,9 @@ TEST_F(VitalTest, HpChangesReadTheHpWhenAppliedAndManaChangesWhenMade) {
   unit->set_mana(8);
   action::apply(charge);
   EXPECT_EQ(unit->get_mana(), 5) << "from the mana at construction";
-  charge->execute();
+  charge->execute(game());
   EXPECT_EQ(unit->get_mana(), 5);
-  charge->reverse();
+  charge->reverse(game());
   EXPECT_EQ(unit->get_mana(), 2);
 
   struct Case {
@@ -322,7 +322,7 @@ TEST_F(VitalTest, HpChangesReadTheHpWhenAppliedAndManaChangesWhenMade) {
   for (const Case& test : sets) {
     action::apply(test.action);
     EXPECT_EQ(((*unit).*test.read)(), test.applied);
-    test.action->reverse();
+    test.action->reverse(game());
     EXPECT_EQ(((*unit).*test.read)(), test.reversed);
   }
 

@@ -191,11 +191,11 @@ TEST_F(BoardTest, RecalculatingAUnitRecordsItsSightAgain) {
   g.level_vars.set("_fog_of_war", true);
   g.level_vars.set("_fog_of_war_radius", 1);
   auto scout = add_unit("scout", "player", Point{2, 2});
-  action::recalc_unit(*scout);
+  action::recalc_unit(game(), *scout);
   EXPECT_TRUE(board().sight_at("player", {2, 2}).empty()) << "no vantage point yet: nothing recorded";
   board().update_fow(Point{2, 2}, *scout, 1);
   give_skill<SightBonus>(*scout, 1);
-  action::recalc_unit(*scout);
+  action::recalc_unit(game(), *scout);
   EXPECT_TRUE(board().in_vision({2, 0})) << "range 1 from the fog radius and 1 from the skill";
   EXPECT_FALSE(board().in_vision({0, 0})) << "4 away";
 }

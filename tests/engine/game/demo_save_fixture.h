@@ -55,7 +55,7 @@ class DemoSaveFixture : public ::testing::Test {
     g.build_new();
     g.start_level("0");
     // Every unit on the map has updated its sight, as a load does.
-    for (const auto& unit : g.get_all_units()) UpdateFogOfWar(unit).apply();
+    for (const auto& unit : g.get_all_units()) UpdateFogOfWar(unit).apply(game());
     g.turncount = 1;
     if (moment == Moment::TurnOne) return;
     auto vesk = g.get_unit("Vesk");

@@ -94,7 +94,7 @@ class GameSaveTest : public ::testing::Test {
     g.build_new();
     g.start_level("0");
     // Mid-turn, every unit on the map has updated its sight, as a load does.
-    for (const auto& unit : g.get_all_units()) UpdateFogOfWar(unit).apply();
+    for (const auto& unit : g.get_all_units()) UpdateFogOfWar(unit).apply(game());
     g.turncount = 2;
     auto vesk = g.get_unit("Vesk");
     ASSERT_TRUE(vesk && vesk->position);

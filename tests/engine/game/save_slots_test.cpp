@@ -59,7 +59,7 @@ class SaveSlotsTest : public ::testing::Test {
     g.build_new();
     g.start_level("0");
     // Every unit on the map has updated its sight, as a load does.
-    for (const auto& unit : g.get_all_units()) UpdateFogOfWar(unit).apply();
+    for (const auto& unit : g.get_all_units()) UpdateFogOfWar(unit).apply(game());
     wait_for_saves();
   }
   void TearDown() override { wait_for_saves(); }

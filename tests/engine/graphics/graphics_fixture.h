@@ -12,7 +12,7 @@
 
 #include "data/database/database.h"
 #include "data/resources/resources.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/platform/surface_ops.h"
 #include "harness/platform_fixture.h"
@@ -28,7 +28,7 @@ class GraphicsTest : public PlatformFixture {
     reset_resources();
     reset_db();
     sprites().reset();
-    seed_decoration_random(16);
+    seed_cosmetic_random(16);
     at(0);
   }
   void TearDown() override {

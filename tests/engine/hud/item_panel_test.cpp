@@ -18,7 +18,7 @@
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/native_component.h"
 #include "engine/graphics/sprites/animation_counters.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/sprites/icons.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/graphics/sprites/sprite_dict.h"
@@ -64,7 +64,7 @@ class ItemPanelTest : public MapOverlayTest {
     sprites().load_sprites(source_dir() / "assets" / "sprites");
     sprites().load_images();
     load_fonts();
-    seed_decoration_random(41);
+    seed_cosmetic_random(41);
     auto made = std::make_unique<TableCombatCalcs>();
     calcs = made.get();
     install_combat_calcs(std::move(made));
@@ -112,7 +112,7 @@ class ItemPanelTest : public MapOverlayTest {
   // pieces are drawn from the same random start each time, so two panels
   // built alike are alike.
   static Surface drawn(ItemDescriptionPanel& panel) {
-    seed_decoration_random(41);
+    seed_cosmetic_random(41);
     Surface screen = engine::create_surface({240, 160}, true);
     panel.draw(screen);
     return screen;

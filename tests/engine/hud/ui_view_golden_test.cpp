@@ -15,7 +15,7 @@
 #include "data/resources/resources.h"
 #include "data/serialization/serialization_version.h"
 #include "engine/core/settings.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/font_registry.h"
@@ -50,7 +50,7 @@ class PrologueHudTest : public MapOverlayTest {
     sprites().load_sprites(source_dir() / "assets" / "sprites");
     sprites().load_images();
     load_fonts();
-    seed_decoration_random(41);
+    seed_cosmetic_random(41);
   }
   void TearDown() override {
     qv::settings() = saved_settings;

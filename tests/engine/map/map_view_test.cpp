@@ -19,7 +19,7 @@
 #include "data/resources/resources.h"
 #include "data/serialization/serialization_version.h"
 #include "engine/core/settings.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/bmp_font.h"
@@ -496,7 +496,7 @@ class PrologueMapViewTest : public MapViewTest {
     sprites().load_sprites(source_dir() / "assets" / "sprites");
     sprites().load_images();
     load_fonts();
-    seed_decoration_random(40);
+    seed_cosmetic_random(40);
     g.start_level("0");
     finish_open();
     // Weather leaves by the current map's edges.
@@ -663,7 +663,7 @@ TEST_F(PrologueMapViewTest, AShakeMovesTheWeatherWithTheUnits) {
     g.tilemap()->weather = Value::list();
     if (rain) g.tilemap()->weather.push_back(TilemapEffects::weather_entry({"rain", std::nullopt}));
     camera().set_shake({shake});
-    seed_decoration_random(40);
+    seed_cosmetic_random(40);
     MapView fresh(g);
     return engine::copy_surface(fresh.draw({16, 0, 240, 160}, std::nullopt));
   };
@@ -689,7 +689,7 @@ TEST_F(PrologueMapViewTest, GoldenPrologueFrames) {
                                                         {Look::RangesAndThreats, "map_view_prologue_threats"}};
   for (const auto& [look, golden] : cases) {
     qv::settings() = saved_settings;
-    seed_decoration_random(40);
+    seed_cosmetic_random(40);
     g.highlight = nullptr;
     g.boundary = nullptr;
     g.start_level("0");
@@ -717,7 +717,7 @@ TEST_F(PrologueMapViewTest, HiddenFramesMoveTheMapOnAsDrawnOnesDo) {
   const auto picture_after = [&](bool hidden) {
     clock->set(20000);
     engine::update_time();
-    seed_decoration_random(40);
+    seed_cosmetic_random(40);
     g.highlight = nullptr;
     g.boundary = nullptr;
     g.start_level("0");

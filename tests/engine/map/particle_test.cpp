@@ -230,7 +230,7 @@ TEST(ReusablePool, ReusesReleasedObjectsAndGrowsByAHundred) {
 
 TEST_F(ParticleTest, GoldenSeededRainAndSnow) {
   for (const char* nid : {"rain", "snow"}) {
-    seed_decoration_random(38);
+    seed_cosmetic_random(38);
     std::unique_ptr<SimpleParticleSystem> system = create_system(nid, 15, 10);
     system->update();
     Surface frame = solid(240, 160, {32, 48, 40, 255}, false);

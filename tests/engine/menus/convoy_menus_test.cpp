@@ -51,7 +51,7 @@ class ConvoyMenuTest : public MenuTest {
     return {"<no page>"};
   }
   int page_of(const std::string& type) const {
-    const std::vector<std::string> order = Convoy::convoy_order();
+    const std::vector<std::string> order = Convoy::convoy_order(db());
     return static_cast<int>(std::find(order.begin(), order.end(), type) - order.begin());
   }
 };

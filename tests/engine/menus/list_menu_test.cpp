@@ -115,7 +115,10 @@ TEST_F(ListMenuTest, AChildOpensBesideItsParentsCurrentRow) {
     int index;
     engine::Point child;
   };
-  for (const Case& c : {Case{14, 64, 2, {58, 44}}, Case{150, 72, 1, {128, 32}}}) {
+  // On the left the child overlaps the parent's right edge only up to where
+  // the parent's widest row's text ends (19 pixels short of the row's width,
+  // 2 more for the child's frame): x 14 + 64 - 16, not 14 - 20 + 64.
+  for (const Case& c : {Case{14, 64, 2, {62, 44}}, Case{14, 100, 2, {98, 44}}, Case{150, 72, 1, {128, 32}}}) {
     // Texts of 40 pixels and more: the parent's width is set through its rows.
     auto parent = std::make_unique<Choice>(g, nullptr, texts(4), MenuPlacement::at(c.parent_x, 8));
     for (int i = 0; i < parent->num_options(); ++i) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/map/map_unit_sprite.h"
 #include "engine/map/menu_row_sprites.h"
@@ -47,7 +47,7 @@ class MenuGoldenTest : public MenuTest {
     sprites().reset();
     sprites().load_sprites(source_dir() / "assets" / "sprites");
     sprites().load_images();
-    seed_decoration_random(53);
+    seed_cosmetic_random(53);
     g.start_level("0");
   }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/menus/menu_fixture.h"
 #include "engine/menus/table_menu.h"
@@ -141,7 +141,7 @@ TEST_F(TableMenuTest, TheWindowKeepsItsPiecesUntilItsSizeOrLookChanges) {
   // now depend on the seed.
   const auto drawn = [](Table& menu, std::uint32_t seed) {
     Surface screen = engine::create_surface({240, 160}, false);
-    seed_decoration_random(seed);
+    seed_cosmetic_random(seed);
     menu.draw(screen);
     return screen;
   };

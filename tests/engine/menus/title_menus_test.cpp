@@ -93,7 +93,7 @@ TEST_F(TitleMenusTest, ColumnsCentreTheirBannersAndTheSlotColumnFollowsTheCursor
 
   menus::ModeSelect modes(g, {"Normal", "Hard"});
   modes.draw(screen);
-  EXPECT_EQ(modes.get_rects()[0].rect.x, 68 - 52) << "left of centre, at x 68";
+  EXPECT_EQ(modes.get_rects()[0].rect.x, 68 - 40) << "left of centre, at x 68, its 80-wide banner";
 }
 
 // The title menus' words stay on their banners: a save slot naming a long

@@ -12,7 +12,7 @@ int fixed_width(std::string_view s) { return static_cast<int>(s.size()) * 6; }
 
 TEST(SystemMessage, EmphasisRunsAcrossSpacesAndLineBreaks) {
   const auto runs = layout_system_msg("Press **SELECT or\nBACK** now", 240, fixed_width);
-  const std::vector<TextRun> want = {
+  const std::vector<MessageWord> want = {
       {"Press ", 0, 0, false},   {"SELECT ", 36, 0, true}, {"or ", 78, 0, true},
       {"BACK ", 0, 14, true},    {"now ", 30, 14, false},
   };
@@ -28,10 +28,10 @@ TEST(SystemMessage, LongLinesWrapAtTheWidthAndDoubleSpacesGiveEmptyWords) {
   EXPECT_EQ(runs[3].y, 14);
   const auto spaced = layout_system_msg("a  b\n**x**\ny", 240, fixed_width);
   ASSERT_EQ(spaced.size(), 5u);
-  EXPECT_EQ(spaced[1], (TextRun{" ", 12, 0, false}));
+  EXPECT_EQ(spaced[1], (MessageWord{" ", 12, 0, false}));
   EXPECT_EQ(spaced[2].x, 18);
-  EXPECT_EQ(spaced[3], (TextRun{"x ", 0, 14, true}));
-  EXPECT_EQ(spaced[4], (TextRun{"y ", 0, 28, false}));
+  EXPECT_EQ(spaced[3], (MessageWord{"x ", 0, 14, true}));
+  EXPECT_EQ(spaced[4], (MessageWord{"y ", 0, 28, false}));
 }
 
 bool has_colour(const Surface& s, Rect area, bool (*test)(Color)) {

@@ -11,6 +11,7 @@
 #include "engine/rules/inventory_fixture.h"
 #include "engine/rules/recording_item_mover.h"
 #include "harness/singletons.h"
+#include "utilities/static_random.h"
 
 namespace qv {
 namespace {
@@ -174,6 +175,26 @@ TEST_F(ConvoyTest, OptimizeAllNeverDoublesANidOrAHealingItem) {
       << "Ann has fewer items but already holds a Bound Lance";
   EXPECT_EQ(nids(ann->items), (Calls{"Bound Lance", "Vulnerary"}))
       << "Ben has more HP but still holds a healing item";
+}
+
+TEST_F(ConvoyTest, OptimizeAllShufflesWithTheGameSeed) {
+  // Four alike units and four weapons: only the shuffle decides who gets what.
+  const auto share = [&](std::int64_t seed) {
+    static_random::set_seed(seed);
+    party->items.clear();
+    party->members.clear();
+    for (const char* nid : {"Ann", "Ben", "Cid", "Dee"}) party->members.push_back(unit_with({}, nid));
+    for (const char* nid : {"Sword", "Axe", "Lance", "Sword"}) stock(nid);
+    convoy_funcs::optimize_all();
+    std::vector<Calls> held;
+    for (const auto& unit : party->members) held.push_back(nids(unit->items));
+    return held;
+  };
+  const std::vector<Calls> first = share(5);
+  EXPECT_EQ(share(5), first) << "the same seed, the same shares";
+  bool another = false;
+  for (std::int64_t seed = 6; seed < 16 && !another; ++seed) another = share(seed) != first;
+  EXPECT_TRUE(another) << "the seed, not a fixed order, decides";
 }
 
 TEST_F(ConvoyTest, TradeItemsPicksTheMoveByTheConvoySide) {

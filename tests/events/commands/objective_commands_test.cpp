@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/ui/ui_component.h"
 #include "engine/map/level_view.h"
 #include "engine/objects/level_object.h"

@@ -42,7 +42,7 @@ TEST_F(PaletteDumpTest, ChangeTeamPaletteChangesWhatIsGivenAndTheActionTakesItBa
   EXPECT_EQ(team(g, "enemy").combat_color, "blue");
   EXPECT_EQ(team(g, "enemy").map_sprite_palette, before.map_sprite_palette);
   EXPECT_EQ(team(g, "enemy").combat_variant_palette, before.combat_variant_palette);
-  g.action_log().actions.back()->reverse();
+  g.action_log().actions.back()->reverse(game());
   EXPECT_EQ(team(g, "enemy").combat_color, before.combat_color);
 
   LogCapture log;

@@ -7,7 +7,7 @@
 #include "data/resources/resources.h"
 #include "engine/core/state_machine.h"
 #include "engine/graphics/sprites/panorama_background.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/map/camera.h"
 #include "engine/map/level_cursor.h"
 #include "engine/map/level_view.h"
@@ -255,7 +255,7 @@ TEST_F(SceneCommandsTest, AClosedPlainCoverPaintsTheWholeWindowInItsColour) {
 }
 
 TEST_F(SceneCommandsTest, MidTransitionWithBothPortraitsGolden) {
-  seed_decoration_random(5);
+  seed_cosmetic_random(5);
   auto event = make("");
   run(*event, "add_portrait;Alden;Left;immediate");
   run(*event, "add_portrait;Brisa;Right;immediate");

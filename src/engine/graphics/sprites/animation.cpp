@@ -36,6 +36,8 @@ Surface sheet_of(const MapAnimationPrefab& anim) {
 
 }  // namespace
 
+void load_animation_sheet(const MapAnimationPrefab& anim) { sheet_of(anim); }
+
 Animation::Animation(const MapAnimationPrefab& anim, Vec2 pos, const AnimationOptions& options)
     : nid(anim.nid),
       sprite(sheet_of(anim)),

@@ -29,6 +29,10 @@ namespace qv {
 
 struct MapAnimationPrefab;
 
+// Reads the record's sheet into the record now (a level's loading screen
+// does), so the first animation made from it reads no file mid-play.
+void load_animation_sheet(const MapAnimationPrefab& anim);
+
 struct AnimationOptions {
   int delay = 0;  // milliseconds before the first frame shows
   bool loop = false;

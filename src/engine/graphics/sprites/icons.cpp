@@ -38,6 +38,31 @@ Surface cut_cell(const Catalog& catalog, std::string_view sheet_nid, Point cell)
   return cut_picture(image, {cell.x * size.width, cell.y * size.height, size.width, size.height});
 }
 
+// The kept cut of a cell of a sheet of the catalog; nothing when the sheet
+// is missing.
+template <typename Catalog>
+Surface kept_icon_cell(const Catalog& catalog, std::string_view sheet_nid, Point cell) {
+  const IconSheet* sheet = sheet_nid.empty() ? nullptr : catalog.get(sheet_nid);
+  if (!sheet) return Surface();
+  constexpr IconSize size = Catalog::icon_size;
+  return sprites().icon_cuts().get(sheet->nid, sheet_image(*sheet),
+                                   {cell.x * size.width, cell.y * size.height, size.width, size.height});
+}
+
+// The sheet and cell of an alias: of several sheets of "icons16" that know
+// it, the last in catalog order.
+struct IconAliasCell {
+  const IconSheet* sheet;
+  Point cell;
+};
+
+std::optional<IconAliasCell> find_icon_alias(std::string_view alias) {
+  std::optional<IconAliasCell> found;
+  for (const IconSheet& sheet : resources().icons16)
+    if (const std::optional<Point> index = sheet.get_index(alias)) found = IconAliasCell{&sheet, *index};
+  return found;
+}
+
 void draw_at(Surface& surf, const Surface& picture, engine::Point topleft) { engine::blit(surf, picture, topleft); }
 
 engine::Point placed(std::optional<engine::Point> topleft, std::optional<engine::Point> bottomright,
@@ -55,16 +80,9 @@ Surface cut_picture(const Surface& sheet, engine::Rect rect) {
 }
 
 Surface get_icon_by_name(std::string_view alias) {
-  const IconSheet* found = nullptr;
-  Point cell;
-  for (const IconSheet& sheet : resources().icons16) {
-    if (const std::optional<Point> index = sheet.get_index(alias)) {
-      found = &sheet;
-      cell = *index;
-    }
-  }
+  const std::optional<IconAliasCell> found = find_icon_alias(alias);
   if (!found) return Surface();
-  return cut_cell(resources().icons16, found->nid, cell);
+  return cut_cell(resources().icons16, found->sheet->nid, found->cell);
 }
 
 Surface get_icon_by_nid(std::string_view sheet_nid, int column, int row) {
@@ -76,8 +94,13 @@ Surface get_icon(std::optional<IconRef> object) {
   return cut_cell(resources().icons16, object->icon_nid, object->icon_index);
 }
 
+Surface get_cached_icon(std::optional<IconRef> object) {
+  if (!object) return Surface();
+  return kept_icon_cell(resources().icons16, object->icon_nid, object->icon_index);
+}
+
 bool draw_item(Surface& surf, std::optional<IconRef> item, engine::Point topleft) {
-  const Surface icon = get_icon(item);
+  const Surface icon = get_cached_icon(item);
   if (!icon) return false;
   draw_at(surf, icon, topleft);
   return true;
@@ -88,15 +111,20 @@ std::optional<int> cooldown_step(std::optional<double> fraction) {
   return std::clamp(static_cast<int>(std::trunc(kCooldownSteps * *fraction)), 0, kCooldownSteps - 1);
 }
 
-bool draw_skill(Surface& surf, const SkillIcon& skill, engine::Point topleft, SkillIconStyle style) {
-  Surface icon = get_icon(skill.icon);
+bool draw_skill(Surface& surf, const SkillIconSource& skill, engine::Point topleft, SkillIconStyle style) {
+  Surface icon = get_cached_icon(skill.icon);
   if (!icon) return false;
-  if (style.grey) image_mods::make_gray_colorkey(icon);
+  if (style.grey) {
+    // Greyed on a copy: the kept cut is shared.
+    icon = engine::copy_surface(icon);
+    image_mods::make_gray_colorkey(icon);
+  }
   draw_at(surf, icon, topleft);
   if (style.simple) return true;
   if (skill.get_cooldown) {
     if (const std::optional<int> step = cooldown_step(skill.get_cooldown())) {
-      const Surface overlay = cut_picture(sprites().get("icon_cooldown"), {16 * *step, 0, 16, 16});
+      const Surface overlay =
+          sprites().icon_cuts().get("sprites/icon_cooldown", sprites().get("icon_cooldown"), {16 * *step, 0, 16, 16});
       engine::blit(surf, overlay, topleft, std::nullopt, engine::BLEND_RGB_MULT);
     }
   }
@@ -109,7 +137,8 @@ bool draw_skill(Surface& surf, const SkillIcon& skill, engine::Point topleft, Sk
 }
 
 bool draw_icon_by_alias(Surface& surf, std::string_view alias, engine::Point topleft) {
-  const Surface icon = get_icon_by_name(alias);
+  const std::optional<IconAliasCell> found = find_icon_alias(alias);
+  const Surface icon = found ? kept_icon_cell(resources().icons16, found->sheet->nid, found->cell) : Surface();
   if (!icon) return false;
   draw_at(surf, icon, topleft);
   return true;
@@ -118,9 +147,10 @@ bool draw_icon_by_alias(Surface& surf, std::string_view alias, engine::Point top
 void draw_weapon(Surface& surf, std::string_view weapon_type, engine::Point topleft, bool gray) {
   const WeaponType* weapon = db().weapons.get(weapon_type);
   if (!weapon) return;
-  Surface icon = get_icon(icon_ref(*weapon));
+  Surface icon = get_cached_icon(icon_ref(*weapon));
   if (!icon) return;
   if (gray) {
+    // convert_alpha makes a new picture: the kept cut stays as it was.
     icon = icon.convert_alpha();
     image_mods::make_gray(icon);
   }
@@ -129,7 +159,7 @@ void draw_weapon(Surface& surf, std::string_view weapon_type, engine::Point topl
 
 void draw_faction(Surface& surf, const Faction& faction, engine::Point topleft) {
   const IconRef ref = icon_ref(faction);
-  const Surface icon = cut_cell(resources().icons32, ref.icon_nid, ref.icon_index);
+  const Surface icon = kept_icon_cell(resources().icons32, ref.icon_nid, ref.icon_index);
   if (icon) draw_at(surf, icon, topleft);
 }
 

@@ -6,7 +6,8 @@
 // "chibi" head.
 //
 // Every cut is a new picture without per-pixel alpha whose colour key
-// (128, 160, 128) is transparent. A sheet is read on its first cut and
+// (128, 160, 128) is transparent; the drawers and get_cached_icon share
+// pictures cut once. A sheet is read on its first cut and
 // kept on its record; a cell past the sheet's edge is clipped (wholly
 // outside: an empty picture).
 //
@@ -49,7 +50,7 @@ IconRef icon_ref(const T& record) {
 // What the skill drawer needs of a skill: its icon, for the cooldown
 // overlay a getter of its cooldown fraction (none when it has none), and
 // a getter of its short text (a charge count, say; none when it has none).
-struct SkillIcon {
+struct SkillIconSource {
   IconRef icon;
   std::function<std::optional<double>()> get_cooldown;
   std::function<std::optional<std::string>()> get_text = {};
@@ -84,13 +85,16 @@ Surface get_icon_by_name(std::string_view alias);
 Surface get_icon_by_nid(std::string_view sheet_nid, int column, int row);
 // Nothing for no object or a missing sheet.
 Surface get_icon(std::optional<IconRef> object);
+// The same icon, cut once and kept (see IconCutCache): every caller shares
+// the picture, so draw it and never draw on it; copy it for a change.
+Surface get_cached_icon(std::optional<IconRef> object);
 
 bool draw_item(Surface& surf, std::optional<IconRef> item, engine::Point topleft);
 // The icon, greyed when asked; unless simple, a cooldown fraction below 1
 // lays its overlay step over it with multiplicative blending and, unless
 // compact, the short text is written in "text-blue" 16 pixels right of
 // the icon's left edge.
-bool draw_skill(Surface& surf, const SkillIcon& skill, engine::Point topleft, SkillIconStyle style = {});
+bool draw_skill(Surface& surf, const SkillIconSource& skill, engine::Point topleft, SkillIconStyle style = {});
 bool draw_icon_by_alias(Surface& surf, std::string_view alias, engine::Point topleft);
 // The weapon type's icon, greyed (its colour key transparent) when asked;
 // nothing for an unknown type or sheet.

@@ -49,6 +49,7 @@ void SpriteDict::load_special_sprites() {
 
 void SpriteDict::reset() {
   records_.clear();
+  icon_cuts_.clear();
   load_sprites(ENGINE_FOLDER);
   load_special_sprites();
 }

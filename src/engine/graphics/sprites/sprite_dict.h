@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "data/resources/resources.h"
+#include "engine/graphics/sprites/icon_cut_cache.h"
 #include "engine/platform/surface.h"
 
 namespace qv {
@@ -78,10 +79,14 @@ class SpriteDict {
   bool contains(std::string_view name) const { return records_.find(name) != records_.end(); }
   std::size_t size() const { return records_.size(); }
 
+  // The icons cut from the project's sheets (emptied by reset).
+  IconCutCache& icon_cuts() { return icon_cuts_; }
+
  private:
   Surface image_of(std::string_view name);
 
   std::map<std::string, SpriteRecord, std::less<>> records_;
+  IconCutCache icon_cuts_;
 };
 
 // The program's single registry, filled from "sprites/" at first use.

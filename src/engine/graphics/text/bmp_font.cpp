@@ -1,5 +1,6 @@
 #include "engine/graphics/text/bmp_font.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 
@@ -97,6 +98,13 @@ std::shared_ptr<const TrueTypeFace> open_fallback(const Font& record) {
   return path ? TrueTypeFace::open(*path, record.fallback_size, record.nid) : nullptr;
 }
 
+// How far right of its left edge the picture's ink reaches.
+int glyph_ink_reach(const Surface& image) {
+  InkBox ink;
+  ink.add(image, {0, 0});
+  return ink.empty() ? 0 : ink.rect().x + ink.rect().w;
+}
+
 // The record's default colour when it names a palette, else "default".
 std::string base_color(const Font& record) {
   if (record.default_color && record.palette(*record.default_color)) return *record.default_color;
@@ -184,6 +192,18 @@ int BmpFont::width(std::string_view text) const {
   return total;
 }
 
+int BmpFont::ink_width(std::string_view text) const {
+  const int step = space_offset();
+  int pen = 0;
+  int reach = 0;
+  for_each_shown_char(*this, text, [&](std::string_view c) {
+    const Glyph g = glyph(c);
+    reach = std::max(reach, pen + g.ink_right);
+    pen += g.advance + step;
+  });
+  return std::max(reach, width(text));
+}
+
 Glyph BmpFont::glyph(std::string_view character, std::string_view color) const {
   const std::string_view k = color.empty() ? std::string_view(default_color_) : color;
   GlyphCache& cache = stacked() ? stacked_glyph_cache() : glyph_cache();
@@ -199,7 +219,8 @@ Glyph BmpFont::make_glyph(std::string_view character, std::string_view color) co
     Surface image = font_info().outline_font
                         ? face.render_outlined(character, height(), primary, fallback_color(color, true))
                         : face.render(character, height(), primary);
-    return Glyph{std::move(image), {}, face.advance(character)};
+    const int reach = glyph_ink_reach(image);
+    return Glyph{std::move(image), {}, face.advance(character), reach};
   }
   CharGlyph where{0, 0, kUnknownAdvance};
   if (cell) {
@@ -213,6 +234,7 @@ Glyph BmpFont::make_glyph(std::string_view character, std::string_view color) co
   out.image = engine::subsurface(from, {where.x, where.y, char_width(), height()});
   if (stacked()) out.lower = engine::subsurface(from, {where.x, where.y + height(), char_width(), height()});
   out.advance = where.char_width;
+  out.ink_right = std::max(glyph_ink_reach(out.image), stacked() ? glyph_ink_reach(out.lower) : 0);
   return out;
 }
 

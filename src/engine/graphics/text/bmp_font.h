@@ -40,6 +40,9 @@ struct Glyph {
   Surface image;
   Surface lower;  // stacked fonts only
   int advance = 0;
+  // How far right of the pen the glyph's ink reaches (0 for a blank
+  // glyph); more than the advance where a letter leans into the next cell.
+  int ink_right = 0;
 };
 
 class BmpFont {
@@ -86,6 +89,10 @@ class BmpFont {
   // The sum of the characters' advances; space_offset is not counted.
   int width(std::string_view text) const;
   engine::Size size(std::string_view text) const { return {width(text), height()}; }
+  // The width a picture needs to hold every inked pixel of the text drawn
+  // at its left edge: the width, or more where the last letters' ink runs
+  // past their advances.
+  int ink_width(std::string_view text) const;
 
   // The advance of one character (after case forcing): its glyph's, else
   // the TrueType face's, else 8.

@@ -57,6 +57,12 @@ int TaggedTextChunk::width() const {
   return font ? font->width(text_) : 0;
 }
 
+int TaggedTextChunk::ink_width() const {
+  if (font_ == kIconFont) return kIconWidth;
+  const BmpFont* font = fonts().resolve(font_);
+  return font ? font->ink_width(text_) : 0;
+}
+
 int TaggedTextChunk::draw(Surface& surf, double left, double top) const {
   TextSettings settings;
   settings.apply(*effects_);
@@ -140,6 +146,16 @@ int TaggedText::width() const {
   return total;
 }
 
+int TaggedText::ink_width() const {
+  int pen = 0;
+  int reach = 0;
+  for (const TaggedTextChunk& chunk : chunks_) {
+    reach = std::max(reach, pen + chunk.ink_width());
+    pen += chunk.width();
+  }
+  return reach;
+}
+
 void TaggedText::update_effects() {
   for (const TextEffectPtr& effect : distinct_effects_) effect->update();
 }
@@ -190,7 +206,7 @@ Surface& TaggedText::draw_at(Surface& surf, engine::Point topleft, std::int64_t 
       return surf;
     }
     Surface picture = test_surf ? *test_surf
-                                : engine::create_surface({cut(width() + west + east + 1), cut(kCachedLineHeight + north + south)},
+                                : engine::create_surface({cut(ink_width() + west + east + 1), cut(kCachedLineHeight + north + south)},
                                                          true);
     draw_chunks(picture, west, north);
     it = cache_.emplace(index, std::move(picture)).first;

@@ -57,6 +57,8 @@ class TaggedTextChunk {
 
   // The font's width of the text, or 16 for an icon.
   int width() const;
+  // The width its ink needs (see BmpFont::ink_width).
+  int ink_width() const;
   // Applies the effects to fresh settings and draws at topleft plus the
   // offset (cut toward zero): an icon by its name trimmed of spaces, text
   // in the settings' colour. Returns width().
@@ -110,6 +112,8 @@ class TaggedText : public std::enable_shared_from_this<TaggedText> {
   void append_chunk(TaggedTextChunk chunk);
 
   int width() const;
+  // The width a picture needs to hold all the chunks' ink.
+  int ink_width() const;
   // Calls update() once on every distinct effect of the chunks.
   void update_effects();
   std::int64_t get_cycle_period() const { return cycle_period_; }

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 
 namespace qv {
 
@@ -27,7 +27,7 @@ const std::array<double, SinEffect::PERIOD>& sine_table() {
 
 // A standard normal draw from the decoration generator, which all jitter
 // shares and which stays apart from the game's seeded streams.
-double jitter_normal() { return std::normal_distribution<double>(0.0, 1.0)(decoration_random()); }
+double jitter_normal() { return std::normal_distribution<double>(0.0, 1.0)(cosmetic_random()); }
 
 std::int64_t floor_mod(std::int64_t a, std::int64_t m) {
   const std::int64_t r = a % m;

@@ -11,6 +11,18 @@
 
 namespace qv {
 
+namespace {
+
+engine::Rect recorder_intersection(const engine::Rect& a, const engine::Rect& b) {
+  const int left = std::max(a.x, b.x);
+  const int top = std::max(a.y, b.y);
+  const int right = std::min(a.x + a.w, b.x + b.w);
+  const int bottom = std::min(a.y + a.h, b.y + b.h);
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+}  // namespace
+
 void InkBox::add(const Surface& glyph, engine::Point at) {
   if (glyph.empty()) return;
   const bool alpha = glyph.has_per_pixel_alpha();
@@ -77,7 +89,111 @@ void TextLayoutRecorder::record(std::string_view text, std::string_view font, co
     run.box_name = it->name;
     break;
   }
+  add(std::move(run));
+}
+
+void TextLayoutRecorder::record_picture(std::string_view name, const Surface& surf, const Surface& image,
+                                        engine::Point at) {
+  InkBox ink;
+  ink.add(image, at);
+  if (ink.empty()) return;
+  const std::size_t before = runs_.size();
+  record(name, "", surf, ink.rect());
+  if (runs_.size() > before) runs_.back().picture = true;
+  noted_picture_ = image.empty() ? nullptr : image.row(0);
+}
+
+void note_picture(std::string_view name, const Surface& surf, const Surface& image, engine::Point at) {
+  if (TextLayoutRecorder* recorder = graphics_seams().text_layout_recorder)
+    recorder->record_picture(name, surf, image, at);
+}
+
+void TextLayoutRecorder::add(TextRun run) {
+  CanvasRuns& canvas = newest_[{run.canvas, run.canvas_size.w, run.canvas_size.h}];
+  if (canvas.frame != run.frame) {
+    // A canvas drawn on in a new frame shows that frame's text.
+    canvas.frame = run.frame;
+    canvas.runs.clear();
+  }
+  canvas.runs.push_back(runs_.size());
   runs_.push_back(std::move(run));
+}
+
+int TextLayoutRecorder::opaque_pixels_over(const Surface& source, engine::Point shift, const engine::Rect& over) {
+  const bool alpha = source.has_per_pixel_alpha();
+  const std::optional<engine::Color> key = source.get_colorkey();
+  int opaque = 0;
+  for (int y = over.y; y < over.y + over.h; ++y) {
+    for (int x = over.x; x < over.x + over.w; ++x) {
+      const engine::Color c = source.get_at(x - shift.x, y - shift.y);
+      const bool solid = alpha ? c.a >= 128 : !key || c.r != key->r || c.g != key->g || c.b != key->b;
+      opaque += solid ? 1 : 0;
+    }
+  }
+  return opaque;
+}
+
+void TextLayoutRecorder::blitted(const Surface& dest, const Surface& source, engine::Point pos,
+                                 std::optional<engine::Rect> area, int blend) {
+  if (dest.empty() || source.empty()) return;
+  const Placed to = place(dest);
+  const Placed from = place(source);
+  // A copy taken from the screen brings no text of its own.
+  if (from.on_screen) return;
+  const engine::Rect whole{0, 0, source.get_width(), source.get_height()};
+  const engine::Rect src = area ? recorder_intersection(*area, whole) : whole;
+  if (src.w <= 0 || src.h <= 0) return;
+  const engine::Point shift{to.offset.x + pos.x - src.x, to.offset.y + pos.y - src.y};
+  const engine::Rect landed = recorder_intersection({src.x + shift.x, src.y + shift.y, src.w, src.h},
+                                           {0, 0, to.size.w, to.size.h});
+  const std::int64_t now = engine::get_time();
+
+  // Text already on the screen under the picture's opaque pixels. Pictures
+  // are built up of layers (a text's outline is its copy recoloured and
+  // blitted around it), so only what lands on the screen covers.
+  const auto drawn = newest_.find({from.canvas, from.size.w, from.size.h});
+  const std::optional<std::uint8_t> surface_alpha = source.get_alpha();
+  // The blit of a picture just noted by name (once: the same image may
+  // later be drawn as any other picture).
+  const bool noted = source.row(0) == noted_picture_;
+  if (noted) noted_picture_ = nullptr;
+  const bool opaque_blit = blend == 0 && (!surface_alpha || *surface_alpha >= 128) && to.on_screen && !noted;
+  const auto under = newest_.find({to.canvas, to.size.w, to.size.h});
+  if (opaque_blit && under != newest_.end() && under->second.frame == now) {
+    for (const std::size_t index : under->second.runs) {
+      TextRun& run = runs_[index];
+      const engine::Rect over = recorder_intersection(run.rect, landed);
+      if (run.hidden || over.w <= 0 || over.h <= 0) continue;
+      const int opaque = opaque_pixels_over(source, shift, over);
+      if (opaque == run.rect.w * run.rect.h) {
+        run.hidden = true;
+      } else {
+        run.covered_pixels += opaque;
+      }
+    }
+  }
+
+  // The picture's text lands on the destination with it.
+  if (drawn == newest_.end()) return;
+  std::vector<TextRun> carried;
+  for (const std::size_t index : drawn->second.runs) {
+    const TextRun& run = runs_[index];
+    // Text outside the area blitted is left out on purpose (a scrolled view).
+    const engine::Rect r = run.rect;
+    if (run.hidden || r.x < src.x || r.y < src.y || r.x + r.w > src.x + src.w || r.y + r.h > src.y + src.h)
+      continue;
+    TextRun moved = run;
+    moved.rect = {r.x + shift.x, r.y + shift.y, r.w, r.h};
+    moved.canvas = to.canvas;
+    moved.canvas_size = to.size;
+    moved.on_screen = to.on_screen;
+    moved.boxed = false;
+    moved.frame = now;
+    moved.from_picture = true;
+    moved.covered_pixels = 0;
+    carried.push_back(std::move(moved));
+  }
+  for (TextRun& run : carried) add(std::move(run));
 }
 
 void TextLayoutRecorder::push_box(std::string name, const Surface& surf, engine::Rect rect) {

@@ -13,7 +13,10 @@
 // run drawn inside the scope carries that box.
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +39,16 @@ struct TextRun {
   // The frame's time (engine::get_time) when it was drawn: runs of one
   // frame share it.
   std::int64_t frame = 0;
+  // Landed here with a picture blitted onto this canvas (drawn first on the
+  // picture).
+  bool from_picture = false;
+  // Not text: a picture the drawing code named (a menu's cursor), noted so
+  // that a check can tell when it is cut or hidden; `text` is its name.
+  bool picture = false;
+  // Opaque pixels of pictures blitted over the run after it was drawn:
+  // every pixel of its rectangle (hidden), or some of them.
+  bool hidden = false;
+  int covered_pixels = 0;
 };
 
 class TextLayoutRecorder {
@@ -48,7 +61,10 @@ class TextLayoutRecorder {
   // coordinates.
   void set_screen(const Surface& screen) { screen_ = screen; }
   // Forgets every run (boxes still open stay open).
-  void clear() { runs_.clear(); }
+  void clear() {
+    runs_.clear();
+    newest_.clear();
+  }
 
   // A run drawn on `surf` whose ink covers `rect` (in the surface's own
   // coordinates).
@@ -56,6 +72,16 @@ class TextLayoutRecorder {
 
   void push_box(std::string name, const Surface& surf, engine::Rect rect);
   void pop_box();
+
+  // A named picture (`image` drawn on `surf` with its top-left at `at`),
+  // noted as a run with picture set and its inked rectangle. Noted before
+  // it is blitted: the named picture is checked as a run, and its blits
+  // cover nothing.
+  void record_picture(std::string_view name, const Surface& surf, const Surface& image, engine::Point at);
+
+  // A picture (or its area) blitted onto `dest` with its top-left at pos.
+  void blitted(const Surface& dest, const Surface& source, engine::Point pos, std::optional<engine::Rect> area,
+               int blend);
 
   const std::vector<TextRun>& runs() const { return runs_; }
 
@@ -74,8 +100,21 @@ class TextLayoutRecorder {
     engine::Rect rect;
   };
 
+  // A canvas: its first pixel and size.
+  using CanvasKey = std::tuple<const std::uint32_t*, int, int>;
+  struct CanvasRuns {
+    std::int64_t frame = 0;
+    std::vector<std::size_t> runs;  // indices into runs_ of the canvas's newest frame
+  };
+  void add(TextRun run);
+  // The opaque pixels of `source` landing on the run (source pixel = canvas
+  // pixel - shift).
+  static int opaque_pixels_over(const Surface& source, engine::Point shift, const engine::Rect& over);
+
   Surface screen_;
   std::vector<TextRun> runs_;
+  std::map<CanvasKey, CanvasRuns> newest_;
+  const std::uint32_t* noted_picture_ = nullptr;
   std::vector<Box> boxes_;
 };
 
@@ -91,6 +130,10 @@ class InkBox {
   bool inked_ = false;
   int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
 };
+
+// Notes a named picture drawn on the surface (see record_picture); does
+// nothing without a recorder.
+void note_picture(std::string_view name, const Surface& surf, const Surface& image, engine::Point at);
 
 // Declares the box that the text drawn during the scope belongs to; does
 // nothing without a recorder.

@@ -1,5 +1,6 @@
 #include "engine/graphics/text/text_render.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/graphics/graphics_seams.h"
@@ -114,6 +115,20 @@ int text_width(std::string_view font, std::string_view text) {
       [](std::size_t) { return std::string_view{}; }, font,
       [&](std::string_view f, std::string_view, std::string_view part) { width += part_width(f, part); });
   return width;
+}
+
+int text_ink_width(std::string_view font, std::string_view text) {
+  int pen = 0;
+  int reach = 0;
+  walk_line(
+      1, [&](std::size_t) { return text; }, [&](std::size_t) { return font; },
+      [](std::size_t) { return std::string_view{}; }, font,
+      [&](std::string_view f, std::string_view, std::string_view part) {
+        const BmpFont* bmp = f == kIconFont ? nullptr : fonts().resolve(f);
+        reach = std::max(reach, pen + (bmp ? bmp->ink_width(part) : part_width(f, part)));
+        pen += part_width(f, part);
+      });
+  return reach;
 }
 
 int font_height(std::string_view font) {

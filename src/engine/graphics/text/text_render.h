@@ -70,6 +70,10 @@ Surface* render_text(Surface& surf, TextPieces fonts, TextPieces texts, TextPiec
 int rendered_text_width(TextPieces fonts, TextPieces texts);
 // The width of one piece.
 int text_width(std::string_view font, std::string_view text);
+// The width a picture needs to hold all the ink of one piece drawn at its
+// left edge: text_width, or more where letters lean past their advances.
+// Pictures made to hold a text are this wide, so no letter is cut.
+int text_ink_width(std::string_view font, std::string_view text);
 // The cell height of the font.
 int font_height(std::string_view font);
 

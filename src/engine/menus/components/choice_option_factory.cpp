@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/menus/basic_item_option.h"
-#include "engine/menus/basic_options.h"
-#include "engine/menus/generic_options.h"
+#include "engine/menus/typed_options/basic_item_option.h"
+#include "engine/menus/typed_options/basic_options.h"
+#include "engine/menus/typed_options/generic_options.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
@@ -17,7 +17,7 @@ namespace qv::menus {
 namespace {
 
 template <typename O>
-class HeldOption final : public ChoiceOption {
+class HeldOption final : public ChoiceCell {
  public:
   explicit HeldOption(std::unique_ptr<O> option) : option_(std::move(option)) {}
   int width() const override { return option_->width(); }
@@ -36,7 +36,7 @@ class HeldOption final : public ChoiceOption {
 };
 
 template <typename O>
-std::unique_ptr<ChoiceOption> hold(std::unique_ptr<O> option) {
+std::unique_ptr<ChoiceCell> hold(std::unique_ptr<O> option) {
   return std::make_unique<HeldOption<O>>(std::move(option));
 }
 
@@ -70,7 +70,7 @@ ChoiceValue cast_value(std::string_view data_type, const ChoiceValue& value) {
   return uid;
 }
 
-std::unique_ptr<ChoiceOption> ChoiceMenuOptionFactory::create_option(GameState& game, ChoiceOptionClass option_class,
+std::unique_ptr<ChoiceCell> ChoiceMenuOptionFactory::create_option(GameState& game, ChoiceOptionClass option_class,
                                                                      int index, const ChoiceValue& value,
                                                                      std::optional<std::string> display_value,
                                                                      int row_width, HAlignment text_align) {

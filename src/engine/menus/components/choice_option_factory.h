@@ -3,7 +3,7 @@
 // knows (CHOICE_TYPES, one row per type naming its option class), the
 // conversion of an entry before it is built (cast_value), and the factory
 // that builds one option of a class from an entry. The built option is
-// held behind ChoiceOption, which is all the menu needs of it.
+// held behind ChoiceCell, which is all the menu needs of it.
 
 #include <memory>
 #include <optional>
@@ -54,9 +54,9 @@ ChoiceValue cast_value(std::string_view data_type, const ChoiceValue& value);
 std::string choice_text(const ChoiceValue& value);
 
 // What the grid menu needs of an option of any class.
-class ChoiceOption {
+class ChoiceCell {
  public:
-  virtual ~ChoiceOption() = default;
+  virtual ~ChoiceCell() = default;
   virtual int width() const = 0;
   virtual int height() const = 0;
   virtual void set_width(int width) = 0;
@@ -72,7 +72,7 @@ struct ChoiceMenuOptionFactory {
   // Fails with ValueError "Unknown item: ", "Unknown skill: ", "Unknown
   // unit: " followed by the value for a value of the wrong kind, and with
   // the builders' errors for names the game does not know.
-  static std::unique_ptr<ChoiceOption> create_option(GameState& game, ChoiceOptionClass option_class, int index,
+  static std::unique_ptr<ChoiceCell> create_option(GameState& game, ChoiceOptionClass option_class, int index,
                                                      const ChoiceValue& value,
                                                      std::optional<std::string> display_value = std::nullopt,
                                                      int row_width = 0, HAlignment text_align = HAlignment::LEFT);

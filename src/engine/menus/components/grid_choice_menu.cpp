@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/input_manager.h"
+#include "engine/game/game_state.h"
 #include "engine/graphics/sprites/window_frame.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/menus/components/layout_manager.h"
@@ -300,13 +301,13 @@ void GridChoiceMenu::scroll_to(GridCoord target) {
 // --- frame ---
 
 bool GridChoiceMenu::handle_mouse() {
-  const std::optional<engine::Point> mouse = get_input_manager().get_mouse_position();
+  const std::optional<engine::Point> mouse = game_.services().input().get_mouse_position();
   if (!mouse) return false;
   for (int i = 0; i < size(); ++i) {
     if (!is_visible(i)) continue;
     // The cell as drawn: 3 pixels below the point help boxes are placed by.
     const engine::Point at = get_topleft_of_idx(i);
-    const ChoiceOption& cell = option(i);
+    const ChoiceCell& cell = option(i);
     if (at.x <= mouse->x && mouse->x <= at.x + cell.width() && at.y + 3 <= mouse->y &&
         mouse->y <= at.y + 3 + cell.height()) {
       hover(i);

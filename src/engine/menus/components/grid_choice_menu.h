@@ -89,7 +89,7 @@ class GridChoiceMenu {
   void draw(Surface& surf);
 
   HelpBox* get_help_box(int index) { return options_.at(static_cast<std::size_t>(index))->get_help_box(); }
-  const ChoiceOption& option(int index) const { return *options_.at(static_cast<std::size_t>(index)); }
+  const ChoiceCell& option(int index) const { return *options_.at(static_cast<std::size_t>(index)); }
   int size() const { return static_cast<int>(options_.size()); }
   engine::Size item_size() const { return cell_; }
   GridCoord scroll() const { return scroll_; }
@@ -121,7 +121,7 @@ class GridChoiceMenu {
   int cols_ = 1;
   int rows_ = 1;
   bool auto_sized_ = false;
-  std::vector<std::unique_ptr<ChoiceOption>> options_;
+  std::vector<std::unique_ptr<ChoiceCell>> options_;
   bool oversize_ = false;
   engine::Size cell_{80, 16};
   int cursor_ = 0;

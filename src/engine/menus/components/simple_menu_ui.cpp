@@ -68,8 +68,8 @@ ui_framework::IconInput sprite_box(const std::function<void(Surface&, engine::Po
 
 using Parser = TableEntry (*)(GameState&, const ParsedText&);
 
-TableEntry parse_base_item(GameState&, const ParsedText& text) {
-  const ItemPrefab* item = db().items.get(text.nid);
+TableEntry parse_base_item(GameState& game, const ParsedText& text) {
+  const ItemPrefab* item = game.services().database().items.get(text.nid);
   if (!item) return not_found();
   return {picture_of(get_icon(icon_ref(*item))), text.choice.value_or(item->name), text.nid, false};
 }
@@ -82,8 +82,8 @@ TableEntry parse_game_item(GameState& game, const ParsedText& text) {
   return {picture_of(get_icon(icon_ref(*item))), text.choice.value_or(item->name), text.nid, false};
 }
 
-TableEntry parse_skill(GameState&, const ParsedText& text) {
-  const SkillPrefab* skill = db().skills.get(text.nid);
+TableEntry parse_skill(GameState& game, const ParsedText& text) {
+  const SkillPrefab* skill = game.services().database().skills.get(text.nid);
   if (!skill) return not_found();
   return {picture_of(get_icon(icon_ref(*skill))), text.choice.value_or(skill->name), skill->nid, false};
 }
@@ -100,8 +100,8 @@ TableEntry parse_unit(GameState& game, const ParsedText& text) {
 
 // A class shows its own map sprite in player colours, as the class
 // options of the menus do.
-TableEntry parse_class(GameState&, const ParsedText& text) {
-  const Klass* klass = db().classes.get(text.nid);
+TableEntry parse_class(GameState& game, const ParsedText& text) {
+  const Klass* klass = game.services().database().classes.get(text.nid);
   if (!klass) return not_found();
   const std::string nid = text.nid;
   auto picture = sprite_box([&nid](Surface& canvas, engine::Point at) {

@@ -9,6 +9,7 @@
 #include "engine/graphics/sprites/icons.h"
 #include "engine/graphics/text/text_functions.h"
 #include "engine/graphics/text/text_render.h"
+#include "engine/menus/option_name_layout.h"
 #include "engine/menus/options/help_subjects.h"
 #include "engine/menus/options/uses_figures.h"
 #include "engine/objects/item_object.h"
@@ -60,7 +61,13 @@ ItemColors ItemOption::get_color() const { return colors_for(item_owner().get(),
 
 void ItemOption::draw_icon_and_name(Surface& surf, int x, int y, const ColorName& main) const {
   draw_item(surf, icon_ref(*item_), {x + 2, y});
-  render_text(surf, {font_for(item_->name, NAME_ROOM)}, {item_->name}, {text_of(main)}, {x + 20, y});
+  const std::string font = font_for(item_->name, NAME_ROOM);
+  // A name too long even for the narrow face is cut short before the uses.
+  if (text_ink_width(font, item_->name) > NAME_ROOM) {
+    render_text(surf, {font}, {menus::fit_name(item_->name, font, NAME_ROOM)}, {text_of(main)}, {x + 20, y});
+    return;
+  }
+  render_text(surf, {font}, {item_->name}, {text_of(main)}, {x + 20, y});
 }
 
 void ItemOption::draw(Surface& surf, int x, int y) {

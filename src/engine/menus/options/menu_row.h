@@ -2,8 +2,8 @@
 // MenuRow: one row of a classic menu (list, choice and table menus). A row
 // holds one value, knows its size in pixels and its colours, draws itself
 // plainly or over the highlight strip, and may carry a help box. The row
-// classes live in qv::menu_options; the second generation's options are
-// other classes (generic_options.h).
+// classes live in qv::menu_options; the second generation's typed options
+// are other classes (qv::menus, typed_options/), NullOption among them.
 
 #include <memory>
 #include <optional>

@@ -22,6 +22,10 @@ constexpr int VALUE_X = 112;
 constexpr int CHOICE_CENTER_X = 164;
 constexpr int RIGHT_ARROW_X = 208;
 constexpr int CURSOR_ROOM = 6;
+// The value column of a row of named values: from VALUE_X to the right
+// arrow's far edge.
+constexpr int VALUES_ROOM = RIGHT_ARROW_X + 8 - VALUE_X;
+constexpr int VALUE_SPACES = 4;
 constexpr int LOGICAL_W = 240;
 constexpr int LOGICAL_H = 160;
 constexpr int MAX_SCALE = 5;
@@ -189,9 +193,18 @@ void SimpleOption::draw(Surface& surf, int x, int y, bool active, bool awaiting_
   texts.reserve(values.size());
   colours.reserve(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
-    texts.push_back(translate(values[i].str()) + "    ");
+    texts.push_back(translate(values[i].str()));
     colours.push_back(at == i ? "blue" : "grey");
   }
+  // Four spaces between the values while they fit the row's value column,
+  // fewer when they would reach the window's frame.
+  int words = 0;
+  for (const std::string& text : texts) words += text_ink_width("text", text);
+  const int gaps = static_cast<int>(texts.size()) - 1;
+  const int space = std::max(1, text_width("text", " "));
+  int spaces = VALUE_SPACES;
+  while (spaces > 1 && words + gaps * spaces * space > VALUES_ROOM) --spaces;
+  for (std::size_t i = 0; i + 1 < texts.size(); ++i) texts[i].append(static_cast<std::size_t>(spaces), ' ');
   render_text(surf, {"text"}, texts, colours, {x + VALUE_X, y});
 }
 

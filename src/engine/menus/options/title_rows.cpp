@@ -61,7 +61,7 @@ const std::string& TitleOption::font_within(int banner_width) {
   if (fitted_width_ != banner_width || fitted_text_ != display_text) {
     fitted_width_ = banner_width;
     fitted_text_ = display_text;
-    const bool fits = text_width(menu_font_, display_text) <= banner_width - 2 * BANNER_TEXT_MARGIN;
+    const bool fits = text_ink_width(menu_font_, display_text) <= banner_width - 2 * BANNER_TEXT_MARGIN;
     fitted_font_ = fits ? menu_font_ : std::string(FALLBACK_FONT);
   }
   return fitted_font_;
@@ -79,7 +79,9 @@ void TitleOption::draw_text(Surface& surf, int cx, int cy) {
   const engine::Point topleft{cx - w / 2, cy - h / 2};
   const std::string& colour = color ? *color : kNoColour;
   const ColorOffset glow = image_mods::blend_colors(OUTLINE_FROM, OUTLINE_TO, outline_pulse());
-  engine::blit(surf, image_mods::change_color(outline(w, h, colour), glow), {topleft.x - 1, topleft.y - 1});
+  // The outline's picture holds all the ink, which may reach past the advance.
+  engine::blit(surf, image_mods::change_color(outline(text_ink_width(font, display_text), h, colour), glow),
+               {topleft.x - 1, topleft.y - 1});
   render_text(surf, {font}, {display_text}, {colour}, topleft);
 }
 

@@ -36,7 +36,7 @@ ColorName UnitOption::get_color() const {
   if (color) return color;
   if (!unit_ || (mode != "position" && mode != "prep_manage")) return std::nullopt;
   if (unit_->has_tag("Blacklist")) return ColorName("red");
-  if (db().constants.value("fatigue").truthy() && game_.game_vars.get("_fatigue").truthy() &&
+  if (game_.services().database().constants.value("fatigue").truthy() && game_.game_vars.get("_fatigue").truthy() &&
       unit_->get_fatigue() >= unit_->get_max_fatigue())
     return ColorName("red");
   if (off_map()) return ColorName("grey");

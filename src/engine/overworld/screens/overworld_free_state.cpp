@@ -28,8 +28,8 @@ constexpr std::int64_t kSlowPanMs = 1000;
 // The level a party that stands nowhere is taken to have just played: the
 // one before the next level in database order (the last one before the
 // first), or the first level when no known level comes next.
-const LevelPrefab* fallback_level(const std::optional<NID>& next_level) {
-  const auto& levels = db().levels;
+const LevelPrefab* fallback_level(const Database& database, const std::optional<NID>& next_level) {
+  const auto& levels = database.levels;
   if (levels.size() == 0) return nullptr;
   if (next_level && levels.get(*next_level)) {
     const std::size_t index = levels.index(*next_level);
@@ -59,9 +59,9 @@ void OverworldFreeState::fade_in_music(OverworldScene& scene) {
   const Value fade = game_context_.game_state().game_vars.get("_phase_music_fade_ms");
   const int fade_ms = fade.is_int() ? static_cast<int>(fade.as_int()) : kDefaultMusicFadeMs;
   if (const SongPrefab* song = scene.manager().music())
-    get_sound_thread().fade_in(song->nid, {.fade_in = fade_ms, .from_start = true});
+    game_context_.services().sound().fade_in(song->nid, {.fade_in = fade_ms, .from_start = true});
   else
-    get_sound_thread().fade_to_pause(fade_ms);
+    game_context_.services().sound().fade_to_pause(fade_ms);
 }
 
 void OverworldFreeState::place_party(OverworldScene& scene) {
@@ -69,7 +69,7 @@ void OverworldFreeState::place_party(OverworldScene& scene) {
   OverworldEntityObject* party = manager.selected_entity();
   if (!party || manager.selected_party_node()) return;
   const OverworldNodeObject* node = nullptr;
-  if (const LevelPrefab* level = fallback_level(manager.next_level())) node = manager.node_by_level(level->nid);
+  if (const LevelPrefab* level = fallback_level(game_context_.services().database(), manager.next_level())) node = manager.node_by_level(level->nid);
   if (!node && !manager.nodes().empty()) node = &manager.nodes().front();
   if (!node) return;
   if (!manager.revealed_node_nids().contains(node->nid())) manager.enable_node(node->nid());
@@ -90,7 +90,7 @@ HookResult OverworldFreeState::take_input(std::string_view event) {
   if (!scene) return HookResult::None;
   OverworldCursor& cursor = scene->cursor();
   OverworldManager& manager = scene->manager();
-  cursor.set_speed_state(get_input_manager().is_pressed("BACK"));
+  cursor.set_speed_state(game_context_.services().input().is_pressed("BACK"));
   cursor.take_input();
   if (event == "BACK") {
     if (const OverworldNodeObject* node = manager.selected_party_node()) cursor.set_pos(node->position());
@@ -99,7 +99,7 @@ HookResult OverworldFreeState::take_input(std::string_view event) {
     if (const OverworldNodeObject* node = manager.node_at(Vec2(tile.x, tile.y))) {
       select_node(*scene, *node);
     } else {
-      get_sound_thread().play_sfx("Select 5");
+      game_context_.services().sound().play_sfx("Select 5");
       context().state().change("overworld_game_option_menu");
     }
   }
@@ -111,7 +111,7 @@ void OverworldFreeState::select_node(OverworldScene& scene, const OverworldNodeO
   OverworldEntityObject* standing = manager.entity_at(Vec2(node.position().x, node.position().y));
   if (standing && standing->dtype == OverworldEntityTypes::PARTY && standing->team == "player") {
     manager.select_entity(standing->nid);
-    get_sound_thread().play_sfx("Select 5");
+    game_context_.services().sound().play_sfx("Select 5");
     context().state().change("overworld_party_option_menu");
     return;
   }

@@ -22,8 +22,6 @@ namespace qv {
 
 namespace {
 
-void play(std::string_view sound) { get_sound_thread().play_sfx(sound); }
-
 OverworldOptionMenu::Row built_in(std::string_view name, bool disabled = false) {
   return {std::string(name), std::string(name) + "_desc", disabled, std::nullopt};
 }
@@ -58,15 +56,15 @@ HookResult OverworldOptionMenu::take_input(std::string_view event) {
   };
   menu_->handle_mouse();
   if (due("DOWN")) {
-    if (menu_->move_down(first_push)) play("Select 6");
+    if (menu_->move_down(first_push)) game_context_.sound().play_sfx("Select 6");
   } else if (due("UP")) {
-    if (menu_->move_up(first_push)) play("Select 6");
+    if (menu_->move_up(first_push)) game_context_.sound().play_sfx("Select 6");
   }
   if (event == "BACK") {
-    play("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     context().state().back();
   } else if (event == "SELECT") {
-    play("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     const int index = menu_->get_current_index();
     if (index >= 0 && index < static_cast<int>(rows_.size()) && !rows_[std::size_t(index)].disabled)
       choose(rows_[std::size_t(index)]);
@@ -95,7 +93,7 @@ void OverworldOptionMenu::open_through_fade(std::string_view screen) {
 
 std::vector<OverworldOptionMenu::Row> OverworldGameOptionMenuState::build_rows(GameState& game) {
   std::vector<Row> rows;
-  if (settings().is_on(setting::debug)) rows.push_back(built_in("Debug"));
+  if (game.services().settings().is_on(setting::debug)) rows.push_back(built_in("Debug"));
   rows.push_back(built_in("Unit", true));
   rows.push_back(built_in("Status"));
   if (guide_unlocked(game)) rows.push_back(built_in("Guide"));
@@ -147,7 +145,7 @@ void OverworldPartyOptionMenu::choose(const Row& row) {
   if (!row.event) return;
   GameState& game = game_context_.game_state();
   if (!game.events) return;
-  for (const EventPrefab* prefab : db().events.get_by_nid_or_name(*row.event)) game.events->start_event(prefab->nid());
+  for (const EventPrefab* prefab : game.services().database().events.get_by_nid_or_name(*row.event)) game.events->start_event(prefab->nid());
 }
 
 }  // namespace qv

@@ -54,9 +54,9 @@ HookResult BaseAchievementState::begin() {
 }
 
 HookResult BaseAchievementState::take_input(std::string_view event) {
-  move_title_menu(*menu_, fluid_);
+  move_title_menu(context_.sound(), *menu_, fluid_);
   if (event == "BACK") {
-    get_sound_thread().play_sfx("Select 4");
+    context_.services().sound().play_sfx("Select 4");
     context_.state().change("transition_pop");
   }
   return HookResult::None;
@@ -77,7 +77,7 @@ HookResult BaseAchievementState::update() {
 Surface BaseAchievementState::draw(Surface surface) {
   if (bg_) bg_->draw(surface);
   menu_->draw(surface);
-  if (const Surface banner = sprites().get("chapter_select_red_both", "")) engine::blit(surface, banner, kTitleAt);
+  if (const Surface banner = context_.services().sprites().get("chapter_select_red_both", "")) engine::blit(surface, banner, kTitleAt);
   render_text(surface, {"text"}, {title()}, {"yellow"}, {kCountCentre.x, kCountCentre.y - font_height("text") / 2},
               HAlignment::CENTER);
   return surface;

@@ -12,9 +12,14 @@ namespace qv {
 class GameState;
 class MemoryObjects;
 class PanoramaBackground;
+class StateMachine;
 
 // Builds the backdrop, stores it under "base_bg" and gives it; null (also
 // stored) when neither panorama exists.
 std::shared_ptr<PanoramaBackground> base_background(const GameState& game, MemoryObjects& objects);
+
+// Whether an event plays over the base (a camp talk): its portraits and
+// boxes then stand on the backdrop alone, not over the base's menus.
+bool event_over_base(const StateMachine& states);
 
 }  // namespace qv

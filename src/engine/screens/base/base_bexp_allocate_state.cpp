@@ -58,10 +58,10 @@ HookResult BaseBEXPAllocateState::begin() {
   return HookResult::None;
 }
 
-void BaseBEXPAllocateState::play(std::string_view sfx) const { get_sound_thread().play_sfx(sfx); }
+void BaseBEXPAllocateState::play(std::string_view sfx) const { context_.services().sound().play_sfx(sfx); }
 
 void BaseBEXPAllocateState::refuse(std::string_view direction) const {
-  if (get_input_manager().just_pressed(direction)) play("Error");
+  if (context_.services().input().just_pressed(direction)) play("Error");
 }
 
 HookResult BaseBEXPAllocateState::take_input(std::string_view event) {
@@ -103,7 +103,7 @@ void BaseBEXPAllocateState::commit() {
   play("Select 1");
   GameState& g = context_.game_state();
   const bool whole_level = ledger_->new_exp() >= 100;
-  if (db().constants.contains("rd_bexp_lvl") && db().constants.is_on("rd_bexp_lvl"))
+  if (context_.services().database().constants.contains("rd_bexp_lvl") && context_.services().database().constants.is_on("rd_bexp_lvl"))
     context_.memory().set_item("exp_method", Value("Bexp"));
   const int amount = ledger_->commit();
   push_exp_grant(g, ExpGrant{unit_, amount, nullptr, "init"});

@@ -36,7 +36,7 @@ HookResult BaseBEXPSelectState::begin() {
   for (const auto& unit : units_) greyed.push_back(!can_give_exp(*unit, 1));
   grey(greyed);
   const Value music = game_context_.game_state().game_vars.get("_bexp_menu_music");
-  if (music.is_string() && !music.as_string().empty()) get_sound_thread().fade_in(music.as_string());
+  if (music.is_string() && !music.as_string().empty()) game_context_.services().sound().fade_in(music.as_string());
   return UnitChooser::begin();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/game/game_state.h"
 #include "engine/menus/choice_menu.h"
 #include "engine/menus/menu_value.h"
+#include "engine/screens/base/base_background.h"
 #include "engine/screens/title/title_input.h"
 #include "engine/sound/sound_thread.h"
 
@@ -33,9 +34,9 @@ HookResult BaseChildMenuState::begin() {
 }
 
 HookResult BaseChildMenuState::take_input(std::string_view event) {
-  move_title_menu(*menu_, fluid_);
+  move_title_menu(context_.sound(), *menu_, fluid_);
   if (event == "BACK") {
-    get_sound_thread().play_sfx("Select 4");
+    context_.services().sound().play_sfx("Select 4");
     context_.state().back();
   } else if (event == "SELECT") {
     select();
@@ -49,7 +50,7 @@ HookResult BaseChildMenuState::update() {
 }
 
 Surface BaseChildMenuState::draw(Surface surface) {
-  menu_->draw(surface);
+  if (!event_over_base(context_.state())) menu_->draw(surface);
   return surface;
 }
 

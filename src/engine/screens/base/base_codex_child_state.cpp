@@ -29,8 +29,8 @@ constexpr std::array<CodexEntry, 6> kEntries = {{
     {"Map", [](const GameState& g) { return g.game_vars.get("_world_map_in_base").truthy(); }, {}},
     {"Records", [](const GameState& g) { return g.records && g.records->get_levels().size() > 1; }, "base_records"},
     {"Sound Room",
-     [](const GameState&) {
-       return !db().constants.contains("sound_room_in_codex") || db().constants.is_on("sound_room_in_codex");
+     [](const GameState& g) {
+       return !g.services().database().constants.contains("sound_room_in_codex") || g.services().database().constants.is_on("sound_room_in_codex");
      },
      "base_sound_room"},
     {"Achievements", [](const GameState&) { return !ACHIEVEMENTS().achievements().empty(); }, "base_achievement"},
@@ -51,10 +51,10 @@ void BaseCodexChildState::select() {
   const auto entry = std::ranges::find(kEntries, text, &CodexEntry::text);
   if (entry == kEntries.end()) return;
   if (entry->screen.empty()) {
-    get_sound_thread().play_sfx("Error");
+    context_.services().sound().play_sfx("Error");
     return;
   }
-  get_sound_thread().play_sfx("Select 1");
+  context_.services().sound().play_sfx("Select 1");
   context_.memory().set_item("next_state", Value(std::string(entry->screen)));
   context_.state().change("transition_to");
 }

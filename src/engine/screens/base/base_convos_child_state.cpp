@@ -37,7 +37,7 @@ HookResult BaseConvosChildState::begin() {
   menu_->update_options(text_values(get_options()));
   menu_->set_ignore(viewed());
   const Value song = g.game_vars.get("_base_music");
-  if (song.is_string() && !song.as_string().empty()) get_sound_thread().fade_in(song.as_string());
+  if (song.is_string() && !song.as_string().empty()) context_.services().sound().fade_in(song.as_string());
   return HookResult::None;
 }
 
@@ -46,7 +46,7 @@ void BaseConvosChildState::select() {
   const std::string nid = current_text(*menu_);
   const bool* seen = g.base_convos.find(nid);
   if (!seen || *seen) return;
-  get_sound_thread().play_sfx("Select 1");
+  context_.services().sound().play_sfx("Select 1");
   g.base_convos.set(nid, true);
   EventTrigger trigger{"on_base_convo"};
   trigger.extra = Value::dict({{"base_convo", Value(nid)}, {"unit", Value(nid)}});

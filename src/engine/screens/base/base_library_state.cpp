@@ -67,7 +67,7 @@ HookResult BaseLibraryState::start() {
 
 void BaseLibraryState::build_menu(const Shelf& shelf) {
   MenuValues values(shelf.options.begin(), shelf.options.end());
-  menu_ = std::make_unique<menus::Choice>(context_.game_state(), nullptr, values, menus::MenuPlacement::at(4, 4),
+  menu_ = std::make_unique<menus::Choice>(context_.game_state(), nullptr, values, menus::MenuPlacement::at(12, 4),
                                           std::string("menu_bg_brown"));
   menu_->shimmer = 3;
   menu_->gem = menus::Gem::BROWN;
@@ -103,7 +103,7 @@ HookResult BaseLibraryState::begin() {
 }
 
 HookResult BaseLibraryState::take_input(std::string_view event) {
-  SoundController& sound = get_sound_thread();
+  SoundController& sound = context_.services().sound();
   const bool first_push = fluid_.update();
   const std::vector<std::string> directions = fluid_.get_directions();
   menu_->handle_mouse();

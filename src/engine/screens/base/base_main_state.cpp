@@ -27,7 +27,9 @@ namespace qv {
 
 namespace {
 
-constexpr int kMenuX = 4;
+// Far enough from the left edge for the menu hand (12 pixels left of the
+// rows) to show whole.
+constexpr int kMenuX = 12;
 constexpr int kMenuCentreY = 80;
 constexpr int kRowHeight = 16;
 constexpr int kWindowBorder = 8;
@@ -65,8 +67,8 @@ bool constant_on(const ConstantCatalog& constants, std::string_view nid) {
   return constants.contains(nid) && constants.is_on(nid);
 }
 
-bool in_support_pair(const UnitObject& unit) {
-  return std::ranges::any_of(db().support_pairs, [&](const auto& pair) {
+bool in_support_pair(const Database& database, const UnitObject& unit) {
+  return std::ranges::any_of(database.support_pairs, [&](const auto& pair) {
     return pair.unit1 == unit.nid || pair.unit2 == unit.nid;
   });
 }
@@ -99,13 +101,13 @@ BaseMainState::Options BaseMainState::populate_options() const {
     insert_at(o.texts, at, std::move(text));
     insert_at(o.greyed, at, greyed);
   };
-  if (g.game_vars.get("_supports").truthy() && constant_on(db().support_constants, "base_convos")) {
-    const bool paired = std::ranges::any_of(party, [](const auto& unit) { return in_support_pair(*unit); });
+  if (g.game_vars.get("_supports").truthy() && constant_on(context_.services().database().support_constants, "base_convos")) {
+    const bool paired = std::ranges::any_of(party, [this](const auto& unit) { return in_support_pair(context_.services().database(), *unit); });
     insert(2, "Supports", !paired);
   }
-  if (constant_on(db().constants, "bexp")) insert(2, "Bonus EXP", false);
+  if (constant_on(context_.services().database().constants, "bexp")) insert(2, "Bonus EXP", false);
   if (g.game_vars.get("_base_market").truthy()) insert(1, "Market", g.market_items.empty());
-  if (settings().is_on(setting::debug)) insert(0, "Debug", false);
+  if (context_.services().settings().is_on(setting::debug)) insert(0, "Debug", false);
   o.events.assign(o.texts.size(), Value());
 
   const Value names = g.game_vars.get("_base_additional_options");
@@ -155,15 +157,15 @@ HookResult BaseMainState::begin() {
 
 void BaseMainState::fade_in_music() {
   const Value song = context_.game_state().game_vars.get("_base_music");
-  if (song.is_string() && !song.as_string().empty()) get_sound_thread().fade_in(song.as_string());
+  if (song.is_string() && !song.as_string().empty()) context_.services().sound().fade_in(song.as_string());
 }
 
 HookResult BaseMainState::take_input(std::string_view event) {
-  move_title_menu(*menu_, fluid_);
+  move_title_menu(context_.sound(), *menu_, fluid_);
   if (event == "BACK") {
     if (is_from_overworld_) context_.state().back();
   } else if (event == "SELECT") {
-    get_sound_thread().play_sfx("Select 1");
+    context_.services().sound().play_sfx("Select 1");
     select(current_text(*menu_));
   }
   return HookResult::None;
@@ -204,7 +206,7 @@ void BaseMainState::start_project_events(int index) {
   if (!event.is_string() || event.as_string().empty()) return;
   GameState& g = context_.game_state();
   const std::string level_nid = g.level() ? g.level()->nid : std::string();
-  for (const EventPrefab* prefab : db().events.get_by_nid_or_name(event.as_string(), level_nid))
+  for (const EventPrefab* prefab : context_.services().database().events.get_by_nid_or_name(event.as_string(), level_nid))
     g.events->trigger_specific_event(prefab->nid());
 }
 
@@ -218,7 +220,7 @@ Surface BaseMainState::draw(Surface surface) {
     surface = draw_battle_map(context_, std::move(surface));
   else if (bg_)
     bg_->draw(surface);
-  menu_->draw(surface);
+  if (!event_over_base(context_.state())) menu_->draw(surface);
   return surface;
 }
 

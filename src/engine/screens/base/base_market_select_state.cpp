@@ -40,7 +40,7 @@ std::shared_ptr<PanoramaBackground> BaseMarketSelectState::fallback_background()
 
 std::string BaseMarketSelectState::legend_text() const { return translate("Market"); }
 
-Surface BaseMarketSelectState::create_quick_disp() { return legend(translate("Market")); }
+Surface BaseMarketSelectState::create_quick_disp() const { return legend(translate("Market")); }
 
 void BaseMarketSelectState::draw_unit_box(Surface& surface) {
   if (const auto unit = current_unit())

@@ -28,7 +28,7 @@ class BaseMarketSelectState final : public UnitChooser {
   const PanoramaBackground* background() const { return bg_.get(); }
 
   // The legend: the SELECT button beside "Market".
-  static Surface create_quick_disp();
+  Surface create_quick_disp() const;
 
  private:
   std::shared_ptr<PanoramaBackground> fallback_background() override;

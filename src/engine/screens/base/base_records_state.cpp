@@ -23,8 +23,6 @@ constexpr int kScreenH = 160;
 constexpr int kEdge = 16;
 constexpr int kFallbackScrollSpeed = 50;
 
-void play(std::string_view sfx) { get_sound_thread().play_sfx(sfx); }
-
 // One step of 16 toward 0, never past it.
 int toward_zero(int offset) {
   if (offset > 0) return std::max(0, offset - kSlideStep);
@@ -51,7 +49,7 @@ HookResult BaseRecordsState::start() {
   fluid_ = FluidScroll();
   bg_ = objects_.get<PanoramaBackground>("base_bg");
   if (!bg_)
-    if (auto panorama = resources().panoramas.get_shared("default_background")) {
+    if (auto panorama = context_.services().resources().panoramas.get_shared("default_background")) {
       auto scrolling = std::make_shared<ScrollingBackground>(std::move(panorama));
       scrolling->scroll_speed = kFallbackScrollSpeed;
       bg_ = std::move(scrolling);
@@ -107,7 +105,7 @@ void BaseRecordsState::move_left() { move_sideways(-1); }
 void BaseRecordsState::move_right() { move_sideways(1); }
 
 void BaseRecordsState::move_sideways(int step) {
-  play("Status_Page_Change");
+  context_.sound().play_sfx("Status_Page_Change");
   const Slide slide = step < 0 ? Slide::from_left : Slide::from_right;
   const auto neighbour = [&](menus::RecordsDisplay& list) {
     if (step < 0)
@@ -137,7 +135,7 @@ void BaseRecordsState::move_sideways(int step) {
 }
 
 void BaseRecordsState::move_cursor(bool down, bool first_push) {
-  play("Select 6");
+  context_.sound().play_sfx("Select 6");
   if (down)
     current_->move_down(first_push);
   else
@@ -155,7 +153,7 @@ void BaseRecordsState::select() {
 }
 
 void BaseRecordsState::back() {
-  play("Select 4");
+  context_.sound().play_sfx("Select 4");
   switch (page_) {
     case Page::records:
     case Page::mvp:
@@ -171,7 +169,7 @@ void BaseRecordsState::back() {
 }
 
 HookResult BaseRecordsState::take_input(std::string_view event) {
-  InputManager& input = get_input_manager();
+  InputManager& input = context_.services().input();
   if (const std::optional<engine::Point> mouse = input.get_mouse_position()) last_mouse_ = mouse;
   current_->handle_mouse();
   fluid_.update();
@@ -183,7 +181,7 @@ HookResult BaseRecordsState::take_input(std::string_view event) {
         current_->move_down(first);
       else
         current_->move_up(first);
-      if (current_->get_current_index() != before) play("Select 6");
+      if (current_->get_current_index() != before) context_.sound().play_sfx("Select 6");
     } else if (first && direction == "LEFT") {
       move_left();
     } else if (first && direction == "RIGHT") {
@@ -202,7 +200,7 @@ HookResult BaseRecordsState::take_input(std::string_view event) {
     } else if (mouse && (mouse->y <= kEdge || mouse->y >= kScreenH - kEdge)) {
       move_cursor(mouse->y >= kScreenH - kEdge, true);
     } else {
-      play("Select 1");
+      context_.sound().play_sfx("Select 1");
       select();
     }
   }

@@ -20,6 +20,7 @@
 #include "engine/menus/table_menu.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/sound/sound_thread.h"
+#include "utilities/general_random.h"
 
 namespace qv {
 
@@ -32,9 +33,7 @@ constexpr engine::Point kTitleCentre{120, 22};
 constexpr engine::Point kNameCentre{120, 14};
 constexpr int kRestoreFadeMs = 50;
 
-void play_sound_room_sfx(std::string_view sfx) { get_sound_thread().play_sfx(sfx); }
-
-bool sound_room_constant_on(std::string_view nid) { return db().constants.contains(nid) && db().constants.is_on(nid); }
+bool sound_room_constant_on(const Database& database, std::string_view nid) { return database.constants.contains(nid) && database.constants.is_on(nid); }
 
 std::optional<std::string> text_of(const Value& value) {
   if (value.is_string() && !value.as_string().empty()) return value.as_string();
@@ -54,7 +53,7 @@ HookResult BaseSoundRoomState::start() {
   bg_ = objects_.get<PanoramaBackground>("base_bg");
 
   songs_.clear();
-  for (const SongPrefab& song : resources().music)
+  for (const SongPrefab& song : context_.services().resources().music)
     if (!song.nid.starts_with('_')) songs_.push_back(&song);
   std::vector<std::string> numbers;
   for (std::size_t i = 0; i < songs_.size(); ++i) numbers.push_back(std::to_string(i + 1));
@@ -64,7 +63,7 @@ HookResult BaseSoundRoomState::start() {
   menu_->shimmer = 2;
 
   unlocked_idxes_.clear();
-  const bool locked = sound_room_constant_on("locked_soundroom");
+  const bool locked = sound_room_constant_on(context_.services().database(), "locked_soundroom");
   std::vector<bool> greyed;
   for (std::size_t i = 0; i < songs_.size(); ++i) {
     const bool grey = locked && !RECORDS().check_song_unlocked(songs_[i]->nid);
@@ -74,7 +73,7 @@ HookResult BaseSoundRoomState::start() {
   menu_->set_ignore(greyed);
 
   playing_ = false;
-  const Surface volume = sprites().get("sound_room_volume", "");
+  const Surface volume = context_.services().sprites().get("sound_room_volume", "");
   green_ = engine::subsurface(volume, {0, 0, 2, 8});
   yellow_ = engine::subsurface(volume, {2, 0, 2, 8});
   red_ = engine::subsurface(volume, {4, 0, 2, 8});
@@ -84,7 +83,7 @@ HookResult BaseSoundRoomState::start() {
 
 HookResult BaseSoundRoomState::begin() {
   fluid_.reset_on_change_state();
-  SoundController& sound = get_sound_thread();
+  SoundController& sound = context_.services().sound();
   const SongPtr now = sound.get_current_song();
   prev_state_music_ = now ? std::optional<std::string>(now->nid) : std::nullopt;
   sound.fade_clear();
@@ -106,28 +105,28 @@ std::string BaseSoundRoomState::title() const {
 }
 
 void BaseSoundRoomState::play_song(const SongPrefab& song) {
-  get_sound_thread().fade_in(song.nid);
+  context_.services().sound().fade_in(song.nid);
   playing_ = true;
 }
 
 std::optional<std::string> BaseSoundRoomState::music_to_restore() const {
   if (name() == "base_sound_room") return text_of(context_.game_state().game_vars.get("_base_music"));
   if (name() == "extras_sound_room")
-    return db().constants.contains("music_main") ? text_of(db().constants.value("music_main")) : std::nullopt;
+    return context_.services().database().constants.contains("music_main") ? text_of(context_.services().database().constants.value("music_main")) : std::nullopt;
   return prev_state_music_;
 }
 
 void BaseSoundRoomState::leave() {
-  play_sound_room_sfx("Select 4");
+  context_.sound().play_sfx("Select 4");
   context_.state().change("transition_pop");
-  SoundController& sound = get_sound_thread();
+  SoundController& sound = context_.services().sound();
   sound.clear();
   if (const std::optional<std::string> song = music_to_restore()) sound.fade_in(*song, {.fade_in = kRestoreFadeMs});
   action::apply(std::make_shared<SetGameVar>("_soundroom_choice", last_choice_ ? Value(*last_choice_) : Value()));
 }
 
 HookResult BaseSoundRoomState::take_input(std::string_view event) {
-  InputManager& input = get_input_manager();
+  InputManager& input = context_.services().input();
   menu_->handle_mouse();
   fluid_.update();
   for (const std::string& direction : fluid_.get_directions()) {
@@ -137,7 +136,7 @@ HookResult BaseSoundRoomState::take_input(std::string_view event) {
     else if (direction == "UP") moved = menu_->move_up(first);
     else if (direction == "LEFT") moved = menu_->move_left(first);
     else if (direction == "RIGHT") moved = menu_->move_right(first);
-    if (moved) play_sound_room_sfx("Select 5");
+    if (moved) context_.sound().play_sfx("Select 5");
   }
 
   if (event == "BACK") {
@@ -145,7 +144,7 @@ HookResult BaseSoundRoomState::take_input(std::string_view event) {
     return HookResult::None;
   }
   if (unlocked_idxes_.empty()) return HookResult::None;
-  SoundController& sound = get_sound_thread();
+  SoundController& sound = context_.services().sound();
   if (event == "SELECT") {
     if (const SongPrefab* song = current_song()) {
       play_song(*song);
@@ -155,8 +154,9 @@ HookResult BaseSoundRoomState::take_input(std::string_view event) {
     sound.fade_clear();
     playing_ = false;
   } else if (event == "INFO") {
-    std::uniform_int_distribution<std::size_t> pick(0, unlocked_idxes_.size() - 1);
-    const int i = unlocked_idxes_[pick(random_)];
+    // A cosmetic pick: no part of the game's recorded streams.
+    const auto pick = general_random::randint(0, static_cast<std::int64_t>(unlocked_idxes_.size()) - 1);
+    const int i = unlocked_idxes_[static_cast<std::size_t>(pick)];
     menu_->move_to(i);
     play_song(*songs_[static_cast<std::size_t>(i)]);
   } else if (event == "AUX") {
@@ -165,7 +165,7 @@ HookResult BaseSoundRoomState::take_input(std::string_view event) {
     if (playing_ && song && song->battle_full_path && now && now->nid == song->nid)
       sound.battle_fade_in(song->nid);
     else
-      play_sound_room_sfx("Error");
+      context_.sound().play_sfx("Error");
   }
   return HookResult::None;
 }
@@ -196,11 +196,11 @@ Surface BaseSoundRoomState::draw(Surface surface) {
   if (bg_) bg_->draw(surface);
   const SongPrefab* song = current_song();
   const bool variant = !unlocked_idxes_.empty() && song && song->battle_full_path;
-  if (const Surface player = sprites().get(variant ? "sound_player_variant" : "sound_player", ""))
+  if (const Surface player = context_.services().sprites().get(variant ? "sound_player_variant" : "sound_player", ""))
     engine::blit(surface, player, kPlayerAt);
   if (playing_) draw_volume_bars(surface);
   menu_->draw(surface);
-  if (const Surface banner = sprites().get("chapter_select_green", "")) engine::blit_center(surface, banner, kTitleCentre);
+  if (const Surface banner = context_.services().sprites().get("chapter_select_green", "")) engine::blit_center(surface, banner, kTitleCentre);
   render_text(surface, {"convo"}, {title()}, {"white"}, {kNameCentre.x, kNameCentre.y - font_height("convo") / 2},
               HAlignment::CENTER);
   return surface;

@@ -15,7 +15,6 @@
 
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,8 +73,6 @@ class BaseSoundRoomState final : public State {
   std::optional<std::string> last_choice_;
   std::optional<std::string> prev_state_music_;
   Surface green_, yellow_, red_;
-  // Unseeded by the game: the random pick is no part of the recorded streams.
-  std::mt19937 random_{std::random_device{}()};
 };
 
 }  // namespace qv

@@ -22,8 +22,8 @@ namespace {
 constexpr std::pair<int, int> kTableLayout{9, 1};
 constexpr int kMusicFade = 50;
 
-bool in_any_pair(std::string_view nid) {
-  return std::ranges::any_of(db().support_pairs, [&](const SupportPairPrefab& pair) {
+bool in_any_pair(const Database& database, std::string_view nid) {
+  return std::ranges::any_of(database.support_pairs, [&](const SupportPairPrefab& pair) {
     return pair.unit1 == nid || pair.unit2 == nid;
   });
 }
@@ -35,8 +35,8 @@ std::string nid_of(const MenuValue& value) {
 }
 
 // Catalog position; a unit the catalog lacks sorts last.
-std::size_t catalog_position(const std::string& nid) {
-  return db().units.contains(nid) ? db().units.index(nid) : std::numeric_limits<std::size_t>::max();
+std::size_t catalog_position(const Database& database, const std::string& nid) {
+  return database.units.contains(nid) ? database.units.index(nid) : std::numeric_limits<std::size_t>::max();
 }
 
 }  // namespace
@@ -52,21 +52,21 @@ HookResult BaseSupportsState::start() {
   bg_ = objects_.get<PanoramaBackground>("base_bg");
   units_.clear();
   if (is_extras()) {
-    const bool fully_unlocked = db().constants.contains("title_full_support") && db().constants.is_on("title_full_support");
-    for (const UnitPrefab& unit : db().units)
-      if ((fully_unlocked || RECORDS().check_unit_loaded(unit.nid)) && in_any_pair(unit.nid)) units_.emplace_back(&unit);
+    const bool fully_unlocked = context_.services().database().constants.contains("title_full_support") && context_.services().database().constants.is_on("title_full_support");
+    for (const UnitPrefab& unit : context_.services().database().units)
+      if ((fully_unlocked || RECORDS().check_unit_loaded(unit.nid)) && in_any_pair(context_.services().database(), unit.nid)) units_.emplace_back(&unit);
     display_ = std::make_unique<ExtrasSupportDisplay>(context_, fully_unlocked, replays_);
   } else {
     for (const std::shared_ptr<UnitObject>& unit : g.get_units_in_party())
-      if (!unit->dead && in_any_pair(unit->nid)) units_.emplace_back(unit);
+      if (!unit->dead && in_any_pair(context_.services().database(), unit->nid)) units_.emplace_back(unit);
     display_ = std::make_unique<SupportDisplay>(context_);
   }
   if (units_.empty()) {
-    get_sound_thread().play_sfx("Error");
+    context_.services().sound().play_sfx("Error");
     context_.state().back();
     return HookResult::None;
   }
-  std::ranges::stable_sort(units_, {}, [](const MenuValue& unit) { return catalog_position(nid_of(unit)); });
+  std::ranges::stable_sort(units_, {}, [this](const MenuValue& unit) { return catalog_position(context_.services().database(), nid_of(unit)); });
   menu_ = std::make_unique<menus::Table>(g, nullptr, units_, kTableLayout, menus::MenuPlacement::at(4, 4));
   menu_->set_mode("unit");
   show_current_unit();
@@ -80,12 +80,12 @@ HookResult BaseSupportsState::begin() {
   Value song;
   if (is_extras()) {
     song = RECORDS().get("_music_title_screen");
-    if (!song.is_string() || song.as_string().empty()) song = db().constants.value("music_main");
+    if (!song.is_string() || song.as_string().empty()) song = context_.services().database().constants.value("music_main");
   } else {
     song = context_.game_state().game_vars.get("_base_music");
   }
   if (song.is_string() && !song.as_string().empty())
-    get_sound_thread().fade_in(song.as_string(), {.fade_in = kMusicFade});
+    context_.services().sound().fade_in(song.as_string(), {.fade_in = kMusicFade});
   return HookResult::None;
 }
 
@@ -100,7 +100,7 @@ void BaseSupportsState::focus_panel(bool on) {
 
 HookResult BaseSupportsState::take_input(std::string_view event) {
   if (!menu_) return HookResult::None;
-  SoundController& sound = get_sound_thread();
+  SoundController& sound = context_.services().sound();
   const bool first_push = fluid_.update();
   const std::vector<std::string> directions = fluid_.get_directions();
   const auto due = [&](std::string_view d) { return std::ranges::find(directions, d) != directions.end(); };

@@ -52,13 +52,13 @@ LoreDisplay::LoreDisplay(const GameState& game)
     : game_(game),
       left_arrow_(widgets::ArrowDirection::LEFT, {88, 8}),
       right_arrow_(widgets::ArrowDirection::RIGHT, {229, 8}, 0.5),
-      bg_(side_panel(WIDTH, HEIGHT, "menu_bg_brown", "menu_shimmer3")) {}
+      bg_(side_panel(game.services().sprites(), WIDTH, HEIGHT, "menu_bg_brown", "menu_shimmer3")) {}
 
 LoreDisplay::~LoreDisplay() = default;
 
 void LoreDisplay::update_entry(std::string_view nid) {
   if (lore_ && lore_->nid == nid) return;
-  const Lore* lore = db().lore.get(nid);
+  const Lore* lore = game_.services().database().lore.get(nid);
   if (!lore) return;
   lore_ = lore;
   const Value self(lore->nid);
@@ -103,7 +103,7 @@ void LoreDisplay::compose_panel() {
   engine::blit(canvas_, bg_, {0, 0});
   if (const std::shared_ptr<UnitObject> unit = game_.get_unit(lore_->nid)) {
     draw_portrait(canvas_, {unit->portrait_nid.value_or(""), unit->klass.value_or("")}, PORTRAIT_AT);
-  } else if (const UnitPrefab* prefab = db().units.get(lore_->nid)) {
+  } else if (const UnitPrefab* prefab = game_.services().database().units.get(lore_->nid)) {
     draw_portrait(canvas_, {prefab->portrait_nid.value_or(""), prefab->klass.value_or("")}, PORTRAIT_AT);
   }
   render_text(canvas_, {"text"}, {lore_->title}, {"blue"}, TITLE_AT, HAlignment::CENTER);

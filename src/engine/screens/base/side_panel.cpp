@@ -7,9 +7,9 @@
 
 namespace qv {
 
-Surface side_panel(int width, int height, std::string_view style, std::string_view shimmer) {
+Surface side_panel(SpriteDict& sprites, int width, int height, std::string_view style, std::string_view shimmer) {
   Surface panel = create_base_surf(width, height, style);
-  const Surface glint = sprites().get(shimmer, "");
+  const Surface glint = sprites.get(shimmer, "");
   if (glint) engine::blit(panel, glint, {width - 1 - glint.get_width(), height - 5 - glint.get_height()});
   return image_mods::make_translucent(panel, 0.1);
 }

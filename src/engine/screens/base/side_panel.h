@@ -10,6 +10,8 @@
 
 namespace qv {
 
-Surface side_panel(int width, int height, std::string_view style, std::string_view shimmer);
+class SpriteDict;
+
+Surface side_panel(SpriteDict& sprites, int width, int height, std::string_view style, std::string_view shimmer);
 
 }  // namespace qv

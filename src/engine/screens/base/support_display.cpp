@@ -50,8 +50,8 @@ bool joins(const SupportPairPrefab& prefab, std::string_view a, std::string_view
   return (prefab.unit1 == a && prefab.unit2 == b) || (prefab.unit1 == b && prefab.unit2 == a);
 }
 
-const SupportPairPrefab* first_pair(std::string_view a, std::string_view b) {
-  for (const SupportPairPrefab& prefab : db().support_pairs)
+const SupportPairPrefab* first_pair(const Database& database, std::string_view a, std::string_view b) {
+  for (const SupportPairPrefab& prefab : database.support_pairs)
     if (joins(prefab, a, b)) return &prefab;
   return nullptr;
 }
@@ -61,19 +61,19 @@ Surface sprite_image(MapSprite* sprite, std::string_view state) {
 }
 
 // The black "passive" silhouette of a database unit.
-Surface silhouette(const std::string& unit_nid) {
-  const UnitPrefab* prefab = db().units.get(unit_nid);
+Surface silhouette(const Database& database, const std::string& unit_nid) {
+  const UnitPrefab* prefab = database.units.get(unit_nid);
   return prefab ? sprite_image(load_map_sprite(*prefab, "black"), "passive") : Surface();
 }
 
-const Affinity* affinity_of(const std::optional<std::string>& nid) {
-  return nid ? db().affinities.get(*nid) : nullptr;
+const Affinity* affinity_of(const Database& database, const std::optional<std::string>& nid) {
+  return nid ? database.affinities.get(*nid) : nullptr;
 }
 
 }  // namespace
 
 SupportDisplay::SupportDisplay(GameContext& context)
-    : context_(context), bg_(side_panel(WIDTH, HEIGHT, "menu_bg_base", "menu_shimmer2")) {}
+    : context_(context), bg_(side_panel(context.services().sprites(), WIDTH, HEIGHT, "menu_bg_base", "menu_shimmer2")) {}
 
 SupportDisplay::~SupportDisplay() = default;
 
@@ -88,7 +88,7 @@ void SupportDisplay::update_entry(const std::string& unit_nid) {
 std::vector<std::string> SupportDisplay::get_other_unit_nids() const {
   std::vector<std::string> partners;
   if (!unit_nid_) return partners;
-  for (const SupportPairPrefab& prefab : db().support_pairs) {
+  for (const SupportPairPrefab& prefab : context_.services().database().support_pairs) {
     if (prefab.unit1 == *unit_nid_ && prefab.unit2) partners.push_back(*prefab.unit2);
     else if (prefab.unit2 == *unit_nid_ && prefab.unit1) partners.push_back(*prefab.unit1);
   }
@@ -101,7 +101,7 @@ int SupportDisplay::get_num_ranks(const std::string& partner) const {
 }
 
 const SupportPairPrefab* SupportDisplay::pair_with(const std::string& partner) const {
-  return unit_nid_ ? first_pair(*unit_nid_, partner) : nullptr;
+  return unit_nid_ ? first_pair(context_.services().database(), *unit_nid_, partner) : nullptr;
 }
 
 std::optional<std::string> SupportDisplay::rank_under_cursor(const SupportPairPrefab& prefab) const {
@@ -212,11 +212,11 @@ void SupportDisplay::fill_partner_row(SupportPartner& row, const std::string& pa
     row.map_sprite = sprite_image(load_map_sprite(*other, other->team),
                                   other->dead ? "gray" : hover ? "active" : "passive");
     row.name.assign(other->name ? *other->name : other->nid);
-    row.affinity = affinity_of(other->affinity);
+    row.affinity = affinity_of(context_.services().database(), other->affinity);
   } else {
     row.name.assign("---");
-    row.map_sprite = silhouette(partner);
-    if (const UnitPrefab* prefab = db().units.get(partner)) row.affinity = affinity_of(prefab->affinity);
+    row.map_sprite = silhouette(context_.services().database(), partner);
+    if (const UnitPrefab* prefab = context_.services().database().units.get(partner)) row.affinity = affinity_of(context_.services().database(), prefab->affinity);
   }
   if (const SupportPairPrefab* prefab = pair_with(partner)) {
     const SupportPair* pair = g.supports ? g.supports->create_pair(pair_nid(*prefab)) : nullptr;
@@ -248,7 +248,7 @@ std::vector<SupportDisplay::RankRect> SupportDisplay::get_rects() const {
 }
 
 void SupportDisplay::handle_mouse() {
-  const std::optional<engine::Point> mouse = get_input_manager().get_mouse_position();
+  const std::optional<engine::Point> mouse = context_.services().input().get_mouse_position();
   if (!mouse) return;
   for (const RankRect& rank : get_rects()) {
     const engine::Rect& r = rank.rect;
@@ -312,7 +312,7 @@ void SupportDisplay::draw(Surface& surf) {
     paint_rows();
   }
   engine::blit(surf, canvas_, TOPLEFT);
-  engine::blit(surf, sprites().get("support_words", ""), kWordsAt);
+  engine::blit(surf, context_.services().sprites().get("support_words", ""), kWordsAt);
   if (static_cast<int>(options_.size()) > LIMIT)
     scroll_bar_.draw(surf, kScrollBarAt, first, LIMIT, static_cast<int>(options_.size()));
   if (draw_cursor) {
@@ -341,13 +341,13 @@ void ExtrasSupportDisplay::fill_partner_row(SupportPartner& row, const std::stri
   row.rank_colors.clear();
   if (!met(partner)) {
     row.name.assign("---");
-    row.map_sprite = silhouette(partner);
+    row.map_sprite = silhouette(context_.services().database(), partner);
     return;
   }
-  if (const UnitPrefab* prefab = db().units.get(partner)) {
+  if (const UnitPrefab* prefab = context_.services().database().units.get(partner)) {
     row.name.assign(prefab->name ? *prefab->name : partner);
     row.map_sprite = sprite_image(load_map_sprite(*prefab, "player"), hover ? "active" : "passive");
-    row.affinity = affinity_of(prefab->affinity);
+    row.affinity = affinity_of(context_.services().database(), prefab->affinity);
   }
   if (const SupportPairPrefab* pair = pair_with(partner)) {
     for (const SupportRankRequirement& requirement : pair->requirements) {
@@ -369,10 +369,10 @@ bool ExtrasSupportDisplay::click_selection() {
   return true;
 }
 
-std::unique_ptr<PanoramaBackground> ExtrasSupportDisplay::get_background() {
-  if (std::shared_ptr<Panorama> panorama = resources().panoramas.get_shared("support_room_bg"))
+std::unique_ptr<PanoramaBackground> ExtrasSupportDisplay::get_background() const {
+  if (std::shared_ptr<Panorama> panorama = context_.services().resources().panoramas.get_shared("support_room_bg"))
     return std::make_unique<PanoramaBackground>(std::move(panorama));
-  if (std::shared_ptr<Panorama> fallback = resources().panoramas.get_shared("default_background")) {
+  if (std::shared_ptr<Panorama> fallback = context_.services().resources().panoramas.get_shared("default_background")) {
     auto scrolling = std::make_unique<ScrollingBackground>(std::move(fallback));
     scrolling->scroll_speed = 50;
     return scrolling;
@@ -385,16 +385,16 @@ void ExtrasSupportDisplay::trigger(const std::string& unit1, const std::string& 
   record.extra = Value::dict({{"support_rank_nid", Value(rank)}, {"is_replay", Value(true)}});
   // The conversation's conditions see the two database units as units
   // of the player's; no game holds them.
-  const auto stand_in = [](const std::string& nid) {
+  const auto stand_in = [this](const std::string& nid) {
     auto unit = std::make_shared<UnitObject>(nid);
-    if (const UnitPrefab* prefab = db().units.get(nid)) unit->name = prefab->name;
+    if (const UnitPrefab* prefab = context_.services().database().units.get(nid)) unit->name = prefab->name;
     return unit;
   };
   record.unit1 = stand_in(unit1);
   record.unit2 = stand_in(unit2);
   ConditionArgs args{record.unit1, record.unit2, std::nullopt, record.to_args()};
   std::vector<const EventPrefab*> events;
-  for (const EventPrefab& prefab : db().events) {
+  for (const EventPrefab& prefab : context_.services().database().events) {
     if (prefab.trigger != "on_support" || !prefab.level_nid.empty()) continue;
     try {
       if (conditions::evaluate(prefab.condition, args).truthy()) events.push_back(&prefab);
@@ -410,7 +410,7 @@ void ExtrasSupportDisplay::trigger(const std::string& unit1, const std::string& 
     QV_WARNING("Support conversations of {} and {} cannot be replayed here", unit1, unit2);
     return;
   }
-  replays_(context_.memory_objects(), "extra_support", events, &ExtrasSupportDisplay::get_background);
+  replays_(context_.memory_objects(), "extra_support", events, [this] { return get_background(); });
   for (std::size_t i = 0; i < events.size(); ++i) context_.state().change("mock_event");
 }
 

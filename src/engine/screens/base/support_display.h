@@ -147,7 +147,7 @@ class ExtrasSupportDisplay final : public SupportDisplay {
 
   // The replays' backdrop: the panorama "support_room_bg", else the
   // default panorama scrolling; null without either.
-  static std::unique_ptr<PanoramaBackground> get_background();
+  std::unique_ptr<PanoramaBackground> get_background() const;
 
   bool fully_unlocked;
 

@@ -29,8 +29,6 @@ constexpr engine::Point kMenuAt{6, 0};
 constexpr engine::Point kLegendAt{130, 89};
 constexpr engine::Rect kSelectButton{0, 66, 14, 13};
 
-void sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
-
 }  // namespace
 
 UnitChooser::UnitChooser(std::string name, GameContext& context, MemoryObjects& objects, Choice choice)
@@ -79,35 +77,35 @@ HookResult UnitChooser::take_input(std::string_view event) {
   menu_->handle_mouse();
   const bool pushed = fluid_.update();
   for (const std::string& direction : fluid_.get_directions()) {
-    const bool first = choice_.own_first_push ? get_input_manager().just_pressed(direction) : pushed;
+    const bool first = choice_.own_first_push ? game_context_.services().input().just_pressed(direction) : pushed;
     bool moved = false;
     if (direction == "DOWN") moved = menu_->move_down(first);
     else if (direction == "UP") moved = menu_->move_up(first);
     else if (direction == "LEFT") moved = menu_->move_left(first);
     else if (direction == "RIGHT") moved = menu_->move_right(first);
-    if (moved) sfx("Select 5");
+    if (moved) game_context_.sound().play_sfx("Select 5");
   }
 
   const auto unit = current_unit();
   Value& memory = game_context_.memory();
   if (event == "SELECT" && unit) {
-    sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     memory.set_item("current_unit", unit->memo_key());
     memory.set_item("next_state", Value(choice_.next_state));
     game_context_.state().change("transition_to");
   } else if (event == "BACK") {
-    sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     game_context_.state().change("transition_pop");
   } else if (event == "INFO" && unit) {
-    sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     if (choice_.info_scrolls_table) open_info(*unit, units_);
     else open_info(*unit);
   }
   return HookResult::None;
 }
 
-Surface UnitChooser::legend(const std::string& text) {
-  const Surface button = engine::subsurface(sprites().get("buttons", ""), kSelectButton);
+Surface UnitChooser::legend(const std::string& text) const {
+  const Surface button = engine::subsurface(game_context_.services().sprites().get("buttons", ""), kSelectButton);
   Surface window = create_base_surf(49 + text_width("text", text), 24, "menu_bg_brown");
   window = image_mods::make_translucent(window, 0.1);
   if (button) engine::blit(window, button, {12 - button.get_width() / 2, 18 - button.get_height()});

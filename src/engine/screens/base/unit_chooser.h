@@ -55,7 +55,7 @@ class UnitChooser : public ManageScreen {
   // on coming back.
   void grey(const std::vector<bool>& greyed);
   // The legend: the SELECT button image beside `text`.
-  static Surface legend(const std::string& text);
+  Surface legend(const std::string& text) const;
 
   std::vector<std::shared_ptr<UnitObject>> units_;
 

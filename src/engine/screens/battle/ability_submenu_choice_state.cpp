@@ -55,16 +55,16 @@ HookResult AbilitySubmenuChoiceState::begin() {
 HookResult AbilitySubmenuChoiceState::take_input(std::string_view event) {
   if (!menu_ || !cur_unit_) return HookResult::None;
   menu_->handle_mouse();
-  scroll_menu(fluid, *menu_);
+  scroll_menu(game_context_.sound(), fluid, *menu_);
   if (event == "BACK") {
-    play_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     context().state().back();
   } else if (event == "SELECT") {
-    play_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     const int index = menu_->get_current_index();
     if (index >= 0 && choice_->select) choice_->select(*cur_unit_, std::size_t(index));
   } else if (event == "INFO") {
-    play_sfx(menu_->info_flag ? "Info Out" : "Info In");
+    game_context_.sound().play_sfx(menu_->info_flag ? "Info Out" : "Info In");
     menu_->toggle_info();
   }
   return HookResult::None;

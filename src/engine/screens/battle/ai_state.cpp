@@ -33,9 +33,9 @@ bool candidate(const UnitObject& unit, const NID& team) {
 
 }  // namespace
 
-int ai_priority(const UnitObject& unit) {
+int ai_priority(const Database& database, const UnitObject& unit) {
   const std::optional<NID> nid = unit.get_ai();
-  const AIPrefab* preset = nid ? db().ai.get(*nid) : nullptr;
+  const AIPrefab* preset = nid ? database.ai.get(*nid) : nullptr;
   return preset ? preset->priority : 0;
 }
 
@@ -70,14 +70,14 @@ HookResult AIState::begin() {
 HookResult AIState::take_input(std::string_view) {
   AIDriver* ai = game_context_.game_state().ai.get();
   if (!ai) return HookResult::None;
-  const bool held = get_input_manager().is_pressed("START");
+  const bool held = game_context_.services().input().is_pressed("START");
   if (!ai->do_skip && held) ai->skip();
   else if (ai->do_skip && !held) ai->end_skip();
   return HookResult::None;
 }
 
 std::shared_ptr<UnitObject> AIState::get_next_unit(GameState& g) {
-  if (db().constants.is_on("initiative")) {
+  if (game_context_.services().database().constants.is_on("initiative")) {
     auto acting = g.initiative ? g.initiative->get_current_unit() : nullptr;
     if (acting && acting->position && !acting->finished() && !acting->has_run_ai) return acting;
     return nullptr;
@@ -91,7 +91,9 @@ std::shared_ptr<UnitObject> AIState::get_next_unit(GameState& g) {
   };
   std::vector<Candidate> candidates;
   for (const auto& unit : g.units())
-    if (candidate(*unit, team)) candidates.push_back({unit, ai_priority(*unit), distance_to_closest_enemy(g, *unit)});
+    if (candidate(*unit, team))
+      candidates.push_back(
+          {unit, ai_priority(game_context_.services().database(), *unit), distance_to_closest_enemy(g, *unit)});
   if (candidates.empty()) return nullptr;
   const auto before = [](const Candidate& a, const Candidate& b) {
     if (a.priority != b.priority) return a.priority > b.priority;

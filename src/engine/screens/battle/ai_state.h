@@ -16,6 +16,7 @@
 
 namespace qv {
 
+class Database;
 class GameContext;
 class GameState;
 class UnitObject;
@@ -43,7 +44,7 @@ class AIState final : public MapState {
 };
 
 // The priority of the unit's current AI preset; 0 for a nid no preset has.
-int ai_priority(const UnitObject& unit);
+int ai_priority(const Database& database, const UnitObject& unit);
 // The Manhattan distance from the unit to the nearest unit on the map that
 // counts it as an enemy; -1 when there is none.
 int distance_to_closest_enemy(GameState& g, const UnitObject& unit);

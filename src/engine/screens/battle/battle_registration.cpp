@@ -39,11 +39,13 @@
 
 namespace qv {
 
-void register_battle_states(StateRegistry& registry, GameContext& context, LevelEventSongs event_songs) {
-  registry.register_class("LoadingState", [&context, event_songs = std::move(event_songs)](
-                                              std::string name, StateContext&) -> std::unique_ptr<State> {
-    return std::make_unique<LoadingState>(std::move(name), context, event_songs);
-  });
+void register_battle_states(StateRegistry& registry, GameContext& context, LevelEventSongs event_songs,
+                            LevelWarmUp warm_up) {
+  registry.register_class("LoadingState",
+                          [&context, event_songs = std::move(event_songs), warm_up = std::move(warm_up)](
+                              std::string name, StateContext&) -> std::unique_ptr<State> {
+                            return std::make_unique<LoadingState>(std::move(name), context, event_songs, warm_up);
+                          });
   register_screen<TurnChangeState>(registry, "TurnChangeState", context);
   register_screen<InitiativeUpkeep>(registry, "InitiativeUpkeep", context);
   register_screen<PhaseChangeState>(registry, "PhaseChangeState", context);

@@ -14,6 +14,8 @@ class StateRegistry;
 
 // `event_songs` names the songs of a level's music commands for the
 // loading screen's preload; without it only the level's music table loads.
-void register_battle_states(StateRegistry& registry, GameContext& context, LevelEventSongs event_songs = {});
+// `warm_up` gives the jobs the loading screen runs before play.
+void register_battle_states(StateRegistry& registry, GameContext& context, LevelEventSongs event_songs = {},
+                            LevelWarmUp warm_up = {});
 
 }  // namespace qv

@@ -35,7 +35,7 @@ CantoWaitState::~CantoWaitState() = default;
 
 HookResult CantoWaitState::start() {
   GameState& g = game_context_.game_state();
-  play_sfx("Select 2");
+  game_context_.sound().play_sfx("Select 2");
   LevelCursor* cursor = level_cursor(game_context_);
   unit_ = cursor ? cursor->cur_unit() : nullptr;
   MenuValues options;
@@ -62,15 +62,15 @@ HookResult CantoWaitState::begin() {
 
 HookResult CantoWaitState::take_input(std::string_view event) {
   // A held direction takes the frame.
-  if (scroll_menu(fluid, *menu_)) return HookResult::None;
+  if (scroll_menu(game_context_.sound(), fluid, *menu_)) return HookResult::None;
   if (event == "INFO") {
     if (menu_->info_flag) {
-      play_sfx("Info Out");
+      game_context_.sound().play_sfx("Info Out");
       menu_->toggle_info();
     } else if (current_label(*menu_) == "Wait") {
       handle_info(game_context_);
     } else {
-      play_sfx("Info In");
+      game_context_.sound().play_sfx("Info In");
       menu_->toggle_info();
     }
   } else if (event == "SELECT") {

@@ -14,7 +14,7 @@
 #include "engine/game/game_context.h"
 #include "engine/game/game_state.h"
 #include "engine/hud/pennant.h"
-#include "engine/hud/ui_view.h"
+#include "engine/hud/map_hud.h"
 #include "engine/map/boundary_interface.h"
 #include "engine/map/highlight_controller.h"
 #include "engine/map/level_cursor.h"
@@ -33,7 +33,7 @@ bool is_sequence_item(const ItemObject& item) { return item.has_component("seque
 
 int targets_of(UnitObject* unit, ItemObject* item) { return item_system::num_targets(unit, item).value_or(1); }
 
-hud::UIView* forecast(GameContext& context) {
+hud::MapHud* forecast(GameContext& context) {
   LevelView* level = context.level_view();
   return level ? level->ui_view() : nullptr;
 }
@@ -108,7 +108,7 @@ HookResult CombatTargetingState::start() {
   attacker_assist_.reset();
   find_strike_partners(first);
 
-  if (hud::UIView* view = forecast(game_context_)) {
+  if (hud::MapHud* view = forecast(game_context_)) {
     if (ability_name_ == "Spells") view->prepare_spell_info();
     else view->prepare_attack_info();
   }
@@ -159,7 +159,7 @@ void CombatTargetingState::show_highlights() {
 }
 
 void CombatTargetingState::refresh() {
-  if (hud::UIView* view = forecast(game_context_)) view->reset_info();
+  if (hud::MapHud* view = forecast(game_context_)) view->reset_info();
   show_highlights();
 }
 
@@ -180,7 +180,7 @@ HookResult CombatTargetingState::take_input(std::string_view event) {
   else if (due("RIGHT")) step(&SelectionHelper::get_right);
 
   std::optional<Point> mouse;
-  if (g.camera) mouse = selection_.handle_mouse(get_input_manager().get_mouse_position(), *g.camera);
+  if (g.camera) mouse = selection_.handle_mouse(game_context_.services().input().get_mouse_position(), *g.camera);
   if (mouse) move_cursor(*mouse);
 
   if (event == "INFO") {
@@ -188,11 +188,11 @@ HookResult CombatTargetingState::take_input(std::string_view event) {
   } else if (event == "AUX") {
     aux();
   } else if (event == "BACK") {
-    play_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     g.state().back();
     return HookResult::Repeat;
   } else if (event == "SELECT") {
-    play_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     ++current_target_idx_;
     const Point at = cursor_position().value_or(Point{});
     prev_targets_.push_back(at);
@@ -208,7 +208,7 @@ HookResult CombatTargetingState::take_input(std::string_view event) {
     }
   } else if (event == "START") {
     if (item_system::allow_less_than_max_targets(cur_unit_.get(), item_.get()) && current_target_idx_ > 0) {
-      play_sfx("Select 1");
+      game_context_.sound().play_sfx("Select 1");
       next_sub_item();
     }
   }
@@ -217,7 +217,7 @@ HookResult CombatTargetingState::take_input(std::string_view event) {
     if (mouse) previous_mouse_pos_ = mouse;
     const auto at = cursor_position();
     find_strike_partners(at ? selection_.get_closest(*at) : std::nullopt);
-    play_sfx("Select 6");
+    game_context_.sound().play_sfx("Select 6");
     refresh();
   }
   return HookResult::None;
@@ -228,7 +228,7 @@ void CombatTargetingState::info() {
   const auto at = cursor_position();
   UnitObject* unit = at && g.board && g.board->in_vision(*at) ? g.board->get_unit(*at) : nullptr;
   if (unit) {
-    play_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     Value& memory = context().memory();
     memory.set_item(Value("next_state"), Value("info_menu"));
     memory.set_item(Value("current_unit"), unit->memo_key());
@@ -236,16 +236,16 @@ void CombatTargetingState::info() {
     g.state().change("transition_to");
     return;
   }
-  play_sfx("Select 3");
+  game_context_.sound().play_sfx("Select 3");
   if (LevelView* level = game_context_.level_view())
     if (BoundaryInterface* boundary = level->boundary()) boundary->toggle_all_enemy_attacks();
 }
 
 void CombatTargetingState::aux() {
   GameState& g = game_context_.game_state();
-  if (!db().constants.is_on("pairup")) {
+  if (!game_context_.services().database().constants.is_on("pairup")) {
     if (const auto next = selection_.get_next(cursor_position().value_or(Point{-1, -1}))) move_cursor(*next);
-    play_sfx("Select 6");
+    game_context_.sound().play_sfx("Select 6");
     refresh();
     return;
   }
@@ -336,7 +336,7 @@ Surface CombatTargetingState::draw(Surface surface) {
   UnitObject* target = g.board->in_vision(*at) || item_system::ignore_fog_of_war(cur_unit_.get(), item_.get())
                            ? g.board->get_unit(*at)
                            : nullptr;
-  hud::UIView* view = forecast(game_context_);
+  hud::MapHud* view = forecast(game_context_);
   if (!target || !view) return surface;
   if (item_system::targets_items(cur_unit_.get(), item_.get())) {
     std::vector<bool> greyed;
@@ -354,7 +354,7 @@ Surface CombatTargetingState::draw(Surface surface) {
 
 void CombatTargetingState::end() {
   if (HighlightController* highlight = level_highlight(game_context_)) highlight->remove_highlights();
-  if (hud::UIView* view = forecast(game_context_)) view->reset_info();
+  if (hud::MapHud* view = forecast(game_context_)) view->reset_info();
 }
 
 }  // namespace qv

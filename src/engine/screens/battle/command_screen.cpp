@@ -20,8 +20,6 @@ HighlightController* level_highlight(GameContext& context) {
   return level ? level->highlight() : nullptr;
 }
 
-void play_sfx(std::string_view sound) { get_sound_thread().play_sfx(sound); }
-
 void clear_to_free(GameState& g) {
   g.state().clear();
   g.state().change("free");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/fluid_scroll.h"
+#include "engine/sound/sound_controller.h"
 
 namespace qv {
 
@@ -18,19 +19,18 @@ class GameContext;
 class GameState;
 class HighlightController;
 class LevelCursor;
+class SoundController;
 class UnitObject;
 
 // Null while no level is shown.
 LevelCursor* level_cursor(GameContext& context);
 HighlightController* level_highlight(GameContext& context);
 
-void play_sfx(std::string_view sound);
-
 // Moves a menu by the held direction due this frame (DOWN, else UP; a
 // first push may wrap around), playing "Select 6" when its cursor moved.
 // Answers whether a direction was due.
 template <typename Menu>
-bool scroll_menu(FluidScroll& fluid, Menu& menu) {
+bool scroll_menu(SoundController& sound, FluidScroll& fluid, Menu& menu) {
   const bool first_push = fluid.update();
   const std::vector<std::string> directions = fluid.get_directions();
   const auto due = [&](std::string_view d) {
@@ -40,7 +40,7 @@ bool scroll_menu(FluidScroll& fluid, Menu& menu) {
   if (due("DOWN")) moved = menu.move_down(first_push);
   else if (due("UP")) moved = menu.move_up(first_push);
   else return false;
-  if (moved) play_sfx("Select 6");
+  if (moved) sound.play_sfx("Select 6");
   return true;
 }
 
@@ -48,13 +48,13 @@ bool scroll_menu(FluidScroll& fluid, Menu& menu) {
 // stays; otherwise "Select 4" plays and the answer is true, the screen
 // goes back.
 template <typename Menu>
-bool back_out_of(Menu& menu) {
+bool back_out_of(SoundController& sound, Menu& menu) {
   if (menu.info_flag) {
     menu.toggle_info();
-    play_sfx("Info Out");
+    sound.play_sfx("Info Out");
     return false;
   }
-  play_sfx("Select 4");
+  sound.play_sfx("Select 4");
   return true;
 }
 

@@ -92,7 +92,7 @@ void FreeRoamState::rationalize_all_units() {
 
 HookResult FreeRoamState::take_input(std::string_view event) {
   if (!roam_unit_ || !movement_component_) return HookResult::None;
-  const InputManager& input = get_input_manager();
+  const InputManager& input = game_context_.services().input();
   movement_component_->set_sprint(input.is_pressed("BACK"));
   const auto held = [&](std::string_view d) { return input.is_pressed(d) || input.just_pressed(d); };
   // LEFT wins over RIGHT, UP over DOWN.
@@ -175,7 +175,7 @@ void FreeRoamState::check_select() {
   const auto partner = get_closest_unit(true);
   const auto region = get_visit_region();
   if (partner && fire({.nid = "on_talk", .unit1 = roamer, .unit2 = partner})) {
-    play_sfx("Select 2");
+    game_context_.sound().play_sfx("Select 2");
     rationalize_all_units();
     return;
   }
@@ -188,7 +188,7 @@ void FreeRoamState::check_select() {
       ran = fire(visit);
     }
     if (ran) {
-      play_sfx("Select 2");
+      game_context_.sound().play_sfx("Select 2");
       if (region->only_once) action::apply(std::make_shared<RemoveRegion>(region));
       rationalize_all_units();
       return;
@@ -199,11 +199,11 @@ void FreeRoamState::check_select() {
   EventTrigger interact{.nid = "on_roam_interact", .unit1 = roamer};
   interact.extra.set_item(Value("units"), std::move(units));
   if (fire(interact)) {
-    play_sfx("Select 2");
+    game_context_.sound().play_sfx("Select 2");
     rationalize_all_units();
     return;
   }
-  play_sfx("Error");
+  game_context_.sound().play_sfx("Error");
 }
 
 void FreeRoamState::check_info() {
@@ -211,7 +211,7 @@ void FreeRoamState::check_info() {
     rationalize_all_units();
     return;
   }
-  play_sfx("Select 1");
+  game_context_.sound().play_sfx("Select 1");
   Value& memory = context().memory();
   memory.set_item(Value("next_state"), Value("info_menu"));
   memory.set_item(Value("current_unit"), roam_unit_->memo_key());

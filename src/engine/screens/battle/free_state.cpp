@@ -27,14 +27,12 @@
 namespace qv {
 namespace {
 
-bool initiative_on() { return db().constants.is_on("initiative"); }
+bool initiative_on(const Database& database) { return database.constants.is_on("initiative"); }
 
 BoundaryInterface* level_boundary(GameContext& context) {
   LevelView* level = context.level_view();
   return level ? level->boundary() : nullptr;
 }
-
-void play(std::string_view sound) { get_sound_thread().play_sfx(sound); }
 
 bool roaming(const GameState& g) { return g.roam_info.roam && g.roam_info.roam_unit_nid.has_value(); }
 
@@ -50,13 +48,13 @@ std::shared_ptr<UnitObject> visible_unit_at_cursor(GameState& g, const LevelCurs
 
 bool selectable(GameState& g, UnitObject& unit) {
   if (!truthy(skill_system::can_select(unit))) return false;
-  if (!initiative_on()) return true;
+  if (!initiative_on(g.services().database())) return true;
   const auto acting = g.initiative ? g.initiative->get_current_unit() : nullptr;
   return acting.get() == &unit;
 }
 
-bool is_player_enemy(const NID& team) {
-  const std::vector<std::string> enemies = db().teams.enemies();
+bool is_player_enemy(const Database& database, const NID& team) {
+  const std::vector<std::string> enemies = database.teams.enemies();
   return std::find(enemies.begin(), enemies.end(), team) != enemies.end();
 }
 
@@ -84,20 +82,20 @@ void handle_info(GameContext& context) {
   LevelCursor* cursor = level_cursor(context);
   if (!cursor) return;
   if (const auto unit = visible_unit_at_cursor(g, *cursor)) {
-    play("Select 1");
+    context.sound().play_sfx("Select 1");
     context.memory().set_item(Value("next_state"), Value("info_menu"));
     context.memory().set_item(Value("current_unit"), unit->memo_key());
     g.state().change("transition_to");
     return;
   }
   if (const auto region = cursor->get_previewable_region()) {
-    play("Select 1");
+    context.sound().play_sfx("Select 1");
     const bool started =
         g.events && g.events->trigger(EventTrigger{.nid = "preview", .position = cursor->get_position(), .region = region});
     if (started && region->only_once) action::apply(std::make_shared<RemoveRegion>(region));
     return;
   }
-  play("Select 3");
+  context.sound().play_sfx("Select 3");
   if (BoundaryInterface* boundary = level_boundary(context)) boundary->toggle_all_enemy_attacks();
 }
 
@@ -129,11 +127,11 @@ HookResult FreeState::begin() {
 }
 
 bool FreeState::should_end_phase(GameState& g) const {
-  if (initiative_on()) {
+  if (initiative_on(game_context_.services().database())) {
     const auto acting = g.initiative ? g.initiative->get_current_unit() : nullptr;
     if (acting && acting->finished()) return true;
   }
-  if (!settings().is_on(setting::autoend_turn)) return false;
+  if (!game_context_.services().settings().is_on(setting::autoend_turn)) return false;
   const std::vector<std::shared_ptr<UnitObject>> units = g.get_all_units();
   if (units.empty()) return false;
   return std::none_of(units.begin(), units.end(), [](const auto& unit) {
@@ -144,7 +142,7 @@ bool FreeState::should_end_phase(GameState& g) const {
 HookResult FreeState::take_input(std::string_view event) {
   GameState& g = game_context_.game_state();
   if (LevelCursor* cursor = level_cursor(game_context_)) {
-    cursor->set_speed_state(get_input_manager().is_pressed("BACK"));
+    cursor->set_speed_state(game_context_.services().input().is_pressed("BACK"));
     cursor->take_input();
   }
   if (event == "INFO") {
@@ -154,10 +152,10 @@ HookResult FreeState::take_input(std::string_view event) {
   } else if (event == "SELECT") {
     select(g);
   } else if (event == "START") {
-    if (initiative_on()) {
-      play("Select 5");
+    if (initiative_on(game_context_.services().database())) {
+      game_context_.sound().play_sfx("Select 5");
       if (g.initiative) g.initiative->toggle_draw();
-    } else if (db().constants.is_on("minimap")) {
+    } else if (game_context_.services().database().constants.is_on("minimap")) {
       const Value minimap = g.game_vars.get("_minimap", Value(true));
       if (!(minimap.is_bool() && !minimap.as_bool())) g.state().change("minimap");
     }
@@ -170,22 +168,22 @@ void FreeState::select(GameState& g) {
   if (!cursor) return;
   const auto unit = visible_unit_at_cursor(g, *cursor);
   if (!unit || unit->finished()) {
-    play("Select 2");
+    game_context_.sound().play_sfx("Select 2");
     g.state().change("option_menu");
     return;
   }
   if (selectable(g, *unit)) {
     cursor->set_cur_unit(unit);
-    play("Select 3");
+    game_context_.sound().play_sfx("Select 3");
     g.state().change("move");
     cursor->set_path({});
     cursor->show_arrows();
     if (g.events) g.events->trigger(EventTrigger{.nid = "unit_select", .unit1 = unit, .position = unit->position});
-  } else if (is_player_enemy(unit->team)) {
-    play("Select 2");
+  } else if (is_player_enemy(game_context_.services().database(), unit->team)) {
+    game_context_.sound().play_sfx("Select 2");
     if (BoundaryInterface* boundary = level_boundary(game_context_)) boundary->toggle_unit(*unit);
   } else {
-    play("Error");
+    game_context_.sound().play_sfx("Error");
   }
 }
 
@@ -206,7 +204,7 @@ void FreeState::select_next_available_unit(GameState& g) {
   if (!start) start = 0;
   const std::shared_ptr<UnitObject>& target = units[(*start + 1) % units.size()];
   context().memory().set_item(Value("aux_unit"), Value::make_object("UnitObject", Value(units[*start]->nid)));
-  play("Select 4");
+  game_context_.sound().play_sfx("Select 4");
   if (target->position) cursor->set_pos(*target->position);
 }
 

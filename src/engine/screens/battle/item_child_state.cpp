@@ -77,7 +77,7 @@ std::vector<std::string> ItemChildState::build_commands(GameState& g, UnitObject
   if (in_inventory) {
     const bool storeable = item_system::storeable(&unit, &item);
     const bool reach_convoy =
-        db().constants.is_on("long_range_storage") || !ability_named("Supply").targets(unit).empty();
+        game_context_.services().database().constants.is_on("long_range_storage") || !ability_named("Supply").targets(unit).empty();
     if (storeable && convoy_on(g) && reach_convoy) out.emplace_back("Storage");
     else if (item_system::discardable(&unit, &item)) out.emplace_back("Discard");
   }
@@ -107,13 +107,13 @@ HookResult ItemChildState::begin() {
 
 HookResult ItemChildState::take_input(std::string_view event) {
   GameState& g = game_context_.game_state();
-  scroll_menu(fluid_, *menu_);
+  scroll_menu(game_context_.sound(), fluid_, *menu_);
   menu_->handle_mouse();
   if (event == "BACK") {
-    play_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     g.state().back();
   } else if (event == "SELECT") {
-    play_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     const int index = menu_->get_current_index();
     if (index >= 0 && index < static_cast<int>(commands_.size())) act(g, commands_[std::size_t(index)]);
   }

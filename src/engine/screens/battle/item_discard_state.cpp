@@ -61,7 +61,7 @@ HookResult ItemDiscardState::start() {
     return HookResult::None;
   }
   const bool convoy = g.game_vars.get("_convoy", Value(false)).truthy();
-  const bool storage = convoy && (db().constants.is_on("long_range_storage") || !unit_->position ||
+  const bool storage = convoy && (game_context_.services().database().constants.is_on("long_range_storage") || !unit_->position ||
                                   !ability_named("Supply").targets(*unit_).empty());
   mode_ = storage ? ItemDiscardMode::STORAGE : ItemDiscardMode::DISCARD;
   menu_ = std::make_shared<menus::Choice>(g, unit_, inventory(*unit_));
@@ -131,20 +131,20 @@ HookResult ItemDiscardState::begin() {
 }
 
 HookResult ItemDiscardState::take_input(std::string_view event) {
-  scroll_menu(fluid, *menu_);
+  scroll_menu(game_context_.sound(), fluid, *menu_);
   menu_->handle_mouse();
   if (event == "BACK") {
-    play_sfx("Error");
+    game_context_.sound().play_sfx("Error");
   } else if (event == "SELECT") {
     const MenuValue current = menu_->get_current();
     const auto* item = std::get_if<std::shared_ptr<ItemObject>>(&current);
     if (!item || !*item) return HookResult::None;
     const bool new_accessory = new_item_ && item_system::is_accessory(unit_.get(), new_item_.get());
     if (new_accessory != item_system::is_accessory(unit_.get(), item->get())) {
-      play_sfx("Error");
+      game_context_.sound().play_sfx("Error");
       return HookResult::None;
     }
-    play_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     Value& memory = context().memory();
     memory.set_item(Value("option_owner"), Value(mode_ == ItemDiscardMode::STORAGE ? "Storage" : "Discard"));
     memory.set_item(Value("option_item"), (*item)->memo_key());

@@ -43,27 +43,27 @@ HookResult ItemListScreen::begin() {
 }
 
 HookResult ItemListScreen::take_input(std::string_view event) {
-  bool moved = scroll_menu(fluid, *menu_);
+  bool moved = scroll_menu(game_context_.sound(), fluid, *menu_);
   const int before = menu_->get_current_index();
   menu_->handle_mouse();
   if (menu_->get_current_index() != before) moved = true;
   if (moved) panel_->set_item(current_item());
 
   if (event == "BACK") {
-    if (back_out_of(*menu_)) leave();
+    if (back_out_of(game_context_.sound(), *menu_)) leave();
   } else if (event == "SELECT") {
     if (menu_->info_flag) return HookResult::None;
     if (!current_item()) {
-      play_sfx("Error");
+      game_context_.sound().play_sfx("Error");
       return HookResult::None;
     }
-    play_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     context().memory_objects().set<menus::Simple>("parent_menu", menu_);
     context().memory().set_item(Value("is_subitem_child_menu"), Value(sub_items()));
     context().state().change("item_child");
   } else if (event == "INFO") {
     menu_->toggle_info();
-    play_sfx(menu_->info_flag ? "Info In" : "Info Out");
+    game_context_.sound().play_sfx(menu_->info_flag ? "Info In" : "Info Out");
   }
   return HookResult::None;
 }

@@ -62,21 +62,21 @@ HookResult ItemTargetingState::begin() {
 
 HookResult ItemTargetingState::take_input(std::string_view event) {
   if (!menu_) return HookResult::None;
-  scroll_menu(fluid_, *menu_);
+  scroll_menu(game_context_.sound(), fluid_, *menu_);
   menu_->handle_mouse();
   if (event == "BACK") {
     if (menu_->info_flag) {
       menu_->toggle_info();
-      play_sfx("Info Out");
+      game_context_.sound().play_sfx("Info Out");
       return HookResult::None;
     }
-    play_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     // This list and the combat targeting that opened it.
     context().state().back();
     context().state().back();
   } else if (event == "SELECT") {
     if (menu_->info_flag) return HookResult::None;
-    play_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     const MenuValue current = menu_->get_current();
     const auto* chosen = std::get_if<std::shared_ptr<ItemObject>>(&current);
     if (item_) item_->data.set_item(Value("target_item"), chosen ? Value((*chosen)->uid) : Value());
@@ -84,7 +84,7 @@ HookResult ItemTargetingState::take_input(std::string_view event) {
     return HookResult::Repeat;
   } else if (event == "INFO") {
     menu_->toggle_info();
-    play_sfx(menu_->info_flag ? "Info In" : "Info Out");
+    game_context_.sound().play_sfx(menu_->info_flag ? "Info In" : "Info Out");
   }
   return HookResult::None;
 }

@@ -15,8 +15,11 @@
 
 namespace qv {
 
-LoadingState::LoadingState(std::string name, GameContext& context, LevelEventSongs event_songs)
-    : State(std::move(name), context), game_context_(context), event_songs_(std::move(event_songs)) {
+LoadingState::LoadingState(std::string name, GameContext& context, LevelEventSongs event_songs, LevelWarmUp warm_up)
+    : State(std::move(name), context),
+      game_context_(context),
+      event_songs_(std::move(event_songs)),
+      warm_up_(std::move(warm_up)) {
   in_level = false;
   show_map = false;
 }
@@ -43,11 +46,11 @@ HookResult LoadingState::start() {
   finished_at_.reset();
   handed_over_ = false;
 
-  SoundController& sound = get_sound_thread();
+  SoundController& sound = game_context_.services().sound();
   sound.clear();
   sound.flush();
-  sound.set_music_volume(settings().get(setting::music_volume));
-  sound.set_sfx_volume(settings().get(setting::sound_volume));
+  sound.set_music_volume(game_context_.services().settings().get(setting::music_volume));
+  sound.set_sfx_volume(game_context_.services().settings().get(setting::sound_volume));
 
   const LevelObject* level = game_context_.game_state().level();
   level_nid_ = level ? std::optional<NID>(level->nid) : std::nullopt;
@@ -55,6 +58,8 @@ HookResult LoadingState::start() {
 
   // The files are looked up here, on the main thread; the worker only loads.
   std::vector<SongSource> sources = sound.song_sources(songs_to_load(game_context_, event_songs_));
+  warm_up_jobs_ = warm_up_ ? warm_up_(level->nid) : std::vector<std::function<void()>>{};
+  std::ranges::reverse(warm_up_jobs_);
   work_done_ = false;
   worker_.start([this, &sound, sources = std::move(sources)] {
     sound.load_songs(sources);
@@ -64,17 +69,28 @@ HookResult LoadingState::start() {
 }
 
 HookResult LoadingState::update() {
+  // The jobs run during the wait after the songs, one a frame; those still
+  // left at the hand-over run all at once then, so the screen lasts as many
+  // frames as without them (recorded plays stay in step).
+  if (!warm_up_jobs_.empty()) run_warm_up_job();
   const std::int64_t now = context().get_time();
   if (!finished_at_ && work_done_) finished_at_ = now;
   if (finished_at_ && !handed_over_ && now - *finished_at_ > WAIT_AFTER_LOADING_MS) {
+    while (!warm_up_jobs_.empty()) run_warm_up_job();
     handed_over_ = true;
     context().state().change("turn_change");
   }
   return HookResult::None;
 }
 
+void LoadingState::run_warm_up_job() {
+  const std::function<void()> job = std::move(warm_up_jobs_.back());
+  warm_up_jobs_.pop_back();
+  if (job) job();
+}
+
 Surface LoadingState::draw(Surface surface) {
-  engine::blit(surface, sprites().get("bg_black"), {0, 0});
+  engine::blit(surface, game_context_.services().sprites().get("bg_black"), {0, 0});
   return surface;
 }
 

@@ -4,7 +4,11 @@
 // the volumes from the settings, then preloads the level's songs on a
 // worker thread it owns. Each update polls that thread's done flag; once
 // the work is over and more than 1000 ms have passed it pushes
-// "turn_change", which removes it without its end or finish. The worker is
+// "turn_change", which removes it without its end or finish. Meanwhile its
+// updates run the level's warm-up jobs on the main thread, one a frame
+// (pictures read on first use, the script helpers): what would otherwise
+// stall a frame of play is done on the black screen, and what is left at the
+// hand-over runs then, so the screen lasts no frame longer. The worker is
 // joined when the state is destroyed, so the cut never leaves a running
 // thread behind.
 
@@ -28,12 +32,15 @@ class StateRegistry;
 // The songs that the stored events of a level name in their music
 // commands, in order; start-up installs the event inspector's answer.
 using LevelEventSongs = std::function<std::vector<std::string>(const NID& level_nid)>;
+// The jobs a level's loading screen runs on the main thread before play,
+// one a frame; start-up installs them.
+using LevelWarmUp = std::function<std::vector<std::function<void()>>(const NID& level_nid)>;
 
 class LoadingState final : public State {
  public:
   static constexpr std::int64_t WAIT_AFTER_LOADING_MS = 1000;
 
-  LoadingState(std::string name, GameContext& context, LevelEventSongs event_songs);
+  LoadingState(std::string name, GameContext& context, LevelEventSongs event_songs, LevelWarmUp warm_up = {});
   ~LoadingState() override;
 
   HookResult start() override;
@@ -48,8 +55,13 @@ class LoadingState final : public State {
   static std::vector<std::string> songs_to_load(GameContext& context, const LevelEventSongs& event_songs);
 
  private:
+  void run_warm_up_job();
+
   GameContext& game_context_;
   LevelEventSongs event_songs_;
+  LevelWarmUp warm_up_;
+  // The warm-up jobs not run yet, the next last.
+  std::vector<std::function<void()>> warm_up_jobs_;
   std::optional<NID> level_nid_;
   std::optional<std::int64_t> finished_at_;
   bool handed_over_ = false;

@@ -74,7 +74,7 @@ std::vector<std::string> MenuState::labels() const {
 HookResult MenuState::begin() {
   GameState& g = game_context_.game_state();
   if (const State* prior = g.state().get_prior_state())
-    if (prior->name() == "move" || prior->name() == "movement") play_sfx("Select 2");
+    if (prior->name() == "move" || prior->name() == "movement") game_context_.sound().play_sfx("Select 2");
   fluid.reset_on_change_state();
   LevelCursor* cursor = level_cursor(game_context_);
   if (cursor) cursor->hide();
@@ -192,7 +192,7 @@ void MenuState::insert_combat_arts(UnitObject& unit) {
   if (unit.has_attacked()) return;
   const std::size_t index = after(entries_, "Attack").value_or(region_count(entries_));
   const auto insert = [&](Entry entry) { entries_.insert(entries_.begin() + std::ptrdiff_t(index), std::move(entry)); };
-  if (db().constants.is_on("combat_art_category")) {
+  if (game_context_.services().database().constants.is_on("combat_art_category")) {
     if (!skill_system::get_combat_arts(unit).empty())
       insert({.label = "Combat Arts", .help = "Combat Arts_desc", .kind = Entry::Kind::CombatArts});
     return;
@@ -224,25 +224,25 @@ void MenuState::build_menu(GameState& g) {
 HookResult MenuState::take_input(std::string_view event) {
   GameState& g = game_context_.game_state();
   if (!menu_ || !cur_unit_) return HookResult::None;
-  scroll_menu(fluid, *menu_);
+  scroll_menu(game_context_.sound(), fluid, *menu_);
   menu_->handle_mouse();
   const int index = menu_->get_current_index();
   const Entry* current =
       index >= 0 && index < static_cast<int>(entries_.size()) ? &entries_[std::size_t(index)] : nullptr;
   if (event == "BACK") {
-    if (back_out_of(*menu_)) back(g);
+    if (back_out_of(game_context_.sound(), *menu_)) back(g);
   } else if (event == "INFO") {
     if (menu_->info_flag) {
       menu_->toggle_info();
-      play_sfx("Info Out");
+      game_context_.sound().play_sfx("Info Out");
     } else if (current && among(kInfoLabels, current->label)) {
       handle_info(game_context_);
     } else {
       menu_->toggle_info();
-      play_sfx("Info In");
+      game_context_.sound().play_sfx("Info In");
     }
   } else if (event == "SELECT" && current) {
-    play_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     QV_INFO("Player selected {}", current->label);
     if (HighlightController* highlight = level_highlight(game_context_)) highlight->remove_highlights();
     const Entry chosen = *current;

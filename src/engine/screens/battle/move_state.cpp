@@ -85,10 +85,10 @@ HookResult MoveState::take_input(std::string_view event) {
 
 void MoveState::back(GameState& g, LevelCursor* cursor) {
   if (!unit_ || acting_in_canto(*unit_)) {
-    play_sfx("Error");
+    game_context_.sound().play_sfx("Error");
     return;
   }
-  play_sfx("Select 4");
+  game_context_.sound().play_sfx("Select 4");
   if (cursor) {
     if (unit_->position) cursor->set_pos(*unit_->position);
     cursor->set_cur_unit(nullptr);
@@ -104,13 +104,13 @@ void MoveState::select(GameState& g, LevelCursor& cursor) {
   if (pos && pos == unit_->position) {
     // Staying put: no walk, but the unit counts as having moved.
     if (canto) {
-      const std::shared_ptr<Action> move = std::make_shared<CantoMove>(unit_, *pos);
+      const std::shared_ptr<Action> move = std::make_shared<CantoMove>(unit_, *pos, std::nullopt);
       unit_->current_move = move;
       action::execute(move);
       g.state().change("canto_wait");
     } else {
       open_group(unit_);
-      const std::shared_ptr<Action> move = std::make_shared<Move>(unit_, *pos);
+      const std::shared_ptr<Action> move = std::make_shared<Move>(unit_, *pos, std::nullopt);
       unit_->current_move = move;
       action::execute(move);
       g.state().change("menu");
@@ -119,7 +119,7 @@ void MoveState::select(GameState& g, LevelCursor& cursor) {
   }
   if (pos && valid_moves_.contains(*pos)) {
     if (visibly_occupied(g, *pos)) {
-      play_sfx("Error");
+      game_context_.sound().play_sfx("Error");
       return;
     }
     // A tile both walked to and warped to is walked to.
@@ -130,22 +130,22 @@ void MoveState::select(GameState& g, LevelCursor& cursor) {
                       !normal_moves.contains(*pos);
     std::shared_ptr<Action> move;
     if (warp) move = std::make_shared<Warp>(unit_, *pos);
-    else if (canto) move = std::make_shared<CantoMove>(unit_, *pos);
-    else move = std::make_shared<Move>(unit_, *pos);
+    else if (canto) move = std::make_shared<CantoMove>(unit_, *pos, cursor.path());
+    else move = std::make_shared<Move>(unit_, *pos, cursor.path());
     if (!canto) open_group(unit_);
     walk(g, canto ? "canto_wait" : "menu", std::move(move));
     return;
   }
   if (pos && valid_xcom_moves_.contains(*pos)) {
     if (visibly_occupied(g, *pos)) {
-      play_sfx("Error");
+      game_context_.sound().play_sfx("Error");
       return;
     }
     open_group(unit_);
-    walk(g, "canto_wait", std::make_shared<XCOMMove>(unit_, *pos));
+    walk(g, "canto_wait", std::make_shared<XCOMMove>(unit_, *pos, cursor.path()));
     return;
   }
-  play_sfx("Error");
+  game_context_.sound().play_sfx("Error");
 }
 
 void MoveState::walk(GameState& g, std::string_view next, std::shared_ptr<Action> move) {

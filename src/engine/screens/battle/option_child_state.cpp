@@ -21,8 +21,6 @@
 namespace qv {
 namespace {
 
-void play(std::string_view sound) { get_sound_thread().play_sfx(sound); }
-
 // The key of the object a memory entry refers to, or nothing.
 const Value* object_key(const Value& memory, std::string_view entry, std::string_view type) {
   const Value* stored = memory.find(entry);
@@ -57,19 +55,19 @@ HookResult OptionChildState::take_input(std::string_view event) {
   GameState& g = game_context_.game_state();
   menu_->handle_mouse();
   if (event == "DOWN") {
-    if (menu_->move_down()) play("Select 6");
+    if (menu_->move_down()) game_context_.sound().play_sfx("Select 6");
   } else if (event == "UP") {
-    if (menu_->move_up()) play("Select 6");
+    if (menu_->move_up()) game_context_.sound().play_sfx("Select 6");
   } else if (event == "BACK") {
-    play("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     g.state().back();
   } else if (event == "SELECT") {
     if (menu_->get_current_index() != 0) {
-      play("Select 4");
+      game_context_.sound().play_sfx("Select 4");
       g.state().back();
       return HookResult::None;
     }
-    play("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     return confirm(g);
   }
   return HookResult::None;

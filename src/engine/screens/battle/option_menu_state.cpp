@@ -38,8 +38,6 @@ constexpr std::array<ScreenOption, 4> kScreens = {{
     {"Options", "settings_menu"},
 }};
 
-void play_option_sfx(std::string_view sound) { get_sound_thread().play_sfx(sound); }
-
 OptionMenuState::Option built_in(std::string_view name) {
   std::string help(name);
   std::replace(help.begin(), help.end(), ' ', '_');
@@ -89,11 +87,11 @@ std::vector<OptionMenuState::Option> OptionMenuState::build_options(const GameSt
   std::vector<Option> options = {built_in("Unit"), built_in("Objective"), built_in("Options")};
   const bool permadeath = g.current_mode && g.current_mode->permadeath;
   options.push_back(built_in(permadeath ? "Suspend" : "Save"));
-  if (settings().is_on(setting::fullscreen)) options.push_back(built_in("Quit Game"));
+  if (g.services().settings().is_on(setting::fullscreen)) options.push_back(built_in("Quit Game"));
   if (!g.is_roam()) options.push_back(built_in("End"));
   if (guide_unlocked(g)) options.insert(options.begin() + 2, built_in("Guide"));
   if (turnwheel_offered(g)) options.insert(options.begin() + 1, built_in("Turnwheel"));
-  if (settings().is_on(setting::debug)) options.insert(options.begin(), built_in("Debug"));
+  if (g.services().settings().is_on(setting::debug)) options.insert(options.begin(), built_in("Debug"));
   const auto before_options =
       std::find_if(options.begin(), options.end(), [](const Option& o) { return o.name == "Options"; });
   const std::vector<Option> custom = custom_options(g);
@@ -133,7 +131,7 @@ void OptionMenuState::note_direction(const std::vector<std::string>& directions)
     key_history_.push_back(direction);
     if (key_history_.size() > debug_access_.size()) key_history_.erase(key_history_.begin());
     if (std::equal(key_history_.begin(), key_history_.end(), debug_access_.begin(), debug_access_.end())) {
-      play_option_sfx("Select 1");
+      game_context_.sound().play_sfx("Select 1");
       context().state().change("debug");
     }
     return;
@@ -150,16 +148,16 @@ HookResult OptionMenuState::take_input(std::string_view event) {
   };
   menu_->handle_mouse();
   if (due("DOWN")) {
-    if (menu_->move_down(first_push)) play_option_sfx("Select 6");
+    if (menu_->move_down(first_push)) game_context_.sound().play_sfx("Select 6");
   } else if (due("UP")) {
-    if (menu_->move_up(first_push)) play_option_sfx("Select 6");
+    if (menu_->move_up(first_push)) game_context_.sound().play_sfx("Select 6");
   }
 
   if (event == "BACK") {
-    play_option_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     context().state().back();
   } else if (event == "SELECT") {
-    play_option_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     const int index = menu_->get_current_index();
     if (index >= 0 && index < static_cast<int>(options_.size())) return choose(g, options_[std::size_t(index)]);
   } else if (event == "INFO") {
@@ -170,7 +168,7 @@ HookResult OptionMenuState::take_input(std::string_view event) {
 
 HookResult OptionMenuState::choose(GameState& g, const Option& option) {
   const std::string& name = option.name;
-  const bool confirm_end = settings().is_on(setting::confirm_end);
+  const bool confirm_end = game_context_.services().settings().is_on(setting::confirm_end);
   if (name == "End") {
     if (confirm_end) {
       confirm(name);
@@ -202,7 +200,7 @@ HookResult OptionMenuState::choose(GameState& g, const Option& option) {
     context().state().change("debug");
   } else if (option.event && g.events) {
     const std::string level = g.level_nid().value_or("");
-    for (const EventPrefab* prefab : db().events.get_by_nid_or_name(*option.event, level))
+    for (const EventPrefab* prefab : game_context_.services().database().events.get_by_nid_or_name(*option.event, level))
       g.events->start_event(prefab->nid());
   }
   return HookResult::None;

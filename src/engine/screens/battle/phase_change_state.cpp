@@ -43,7 +43,7 @@ void save_for_phase(GameState& g, const NID& team) {
   for (const PhaseSave& save : kPhaseSaves) {
     if (team != save.team) continue;
     QV_INFO("{}", save.message);
-    const std::string name = db().constants.value("game_nid").str() + "-" + std::string(save.kind) + "-" +
+    const std::string name = g.services().database().constants.value("game_nid").str() + "-" + std::string(save.kind) + "-" +
                              g.level_nid().value_or("") + "-" + std::to_string(g.turncount);
     // The outcome does not stop the phase: a failed write is logged by the save.
     suspend_game(g, std::string(save.kind), std::nullopt, name);
@@ -64,7 +64,7 @@ void place_player_cursor(GameContext& context) {
   LevelView* level = context.level_view();
   LevelCursor* cursor = level ? level->cursor() : nullptr;
   if (!cursor) return;
-  if (settings().is_on(setting::autocursor)) {
+  if (context.services().settings().is_on(setting::autocursor)) {
     cursor->autocursor(true);
     return;
   }
@@ -102,14 +102,14 @@ HookResult PhaseChangeState::begin() {
   if (g.cursor) g.cursor->hide();
   if (team == "player" && !roaming()) place_player_cursor(game_context_);
   action::apply(std::make_shared<LockTurnwheel>(team != "player"));
-  if (db().constants.is_on("fatigue") && db().constants.is_on("reset_fatigue") && g.turncount == 1 &&
+  if (game_context_.services().database().constants.is_on("fatigue") && game_context_.services().database().constants.is_on("reset_fatigue") && g.turncount == 1 &&
       team == "player")
     reset_benched_fatigue(g);
   std::vector<std::shared_ptr<UnitObject>> living;
   for (const auto& unit : g.units())
     if (!unit->dead) living.push_back(unit);
   action::apply(std::make_shared<ResetAll>(living));
-  if (db().constants.is_on("initiative") && g.initiative && g.cursor) {
+  if (game_context_.services().database().constants.is_on("initiative") && g.initiative && g.cursor) {
     const std::shared_ptr<UnitObject> acting = g.initiative->get_current_unit();
     if (acting && acting->position) g.cursor->set_pos(*acting->position);
   }

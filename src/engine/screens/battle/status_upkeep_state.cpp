@@ -9,7 +9,7 @@
 #include "engine/actions/markers.h"
 #include "engine/actions/record_actions.h"
 #include "engine/actions/rescue_pairup_actions.h"
-#include "engine/combat/map_combat_info.h"
+#include "engine/combat/map_health_box.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/core/state_machine.h"
@@ -68,14 +68,14 @@ HookResult StatusUpkeepState::start() {
 void StatusUpkeepState::build_units(GameState& g) {
   units_.clear();
   const NID team = upkeep_current_team(g);
-  if (db().constants.is_on("initiative")) {
+  if (game_context_.services().database().constants.is_on("initiative")) {
     if (g.initiative)
       if (auto acting = g.initiative->get_current_unit()) units_.push_back(std::move(acting));
     return;
   }
   for (const auto& unit : g.get_all_units())
     if (!unit->dead && unit->team == team) units_.push_back(unit);
-  if (!db().constants.is_on("pairup") && !db().constants.is_on("traveler_time_decrement")) return;
+  if (!game_context_.services().database().constants.is_on("pairup") && !game_context_.services().database().constants.is_on("traveler_time_decrement")) return;
   for (const auto& carrier : g.get_all_units()) {
     if (!carrier->traveler) continue;
     const auto partner = g.get_unit(*carrier->traveler);
@@ -168,11 +168,11 @@ void StatusUpkeepState::play_playback() {
         break;
       case PlaybackKind::CastSound:
       case PlaybackKind::HitSound:
-        if (record.value("sound").is_string()) get_sound_thread().play_sfx(record.value("sound").as_string());
+        if (record.value("sound").is_string()) game_context_.services().sound().play_sfx(record.value("sound").as_string());
         break;
       case PlaybackKind::CastAnim: {
         const Value& nid = record.value("anim");
-        const MapAnimationPrefab* anim = nid.is_string() ? resources().animations.get(nid.as_string()) : nullptr;
+        const MapAnimationPrefab* anim = nid.is_string() ? game_context_.services().resources().animations.get(nid.as_string()) : nullptr;
         const std::optional<Point> at = g.cursor ? g.cursor->get_position() : std::nullopt;
         if (anim && at) animations_.push_back(std::make_unique<MapAnimation>(*anim, Vec2(at->x, at->y)));
         break;

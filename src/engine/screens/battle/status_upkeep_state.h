@@ -24,7 +24,7 @@ namespace qv {
 class GameContext;
 class GameState;
 class MapAnimation;
-class MapCombatInfo;
+class MapHealthBox;
 class UnitObject;
 
 class StatusUpkeepState final : public MapState {
@@ -39,7 +39,7 @@ class StatusUpkeepState final : public MapState {
   Surface draw(Surface surface) override;
 
   Stage stage() const { return stage_; }
-  const MapCombatInfo* health_box() const { return health_box_.get(); }
+  const MapHealthBox* health_box() const { return health_box_.get(); }
 
  private:
   bool is_upkeep() const { return name() == "status_upkeep"; }
@@ -53,7 +53,7 @@ class StatusUpkeepState final : public MapState {
   GameContext& game_context_;
   std::vector<std::shared_ptr<UnitObject>> units_;
   std::shared_ptr<UnitObject> current_;
-  std::unique_ptr<MapCombatInfo> health_box_;
+  std::unique_ptr<MapHealthBox> health_box_;
   std::vector<std::unique_ptr<MapAnimation>> animations_;
   Stage stage_ = Stage::processing;
   std::int64_t last_update_ = 0;

@@ -15,7 +15,7 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/hud/pennant.h"
-#include "engine/hud/ui_view.h"
+#include "engine/hud/map_hud.h"
 #include "engine/map/camera.h"
 #include "engine/map/level_cursor.h"
 #include "engine/map/level_view.h"
@@ -39,9 +39,9 @@ int figure(std::string_view equation, const UnitObject& unit) {
 
 // The rescue window (carrier, carried) or the give window (carried,
 // receiver): both names, and each unit's figure in its own row.
-Surface preview_window(std::string_view image, const UnitObject& first, int first_figure, const UnitObject& second,
+Surface preview_window(SpriteDict& sprites, std::string_view image, const UnitObject& first, int first_figure, const UnitObject& second,
                        int second_figure) {
-  Surface window = engine::copy_surface(sprites().get(std::string(image)));
+  Surface window = engine::copy_surface(sprites.get(std::string(image)));
   const int right = window.get_width() - 5;
   render_text(window, {"text"}, {first.name.value_or(first.nid)}, {}, {32, 8});
   render_text(window, {"text"}, {second.name.value_or(second.nid)}, {}, {32, 56});
@@ -114,7 +114,7 @@ std::shared_ptr<UnitObject> TargetingState::traveler_of(const UnitObject& unit) 
 void TargetingState::step(Search search) {
   LevelCursor* cursor = level_cursor(game_context_);
   if (!cursor || !unit_) return;
-  play_sfx("Select 6");
+  game_context_.sound().play_sfx("Select 6");
   if (ability_->name == "Trade") {
     const auto other = unit_under_cursor();
     const auto carried = other && other != unit_ ? traveler_of(*other) : nullptr;
@@ -151,14 +151,14 @@ HookResult TargetingState::take_input(std::string_view event) {
   LevelView* level = game_context_.level_view();
   LevelCursor* cursor = level_cursor(game_context_);
   if (level && level->camera() && cursor)
-    if (const auto picked = selection_->handle_mouse(get_input_manager().get_mouse_position(), *level->camera()))
+    if (const auto picked = selection_->handle_mouse(game_context_.services().input().get_mouse_position(), *level->camera()))
       cursor->set_pos(*picked);
 
   if (event == "BACK") {
-    play_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     g.state().back();
   } else if (event == "SELECT" && unit_) {
-    play_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     if (const auto partner = trade_shown()) context().memory().set_item(Value("trade_partner"), partner->memo_key());
     ability_->apply(*unit_);
   } else if (event == "AUX") {
@@ -178,7 +178,7 @@ void TargetingState::draw_previews(Surface& surface) {
   const auto place = [&](std::string_view image, const UnitObject& first, std::string_view first_figure,
                          const UnitObject& second, std::string_view second_figure) {
     const Surface window =
-        preview_window(image, first, figure(first_figure, first), second, figure(second_figure, second));
+        preview_window(game_context_.services().sprites(), image, first, figure(first_figure, first), second, figure(second_figure, second));
     const double camera_x = g.camera ? g.camera->get_x() : 0.0;
     const Point at = rescue_preview_position(cursor->get_position().value_or(Point{}).x, camera_x, window.get_width());
     draw_preview_window(surface, window, at, first, second);

@@ -76,14 +76,14 @@ void TradeState::do_trade() {
   const auto& owner2 = owner_of(second);
   if (!check_trade(item1.get(), owner1.get(), item2.get(), owner2.get())) {
     menu_->unset_selected_option();
-    play_sfx("Error");
+    game_context_.sound().play_sfx("Error");
     return;
   }
   action::apply(std::make_shared<TradeItem>(owner1, owner2, item1, item2));
   has_traded();
   menu_->unset_selected_option();
   menu_->update_options();
-  play_sfx("Select 1");
+  game_context_.sound().play_sfx("Select 1");
 }
 
 void TradeState::has_traded() { action::apply(std::make_shared<HasTraded>(initiator_)); }
@@ -97,25 +97,25 @@ void TradeState::back() {
 
 HookResult TradeState::take_input(std::string_view event) {
   if (!menu_) return HookResult::None;
-  scroll_menu(fluid, *menu_);
+  scroll_menu(game_context_.sound(), fluid, *menu_);
   menu_->handle_mouse();
   if (event == "RIGHT") {
-    if (menu_->move_right()) play_sfx("TradeRight");
+    if (menu_->move_right()) game_context_.sound().play_sfx("TradeRight");
   } else if (event == "LEFT") {
-    if (menu_->move_left()) play_sfx("TradeRight");
+    if (menu_->move_left()) game_context_.sound().play_sfx("TradeRight");
   } else if (event == "BACK") {
-    play_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     if (menu_->other_hand) menu_->unset_selected_option();
     else back();
   } else if (event == "SELECT") {
     if (menu_->other_hand) {
       do_trade();
     } else {
-      play_sfx("Select 1");
+      game_context_.sound().play_sfx("Select 1");
       menu_->set_selected_option();
     }
   } else if (event == "INFO") {
-    play_sfx(menu_->info_flag ? "Info Out" : "Info In");
+    game_context_.sound().play_sfx(menu_->info_flag ? "Info Out" : "Info In");
     menu_->toggle_info();
   }
   return HookResult::None;

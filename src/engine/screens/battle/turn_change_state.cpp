@@ -25,7 +25,7 @@
 namespace qv {
 namespace {
 
-bool initiative_on() { return db().constants.is_on("initiative"); }
+bool initiative_on(const Database& database) { return database.constants.is_on("initiative"); }
 
 void fire(GameState& g, EventTrigger trigger) {
   if (g.events) g.events->trigger(trigger);
@@ -72,8 +72,8 @@ TurnChangeState::TurnChangeState(std::string name, GameContext& context)
 
 HookResult TurnChangeState::begin() {
   GameState& g = game_context_.game_state();
-  std::shared_ptr<UnitObject> acting = initiative_on() && g.initiative ? g.initiative->get_current_unit() : nullptr;
-  if (initiative_on()) {
+  std::shared_ptr<UnitObject> acting = initiative_on(game_context_.services().database()) && g.initiative ? g.initiative->get_current_unit() : nullptr;
+  if (initiative_on(game_context_.services().database())) {
     if (acting && acting->team == "player") {
       increment_unit_end_turn_supports(*acting);
       remember_cursor(g);
@@ -90,7 +90,7 @@ HookResult TurnChangeState::begin() {
 
 void TurnChangeState::end() {
   GameState& g = game_context_.game_state();
-  if (initiative_on()) end_initiative_mode(g);
+  if (initiative_on(game_context_.services().database())) end_initiative_mode(g);
   else end_phase_mode(g);
 }
 

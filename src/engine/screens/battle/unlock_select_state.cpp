@@ -52,24 +52,24 @@ HookResult UnlockSelectState::begin() {
 
 HookResult UnlockSelectState::take_input(std::string_view event) {
   menu_->handle_mouse();
-  if (scroll_menu(fluid, *menu_)) panel_->set_item(current_item());
+  if (scroll_menu(game_context_.sound(), fluid, *menu_)) panel_->set_item(current_item());
   if (event == "BACK") {
     if (menu_->info_flag) {
       menu_->toggle_info();
-      play_sfx("Info Out");
+      game_context_.sound().play_sfx("Info Out");
     } else {
-      play_sfx("Error");
+      game_context_.sound().play_sfx("Error");
     }
   } else if (event == "SELECT") {
     if (menu_->info_flag) return HookResult::None;
     const auto item = current_item();
     if (!item) return HookResult::None;
-    play_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     context().memory().set_item(Value("unlock_item"), item->memo_key());
     context().state().back();
   } else if (event == "INFO") {
     menu_->toggle_info();
-    play_sfx(menu_->info_flag ? "Info In" : "Info Out");
+    game_context_.sound().play_sfx(menu_->info_flag ? "Info In" : "Info Out");
   }
   return HookResult::None;
 }

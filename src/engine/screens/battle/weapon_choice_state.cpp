@@ -169,16 +169,16 @@ HookResult WeaponChoiceState::take_input(std::string_view event) {
   const int before = menu_->get_current_index();
   menu_->handle_mouse();
   if (menu_->get_current_index() != before) trial_step();
-  if (scroll_menu(fluid, *menu_)) trial_step();
+  if (scroll_menu(game_context_.sound(), fluid, *menu_)) trial_step();
 
   if (event == "BACK") {
-    play_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     if (kind_.equips) equip(current_equipped_);
     g.state().back();
   } else if (event == "SELECT") {
     if (const auto item = current_item()) select(item);
   } else if (event == "INFO") {
-    play_sfx(menu_->info_flag ? "Info Out" : "Info In");
+    game_context_.sound().play_sfx(menu_->info_flag ? "Info Out" : "Info In");
     menu_->toggle_info();
   }
   return HookResult::None;
@@ -192,15 +192,15 @@ void WeaponChoiceState::select(const std::shared_ptr<ItemObject>& item) {
     for (const auto& sub : item->subitems)
       if (offered(*sub) && has_targets(*sub)) subs.push_back(sub);
     memory.set_item(Value(std::string(kind_.list_key)), item_keys(subs));
-    play_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     g.state().change(std::string(kind_.state));
     return;
   }
   if (!available(*cur_unit_, *item)) {
-    play_sfx("Error");
+    game_context_.sound().play_sfx("Error");
     return;
   }
-  play_sfx("Select 1");
+  game_context_.sound().play_sfx("Select 1");
   if (kind_.equips) {
     equip(item);
     current_equipped_ = cur_unit_->get_weapon();

@@ -22,6 +22,8 @@ constexpr std::int64_t kBeginMs = 800;
 constexpr double kSigilMs = 1100;
 constexpr std::int64_t kWaitMs = 5000;
 constexpr int kScreenWidth = 240;
+// The title keeps this far from the ribbon's ends.
+constexpr int kRibbonMargin = 4;
 constexpr double kFadeStep = 0.02;
 
 // The memory entry's text, or empty.
@@ -54,13 +56,13 @@ ChapterTitleState::ChapterTitleState(std::string name, GameContext& context, Mem
 HookResult ChapterTitleState::start() {
   phase_ = Phase::begin;
   phase_start_ = context_.get_time();
-  bg_.emplace(sprites().get("chapter_title_bg"), false);
-  sigil_ = own_copy(sprites().get("chapter_title_sigil"));
-  sigil2_ = own_copy(sprites().get("chapter_title_sigil2"));
-  banner_ = own_copy(sprites().get("chapter_title_banner"));
+  bg_.emplace(context_.services().sprites().get("chapter_title_bg"), false);
+  sigil_ = own_copy(context_.services().sprites().get("chapter_title_sigil"));
+  sigil2_ = own_copy(context_.services().sprites().get("chapter_title_sigil2"));
+  banner_ = own_copy(context_.services().sprites().get("chapter_title_banner"));
 
   const Value& memory = context_.memory();
-  SoundController& sound = get_sound_thread();
+  SoundController& sound = context_.services().sound();
   const std::string song = memory_text(memory, "chapter_title_music");
   SongPtr started = song.empty() ? nullptr : sound.fade_in(song);
   if (!started) started = sound.fade_in("Chapter Sound");
@@ -71,10 +73,17 @@ HookResult ChapterTitleState::start() {
     const LevelObject* level = context_.game_state().level();
     title_ = level ? level->name : std::string();
   }
-  ribbon_ = engine::copy_surface(sprites().get("chapter_title_ribbon"));
+  ribbon_ = engine::copy_surface(context_.services().sprites().get("chapter_title_ribbon"));
   if (ribbon_) {
     const engine::Size size = ribbon_.get_size();
-    render_text(ribbon_, {"chapter-yellow"}, {title_}, {}, {size.w / 2, size.h / 2 - 6}, HAlignment::CENTER);
+    // A title too long for the ribbon in the chapter face is drawn in the
+    // plain one; either is centred on the ribbon, across by its ink (the
+    // chapter face's letters lean past their advances) and down by the
+    // font's cell, so a face taller than the ribbon's half keeps inside.
+    const bool fits = text_ink_width("chapter-yellow", title_) <= size.w - 2 * kRibbonMargin;
+    const std::string_view font = fits ? "chapter-yellow" : "text-yellow";
+    const int left = (size.w - text_ink_width(font, title_)) / 2;
+    render_text(ribbon_, {font}, {title_}, {}, {left, (size.h - font_height(font)) / 2});
   }
   context_.state().change("transition_in");
   return HookResult::Repeat;
@@ -87,7 +96,7 @@ void ChapterTitleState::go_to(Phase next) {
 
 HookResult ChapterTitleState::take_input(std::string_view event) {
   if (phase_ == Phase::end || (event != "START" && event != "SELECT" && event != "BACK")) return HookResult::None;
-  if (music_flag_) get_sound_thread().stop();
+  if (music_flag_) context_.services().sound().stop();
   context_.state().change("transition_pop");
   phase_ = Phase::end;
   return HookResult::Repeat;
@@ -126,7 +135,7 @@ HookResult ChapterTitleState::update() {
       sigil_fade_ = std::max(0.0, sigil_fade_ - kFadeStep);
       if (sigil_fade_ <= 0) {
         go_to(Phase::ribbon_close);
-        if (music_flag_) get_sound_thread().fade_to_stop();
+        if (music_flag_) context_.services().sound().fade_to_stop();
       }
       break;
     case Phase::ribbon_close:

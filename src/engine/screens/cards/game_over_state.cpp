@@ -27,11 +27,11 @@ HookResult GameOverState::start() {
   phase_ = Phase::text_fade_in;
   text_transparency_ = 1;
   Value song = context_.game_state().game_vars.get("_music_game_over");
-  if (!song.is_string() || song.as_string().empty()) song = db().constants.value("music_game_over");
-  if (song.is_string() && !song.as_string().empty()) get_sound_thread().fade_in(song.as_string());
-  text_ = sprites().get("game_over_text");
-  fade_ = sprites().get("game_over_fade");
-  bg_.emplace(sprites().get("game_over_bg"), true);
+  if (!song.is_string() || song.as_string().empty()) song = context_.services().database().constants.value("music_game_over");
+  if (song.is_string() && !song.as_string().empty()) context_.services().sound().fade_in(song.as_string());
+  text_ = context_.services().sprites().get("game_over_text");
+  fade_ = context_.services().sprites().get("game_over_fade");
+  bg_.emplace(context_.services().sprites().get("game_over_bg"), true);
   context_.memory().set_item(Value("transition_speed"), Value(0.1));
   context_.state().change("transition_in");
   return HookResult::Repeat;

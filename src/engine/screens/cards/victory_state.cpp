@@ -27,13 +27,13 @@ VictoryState::VictoryState(std::string name, GameContext& context, MemoryObjects
 HookResult VictoryState::start() {
   GameState& game = context_.game_state();
   if (game.cursor) game.cursor->hide();
-  bg_.emplace(sprites().get("focus_fade"), true);
+  bg_.emplace(context_.services().sprites().get("focus_fade"), true);
   phase_ = Phase::init;
   num_frame_ = 0;
   stat_surf_ = create_stat_surf();
-  victory_ = sprites().get("victory");
+  victory_ = context_.services().sprites().get("victory");
   make_arrival_frames();
-  SoundController& sound = get_sound_thread();
+  SoundController& sound = context_.services().sound();
   sound.lower();
   Value& memory = context_.memory();
   const Value given = memory.get("victory_screen_sound");
@@ -50,7 +50,7 @@ Surface VictoryState::create_stat_surf() const {
   constexpr int kWidth = 96;
   constexpr int kHeight = 40;
   Surface panel = create_base_surf(kWidth, kHeight, "menu_bg_base");
-  if (const Surface shimmer = sprites().get("menu_shimmer2"))
+  if (const Surface shimmer = context_.services().sprites().get("menu_shimmer2"))
     engine::blit(panel, shimmer, {kWidth - 1 - shimmer.get_width(), kHeight - 5 - shimmer.get_height()});
   panel = image_mods::make_translucent(panel, 0.1);
   const GameState& game = context_.game_state();
@@ -60,7 +60,7 @@ Surface VictoryState::create_stat_surf() const {
   std::string mvp_name = "--";
   if (game.records) {
     const std::optional<std::string> mvp = game.records->get_mvp(game.level_nid());
-    if (mvp && db().units.get(*mvp)) mvp_name = menu_options::unit_name(*mvp);
+    if (mvp && context_.services().database().units.get(*mvp)) mvp_name = menu_options::unit_name(*mvp);
   }
   render_text(panel, {"text-blue"}, {mvp_name}, {}, {56, 20}, HAlignment::CENTER);
   return panel;
@@ -91,7 +91,7 @@ HookResult VictoryState::take_input(std::string_view event) {
   if (phase_ != Phase::allow_input || (event != "SELECT" && event != "START" && event != "BACK"))
     return HookResult::None;
   phase_ = Phase::leave;
-  get_sound_thread().unmute();
+  context_.services().sound().unmute();
   if (bg_) bg_->fade_out();
   context_.state().back();
   return HookResult::Repeat;

@@ -1,7 +1,6 @@
 #include "engine/screens/combat/animation_combat.h"
 
 #include <algorithm>
-#include <random>
 #include <utility>
 
 #include "data/database/database.h"
@@ -29,6 +28,7 @@
 #include "engine/rules/combat_calcs.h"
 #include "engine/rules/item_funcs.h"
 #include "engine/sound/sound_thread.h"
+#include "utilities/general_random.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -54,11 +54,6 @@ std::shared_ptr<T> shared_of(GameState& game, T* unit) {
 }
 
 }  // namespace
-
-std::map<std::string, std::vector<std::string>, std::less<>>& AnimationCombat::proc_memory() {
-  static std::map<std::string, std::vector<std::string>, std::less<>> memory;
-  return memory;
-}
 
 AnimationCombat::AnimationCombat(GameState& game, UnitPtr attacker_, ItemPtr main_item_, UnitPtr defender_,
                                  ItemPtr def_item_, std::vector<std::string> script, int total_rounds, bool arena,
@@ -86,7 +81,7 @@ AnimationCombat::AnimationCombat(GameState& game, UnitPtr attacker_, ItemPtr mai
   state_machine = std::make_unique<CombatPhaseSolver>(
       attacker, main_item, items, defenders, splashes, target_positions, defender, def_item, script_, total_rounds_,
       [this](const PlaybackList& records) { set_stats(records); });
-  SimpleCombat::state = arena_ ? "arena_init" : "init";
+  step_ = arena_ ? DuelStep::arena_init : DuelStep::init;
   bg_black_progress = arena_ ? 0 : 1;
 
   left_hp_bar = std::make_unique<hud::CombatHealthBar>(*left);
@@ -125,7 +120,7 @@ AnimationCombat::~AnimationCombat() = default;
 
 // --- pacing ---
 
-void AnimationCombat::set_state(std::string name) { SimpleCombat::state = std::move(name); }
+void AnimationCombat::set_state(DuelStep next) { step_ = next; }
 
 bool AnimationCombat::all_done() const {
   for (const auto* anim : {&left_battle_anim, &right_battle_anim, &lp_battle_anim, &rp_battle_anim})
@@ -140,233 +135,307 @@ bool AnimationCombat::mains_done() const {
 bool AnimationCombat::ui_hidden() const { return truthy(game_.game_vars.get("_hide_ui")); }
 
 bool AnimationCombat::update() {
-  std::string& step = SimpleCombat::state;
-  const std::string before = step;
+  const DuelStep before = step_;
   const std::int64_t now = engine::get_time();
-  const std::int64_t elapsed = now - last_update;
-  const bool hidden = ui_hidden();
-
-  if (step == "init") {
-    start_combat();
-    if (attacker) attacker->sprite().change_state("combat_attacker");
-    if (defender) defender->sprite().change_state("combat_defender");
-    if (game_.cursor) game_.cursor->set_pos(view_pos);
-    if (!skip_) game_.state().change("move_camera");
-    set_stats(playback);
-    set_state("red_cursor");
-  } else if (step == "red_cursor") {
-    if (elapsed > kCursorMs || skip_) {
-      if (game_.cursor) game_.cursor->hide();
-      if (game_.highlight)
-        if (ReachPainter* painter = game_.highlight->reach_painter()) painter->remove_all_highlights();
-      set_state("fade_in");
-    }
-  } else if (step == "fade_in") {
-    viewbox_ = build_viewbox(static_cast<double>(elapsed));
-    if (elapsed > kZoomMs) {
-      viewbox_ = build_viewbox(kZoomMs);
-      pair_battle_animations(kEntranceFrames);
-      if (attacker) attacker->sprite().change_state("selected");
-      set_state("entrance");
-    }
-  } else if (step == "entrance") {
-    const double fraction = std::min(1.0, static_cast<double>(elapsed) / kTenFrames);
-    platform_offset = fraction;
-    if (!hidden) bar_offset = name_offset = fraction;
-    if (elapsed > kTenFrames || skip_) {
-      platform_offset = 1;
-      if (!hidden) bar_offset = name_offset = 1;
-      if (battle_background) battle_background->fade_in(static_cast<int>(kTwentyFiveFrames));
-      set_state("init_pause");
-    }
-  } else if (step == "arena_init") {
-    start_combat();
-    set_stats(playback);
-    pair_battle_animations(0);
-    platform_offset = 1;
-    if (!hidden) bar_offset = name_offset = 1;
-    set_state("arena_fade_in");
-  } else if (step == "arena_fade_in") {
-    bg_black_progress = std::min(1.0, static_cast<double>(elapsed) / kTenFrames);
-    if (elapsed > kTenFrames || skip_) {
-      bg_black_progress = 1;
-      set_state("init_pause");
-    }
-  } else if (step == "init_pause") {
-    if (elapsed > kTwentyFiveFrames || skip_) {
-      if (battle_background) battle_background->fade_in(0);
-      start_event(true);
-      set_state("battle_music");
-    }
-  } else if (step == "battle_music") {
-    start_battle_music();
-    bool transformed = false;
-    for (const auto* anim : {&left_battle_anim, &right_battle_anim, &lp_battle_anim, &rp_battle_anim})
-      if (*anim && (*anim)->is_transform()) {
-        (*anim)->initiate_transform();
-        transformed = true;
-      }
-    set_state(transformed ? "transform" : "pre_proc");
-  } else if (step == "transform") {
-    if (all_done()) {
-      BattleAnimationMaker& maker = battle_animation_maker();
-      const auto normal = [&](std::shared_ptr<BattleAnimation>& anim, const UnitPtr& unit, ItemObject* item) {
-        if (anim && anim->is_transform() && unit)
-          if (auto fresh = maker.get_battle_anim(*unit, item, distance)) anim = std::move(fresh);
-      };
-      normal(left_battle_anim, left, left_item.get());
-      normal(right_battle_anim, right, right_item.get());
-      if (left_partner) normal(lp_battle_anim, left_partner, left_partner->get_weapon().get());
-      if (right_partner) normal(rp_battle_anim, right_partner, right_partner->get_weapon().get());
-      pair_battle_animations(0);
-      set_state("pre_proc");
-    }
-  } else if (step == "pre_proc") {
-    if (mains_done() && proc_icons.empty()) {
-      if (!next_pre_proc()) {
-        proc_memory().clear();
-        set_state("begin_phase");
-      }
-    }
-  } else if (step == "begin_phase") {
-    if (!begin_phase()) return false;
-  } else if (step == "combat_effect") {
-    const bool playing = (left_battle_anim && left_battle_anim->effect_playing()) ||
-                         (right_battle_anim && right_battle_anim->effect_playing());
-    if (!playing && elapsed > kEffectMs) {
-      if (playback.contains("attack_proc")) set_up_proc_animation("attack_proc");
-      else if (playback.contains("defense_proc")) set_up_proc_animation("defense_proc");
-      else {
-        proc_memory().clear();
-        set_up_combat_animation();
-      }
-    }
-  } else if (step == "attack_proc" || step == "defense_proc") {
-    if (mains_done() && proc_icons.empty()) {
-      if (step == "attack_proc" && playback.contains("attack_proc")) set_up_proc_animation("attack_proc");
-      else if (playback.contains("defense_proc")) set_up_proc_animation("defense_proc");
-      else {
-        proc_memory().clear();
-        set_up_combat_animation();
-      }
-    }
-  } else if (step == "anim") {
-    // A strike that changed no hit points (a miss) has no "hp_change" step
-    // to let the pose go on past its wait for the hit; it goes on here.
-    if (committed_ && !resumed_ && current_battle_anim && !current_battle_anim->done() &&
-        current_battle_anim->can_proceed()) {
-      current_battle_anim->resume();
-      resumed_ = true;
-    }
-    if (all_done()) {
-      // A pose that ended without its hit command still commits its phase.
-      if (!committed_) {
-        commit_phase();
-        handle_playback(false);
-      }
-      if (SimpleCombat::state == "anim") set_state("end_phase");
-    }
-  } else if (step == "combat_hit") {
-    clean_up_deaths();
-    const Actors actors = get_actors();
-    if (actors.unit && actors.item && actors.anim)
-      if (auto effect = item_system::on_hit_effect(actors.unit.get(), actors.item.get(), actors.target.get(),
-                                                   actors.target_item.get(), "attack"))
-        if (auto anim = actors.anim->get_effect(*effect, false, "Effect")) actors.anim->add_effect(std::move(anim));
-    set_state("hp_change");
-  } else if (step == "hp_change") {
-    const bool bars_done = left_hp_bar->done() && right_hp_bar->done();
-    if (elapsed > kTwentySevenFrames && bars_done && (!current_battle_anim || current_battle_anim->can_proceed())) {
-      if (current_battle_anim) current_battle_anim->resume();
-      resumed_ = true;
-      if (!delay_death_) start_dying();
-      set_state("anim");
-    }
-  } else if (step == "end_phase") {
-    end_phase();
-    set_state("begin_phase");
-  } else if (step == "delayed_death") {
-    start_dying();
-    set_state("anim_delayed_death");
-  } else if (step == "anim_delayed_death") {
-    if (all_done()) {
-      delay_death_ = false;
-      set_state("end_combat");
-    }
-  } else if (step == "end_combat") {
-    if (mains_done()) {
-      focus_exp();
-      move_camera();
-      set_state("exp_pause");
-    }
-  } else if (step == "exp_pause") {
-    if (elapsed > kTwentySevenFrames || skip_) {
-      std::shared_ptr<ExpHost> host = weak_from_this().lock();
-      // Not shared (a test's own duel): the experience screen borrows it.
-      if (!host) host = std::shared_ptr<ExpHost>(std::shared_ptr<void>(), static_cast<ExpHost*>(this));
-      clean_up1(host);
-      set_state("exp_wait");
-    }
-  } else if (step == "exp_wait") {
-    set_state("revert_transform");
-  } else if (step == "revert_transform") {
-    if (!skip_) revert_transforms();
-    set_state("fade_out_wait");
-  } else if (step == "fade_out_wait") {
-    if (elapsed > kLeaveMs || skip_) {
-      if (!arena_) {
-        for (const auto* anim : {&left_battle_anim, &right_battle_anim, &lp_battle_anim, &rp_battle_anim})
-          if (*anim) (*anim)->finish();
-        if (battle_background) battle_background->fade_out(static_cast<int>(exit_time()));
-      }
-      set_state(arena_ ? "arena_out" : "name_tags_out");
-    }
-  } else if (step == "name_tags_out") {
-    const double gone = std::min(1.0, static_cast<double>(elapsed) / static_cast<double>(exit_time()));
-    if (!hidden) name_offset = 1 - gone;
-    if (elapsed > exit_time()) {
-      if (!hidden) name_offset = 0;
-      set_state("all_out");
-    }
-  } else if (step == "all_out") {
-    const double gone = std::min(1.0, static_cast<double>(elapsed) / static_cast<double>(exit_time()));
-    platform_offset = 1 - gone;
-    if (!hidden) bar_offset = 1 - gone;
-    if (elapsed > exit_time()) {
-      platform_offset = 0;
-      if (!hidden) bar_offset = 0;
-      set_state("fade_out");
-    }
-  } else if (step == "fade_out") {
-    viewbox_ = build_viewbox(static_cast<double>(kZoomMs - elapsed));
-    if (elapsed > kZoomMs) {
-      viewbox_ = build_viewbox(0);
-      finish_music();
-      clean_up2();
-      release_animations();
-      end_skip();
-      return true;
-    }
-  } else if (step == "arena_out") {
-    bg_black_progress = 1 - std::min(1.0, static_cast<double>(elapsed) / static_cast<double>(exit_time()));
-    if (elapsed > exit_time()) {
-      bg_black_progress = 0;
-      finish_music();
-      clean_up2();
-      release_animations();
-      end_skip();
-      return true;
-    }
-  }
-
-  if (SimpleCombat::state != before) {
-    QV_DEBUG("New Animation Combat State: {}", SimpleCombat::state);
+  const FrameEnd end = run_step(StepClock{now - last_update, ui_hidden()});
+  if (end == FrameEnd::combat_over) return true;
+  if (end == FrameEnd::end_frame) return false;
+  if (step_ != before) {
+    QV_DEBUG("New Animation Combat State: {}", to_text(step_));
     last_update = now;
   }
   left_hp_bar->update(skip_);
   right_hp_bar->update(skip_);
   update_anims();
   return false;
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_step(const StepClock& clock) {
+  switch (step_) {
+    case DuelStep::init: return run_init();
+    case DuelStep::red_cursor: return run_red_cursor(clock);
+    case DuelStep::fade_in: return run_fade_in(clock);
+    case DuelStep::entrance: return run_entrance(clock);
+    case DuelStep::arena_init: return run_arena_init(clock);
+    case DuelStep::arena_fade_in: return run_arena_fade_in(clock);
+    case DuelStep::init_pause: return run_init_pause(clock);
+    case DuelStep::battle_music: return run_battle_music();
+    case DuelStep::transform: return run_transform();
+    case DuelStep::pre_proc: return run_pre_proc();
+    case DuelStep::begin_phase: return begin_phase() ? FrameEnd::carry_on : FrameEnd::end_frame;
+    case DuelStep::combat_effect: return run_combat_effect(clock);
+    case DuelStep::attack_proc: return run_proc(true);
+    case DuelStep::defense_proc: return run_proc(false);
+    case DuelStep::anim: return run_anim();
+    case DuelStep::combat_hit: return run_combat_hit();
+    case DuelStep::hp_change: return run_hp_change(clock);
+    case DuelStep::end_phase: return run_end_phase();
+    case DuelStep::delayed_death: return run_delayed_death();
+    case DuelStep::anim_delayed_death: return run_anim_delayed_death();
+    case DuelStep::end_combat: return run_end_combat();
+    case DuelStep::exp_pause: return run_exp_pause(clock);
+    case DuelStep::exp_wait: return go_to(DuelStep::revert_transform);
+    case DuelStep::revert_transform: return run_revert_transform();
+    case DuelStep::fade_out_wait: return run_fade_out_wait(clock);
+    case DuelStep::name_tags_out: return run_name_tags_out(clock);
+    case DuelStep::all_out: return run_all_out(clock);
+    case DuelStep::fade_out: return run_fade_out(clock);
+    case DuelStep::arena_out: return run_arena_out(clock);
+  }
+  return FrameEnd::carry_on;
+}
+
+AnimationCombat::FrameEnd AnimationCombat::go_to(DuelStep next) {
+  set_state(next);
+  return FrameEnd::carry_on;
+}
+
+// --- the opening ---
+
+AnimationCombat::FrameEnd AnimationCombat::run_init() {
+  start_combat();
+  if (attacker) attacker->sprite().change_state("combat_attacker");
+  if (defender) defender->sprite().change_state("combat_defender");
+  if (game_.cursor) game_.cursor->set_pos(view_pos);
+  if (!skip_) game_.state().change("move_camera");
+  set_stats(playback);
+  return go_to(DuelStep::red_cursor);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_red_cursor(const StepClock& clock) {
+  if (clock.elapsed <= kCursorMs && !skip_) return FrameEnd::carry_on;
+  if (game_.cursor) game_.cursor->hide();
+  if (game_.highlight)
+    if (ReachPainter* painter = game_.highlight->reach_painter()) painter->remove_all_highlights();
+  return go_to(DuelStep::fade_in);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_fade_in(const StepClock& clock) {
+  viewbox_ = build_viewbox(static_cast<double>(clock.elapsed));
+  if (clock.elapsed <= kZoomMs) return FrameEnd::carry_on;
+  viewbox_ = build_viewbox(kZoomMs);
+  pair_battle_animations(kEntranceFrames);
+  if (attacker) attacker->sprite().change_state("selected");
+  return go_to(DuelStep::entrance);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_entrance(const StepClock& clock) {
+  const double fraction = std::min(1.0, static_cast<double>(clock.elapsed) / kTenFrames);
+  platform_offset = fraction;
+  if (!clock.ui_hidden) bar_offset = name_offset = fraction;
+  if (clock.elapsed <= kTenFrames && !skip_) return FrameEnd::carry_on;
+  platform_offset = 1;
+  if (!clock.ui_hidden) bar_offset = name_offset = 1;
+  if (battle_background) battle_background->fade_in(static_cast<int>(kTwentyFiveFrames));
+  return go_to(DuelStep::init_pause);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_arena_init(const StepClock& clock) {
+  start_combat();
+  set_stats(playback);
+  pair_battle_animations(0);
+  platform_offset = 1;
+  if (!clock.ui_hidden) bar_offset = name_offset = 1;
+  return go_to(DuelStep::arena_fade_in);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_arena_fade_in(const StepClock& clock) {
+  bg_black_progress = std::min(1.0, static_cast<double>(clock.elapsed) / kTenFrames);
+  if (clock.elapsed <= kTenFrames && !skip_) return FrameEnd::carry_on;
+  bg_black_progress = 1;
+  return go_to(DuelStep::init_pause);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_init_pause(const StepClock& clock) {
+  if (clock.elapsed <= kTwentyFiveFrames && !skip_) return FrameEnd::carry_on;
+  if (battle_background) battle_background->fade_in(0);
+  start_event(true);
+  return go_to(DuelStep::battle_music);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_battle_music() {
+  start_battle_music();
+  bool transformed = false;
+  for (const auto* anim : {&left_battle_anim, &right_battle_anim, &lp_battle_anim, &rp_battle_anim})
+    if (*anim && (*anim)->is_transform()) {
+      (*anim)->initiate_transform();
+      transformed = true;
+    }
+  return go_to(transformed ? DuelStep::transform : DuelStep::pre_proc);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_transform() {
+  if (!all_done()) return FrameEnd::carry_on;
+  BattleAnimationMaker& maker = battle_animation_maker();
+  const auto normal = [&](std::shared_ptr<BattleAnimation>& anim, const UnitPtr& unit, ItemObject* item) {
+    if (anim && anim->is_transform() && unit)
+      if (auto fresh = maker.get_battle_anim(*unit, item, distance)) anim = std::move(fresh);
+  };
+  normal(left_battle_anim, left, left_item.get());
+  normal(right_battle_anim, right, right_item.get());
+  if (left_partner) normal(lp_battle_anim, left_partner, left_partner->get_weapon().get());
+  if (right_partner) normal(rp_battle_anim, right_partner, right_partner->get_weapon().get());
+  pair_battle_animations(0);
+  return go_to(DuelStep::pre_proc);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_pre_proc() {
+  if (mains_done() && proc_icons.empty() && !next_pre_proc()) {
+    proc_memory_.clear();
+    set_state(DuelStep::begin_phase);
+  }
+  return FrameEnd::carry_on;
+}
+
+// --- a phase ---
+
+AnimationCombat::FrameEnd AnimationCombat::run_combat_effect(const StepClock& clock) {
+  const bool playing = (left_battle_anim && left_battle_anim->effect_playing()) ||
+                       (right_battle_anim && right_battle_anim->effect_playing());
+  if (!playing && clock.elapsed > kEffectMs) set_up_next_proc(true);
+  return FrameEnd::carry_on;
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_proc(bool attack_side) {
+  if (mains_done() && proc_icons.empty()) set_up_next_proc(attack_side);
+  return FrameEnd::carry_on;
+}
+
+void AnimationCombat::set_up_next_proc(bool attack_first) {
+  if (attack_first && playback.contains("attack_proc")) set_up_proc_animation("attack_proc");
+  else if (playback.contains("defense_proc")) set_up_proc_animation("defense_proc");
+  else {
+    proc_memory_.clear();
+    set_up_combat_animation();
+  }
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_anim() {
+  // A strike that changed no hit points (a miss) has no "hp_change" step
+  // to let the pose go on past its wait for the hit; it goes on here.
+  if (committed_ && !resumed_ && current_battle_anim && !current_battle_anim->done() &&
+      current_battle_anim->can_proceed()) {
+    current_battle_anim->resume();
+    resumed_ = true;
+  }
+  if (!all_done()) return FrameEnd::carry_on;
+  // A pose that ended without its hit command still commits its phase.
+  if (!committed_) {
+    commit_phase();
+    handle_playback(false);
+  }
+  if (step_ == DuelStep::anim) set_state(DuelStep::end_phase);
+  return FrameEnd::carry_on;
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_combat_hit() {
+  clean_up_deaths();
+  const Actors actors = get_actors();
+  if (actors.unit && actors.item && actors.anim)
+    if (auto effect = item_system::on_hit_effect(actors.unit.get(), actors.item.get(), actors.target.get(),
+                                                 actors.target_item.get(), "attack"))
+      if (auto anim = actors.anim->get_effect(*effect, false, "Effect")) actors.anim->add_effect(std::move(anim));
+  return go_to(DuelStep::hp_change);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_hp_change(const StepClock& clock) {
+  const bool bars_done = left_hp_bar->done() && right_hp_bar->done();
+  if (clock.elapsed <= kTwentySevenFrames || !bars_done ||
+      (current_battle_anim && !current_battle_anim->can_proceed()))
+    return FrameEnd::carry_on;
+  if (current_battle_anim) current_battle_anim->resume();
+  resumed_ = true;
+  if (!delay_death_) start_dying();
+  return go_to(DuelStep::anim);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_end_phase() {
+  end_phase();
+  return go_to(DuelStep::begin_phase);
+}
+
+// --- the end ---
+
+AnimationCombat::FrameEnd AnimationCombat::run_delayed_death() {
+  start_dying();
+  return go_to(DuelStep::anim_delayed_death);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_anim_delayed_death() {
+  if (!all_done()) return FrameEnd::carry_on;
+  delay_death_ = false;
+  return go_to(DuelStep::end_combat);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_end_combat() {
+  if (!mains_done()) return FrameEnd::carry_on;
+  focus_exp();
+  move_camera();
+  return go_to(DuelStep::exp_pause);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_exp_pause(const StepClock& clock) {
+  if (clock.elapsed <= kTwentySevenFrames && !skip_) return FrameEnd::carry_on;
+  std::shared_ptr<ExpHost> host = weak_from_this().lock();
+  // Not shared (a test's own duel): the experience screen borrows it.
+  if (!host) host = std::shared_ptr<ExpHost>(std::shared_ptr<void>(), static_cast<ExpHost*>(this));
+  clean_up1(host);
+  return go_to(DuelStep::exp_wait);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_revert_transform() {
+  if (!skip_) revert_transforms();
+  return go_to(DuelStep::fade_out_wait);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_fade_out_wait(const StepClock& clock) {
+  if (clock.elapsed <= kLeaveMs && !skip_) return FrameEnd::carry_on;
+  if (!arena_) {
+    for (const auto* anim : {&left_battle_anim, &right_battle_anim, &lp_battle_anim, &rp_battle_anim})
+      if (*anim) (*anim)->finish();
+    if (battle_background) battle_background->fade_out(static_cast<int>(exit_time()));
+  }
+  return go_to(arena_ ? DuelStep::arena_out : DuelStep::name_tags_out);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_name_tags_out(const StepClock& clock) {
+  const double gone = std::min(1.0, static_cast<double>(clock.elapsed) / static_cast<double>(exit_time()));
+  if (!clock.ui_hidden) name_offset = 1 - gone;
+  if (clock.elapsed <= exit_time()) return FrameEnd::carry_on;
+  if (!clock.ui_hidden) name_offset = 0;
+  return go_to(DuelStep::all_out);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_all_out(const StepClock& clock) {
+  const double gone = std::min(1.0, static_cast<double>(clock.elapsed) / static_cast<double>(exit_time()));
+  platform_offset = 1 - gone;
+  if (!clock.ui_hidden) bar_offset = 1 - gone;
+  if (clock.elapsed <= exit_time()) return FrameEnd::carry_on;
+  platform_offset = 0;
+  if (!clock.ui_hidden) bar_offset = 0;
+  return go_to(DuelStep::fade_out);
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_fade_out(const StepClock& clock) {
+  viewbox_ = build_viewbox(static_cast<double>(kZoomMs - clock.elapsed));
+  if (clock.elapsed <= kZoomMs) return FrameEnd::carry_on;
+  viewbox_ = build_viewbox(0);
+  return close_duel();
+}
+
+AnimationCombat::FrameEnd AnimationCombat::run_arena_out(const StepClock& clock) {
+  bg_black_progress = 1 - std::min(1.0, static_cast<double>(clock.elapsed) / static_cast<double>(exit_time()));
+  if (clock.elapsed <= exit_time()) return FrameEnd::carry_on;
+  bg_black_progress = 0;
+  return close_duel();
+}
+
+AnimationCombat::FrameEnd AnimationCombat::close_duel() {
+  finish_music();
+  clean_up2();
+  release_animations();
+  end_skip();
+  return FrameEnd::combat_over;
 }
 
 void AnimationCombat::skip() {
@@ -457,10 +526,10 @@ bool AnimationCombat::begin_phase() {
   if (!state_machine->get_state()) {
     QV_DEBUG("End Combat");
     if (delay_death_) {
-      set_state("delayed_death");
+      set_state(DuelStep::delayed_death);
       handle_combat_death();
     } else {
-      set_state("end_combat");
+      set_state(DuelStep::end_combat);
     }
     actions.clear();
     playback = PlaybackList{};
@@ -489,17 +558,12 @@ bool AnimationCombat::begin_phase() {
       if (auto anim = actors.anim->get_effect(*effect, false, "Attack")) {
         full_playback.append(playback::CombatEffect(actors.unit->nid));
         actors.anim->add_effect(std::move(anim));
-        set_state("combat_effect");
+        set_state(DuelStep::combat_effect);
         return true;
       }
     }
   }
-  if (playback.contains("attack_proc")) set_up_proc_animation("attack_proc");
-  else if (playback.contains("defense_proc")) set_up_proc_animation("defense_proc");
-  else {
-    proc_memory().clear();
-    set_up_combat_animation();
-  }
+  set_up_next_proc(true);
   return true;
 }
 
@@ -512,7 +576,7 @@ void AnimationCombat::end_phase() {
 }
 
 void AnimationCombat::set_up_combat_animation() {
-  set_state("anim");
+  set_state(DuelStep::anim);
   const Actors actors = get_actors();
   current_battle_anim = actors.anim;
   BattleAnimation* anim = actors.anim;
@@ -569,7 +633,7 @@ void AnimationCombat::handle_playback(bool sound) {
       case PlaybackKind::DamageCrit:
       case PlaybackKind::HealHit:
         last_update = engine::get_time();
-        set_state("combat_hit");
+        set_state(DuelStep::combat_hit);
         handle_damage_numbers(record);
         break;
       case PlaybackKind::AttackHitProc:
@@ -582,8 +646,7 @@ void AnimationCombat::handle_playback(bool sound) {
       case PlaybackKind::HitSound: {
         const Value& name = record.value("sound");
         if (!sound || !name.is_string() || truthy(record.value("map_only"))) break;
-        static std::mt19937 coin_flips{std::random_device{}()};
-        const int coin = std::uniform_int_distribution<int>(0, 1)(coin_flips);
+        const int coin = static_cast<int>(general_random::randint(0, 1));
         for (const std::string& played :
              duel::hit_sounds(name.as_string(), special_boss_crit(actors.target.get(), true), coin))
           get_sound_thread().play_sfx(played);
@@ -749,7 +812,7 @@ void AnimationCombat::finish_music() {
 bool AnimationCombat::add_proc_icon(UnitObject* unit, SkillObject* skill) {
   if (!unit || !skill) return false;
   if (skill_system::get_hide_skill_icon(*unit, *skill)) return false;
-  std::vector<std::string>& shown = proc_memory()[unit->nid];
+  std::vector<std::string>& shown = proc_memory_[unit->nid];
   if (std::find(shown.begin(), shown.end(), skill->nid) != shown.end()) return false;
   const bool is_right = unit == right.get();
   const bool right_side = is_right || unit == strike_partner(right).get();
@@ -776,7 +839,7 @@ void AnimationCombat::mark_proc(const PlaybackBrush& record) {
 
 // Takes the last record of the kind out of the phase records.
 void AnimationCombat::set_up_proc_animation(std::string_view kind) {
-  set_state(std::string(kind));
+  set_state(kind == "attack_proc" ? DuelStep::attack_proc : DuelStep::defense_proc);
   std::optional<std::size_t> last;
   for (std::size_t i = 0; i < playback.size(); ++i)
     if (playback[i].nid() == kind) last = i;

@@ -22,6 +22,7 @@
 #include "engine/hud/health_bar.h"
 #include "engine/screens/combat/animation_combat_screen.h"
 #include "engine/screens/combat/duel_rules.h"
+#include "engine/screens/combat/duel_step.h"
 #include "engine/screens/combat/mock_combat.h"
 
 namespace qv {
@@ -66,7 +67,8 @@ class AnimationCombat final : public BaseCombat,
   void set_up_combat_animation() override;
 
   // --- read by the screen and by tests ---
-  const std::string& step() const { return SimpleCombat::state; }
+  DuelStep current_step() const { return step_; }
+  std::string step() const { return std::string(to_text(step_)); }
   const UnitPtr& left_unit() const { return left; }
   const UnitPtr& right_unit() const { return right; }
   const ItemPtr& left_weapon() const { return left_item; }
@@ -90,7 +92,50 @@ class AnimationCombat final : public BaseCombat,
  private:
   friend class AnimationCombatScreen;
 
-  void set_state(std::string name);
+  // How a step ends the frame: the frame goes on (bars, animations), ends
+  // at once, or the duel is over.
+  enum class FrameEnd : std::uint8_t { carry_on, end_frame, combat_over };
+  // What the steps read of the frame.
+  struct StepClock {
+    std::int64_t elapsed = 0;  // ms since the step began
+    bool ui_hidden = false;
+  };
+
+  void set_state(DuelStep next);
+  FrameEnd go_to(DuelStep next);
+  // One member per step, run once a frame while the duel is in it.
+  FrameEnd run_step(const StepClock& clock);
+  FrameEnd run_init();
+  FrameEnd run_red_cursor(const StepClock& clock);
+  FrameEnd run_fade_in(const StepClock& clock);
+  FrameEnd run_entrance(const StepClock& clock);
+  FrameEnd run_arena_init(const StepClock& clock);
+  FrameEnd run_arena_fade_in(const StepClock& clock);
+  FrameEnd run_init_pause(const StepClock& clock);
+  FrameEnd run_battle_music();
+  FrameEnd run_transform();
+  FrameEnd run_pre_proc();
+  FrameEnd run_combat_effect(const StepClock& clock);
+  // "attack_proc" (attack_side) or "defense_proc".
+  FrameEnd run_proc(bool attack_side);
+  FrameEnd run_anim();
+  FrameEnd run_combat_hit();
+  FrameEnd run_hp_change(const StepClock& clock);
+  FrameEnd run_end_phase();
+  FrameEnd run_delayed_death();
+  FrameEnd run_anim_delayed_death();
+  FrameEnd run_end_combat();
+  FrameEnd run_exp_pause(const StepClock& clock);
+  FrameEnd run_revert_transform();
+  FrameEnd run_fade_out_wait(const StepClock& clock);
+  FrameEnd run_name_tags_out(const StepClock& clock);
+  FrameEnd run_all_out(const StepClock& clock);
+  FrameEnd run_fade_out(const StepClock& clock);
+  FrameEnd run_arena_out(const StepClock& clock);
+  FrameEnd close_duel();
+  // The phase's next skill announcement, the attacker's first when
+  // `attack_first`; with none left, the phase's pose.
+  void set_up_next_proc(bool attack_first);
   // The phase's set-up; false when the frame ends at once.
   bool begin_phase();
   void end_phase();
@@ -141,6 +186,7 @@ class AnimationCombat final : public BaseCombat,
   UnitPtr right_partner;
   int distance = 1;
   Point view_pos;
+  DuelStep step_ = DuelStep::init;
   bool arena_ = false;
   double bg_black_progress = 1;
   std::unique_ptr<hud::CombatHealthBar> left_hp_bar;
@@ -159,9 +205,9 @@ class AnimationCombat final : public BaseCombat,
   double hide_start_ = 1;
   DeathEventCheck death_event_waits_;
   AnimationCombatScreen screen_;
-
-  // Unit nid to the skills whose icon was shown; shared by all duels.
-  static std::map<std::string, std::vector<std::string>, std::less<>>& proc_memory();
+  // Unit nid to the skills whose icon this duel has announced since the
+  // memory was last cleared (after the opening's icons, and at each pose).
+  std::map<std::string, std::vector<std::string>, std::less<>> proc_memory_;
 };
 
 }  // namespace qv

@@ -14,7 +14,7 @@
 #include "engine/graphics/sprites/panorama_background.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/font_registry.h"
-#include "engine/hud/ui_view.h"
+#include "engine/hud/map_hud.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/tilemap_object.h"
 #include "engine/objects/unit_object.h"
@@ -126,7 +126,7 @@ void AnimationCombatScreen::draw(AnimationCombat& duel, Surface& surface) {
     }
   } else {
     duel.hide_frames_ = 0;
-    if (duel::ui_shown_in_step(duel.step())) duel.bar_offset = duel.name_offset = 1;
+    if (duel::ui_shown_in_step(duel.current_step())) duel.bar_offset = duel.name_offset = 1;
   }
   draw_interface(duel, surface);
   duel.foreground.draw(surface);
@@ -193,7 +193,7 @@ void AnimationCombatScreen::draw_interface(AnimationCombat& duel, Surface& surfa
                                                     cache.cut ? cache.given : Surface());
     if (icon) engine::blit(bar, icon, {topleft.x + 2, topleft.y + 4});
     if (other && truthy(skill_system::check_enemy(*unit, other.get())))
-      hud::UIView::draw_adv_arrows(bar, *unit, *other, item.get(), other_item.get(), {topleft.x + 11, topleft.y + 8});
+      hud::MapHud::draw_adv_arrows(bar, *unit, *other, item.get(), other_item.get(), {topleft.x + 11, topleft.y + 8});
   };
   const auto draw_stats = [&](Surface& bar, const std::optional<CombatStats>& stats, Point topright) {
     if (!numbers) return;

@@ -64,7 +64,7 @@ void CombatState::draw_veiled_map(Surface& surface) {
   if (!veil_) {
     // "bg_black" has no per-pixel alpha: it is copied onto a picture with
     // one, so the veil's alpha can be lowered and its viewbox cleared.
-    if (const Surface black = sprites().get("bg_black", "")) {
+    if (const Surface black = game_context_.services().sprites().get("bg_black", "")) {
       Surface with_alpha = engine::create_surface(black.get_size(), true);
       engine::blit(with_alpha, black);
       veil_ = image_mods::make_translucent(with_alpha, kVeilTransparency);

@@ -151,9 +151,10 @@ double hidden_ui_fraction(double start, int frames) {
   return std::max(0.0, start - static_cast<double>(frames) / kHideFrames);
 }
 
-bool ui_shown_in_step(std::string_view step) {
-  constexpr std::string_view kSliding[] = {"name_tags_out", "all_out", "entrance", "fade_in",
-                                           "red_cursor",    "init",    "arena_out", "fade_out"};
+bool ui_shown_in_step(DuelStep step) {
+  constexpr DuelStep kSliding[] = {DuelStep::name_tags_out, DuelStep::all_out,    DuelStep::entrance,
+                                   DuelStep::fade_in,       DuelStep::red_cursor, DuelStep::init,
+                                   DuelStep::arena_out,     DuelStep::fade_out};
   return std::find(std::begin(kSliding), std::end(kSliding), step) == std::end(kSliding);
 }
 

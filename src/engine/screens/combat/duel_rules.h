@@ -14,6 +14,7 @@
 
 #include "engine/combat/playback.h"
 #include "engine/screens/combat/combat_stats.h"
+#include "engine/screens/combat/duel_step.h"
 #include "utilities/vec2.h"
 
 namespace qv {
@@ -150,7 +151,7 @@ FigureTexts figure_texts(const std::optional<CombatStats>& stats, bool crit_on);
 // sliding it out from `start`: a tenth a frame, exactly 0 at the end.
 double hidden_ui_fraction(double start, int frames);
 // Whether the interface stands fully in during the step (when not hidden).
-bool ui_shown_in_step(std::string_view step);
+bool ui_shown_in_step(DuelStep step);
 
 }  // namespace duel
 }  // namespace qv

@@ -92,7 +92,7 @@ CombatKind CombatStart::choose(const UnitPtr& attacker, const std::vector<std::v
   if (options.skip) return CombatKind::Instant;
   if (positions.size() > 1 || entries.size() > 1) return CombatKind::Map;
   if (!entries.main_targets.front() || !entries.splashes.front().empty()) return CombatKind::Map;
-  const bool start_held = options.start_held.value_or(get_input_manager().is_pressed("START"));
+  const bool start_held = options.start_held.value_or(game_.services().input().is_pressed("START"));
   if (has_animation(attacker, entries.items.front().get(), entries.main_targets.front(), options.force_animation,
                     options.force_no_animation, start_held))
     return CombatKind::Duel;
@@ -143,7 +143,7 @@ bool CombatStart::has_animation(const UnitPtr& attacker, ItemObject* item, std::
                                 bool force_animation, bool force_no_animation, bool start_held) const {
   UnitObject* defender = game_.board && main_target ? game_.board->get_unit(main_target) : nullptr;
   if (!defender || !attacker) return false;
-  const std::string& setting = settings().get(setting::animation);
+  const std::string& setting = game_.services().settings().get(setting::animation);
   bool wanted = setting == "Always" || (setting == "Your Turn" && attacker->team == "player") ||
                 (setting == "Combat Only" && truthy(skill_system::check_enemy(*attacker, defender)));
   if (start_held) wanted = !wanted;

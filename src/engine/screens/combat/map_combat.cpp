@@ -51,7 +51,6 @@ MapCombat::MapCombat(GameState& game, UnitPtr attacker, ItemPtr main_item, Comba
     : SimpleCombat(Unsolved{}, game, std::move(attacker), std::move(main_item), std::move(entries), std::move(script),
                    total_rounds, true) {
   build_solver();
-  state = "init";
 }
 
 MapCombat::~MapCombat() = default;
@@ -66,85 +65,139 @@ void MapCombat::apply_actions() {
   for (const std::shared_ptr<Action>& made : actions) action::apply(made);
 }
 
+std::string_view to_text(MapCombatStep step) {
+  constexpr std::array<std::string_view, 12> kTexts = {
+      "init", "init_pause",  "begin_phase",    "proc_animations", "start_anim", "sound",
+      "anim", "hp_bar_wait", "end_phase_anim", "end_phase",       "exp_wait",   "post_combat"};
+  static_assert(kTexts.size() == static_cast<std::size_t>(MapCombatStep::post_combat) + 1, "one text per step");
+  return kTexts[static_cast<std::size_t>(step)];
+}
+
 bool MapCombat::update() {
   const std::int64_t now = engine::get_time();
-  const std::int64_t elapsed = now - last_update_;
-  const std::string before = state;
-  if (state == "init") {
-    if (game_.highlight)
-      if (ReachPainter* painter = game_.highlight->reach_painter()) painter->remove_all_highlights();
-    start_combat();
-    start_event(false);
-    set_state("init_pause");
-  } else if (state == "init_pause") {
-    if (elapsed > 200 || skip_) set_state("begin_phase");
-  } else if (state == "begin_phase") {
-    if (!begin_phase()) return false;
-  } else if (state == "proc_animations") {
-    for (std::string_view kind : {"attack_proc", "attack_hit_proc", "defense_proc", "defense_hit_proc"})
-      set_up_proc_animation(kind, playback);
-    set_state("start_anim");
-  } else if (state == "start_anim") {
-    if (elapsed > 200 || skip_) {
-      for (const PlaybackBrush* cast : playback.get("cast_anim"))
-        add_map_animation(cast->value("anim"), game_.cursor ? game_.cursor->get_position() : std::nullopt);
-      for (const PlaybackBrush* cast : playback.get("target_cast_anim")) {
-        const Value& pos = cast->value("pos");
-        std::optional<Point> at;
-        if (pos.is_sequence() && pos.items().size() == 2)
-          at = Point{static_cast<int>(pos.items()[0].as_number()), static_cast<int>(pos.items()[1].as_number())};
-        add_map_animation(cast->value("anim"), at);
-      }
-      set_state("sound");
-    }
-  } else if (state == "sound") {
-    if (elapsed > 250 || skip_) {
-      set_acting_pose();
-      for (const PlaybackBrush* sound : playback.get("cast_sound"))
-        if (sound->value("sound").is_string()) get_sound_thread().play_sfx(sound->value("sound").as_string());
-      set_state("anim");
-    }
-  } else if (state == "anim") {
-    if (elapsed > 83 || skip_) {
-      show_records();
-      apply_actions();
-      hp_bar_time_ = 0;
-      for (auto& [unit, info] : health_bars_) {
-        info->update();
-        hp_bar_time_ = std::max(hp_bar_time_, info->get_time_for_change());
-      }
-      set_state("hp_bar_wait");
-    }
-  } else if (state == "hp_bar_wait") {
-    if (elapsed > hp_bar_time_ || skip_) set_state("end_phase_anim");
-  } else if (state == "end_phase_anim") {
-    if (skip_ || (cast_pose_ && elapsed > 250) || elapsed > 550) {
-      end_pose();
-      set_state("end_phase");
-    }
-  } else if (state == "end_phase") {
-    if (skip_ || !cast_pose_ || elapsed > 550) {
-      cast_pose_ = false;
-      state_machine->setup_next_state();
-      set_state("begin_phase");
-    }
-  } else if (state == "exp_wait") {
-    clean_up1();
-    set_state("post_combat");
-  } else if (state == "post_combat") {
-    clean_up2();
-    return true;
+  const MapCombatStep before = step_;
+  switch (run_step(now - last_update_)) {
+    case FrameEnd::carry_on:
+      break;
+    case FrameEnd::end_frame:
+      return false;
+    case FrameEnd::combat_over:
+      return true;
   }
-  if (state != before) last_update_ = now;
-  if (state != "begin_phase" && state != "proc_animations")
+  if (step_ != before) last_update_ = now;
+  if (step_ != MapCombatStep::begin_phase && step_ != MapCombatStep::proc_animations)
     for (auto& [unit, info] : health_bars_) info->update();
   return false;
+}
+
+MapCombat::FrameEnd MapCombat::run_step(std::int64_t elapsed) {
+  switch (step_) {
+    case MapCombatStep::init: return run_init();
+    case MapCombatStep::init_pause: return wait_then(elapsed > 200, MapCombatStep::begin_phase);
+    case MapCombatStep::begin_phase: return begin_phase() ? FrameEnd::carry_on : FrameEnd::end_frame;
+    case MapCombatStep::proc_animations: return run_proc_animations();
+    case MapCombatStep::start_anim: return run_start_anim(elapsed);
+    case MapCombatStep::sound: return run_sound(elapsed);
+    case MapCombatStep::anim: return run_anim(elapsed);
+    case MapCombatStep::hp_bar_wait: return wait_then(elapsed > hp_bar_time_, MapCombatStep::end_phase_anim);
+    case MapCombatStep::end_phase_anim: return run_end_phase_anim(elapsed);
+    case MapCombatStep::end_phase: return run_end_phase(elapsed);
+    case MapCombatStep::exp_wait: return run_exp_wait();
+    case MapCombatStep::post_combat: return run_post_combat();
+  }
+  return FrameEnd::carry_on;
+}
+
+MapCombat::FrameEnd MapCombat::wait_then(bool waited, MapCombatStep next) {
+  if (waited || skip_) set_state(next);
+  return FrameEnd::carry_on;
+}
+
+MapCombat::FrameEnd MapCombat::run_init() {
+  if (game_.highlight)
+    if (ReachPainter* painter = game_.highlight->reach_painter()) painter->remove_all_highlights();
+  start_combat();
+  start_event(false);
+  set_state(MapCombatStep::init_pause);
+  return FrameEnd::carry_on;
+}
+
+MapCombat::FrameEnd MapCombat::run_proc_animations() {
+  for (std::string_view kind : {"attack_proc", "attack_hit_proc", "defense_proc", "defense_hit_proc"})
+    set_up_proc_animation(kind, playback);
+  set_state(MapCombatStep::start_anim);
+  return FrameEnd::carry_on;
+}
+
+MapCombat::FrameEnd MapCombat::run_start_anim(std::int64_t elapsed) {
+  if (elapsed <= 200 && !skip_) return FrameEnd::carry_on;
+  for (const PlaybackBrush* cast : playback.get("cast_anim"))
+    add_map_animation(cast->value("anim"), game_.cursor ? game_.cursor->get_position() : std::nullopt);
+  for (const PlaybackBrush* cast : playback.get("target_cast_anim")) {
+    const Value& pos = cast->value("pos");
+    std::optional<Point> at;
+    if (pos.is_sequence() && pos.items().size() == 2)
+      at = Point{static_cast<int>(pos.items()[0].as_number()), static_cast<int>(pos.items()[1].as_number())};
+    add_map_animation(cast->value("anim"), at);
+  }
+  set_state(MapCombatStep::sound);
+  return FrameEnd::carry_on;
+}
+
+MapCombat::FrameEnd MapCombat::run_sound(std::int64_t elapsed) {
+  if (elapsed <= 250 && !skip_) return FrameEnd::carry_on;
+  set_acting_pose();
+  for (const PlaybackBrush* sound : playback.get("cast_sound"))
+    if (sound->value("sound").is_string()) game_.services().sound().play_sfx(sound->value("sound").as_string());
+  set_state(MapCombatStep::anim);
+  return FrameEnd::carry_on;
+}
+
+MapCombat::FrameEnd MapCombat::run_anim(std::int64_t elapsed) {
+  if (elapsed <= 83 && !skip_) return FrameEnd::carry_on;
+  show_records();
+  apply_actions();
+  hp_bar_time_ = 0;
+  for (auto& [unit, info] : health_bars_) {
+    info->update();
+    hp_bar_time_ = std::max(hp_bar_time_, info->get_time_for_change());
+  }
+  set_state(MapCombatStep::hp_bar_wait);
+  return FrameEnd::carry_on;
+}
+
+MapCombat::FrameEnd MapCombat::run_end_phase_anim(std::int64_t elapsed) {
+  if (skip_ || (cast_pose_ && elapsed > 250) || elapsed > 550) {
+    end_pose();
+    set_state(MapCombatStep::end_phase);
+  }
+  return FrameEnd::carry_on;
+}
+
+MapCombat::FrameEnd MapCombat::run_end_phase(std::int64_t elapsed) {
+  if (skip_ || !cast_pose_ || elapsed > 550) {
+    cast_pose_ = false;
+    state_machine->setup_next_state();
+    set_state(MapCombatStep::begin_phase);
+  }
+  return FrameEnd::carry_on;
+}
+
+MapCombat::FrameEnd MapCombat::run_exp_wait() {
+  clean_up1();
+  set_state(MapCombatStep::post_combat);
+  return FrameEnd::carry_on;
+}
+
+MapCombat::FrameEnd MapCombat::run_post_combat() {
+  clean_up2();
+  return FrameEnd::combat_over;
 }
 
 bool MapCombat::begin_phase() {
   if (!state_machine->get_state()) {
     clean_up0();
-    set_state("exp_wait");
+    set_state(MapCombatStep::exp_wait);
     return false;
   }
   std::tie(actions, playback) = state_machine->do_phase();
@@ -172,7 +225,7 @@ bool MapCombat::begin_phase() {
   if (!skip_) game_.state().change("move_camera");
   face_each_other();
   set_cast_pose();
-  set_state("proc_animations");
+  set_state(MapCombatStep::proc_animations);
   return true;
 }
 

@@ -14,9 +14,11 @@
 // frame and stays on until the combat is over. The clean-up is the
 // instant combat's.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/combat/simple_combat.h"
@@ -30,6 +32,23 @@ class MapAnimation;
 // combat colours.
 hud::MapCombatInfo::View map_combat_view(GameState& game);
 
+// The steps of the combat, in the order above; the text is what tests read.
+enum class MapCombatStep : std::uint8_t {
+  init,
+  init_pause,
+  begin_phase,
+  proc_animations,
+  start_anim,
+  sound,
+  anim,
+  hp_bar_wait,
+  end_phase_anim,
+  end_phase,
+  exp_wait,
+  post_combat,
+};
+std::string_view to_text(MapCombatStep step);
+
 class MapCombat final : public SimpleCombat {
  public:
   MapCombat(GameState& game, UnitPtr attacker, ItemPtr main_item, CombatEntries entries,
@@ -42,7 +61,7 @@ class MapCombat final : public SimpleCombat {
   const UnitObject* shown_attacker() const override { return attacker.get(); }
   const UnitObject* shown_defender() const override { return defender.get(); }
 
-  const std::string& step() const { return state; }
+  std::string step() const { return std::string(to_text(step_)); }
   // The window of that unit, or null.
   hud::MapCombatInfo* window_of(const UnitObject& unit) const;
   std::size_t window_count() const { return health_bars_.size(); }
@@ -53,7 +72,25 @@ class MapCombat final : public SimpleCombat {
   void handle_support_pairs(const UnitPairs& pairs) override;
 
  private:
-  void set_state(std::string name) { state = std::move(name); }
+  // How a step ends the frame: the frame goes on (the windows), ends at
+  // once, or the combat is over.
+  enum class FrameEnd : std::uint8_t { carry_on, end_frame, combat_over };
+
+  void set_state(MapCombatStep next) { step_ = next; }
+  // One member per step, run once a frame while the combat is in it;
+  // `elapsed` is the ms since the step began.
+  FrameEnd run_step(std::int64_t elapsed);
+  // A plain wait: on to `next` once `waited` or skipping.
+  FrameEnd wait_then(bool waited, MapCombatStep next);
+  FrameEnd run_init();
+  FrameEnd run_proc_animations();
+  FrameEnd run_start_anim(std::int64_t elapsed);
+  FrameEnd run_sound(std::int64_t elapsed);
+  FrameEnd run_anim(std::int64_t elapsed);
+  FrameEnd run_end_phase_anim(std::int64_t elapsed);
+  FrameEnd run_end_phase(std::int64_t elapsed);
+  FrameEnd run_exp_wait();
+  FrameEnd run_post_combat();
   // The phase's set-up; false when the frame ends here.
   bool begin_phase();
   void build_health_bars();
@@ -71,6 +108,7 @@ class MapCombat final : public SimpleCombat {
   bool show_guard_gauge() const;
   hud::MapCombatInfo::View window_view() const;
 
+  MapCombatStep step_ = MapCombatStep::init;
   std::int64_t last_update_ = 0;
   int hp_bar_time_ = 400;
   bool skip_ = false;

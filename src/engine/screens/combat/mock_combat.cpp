@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <random>
 
 #include "data/resources/resources.h"
 #include "engine/graphics/sprites/panorama_background.h"
@@ -10,6 +9,7 @@
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/combat/battle_platform.h"
+#include "utilities/general_random.h"
 
 namespace qv {
 
@@ -25,10 +25,7 @@ constexpr int kMostDamage = 25;
 // Partners stand this far outside their main fighter.
 constexpr int kPartnerGap = 20;
 
-int preview_damage() {
-  static std::mt19937 generator{std::random_device{}()};
-  return std::uniform_int_distribution<int>(kLeastDamage, kMostDamage)(generator);
-}
+int preview_damage() { return static_cast<int>(general_random::randint(kLeastDamage, kMostDamage)); }
 }  // namespace
 
 MockCombat::MockCombat() = default;

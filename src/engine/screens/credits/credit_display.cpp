@@ -114,19 +114,20 @@ Surface cut_icon(const std::string& kind, const IconSheet* sheet, const std::vec
   return icon;
 }
 
-Surface panel_window() {
+Surface panel_window(SpriteDict& sprites) {
   Surface window = create_base_surf(PANEL_W, PANEL_H, "menu_bg_brown");
-  if (const Surface shimmer = sprites().get("menu_shimmer3", ""))
+  if (const Surface shimmer = sprites.get("menu_shimmer3", ""))
     engine::blit(window, shimmer, {PANEL_W - 1 - shimmer.get_width(), PANEL_H - 5 - shimmer.get_height()});
   return image_mods::make_translucent(window, 0.1);
 }
 
 }  // namespace
 
-CreditDisplay::CreditDisplay(std::vector<Credits> credits, std::vector<std::string> headings)
-    : credits_(std::move(credits)),
+CreditDisplay::CreditDisplay(const Services& services, std::vector<Credits> credits, std::vector<std::string> headings)
+    : services_(services),
+      credits_(std::move(credits)),
       headings_(std::move(headings)),
-      window_(panel_window()),
+      window_(panel_window(services.sprites())),
       left_arrow_(widgets::ArrowDirection::LEFT, {88, 8}),
       right_arrow_(widgets::ArrowDirection::RIGHT, {223, 8}, 0.5) {}
 
@@ -218,18 +219,18 @@ bool CreditDisplay::page_left(bool first_push) {
   return true;
 }
 
-Surface CreditDisplay::get_icon_by_credit(const CreditEntry& credit) {
+Surface CreditDisplay::get_icon_by_credit(const Resources& resources, const CreditEntry& credit) {
   const std::optional<ResourceType> type = type_of(credit);
   if (!type) return {};
   switch (*type) {
     case ResourceType::ICONS16:
-      return cut_icon("icons16", resources().icons16.get(credit.sub_nid), credit.icon_index, 16, 16);
+      return cut_icon("icons16", resources.icons16.get(credit.sub_nid), credit.icon_index, 16, 16);
     case ResourceType::ICONS32:
-      return cut_icon("icons32", resources().icons32.get(credit.sub_nid), credit.icon_index, 32, 32);
+      return cut_icon("icons32", resources.icons32.get(credit.sub_nid), credit.icon_index, 32, 32);
     case ResourceType::ICONS80:
-      return cut_icon("icons80", resources().icons80.get(credit.sub_nid), credit.icon_index, 80, 72);
+      return cut_icon("icons80", resources.icons80.get(credit.sub_nid), credit.icon_index, 80, 72);
     case ResourceType::MAP_ICONS:
-      if (const MapIcon* icon = resources().map_icons.get(credit.sub_nid))
+      if (const MapIcon* icon = resources.map_icons.get(credit.sub_nid))
         return record_image(icon->image, icon->full_path, "map_icons", icon->nid);
       return {};
     default:
@@ -252,7 +253,7 @@ Surface CreditDisplay::create_static_surf(const Credits& lst) {
     for (const CreditEntry* credit : lst) {
       const std::vector<std::string> by = by_lines(*credit, room);
       if (*type != ResourceType::MAP_SPRITES) {
-        if (const Surface icon = get_icon_by_credit(*credit)) engine::blit(surf, icon, {ICON_X, PANEL_Y + y});
+        if (const Surface icon = get_icon_by_credit(services_.resources(), *credit)) engine::blit(surf, icon, {ICON_X, PANEL_Y + y});
         for (std::size_t n = 0; n < by.size(); ++n)
           render_text(surf, {"text"}, {by[n]}, {}, {ICON_X + room, y + 4 + static_cast<int>(n) * line_height()});
       }
@@ -260,7 +261,7 @@ Surface CreditDisplay::create_static_surf(const Credits& lst) {
     }
   } else if (type) {
     if (*type == ResourceType::ICONS80)
-      if (const Surface icon = get_icon_by_credit(*lst.front())) engine::blit(surf, icon, ICON80_AT);
+      if (const Surface icon = get_icon_by_credit(services_.resources(), *lst.front())) engine::blit(surf, icon, ICON80_AT);
     const Pairs pairs = pairs_of(*lst.front());
     if (!pairs.empty()) lines = contribution_lines(pairs.front().first, pairs.front().second);
   } else if (!page.text) {
@@ -280,8 +281,8 @@ void CreditDisplay::draw_page_contents(Surface& surf, const Page& page) {
   const std::optional<ResourceType> type = type_of(first);
   if (type == ResourceType::PORTRAITS) {
     if (!portrait_)
-      if (const PortraitPrefab* portrait = resources().portraits.get(first.sub_nid))
-        portrait_ = std::make_unique<InfoMenuPortrait>(*portrait, db().constants.is_on("info_menu_blink"));
+      if (const PortraitPrefab* portrait = services_.resources().portraits.get(first.sub_nid))
+        portrait_ = std::make_unique<InfoMenuPortrait>(*portrait, services_.database().constants.is_on("info_menu_blink"));
     if (portrait_) {
       portrait_->update();
       engine::blit(surf, portrait_->create_image(), PORTRAIT_AT);
@@ -292,7 +293,7 @@ void CreditDisplay::draw_page_contents(Surface& surf, const Page& page) {
       const std::string key = credit->sub_nid + "_player";
       MapSprite* sprite = map_sprite_registry().get(key);
       if (!sprite)
-        if (MapSpritePrefab* prefab = resources().map_sprites.get(credit->sub_nid))
+        if (MapSpritePrefab* prefab = services_.resources().map_sprites.get(credit->sub_nid))
           sprite = &map_sprite_registry().put(key, std::make_unique<MapSprite>(*prefab, "player"));
       if (sprite) engine::blit(surf, sprite->create_image("passive"), {SPRITE_X, y - 20});
       const std::vector<std::string> by = by_lines(*credit, icon_room(ResourceType::MAP_SPRITES));
@@ -326,7 +327,7 @@ void CreditDisplay::draw(Surface& surf) {
   if (type_of(first) == ResourceType::PANORAMAS) {
     if (!panorama_tried_) {
       panorama_tried_ = true;
-      if (auto panorama = resources().panoramas.get_shared(first.sub_nid))
+      if (auto panorama = services_.resources().panoramas.get_shared(first.sub_nid))
         panorama_ = std::make_unique<PanoramaBackground>(std::move(panorama));
     }
   }

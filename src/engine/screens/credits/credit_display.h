@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/game/services.h"
 #include "engine/graphics/widgets/scroll_arrow.h"
 #include "engine/platform/surface.h"
 
@@ -35,7 +36,7 @@ class CreditDisplay {
     std::vector<std::pair<std::string, std::string>> pairs;
   };
 
-  CreditDisplay(std::vector<Credits> credits, std::vector<std::string> headings);
+  CreditDisplay(const Services& services, std::vector<Credits> credits, std::vector<std::string> headings);
   ~CreditDisplay();
   CreditDisplay(const CreditDisplay&) = delete;
   CreditDisplay& operator=(const CreditDisplay&) = delete;
@@ -52,7 +53,7 @@ class CreditDisplay {
   Surface create_static_surf(const Credits& lst);
   // The credit's icon cut from its sheet with the colour key transparent,
   // the whole map icon, or an empty picture.
-  static Surface get_icon_by_credit(const CreditEntry& credit);
+  static Surface get_icon_by_credit(const Resources& resources, const CreditEntry& credit);
 
   int current_index() const { return index_; }
   int page() const { return page_; }
@@ -62,6 +63,7 @@ class CreditDisplay {
   void drop_caches();
   void draw_page_contents(Surface& surf, const Page& page);
 
+  Services services_;
   std::vector<Credits> credits_;
   std::vector<std::string> headings_;
   int index_ = -1;

@@ -24,9 +24,9 @@ HookResult CreditState::start() {
   bg_ = objects_.get<PanoramaBackground>("credit_bg");
   if (!bg_) bg_ = objects_.get<PanoramaBackground>("title_bg");
   if (!bg_) bg_ = create_background("default_background");
-  CreditOptions options = populate_options(db().credit);
+  CreditOptions options = populate_options(context_.services().database().credit);
   menu_ = std::make_unique<CreditMenu>(context_.game_state(), options.options, options.ignore);
-  display_ = std::make_unique<CreditDisplay>(std::move(options.credits), options.options);
+  display_ = std::make_unique<CreditDisplay>(context_.services(), std::move(options.credits), options.options);
   display_->update_entry(menu_->get_current_index());
   context_.state().change("transition_in");
   return HookResult::Repeat;
@@ -38,8 +38,8 @@ HookResult CreditState::begin() {
 }
 
 HookResult CreditState::take_input(std::string_view event) {
-  SoundController& sound = get_sound_thread();
-  move_title_menu(*menu_, fluid_);
+  SoundController& sound = context_.services().sound();
+  move_title_menu(context_.sound(), *menu_, fluid_);
   display_->update_entry(menu_->get_current_index());
   if (event == "RIGHT") {
     if (display_->page_right()) sound.play_sfx("Status_Page_Change");

@@ -67,7 +67,7 @@ bool level_equals(int level, int needed) { return level == needed; }
 bool level_reached(int level, int needed) { return level >= needed; }
 
 void teach_class_skills(GameState& game, const std::shared_ptr<UnitObject>& unit, LevelTest passes) {
-  const Klass* klass = unit->klass ? db().classes.get(*unit->klass) : nullptr;
+  const Klass* klass = unit->klass ? game.services().database().classes.get(*unit->klass) : nullptr;
   if (klass) teach(game, unit, klass->learned_skills, unit->level, passes, Value(klass->nid), SourceType::KLASS);
 }
 
@@ -114,9 +114,9 @@ HookResult ExpState::start() {
 
   old_exp_ = unit.exp;
   old_level_ = unit.level;
-  klass_ = unit.klass ? db().classes.get(*unit.klass) : nullptr;
+  klass_ = unit.klass ? context_.services().database().classes.get(*unit.klass) : nullptr;
   max_level_ = klass_ ? klass_->max_level : 20;
-  auto_promote_ = (db().constants.is_on("auto_promote") || unit.has_tag("AutoPromote")) && klass_ &&
+  auto_promote_ = (context_.services().database().constants.is_on("auto_promote") || unit.has_tag("AutoPromote")) && klass_ &&
                   !klass_->turns_into.empty() && !unit.has_tag("NoAutoPromote");
   old_mana_ = unit.get_mana();
   max_mana_ = unit.get_max_mana();
@@ -147,8 +147,8 @@ void ExpState::end() { stop_sound(); }
 
 std::int64_t ExpState::elapsed() const { return context_.get_time() - start_time_; }
 void ExpState::restart_clock() { start_time_ = context_.get_time(); }
-void ExpState::start_sound() { get_sound_thread().play_sfx(kFillSound, {.loop = true}); }
-void ExpState::stop_sound() { get_sound_thread().stop_sfx(kFillSound); }
+void ExpState::start_sound() { context_.services().sound().play_sfx(kFillSound, {.loop = true}); }
+void ExpState::stop_sound() { context_.services().sound().stop_sfx(kFillSound); }
 
 HookResult ExpState::update() {
   const std::optional<std::string> top = machine_.get_state();
@@ -215,7 +215,7 @@ void ExpState::fill(std::int64_t elapsed) {
       stop_sound();
       if (auto_promote_) {
         exp_bar_->update(100);
-        get_sound_thread().play_sfx("Level Up");
+        context_.services().sound().play_sfx("Level Up");
       } else {
         exp_bar_->update(99);
       }
@@ -304,7 +304,7 @@ void ExpState::leave_bar() {
 void ExpState::make_logo() {
   const UnitObject& unit = *grant_.unit;
   const bool battle = grant_.combat != nullptr;
-  const MapAnimationPrefab* prefab = resources().animations.get(battle ? "LevelUpBattle" : "LevelUpMap");
+  const MapAnimationPrefab* prefab = context_.services().resources().animations.get(battle ? "LevelUpBattle" : "LevelUpMap");
   if (!prefab) {
     logo_.reset();
     return;
@@ -326,7 +326,7 @@ void ExpState::make_logo() {
 // the screen goes on to the level-up screen.
 void ExpState::run_logo() {
   if (!level_up_sound_played_) {
-    get_sound_thread().play_sfx("Level Up");
+    context_.services().sound().play_sfx("Level Up");
     level_up_sound_played_ = true;
   }
   if (logo_ && !logo_->update()) return;
@@ -355,9 +355,9 @@ void ExpState::run_level_screen() {
   if (mode == "stat_booster") return;
   give_new_personal_skills(game_, unit);
   if (mode == "class_change") {
-    if (db().constants.is_on("learn_skills_on_reclass")) give_all_class_skills(game_, unit);
+    if (context_.services().database().constants.is_on("learn_skills_on_reclass")) give_all_class_skills(game_, unit);
   } else if (mode == "promote") {
-    if (db().constants.is_on("learn_skills_on_promote")) give_all_class_skills(game_, unit);
+    if (context_.services().database().constants.is_on("learn_skills_on_promote")) give_all_class_skills(game_, unit);
   } else {
     give_new_class_skills(game_, unit);
   }
@@ -390,7 +390,7 @@ void ExpState::prepare_promote() {
 void ExpState::move_class() {
   const std::shared_ptr<UnitObject>& unit = grant_.unit;
   const Value* next = game_.memory().find("next_class");
-  if (!next || !next->is_string() || !db().classes.get(next->as_string())) {
+  if (!next || !next->is_string() || !context_.services().database().classes.get(next->as_string())) {
     QV_ERROR("Experience screen: no class to move {} into", unit->nid);
     game_.state().back();
     return;
@@ -423,7 +423,7 @@ Surface ExpState::draw(Surface surface) {
     if (exp_bar_) exp_bar_->draw(surface);
   } else if (state == "level_up") {
     if (veil_.empty()) {
-      veil_ = engine::copy_surface(sprites().get(SpriteDict::BG_BLACK));
+      veil_ = engine::copy_surface(context_.services().sprites().get(SpriteDict::BG_BLACK));
       engine::set_alpha(veil_, kLogoVeilAlpha);
     }
     engine::blit(surface, veil_);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "data/database/database.h"
+#include "engine/game/game_state.h"
 #include "engine/graphics/help/help_dialog.h"
 #include "engine/graphics/sprites/icons.h"
 #include "engine/graphics/text/text_functions.h"
@@ -36,7 +37,7 @@ void FeatChoice::create_options(const MenuValues& values, const std::vector<std:
   options.clear();
   for (const MenuValue& value : values) {
     const std::string* nid = std::get_if<std::string>(&value);
-    const SkillPrefab* skill = nid ? db().skills.get(*nid) : nullptr;
+    const SkillPrefab* skill = nid ? game_.services().database().skills.get(*nid) : nullptr;
     if (skill) options.push_back(std::make_unique<SkillPrefabOption>(static_cast<int>(options.size()), *skill));
   }
 }

@@ -40,7 +40,7 @@ HookResult FeatChoiceState::start() {
   GameState& game = context_.game_state();
   unit_ = unit_from_memory(game, "current_unit");
   std::vector<const SkillPrefab*> feats;
-  for (const SkillPrefab& skill : db().skills)
+  for (const SkillPrefab& skill : context_.services().database().skills)
     if (skill.has_component("feat")) feats.push_back(&skill);
   if (!unit_ || feats.empty()) {
     QV_WARNING("feat_choice: {} (nothing given)", unit_ ? "the database holds no feat" : "no unit in current_unit");
@@ -77,13 +77,13 @@ HookResult FeatChoiceState::take_input(std::string_view event) {
   else if (held("UP")) moved = menu_->move_up(first_push) || moved;
   if (held("RIGHT")) moved = menu_->move_right(first_push) || moved;
   else if (held("LEFT")) moved = menu_->move_left(first_push) || moved;
-  if (moved) play_sfx("Select 6");
+  if (moved) context_.sound().play_sfx("Select 6");
 
   if (event == "BACK") {
-    play_sfx(menu_->info_flag ? "Info Out" : "Info In");
+    context_.sound().play_sfx(menu_->info_flag ? "Info Out" : "Info In");
     menu_->toggle_info();
   } else if (event == "INFO") {
-    play_sfx("Select 2");
+    context_.sound().play_sfx("Select 2");
     context_.memory().set_item("current_unit", unit_->memo_key());
     context_.memory().set_item("next_state", Value("info_menu"));
     context_.state().change("transition_to");
@@ -97,7 +97,7 @@ void FeatChoiceState::choose() {
   const MenuValue current = menu_->get_current();
   const std::string* nid = std::get_if<std::string>(&current);
   if (!nid) return;
-  play_sfx("Select 1");
+  context_.sound().play_sfx("Select 1");
   GameState& game = context_.game_state();
   game.state().back();
   give_skill_with_banner(game, unit_, *nid, Value(unit_->nid), SourceType::PERSONAL);

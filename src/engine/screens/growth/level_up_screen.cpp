@@ -30,8 +30,8 @@ constexpr std::array<int, 3> kPulseTo{-80, -32, 40};
 constexpr engine::Point kLevelSparkAt{87, 27};
 constexpr int kScreenH = 160;
 
-std::unique_ptr<Animation> project_animation(std::string_view nid, engine::Point at, AnimationOptions options = {}) {
-  const MapAnimationPrefab* prefab = resources().animations.get(std::string(nid));
+std::unique_ptr<Animation> project_animation(const Resources& resources, std::string_view nid, engine::Point at, AnimationOptions options = {}) {
+  const MapAnimationPrefab* prefab = resources.animations.get(std::string(nid));
   if (!prefab) return nullptr;
   return std::make_unique<Animation>(*prefab, Vec2(at.x, at.y), options);
 }
@@ -57,17 +57,17 @@ LevelUpScreen::LevelUpScreen(GameState& game, std::shared_ptr<UnitObject> unit, 
                              std::string source, int old_level, int new_level)
     : game_(game), unit_(std::move(unit)), stat_changes_(std::move(stat_changes)), source_(std::move(source)),
       old_level_(old_level), new_level_(new_level) {
-  for (const StatPrefab& stat : db().stats) {
+  for (const StatPrefab& stat : game_.services().database().stats) {
     if (static_cast<int>(stat_nids_.size()) == kStatSlots) break;
     stat_nids_.push_back(stat.nid);
     changes_.push_back(stat_changes_.get(stat.nid, 0));
   }
-  background_ = sprites().get("level_screen");
+  background_ = game_.services().sprites().get("level_screen");
   panel_ = engine::create_surface(background_.get_size(), true);
-  underline_ = sprites().get("stat_underline", "");
+  underline_ = game_.services().sprites().get("stat_underline", "");
   screen_scroll_offset_ = background_.get_width() + 32;
   if (unit_->portrait_nid)
-    if (const PortraitPrefab* portrait = resources().portraits.get(*unit_->portrait_nid))
+    if (const PortraitPrefab* portrait = game_.services().resources().portraits.get(*unit_->portrait_nid))
       portrait_ = InfoMenuPortrait(*portrait).create_image();
 }
 
@@ -97,45 +97,55 @@ std::vector<std::string> LevelUpScreen::animation_nids() const {
   return nids;
 }
 
-void LevelUpScreen::set_state(std::string_view state, std::int64_t now) {
-  state_ = state;
+std::string_view LevelUpScreen::to_text(Step step) {
+  constexpr std::array<std::string_view, 7> kTexts = {"scroll_in",  "init_wait",     "first_spark", "get_next_spark",
+                                                      "spark_wait", "level_up_wait", "scroll_out"};
+  static_assert(kTexts.size() == static_cast<std::size_t>(Step::scroll_out) + 1, "one text per step");
+  return kTexts[static_cast<std::size_t>(step)];
+}
+
+void LevelUpScreen::set_state(Step step, std::int64_t now) {
+  step_ = step;
   start_time_ = now;
 }
 
 bool LevelUpScreen::update(std::int64_t now) {
   const std::int64_t elapsed = now - start_time_;
-  if (state_ == "scroll_in") {
-    unit_scroll_offset_ = std::max(0, unit_scroll_offset_ - 8);
-    screen_scroll_offset_ = std::max(0, screen_scroll_offset_ - 16);
-    if (unit_scroll_offset_ == 0 && screen_scroll_offset_ == 0) set_state("init_wait", now);
-  } else if (state_ == "init_wait") {
-    if (elapsed > kInitWaitMs) {
-      if (old_level_ == new_level_) {
-        set_state("get_next_spark", now);
-      } else {
-        if (auto spark = project_animation("StatUpSpark", kLevelSparkAt)) animations_.push_back(std::move(spark));
-        get_sound_thread().play_sfx("Level_Up_Level");
-        set_state("first_spark", now);
-      }
-    }
-  } else if (state_ == "first_spark") {
-    if (elapsed > kSparkMs) set_state("get_next_spark", now);
-  } else if (state_ == "get_next_spark") {
-    next_spark(now);
-  } else if (state_ == "spark_wait") {
-    if (elapsed > kSparkMs) state_ = "get_next_spark";
-  } else if (state_ == "level_up_wait") {
-    if (elapsed > kFinalWaitMs) {
-      animations_.clear();
-      simple_numbers_.clear();
-      set_state("scroll_out", now);
-    }
-  } else if (state_ == "scroll_out") {
-    unit_scroll_offset_ += 10;
-    screen_scroll_offset_ += 20;
-    if (elapsed > kScrollOutMs) return true;
+  switch (step_) {
+    case Step::scroll_in: scroll_in(now); break;
+    case Step::init_wait: if (elapsed > kInitWaitMs) end_init_wait(now); break;
+    case Step::first_spark: if (elapsed > kSparkMs) set_state(Step::get_next_spark, now); break;
+    case Step::get_next_spark: next_spark(now); break;
+    case Step::spark_wait: if (elapsed > kSparkMs) step_ = Step::get_next_spark; break;
+    case Step::level_up_wait: if (elapsed > kFinalWaitMs) end_level_up_wait(now); break;
+    case Step::scroll_out:
+      unit_scroll_offset_ += 10;
+      screen_scroll_offset_ += 20;
+      return elapsed > kScrollOutMs;
   }
   return false;
+}
+
+void LevelUpScreen::scroll_in(std::int64_t now) {
+  unit_scroll_offset_ = std::max(0, unit_scroll_offset_ - 8);
+  screen_scroll_offset_ = std::max(0, screen_scroll_offset_ - 16);
+  if (unit_scroll_offset_ == 0 && screen_scroll_offset_ == 0) set_state(Step::init_wait, now);
+}
+
+void LevelUpScreen::end_init_wait(std::int64_t now) {
+  if (old_level_ == new_level_) {
+    set_state(Step::get_next_spark, now);
+    return;
+  }
+  if (auto spark = project_animation(game_.services().resources(), "StatUpSpark", kLevelSparkAt)) animations_.push_back(std::move(spark));
+  game_.services().sound().play_sfx("Level_Up_Level");
+  set_state(Step::first_spark, now);
+}
+
+void LevelUpScreen::end_level_up_wait(std::int64_t now) {
+  animations_.clear();
+  simple_numbers_.clear();
+  set_state(Step::scroll_out, now);
 }
 
 void LevelUpScreen::next_spark(std::int64_t now) {
@@ -151,29 +161,29 @@ void LevelUpScreen::next_spark(std::int64_t now) {
       trigger.extra.set_item(Value("source"), Value(source_));
       game_.events->trigger(trigger);
     }
-    set_state("level_up_wait", now);
+    set_state(Step::level_up_wait, now);
     return;
   }
   const int change = changes_[current_spark_];
   const engine::Point p = slot(current_spark_, background_.get_width());
   const engine::Point top_left = panel_top_left();
   const engine::Point q{p.x + top_left.x, p.y + top_left.y};
-  if (auto arrow = project_animation(change > 0 ? "LevelUpArrow" : "LevelDownArrow", {p.x + 45, p.y - 11},
+  if (auto arrow = project_animation(game_.services().resources(), change > 0 ? "LevelUpArrow" : "LevelDownArrow", {p.x + 45, p.y - 11},
                                      {.hold = true}))
     arrows_.push_back(std::move(arrow));
-  if (auto spark = project_animation("StatUpSpark", {q.x + 8, q.y - 19})) animations_.push_back(std::move(spark));
+  if (auto spark = project_animation(game_.services().resources(), "StatUpSpark", {q.x + 8, q.y - 19})) animations_.push_back(std::move(spark));
   const std::string number_nid =
       change > 0 ? "LevelUpNumber" + std::to_string(change) : "LevelDownNumber" + std::to_string(-change);
-  if (auto number = project_animation(number_nid, {q.x + 37, q.y + 4}, {.delay = kNumberDelayMs, .hold = true})) {
+  if (auto number = project_animation(game_.services().resources(), number_nid, {q.x + 37, q.y + 4}, {.delay = kNumberDelayMs, .hold = true})) {
     animations_.push_back(std::move(number));
   } else {
     simple_numbers_.push_back({"stat", change > 0 ? "white" : "purple",
                                change > 0 ? "+" + std::to_string(change) : std::to_string(change),
                                {q.x + 57, q.y - 2}, now});
   }
-  get_sound_thread().play_sfx("Stat Up");
+  game_.services().sound().play_sfx("Stat Up");
   underline_offset_ = kUnderlineStart;
-  set_state("spark_wait", now);
+  set_state(Step::spark_wait, now);
 }
 
 void LevelUpScreen::draw_underlines(std::array<int, 3> pulse) {
@@ -203,7 +213,7 @@ void LevelUpScreen::draw_stats() {
   const int width = background_.get_width();
   for (std::size_t i = 0; i < stat_nids_.size(); ++i) {
     const engine::Point p = slot(static_cast<int>(i), width);
-    const StatPrefab* stat = db().stats.get(stat_nids_[i]);
+    const StatPrefab* stat = game_.services().database().stats.get(stat_nids_[i]);
     write("text", stat ? stat->name : stat_nids_[i], panel_, p, "yellow");
     int value = unit_->get_stat(stat_nids_[i]);
     if (static_cast<int>(i) > current_spark_) value -= changes_[i];
@@ -217,12 +227,12 @@ void LevelUpScreen::draw(Surface& surface, std::int64_t now) {
   const std::array<int, 3> pulse = pulse_colour(now);
   const int width = background_.get_width();
 
-  const Klass* klass = unit_->klass ? db().classes.get(*unit_->klass) : nullptr;
+  const Klass* klass = unit_->klass ? game_.services().database().classes.get(*unit_->klass) : nullptr;
   const std::string class_name = klass ? klass->name : "";
   const BmpFont* text = fonts().resolve("text");
   write(text && text->width(class_name) > 60 ? "narrow" : "text", class_name, panel_, {12, 3}, "");
   write("text-yellow", "Lv", panel_, {width / 2 + 12, 3}, "");
-  const bool before = state_ == "scroll_in" || state_ == "init_wait";
+  const bool before = step_ == Step::scroll_in || step_ == Step::init_wait;
   write("text-blue", std::to_string(before ? old_level_ : new_level_), panel_, {width / 2 + 50, 3}, "", true);
 
   draw_underlines(pulse);

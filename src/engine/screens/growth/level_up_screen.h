@@ -50,7 +50,7 @@ class LevelUpScreen {
   // Stat slot i (0..7) on the panel of that width.
   static engine::Point slot(int i, int panel_width);
 
-  std::string_view state() const { return state_; }
+  std::string_view state() const { return to_text(step_); }
   int current_spark() const { return current_spark_; }
   int underline_offset() const { return underline_offset_; }
   const std::vector<int>& changes() const { return changes_; }
@@ -69,7 +69,15 @@ class LevelUpScreen {
   const std::vector<SimpleNumber>& simple_numbers() const { return simple_numbers_; }
 
  private:
-  void set_state(std::string_view state, std::int64_t now);
+  // The panel's steps, in order; the text is what tests read.
+  enum class Step : std::uint8_t { scroll_in, init_wait, first_spark, get_next_spark, spark_wait, level_up_wait,
+                                   scroll_out };
+  static std::string_view to_text(Step step);
+
+  void set_state(Step step, std::int64_t now);
+  void scroll_in(std::int64_t now);
+  void end_init_wait(std::int64_t now);
+  void end_level_up_wait(std::int64_t now);
   void next_spark(std::int64_t now);
   engine::Point panel_top_left() const;
   void draw_underlines(std::array<int, 3> pulse);
@@ -87,7 +95,7 @@ class LevelUpScreen {
   int unit_scroll_offset_ = 80;
   int screen_scroll_offset_;
   int underline_offset_ = kUnderlineStart;
-  std::string state_ = "scroll_in";
+  Step step_ = Step::scroll_in;
   std::int64_t start_time_ = 0;
   Surface background_;
   Surface panel_;  // the panel as drawn this frame, reused

@@ -1,6 +1,7 @@
 #include "engine/screens/growth/promotion_state.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "data/database/database.h"
@@ -69,19 +70,19 @@ std::vector<NID> PromotionChoiceState::find_options() {
   memory.erase(Value("promo_options"));
   if (explicit_list) return options;
 
-  const Klass* current = unit_->klass ? db().classes.get(*unit_->klass) : nullptr;
+  const Klass* current = unit_->klass ? context_.services().database().classes.get(*unit_->klass) : nullptr;
   if (move_ == ClassMove::promote) return current ? current->turns_into : options;
   if (!unit_->generic) {
     if (const UnitPrefab* prefab = unit_->prefab())
       for (const std::string& klass : prefab->alternate_classes)
         if (klass != unit_->klass) options.push_back(klass);
   } else {
-    for (const Klass& klass : db().classes)
+    for (const Klass& klass : context_.services().database().classes)
       if (klass.nid != unit_->klass) options.push_back(klass.nid);
   }
-  if (db().constants.is_on("class_change_same_tier") && current)
+  if (context_.services().database().constants.is_on("class_change_same_tier") && current)
     std::erase_if(options, [&](const NID& nid) {
-      const Klass* klass = db().classes.get(nid);
+      const Klass* klass = context_.services().database().classes.get(nid);
       return !klass || klass->tier != current->tier;
     });
   return options;
@@ -96,18 +97,18 @@ HookResult PromotionChoiceState::start() {
   memory.erase(Value("combat_item"));
   unit_ = unit_from_memory(game, "current_unit");
   if (unit_) options_ = find_options();
-  std::erase_if(options_, [](const NID& nid) { return !db().classes.get(nid); });
+  std::erase_if(options_, [this](const NID& nid) { return !context_.services().database().classes.get(nid); });
   if (options_.empty()) {
     // Nothing to choose from: the screen cannot describe an option.
     QV_ERROR("{}: no class to offer {}", name(), unit_ ? unit_->nid : std::string("no unit"));
-    play_sfx("Error");
+    context_.sound().play_sfx("Error");
     game.state().back();
     return HookResult::Repeat;
   }
 
   std::vector<std::string> names;
   for (const NID& nid : options_) {
-    const Klass& klass = *db().classes.get(nid);
+    const Klass& klass = *context_.services().database().classes.get(nid);
     names.push_back(klass.name);
     std::vector<NID> usable;
     for (const auto& [weapon_type, gain] : klass.wexp_gain)
@@ -119,7 +120,7 @@ HookResult PromotionChoiceState::start() {
 
   std::string platform_type = "Floor";
   if (game.tilemap() && unit_->position)
-    if (const Terrain* terrain = db().terrain.get(game.tilemap()->get_terrain(*unit_->position)))
+    if (const Terrain* terrain = context_.services().database().terrain.get(game.tilemap()->get_terrain(*unit_->position)))
       platform_type = terrain->platform;
   left_platform_ = load_platform(platform_type, false);
   if (!left_platform_.empty()) right_platform_ = engine::flip_horiz(left_platform_);
@@ -141,7 +142,7 @@ HookResult PromotionChoiceState::begin() {
 // The preview slides out and back, and the description follows the cursor.
 void PromotionChoiceState::changed_option() {
   sliding_out_ = true;
-  const Klass* klass = db().classes.get(options_[static_cast<std::size_t>(menu_->get_current_index())]);
+  const Klass* klass = context_.services().database().classes.get(options_[static_cast<std::size_t>(menu_->get_current_index())]);
   const Value self = Value(klass->nid);
   description_ = help_lines(with_breaks(translate_and_text_evaluate(klass->desc, nullptr, &self)));
 }
@@ -157,7 +158,7 @@ HookResult PromotionChoiceState::take_input(std::string_view event) {
     if (std::find(directions.begin(), directions.end(), direction) == directions.end()) continue;
     menus::Choice& moving = child_menu_ ? *child_menu_ : *menu_;
     const bool moved = direction == "DOWN" ? moving.move_down(first_push) : moving.move_up(first_push);
-    if (moved) play_sfx("Select 6");
+    if (moved) context_.sound().play_sfx("Select 6");
     if (!child_menu_) changed_option();
     break;
   }
@@ -166,14 +167,14 @@ HookResult PromotionChoiceState::take_input(std::string_view event) {
     back();
   } else if (event == "SELECT") {
     if (!child_menu_) {
-      play_sfx("Select 1");
+      context_.sound().play_sfx("Select 1");
       child_menu_ = std::make_unique<menus::Choice>(context_.game_state(), unit_, text_values({"Change", "Cancel"}),
                                                     menus::MenuPlacement::beside(*menu_));
     } else if (std::get<std::string>(child_menu_->get_current()) == "Change") {
-      play_sfx("Select 1");
+      context_.sound().play_sfx("Select 1");
       proceed();
     } else {
-      play_sfx("Select 4");
+      context_.sound().play_sfx("Select 4");
       child_menu_.reset();
     }
   }
@@ -182,15 +183,15 @@ HookResult PromotionChoiceState::take_input(std::string_view event) {
 
 void PromotionChoiceState::back() {
   if (child_menu_) {
-    play_sfx("Select 4");
+    context_.sound().play_sfx("Select 4");
     child_menu_.reset();
     return;
   }
   if (!can_go_back_) {
-    play_sfx("Error");
+    context_.sound().play_sfx("Error");
     return;
   }
-  play_sfx("Select 4");
+  context_.sound().play_sfx("Select 4");
   context_.state().back();
   if (combat_item_) {
     action::apply(std::make_shared<HasNotAttacked>(unit_));
@@ -228,12 +229,12 @@ Surface PromotionChoiceState::draw(Surface surface) {
   }
   const std::size_t current = static_cast<std::size_t>(menu_->get_current_index());
   if (const BmpFont* font = fonts().resolve("class"))
-    font->blit(db().classes.get(options_[current])->name, surface, kClassNameAt);
+    font->blit(context_.services().database().classes.get(options_[current])->name, surface, kClassNameAt);
   for (std::size_t i = 0; i < weapon_types_[current].size(); ++i)
     draw_weapon(surface, weapon_types_[current][i], {kWeaponsAt.x + 16 * static_cast<int>(i), kWeaponsAt.y});
   menu_->draw(surface);
   if (child_menu_) child_menu_->draw(surface);
-  if (const Surface box = sprites().get("promotion_description", ""); !box.empty())
+  if (const Surface box = context_.services().sprites().get("promotion_description", ""); !box.empty())
     engine::blit(surface, box, kDescriptionAt);
   if (const BmpFont* font = fonts().resolve("convo-white"))
     for (std::size_t i = 0; i < description_.size(); ++i)
@@ -254,22 +255,22 @@ HookResult PromotionState::start() {
   const std::string variable = move_ == ClassMove::promote ? "_music_promotion" : "_music_class_change";
   const std::string constant = move_ == ClassMove::promote ? "music_promotion" : "music_class_change";
   const Value chosen = game.game_vars.get(variable);
-  const Value& fallback = db().constants.value(constant);
+  const Value& fallback = context_.services().database().constants.value(constant);
   if (chosen.is_string() && !chosen.as_string().empty()) song_ = chosen.as_string();
   else if (fallback.is_string() && !fallback.as_string().empty()) song_ = fallback.as_string();
-  if (song_) get_sound_thread().fade_in(*song_, {.fade_in = kMusicFadeMs});
+  if (song_) context_.services().sound().fade_in(*song_, {.fade_in = kMusicFadeMs});
 
   unit_ = unit_from_memory(game, "current_unit");
   left_platform_ = load_platform("Floor", false);
   if (!left_platform_.empty()) right_platform_ = engine::flip_horiz(left_platform_);
   if (unit_) {
-    const Team* team = db().teams.get(unit_->team);
+    const Team* team = context_.services().database().teams.get(unit_->team);
     const std::string colour = team ? team->combat_color : "red";
-    name_tag_ = engine::copy_surface(sprites().get("combat_name_right_" + colour));
+    name_tag_ = engine::copy_surface(context_.services().sprites().get("combat_name_right_" + colour));
     if (const BmpFont* font = fonts().resolve("text-brown")) font->blit_center(unit_->name.value_or(unit_->nid), name_tag_, {36, 8});
   }
   host_->setup_dark();
-  state_ = "init";
+  step_ = Step::init;
   last_update_ = context_.get_time();
 
   // The unit's battle animation in its class and in the next one; without
@@ -277,7 +278,7 @@ HookResult PromotionState::start() {
   if (unit_) {
     BattleAnimationMaker& maker = battle_animation_maker();
     const Value* next = context_.memory().find("next_class");
-    const Klass* next_class = next && next->is_string() ? db().classes.get(next->as_string()) : nullptr;
+    const Klass* next_class = next && next->is_string() ? context_.services().database().classes.get(next->as_string()) : nullptr;
     old_anim_ = maker.get_battle_anim(*unit_, nullptr);
     if (next_class) new_anim_ = maker.get_battle_anim(*unit_, nullptr, 1, next_class);
   }
@@ -314,13 +315,19 @@ HookResult PromotionState::begin() {
   return HookResult::None;
 }
 
-void PromotionState::set_state(std::string_view state) {
-  state_ = state;
+std::string_view PromotionState::to_text(Step step) {
+  constexpr std::array<std::string_view, 7> kTexts = {"init", "right", "left", "wait", "level_up", "leave", "done"};
+  static_assert(kTexts.size() == static_cast<std::size_t>(Step::done) + 1, "one text per step");
+  return kTexts[static_cast<std::size_t>(step)];
+}
+
+void PromotionState::set_state(Step step) {
+  step_ = step;
   last_update_ = context_.get_time();
 }
 
 void PromotionState::hand_to_exp_screen() {
-  set_state("level_up");
+  set_state(Step::level_up);
   if (!unit_) {
     QV_ERROR("{}: no unit in current_unit", name());
     return;
@@ -332,36 +339,37 @@ void PromotionState::hand_to_exp_screen() {
 
 HookResult PromotionState::update() {
   const std::int64_t elapsed = context_.get_time() - last_update_;
-  if (state_ == "init") {
-    if (elapsed > kInitMs) {
-      set_state("right");
-      start_effect("Promotion1");
-    }
-  } else if (state_ == "right") {
-    if (!shown_ || !shown_->effect_playing()) {
-      shown_ = new_anim_.get();
-      set_state("left");
-      start_effect("Promotion2");
-    }
-  } else if (state_ == "left") {
-    if (!shown_ || !shown_->effect_playing()) set_state("wait");
-  } else if (state_ == "wait") {
-    if (elapsed > kWaitMs) hand_to_exp_screen();
-  } else if (state_ == "level_up") {
-    set_state("leave");
-  } else if (state_ == "leave") {
-    if (elapsed > kLeaveMs) {
-      context_.state().change("transition_pop");
-      set_state("done");
-      release_animations();
-      if (song_) get_sound_thread().fade_back();
-      return HookResult::Repeat;
-    }
-  } else if (state_ == "done") {
-    return HookResult::Repeat;
+  const bool effect_over = !shown_ || !shown_->effect_playing();
+  switch (step_) {
+    case Step::init:
+      if (elapsed > kInitMs) {
+        set_state(Step::right);
+        start_effect("Promotion1");
+      }
+      break;
+    case Step::right: if (effect_over) show_new_class(); break;
+    case Step::left: if (effect_over) set_state(Step::wait); break;
+    case Step::wait: if (elapsed > kWaitMs) hand_to_exp_screen(); break;
+    case Step::level_up: set_state(Step::leave); break;
+    case Step::leave: if (elapsed > kLeaveMs) return leave(); break;
+    case Step::done: return HookResult::Repeat;
   }
   if (shown_) shown_->update();
   return HookResult::None;
+}
+
+void PromotionState::show_new_class() {
+  shown_ = new_anim_.get();
+  set_state(Step::left);
+  start_effect("Promotion2");
+}
+
+HookResult PromotionState::leave() {
+  context_.state().change("transition_pop");
+  set_state(Step::done);
+  release_animations();
+  if (song_) context_.services().sound().fade_back();
+  return HookResult::Repeat;
 }
 
 Surface PromotionState::draw(Surface surface) {

@@ -109,7 +109,7 @@ class PromotionState : public State {
   HookResult update() override;
   Surface draw(Surface surface) override;
 
-  std::string_view scene_state() const { return state_; }
+  std::string_view scene_state() const { return to_text(step_); }
   const std::optional<std::string>& song() const { return song_; }
   const MockCombat& host() const { return *host_; }
   const BattleAnimation* shown_animation() const { return shown_; }
@@ -117,7 +117,14 @@ class PromotionState : public State {
  private:
   // Queues the class change for the experience screen and pushes it.
   void hand_to_exp_screen();
-  void set_state(std::string_view state);
+  // The scene's steps, in order; the text is what tests read.
+  enum class Step : std::uint8_t { init, right, left, wait, level_up, leave, done };
+  static std::string_view to_text(Step step);
+  void set_state(Step step);
+  // The old class's effect is over: the new class shows with its own.
+  void show_new_class();
+  // The scene has faded out: the screen goes, its song with it.
+  HookResult leave();
   // Adds the shown animation's effect of that name for the pose "Attack";
   // false when it has none.
   bool start_effect(std::string_view effect_nid);
@@ -137,7 +144,7 @@ class PromotionState : public State {
   std::shared_ptr<BattleAnimation> old_anim_;
   std::shared_ptr<BattleAnimation> new_anim_;
   BattleAnimation* shown_ = nullptr;
-  std::string state_ = "init";
+  Step step_ = Step::init;
   std::int64_t last_update_ = 0;
 };
 

@@ -22,7 +22,7 @@
 #include "engine/graphics/text/text_functions.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/graphics/widgets/groove.h"
-#include "engine/menus/basic_item_option.h"
+#include "engine/menus/typed_options/basic_item_option.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
@@ -149,7 +149,7 @@ class PanelBuilder {
     write(col, "text", unit_.name.value_or(unit_.nid), "white", {48, 80}, HAlignment::CENTER);
     add({24, 80, 52, 24}, text_box(unit_.desc.value_or("")), ALL);
 
-    const Klass* klass = unit_.klass ? db().classes.get(*unit_.klass) : nullptr;
+    const Klass* klass = unit_.klass ? s_.game.services().database().classes.get(*unit_.klass) : nullptr;
     write(col, "text", klass ? klass->name : "", "white", {8, 104});
     const Value klass_value = klass ? Value::make_object("Klass", Value(klass->nid)) : Value();
     add({8, 104, 72, 16}, text_box(klass ? klass->desc : "", &klass_value), ALL);
@@ -168,7 +168,7 @@ class PanelBuilder {
     add({8, 136, 72, 16}, text_box("HP_desc"), ALL);
     blit_sprite(col, "status_platform", {66, 131});
 
-    if (const Affinity* affinity = unit_.affinity ? db().affinities.get(*unit_.affinity) : nullptr) {
+    if (const Affinity* affinity = unit_.affinity ? s_.game.services().database().affinities.get(*unit_.affinity) : nullptr) {
       draw_item(col, icon_ref(*affinity), {78, 81});
       const Value affinity_value = Value::make_object("Affinity", Value(affinity->nid));
       add({76, 80, 16, 16}, text_box(affinity->desc.value_or(""), &affinity_value), ALL);
@@ -177,7 +177,7 @@ class PanelBuilder {
 
   // --- Personal data: the stat view and the growth view ---
   std::shared_ptr<HelpBox> stat_box(const std::string& nid, bool growths) const {
-    const StatPrefab* stat = db().stats.get(nid);
+    const StatPrefab* stat = s_.game.services().database().stats.get(nid);
     const std::string desc = stat && !stat->desc.empty() ? translate_and_text_evaluate(stat->desc, &unit_value_)
                                                          : translate(nid + "_desc");
     if (growths) return std::make_shared<StatDialog>(desc, growth_breakdown(unit_, nid));
@@ -195,7 +195,7 @@ class PanelBuilder {
       if (growths) {
         draw_growth(surf, nid, stats_, {LEFT_VALUE_X, y});
       } else {
-        const StatPrefab* stat = db().stats.get(nid);
+        const StatPrefab* stat = s_.game.services().database().stats.get(nid);
         const int cap = unit_.get_stat_cap(nid);
         // A stat whose project maximum is 0 or less has no bar to scale.
         if (cap > 0 && stat && stat->maximum > 0) {
@@ -260,7 +260,7 @@ class PanelBuilder {
         // The stat view's number is drawn each frame; its star stays.
         if (growths) {
           draw_growth(surf, "LEAD", stats_, {RIGHT_VALUE_X, y});
-        } else if (const Surface star = sprites().get("lead_star", "")) {
+        } else if (const Surface star = s_.game.services().sprites().get("lead_star", "")) {
           engine::blit(surf, star, {RIGHT_VALUE_X, y}, Rect{0, 0, 16, 16});
         }
         break;
@@ -271,7 +271,7 @@ class PanelBuilder {
     const std::vector<std::string> tags = unit_.tags();
     for (const std::string& tag : tags) {
       const std::string name = "aid_icon_" + tag;
-      if (sprites().contains(name)) {
+      if (s_.game.services().sprites().contains(name)) {
         blit_sprite(surf, name, {208, y});
         return;
       }
@@ -282,7 +282,7 @@ class PanelBuilder {
         row = at;
         break;
       }
-    if (const Surface sheet = sprites().get("aid_icons", "")) engine::blit(surf, sheet, {208, y}, Rect{0, row, 16, 16});
+    if (const Surface sheet = s_.game.services().sprites().get("aid_icons", "")) engine::blit(surf, sheet, {208, y}, Rect{0, row, 16, 16});
   }
 
   // --- Skills ---
@@ -307,7 +307,7 @@ class PanelBuilder {
     for (std::size_t i = 0; i < shown.size(); ++i) {
       const auto& [skill, count] = shown[i];
       const int x = 104 + 24 * static_cast<int>(i);
-      const SkillIcon icon{icon_ref(*skill), [skill] { return skill_system::get_cooldown(*skill); },
+      const SkillIconSource icon{icon_ref(*skill), [skill] { return skill_system::get_cooldown(*skill); },
                            [skill] { return skill_system::get_text(*skill); }};
       draw_skill(surf, icon, {x, icon_y}, {.compact = false, .grey = skill_system::is_grey(*skill, unit_)});
       if (count > 1) {
@@ -331,7 +331,7 @@ class PanelBuilder {
   }
 
   void fatigue(Surface& surf) {
-    if (db().constants.is_on("fatigue") && unit_.team == "player" &&
+    if (s_.game.services().database().constants.is_on("fatigue") && unit_.team == "player" &&
         s_.game.game_vars.get("_fatigue", Value()).truthy())
       draw_fatigue_gauge(surf, unit_, 143, 151);
   }
@@ -360,7 +360,7 @@ class PanelBuilder {
     constexpr std::string_view SET = "equipment";
     blit_sprite(surf, "battle_info", {108, 104});
     blit_sprite(surf, "equipment_logo", {110, 108});
-    const bool crit = db().constants.is_on("crit");
+    const bool crit = s_.game.services().database().constants.is_on("crit");
     const auto label = [&](std::string_view text, Point at) { write(surf, "text", translate(text), "yellow", at); };
     label("Rng", {174, 104});
     label("Atk", {118, 120});
@@ -399,7 +399,7 @@ class PanelBuilder {
     const std::set<NID> usable = unit_funcs::usable_wtypes(unit_);
     std::vector<std::pair<std::string, int>> entries;
     for (const auto& [type, value] : unit_.wexp) {
-      const WeaponType* weapon = db().weapons.get(type);
+      const WeaponType* weapon = s_.game.services().database().weapons.get(type);
       if (value > 0 && usable.contains(type) && !(weapon && weapon->hide_from_display)) entries.emplace_back(type, value);
     }
     const std::string_view font = fonts().contains("rank") ? "rank" : "text";
@@ -408,10 +408,10 @@ class PanelBuilder {
       const int c = static_cast<int>(k % 2);
       const int y = 28 + ROW * static_cast<int>(k / 2);
       draw_weapon(surf, type, {104 + COLUMN * c, y});
-      const RankShown rank = rank_shown(value);
+      const RankShown rank = rank_shown(s_.game.services().database(), value);
       widgets::build_groove(surf, {122 + COLUMN * c, y + 6}, 45, rank.fill);
       if (!rank.label.empty()) write(surf, font, rank.label, "blue", {145 + COLUMN * c, y}, HAlignment::CENTER);
-      const WeaponType* weapon = db().weapons.get(type);
+      const WeaponType* weapon = s_.game.services().database().weapons.get(type);
       add({103 + COLUMN * c, y, COLUMN, ROW},
           std::make_shared<HelpDialog>(fmt::format("{} mastery level: {}", weapon ? weapon->name : type, value)),
           "support_skills", k == 0);
@@ -429,7 +429,7 @@ class PanelBuilder {
       ++j;
       const auto other = s_.game.get_unit(pair->unit1 == unit_.nid ? pair->unit2 : pair->unit1);
       if (!other) continue;
-      if (const Affinity* affinity = other->affinity ? db().affinities.get(*other->affinity) : nullptr) {
+      if (const Affinity* affinity = other->affinity ? s_.game.services().database().affinities.get(*other->affinity) : nullptr) {
         draw_item(surf, icon_ref(*affinity), {104 + COLUMN * c, y});
         const Value affinity_value = Value::make_object("Affinity", Value(affinity->nid));
         add({104 + COLUMN * c, y, 120, ROW}, text_box(affinity->desc.value_or(""), &affinity_value), "support_skills");
@@ -464,7 +464,7 @@ class PanelBuilder {
 
   const InfoPanelSource& s_;
   UnitObject& unit_;
-  UnitStats stats_;
+  UnitStatView stats_;
   Value unit_value_;
 };
 
@@ -484,7 +484,7 @@ void StatValues::draw(Surface& page, const UnitObject& unit, const StatColumns& 
   // recolours a layer the size of what it is drawn on.
   constexpr int LEFT_OF_VALUE = 48;
   if (!row_) row_ = engine::create_surface({72, ROW}, true);
-  const UnitStats stats(unit);
+  const UnitStatView stats(unit);
   const auto value = [&](const std::string& nid, Point topright) {
     engine::fill(row_, {0, 0, 0, 0});
     draw_stat(row_, nid, stats, {LEFT_OF_VALUE, 0});

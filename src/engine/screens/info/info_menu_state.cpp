@@ -31,8 +31,6 @@ std::string_view page_title(std::string_view page) {
   return "info_title_personal_data";
 }
 
-void play(std::string_view sfx) { get_sound_thread().play_sfx(std::string(sfx)); }
-
 }  // namespace
 
 InfoMenuState::InfoMenuState(std::string name, GameContext& context) : UnitInfoScreen(std::move(name), context) {}
@@ -45,7 +43,7 @@ HookResult InfoMenuState::start() {
   columns_ = qv::stat_columns();
   next_page_.reset();
   page_offset_x_ = 0;
-  logo_.emplace(sprites().get(page_title(state_), ""), Point{164, 10}, 1);
+  logo_.emplace(context_.services().sprites().get(page_title(state_), ""), Point{164, 10}, 1);
   left_arrow_.emplace(widgets::ArrowDirection::LEFT, Point{103, 3});
   right_arrow_.emplace(widgets::ArrowDirection::RIGHT, Point{217, 3}, 0.5);
   return result;
@@ -58,17 +56,17 @@ void InfoMenuState::drop_unit_pictures() {
 
 void InfoMenuState::help_aux() {
   info_graph_.switch_info();
-  play("Select 6");
+  context_.sound().play_sfx("Select 6");
 }
 
 void InfoMenuState::turn(int direction) {
-  play("Status_Page_Change");
+  context_.sound().play_sfx("Status_Page_Change");
   next_page_ = std::string(turn_page(state_, direction, shows_notes(*unit_)));
   info_graph_.forget_last_bb();
   transition_ = direction > 0 ? "RIGHT" : "LEFT";
   transition_counter_ = 0;
   if (auto& arrow = direction > 0 ? right_arrow_ : left_arrow_) arrow->pulse();
-  if (logo_) logo_->switch_image(sprites().get(page_title(*next_page_), ""));
+  if (logo_) logo_->switch_image(context_.services().sprites().get(page_title(*next_page_), ""));
 }
 
 void InfoMenuState::update_page_slide() {
@@ -124,7 +122,7 @@ void InfoMenuState::draw_flash(Surface& surface) {
   const auto level = static_cast<std::size_t>(std::abs(8 - static_cast<int>(step)));
   Surface& lit = flash_[level];
   if (!lit) {
-    const Surface sprite = sprites().get("info_menu_flash", "");
+    const Surface sprite = context_.services().sprites().get("info_menu_flash", "");
     if (!sprite) return;
     lit = engine::copy_surface(sprite);
     const auto scale = static_cast<std::uint8_t>(255 - 128 * static_cast<int>(level) / 8);

@@ -11,6 +11,7 @@
 #include "data/database/database.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
+#include "engine/game/game_state.h"
 #include "engine/graphics/help/help_dialog.h"
 #include "engine/graphics/help/stat_dialog.h"
 #include "engine/graphics/sprites/icons.h"
@@ -19,7 +20,7 @@
 #include "engine/graphics/text/text_functions.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/graphics/widgets/groove.h"
-#include "engine/menus/basic_item_option.h"
+#include "engine/menus/typed_options/basic_item_option.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/rules/item_funcs.h"
@@ -88,6 +89,10 @@ Rect region(Piece piece, int i = 0, Point at = {0, 0}) {
 }
 
 constexpr std::size_t KESTRANE_MAX_RANKS = 4;
+constexpr int ITEM_TOP = 90;
+constexpr int ITEM_PITCH = 16;
+// The equipment rows' text stays above this line.
+constexpr int ITEM_ROOM_BOTTOM = 160;
 constexpr std::size_t CLASS_SKILLS = 3;
 constexpr std::size_t PERSONAL_SKILLS = 6;
 constexpr std::size_t ASSIST_SKILLS = 10;
@@ -125,7 +130,7 @@ class KestranePanelBuilder {
     draw_class_skills(panels.right);
     draw_assist_skills(panels.right);
     draw_equipment(panels.right, panels.item_rows);
-    if (db().constants.is_on("fatigue")) draw_fatigue(panels.right);
+    if (game_.services().database().constants.is_on("fatigue")) draw_fatigue(panels.right);
     return panels;
   }
 
@@ -136,7 +141,7 @@ class KestranePanelBuilder {
   void add(Rect r, const std::string& text) { graph_.register_region(r, text, InfoGraph::ALL); }
 
   std::shared_ptr<HelpBox> stat_box(const std::string& nid) const {
-    const StatPrefab* stat = db().stats.get(nid);
+    const StatPrefab* stat = game_.services().database().stats.get(nid);
     const std::string desc = stat && !stat->desc.empty()
                                  ? translate_and_text_evaluate(stat->desc, &unit_value_)
                                  : translate(nid + "_desc");
@@ -161,13 +166,13 @@ class KestranePanelBuilder {
   void draw_left_column(Surface& col) {
     write(col, "chapter", unit_.name.value_or(unit_.nid), "white", {48, 84}, HAlignment::CENTER);
     add(region(Piece::NAME), std::make_shared<HelpDialog>(unit_.desc.value_or("")), true);
-    const std::vector<std::string> shown = left_column_stats();
+    const std::vector<std::string> shown = left_column_stats(game_.services().database());
     for (int pair = 0; pair < 2; ++pair)
       for (int i = 0; i < 2; ++i) {
         const std::string& nid = shown[static_cast<std::size_t>(2 * pair + i)];
         if (nid.empty()) continue;
         const int y = 104 + 16 * i;
-        const StatPrefab* stat = db().stats.get(nid);
+        const StatPrefab* stat = game_.services().database().stats.get(nid);
         write(col, "text", stat ? stat->name : nid, "yellow", {pair == 0 ? 3 : 51, y});
         draw_stat(col, nid, stats_, {pair == 0 ? 39 : 87, y}, true);
         add(region(pair == 0 ? Piece::LEFT_STAT : Piece::RIGHT_STAT, i), stat_box(nid));
@@ -186,10 +191,10 @@ class KestranePanelBuilder {
       const int y = 137 + 16 * static_cast<int>(k / 2);
       const int s = start + 42 * static_cast<int>(k % 2);
       draw_weapon(col, type, {s - 3, y});
-      const RankShown rank = rank_shown(value);
+      const RankShown rank = rank_shown(game_.services().database(), value);
       widgets::build_groove(col, {s + 14, y + 6}, 23, rank.fill);
       if (!rank.label.empty()) write(col, "text", rank.label, "blue", {s + 26, y}, HAlignment::CENTER);
-      const WeaponType* weapon = db().weapons.get(type);
+      const WeaponType* weapon = game_.services().database().weapons.get(type);
       add(region(Piece::RANK, 0, {s - 3, y}),
           std::make_shared<HelpDialog>(fmt::format("{} mastery level: {}", weapon ? weapon->name : type, value)),
           k == 0);
@@ -197,19 +202,20 @@ class KestranePanelBuilder {
   }
 
   void draw_personal_line(Surface& r) {
-    const Klass* klass = unit_.klass ? db().classes.get(*unit_.klass) : nullptr;
+    const Klass* klass = unit_.klass ? game_.services().database().classes.get(*unit_.klass) : nullptr;
     const ClassName shown = fitted_class_name(klass ? klass->name : "");
     write(r, shown.font, shown.text, "white", {101, 8});
+    // Figures in the labels' own font, on their line, right of their labels.
     write(r, "text", "Lv", "yellow", {167, 8});
-    write(r, "small", std::to_string(unit_.level), "blue", {181, 8}, HAlignment::RIGHT);
-    write(r, "text", "E", "yellow", {196, 8}, HAlignment::RIGHT);
-    write(r, "small", std::to_string(unit_.get_exp()), "blue", {205, 8}, HAlignment::RIGHT);
+    write(r, "text", std::to_string(unit_.level), "blue", {193, 8}, HAlignment::RIGHT);
+    write(r, "text", "E", "yellow", {204, 8}, HAlignment::RIGHT);
+    write(r, "text", std::to_string(unit_.get_exp()), "blue", {220, 8}, HAlignment::RIGHT);
     write(r, "text", "HP", "yellow", {101, 21});
-    write(r, "small", std::to_string(unit_.get_hp()), "blue", {122, 21}, HAlignment::RIGHT);
-    blit_sprite(r, "info_slash", {138, 27});
-    write(r, "small", std::to_string(unit_.get_max_hp()), "blue", {147, 21}, HAlignment::RIGHT);
-    write(r, "text", "Mov", "yellow", {177, 21});
-    write(r, "small", std::to_string(unit_.stats.get("MOV", 0)), "blue", {205, 21}, HAlignment::RIGHT);
+    write(r, "text", std::to_string(unit_.get_hp()), "blue", {132, 21}, HAlignment::RIGHT);
+    write(r, "text", "/", "white", {134, 21});
+    write(r, "text", std::to_string(unit_.get_max_hp()), "blue", {152, 21}, HAlignment::RIGHT);
+    write(r, "text", "Mov", "yellow", {172, 21});
+    write(r, "text", std::to_string(unit_.stats.get("MOV", 0)), "blue", {205, 21}, HAlignment::RIGHT);
     const Value klass_value = klass ? Value::make_object("Klass", Value(klass->nid)) : Value();
     const std::string klass_desc = klass ? translate_and_text_evaluate(klass->desc, &unit_value_, &klass_value) : "";
     add(region(Piece::CLASS), std::make_shared<HelpDialog>(klass_desc));
@@ -239,7 +245,7 @@ class KestranePanelBuilder {
     }
     return out;
   }
-  static SkillIcon icon_of(const std::shared_ptr<SkillObject>& skill) {
+  static SkillIconSource icon_of(const std::shared_ptr<SkillObject>& skill) {
     return {icon_ref(*skill), [skill] { return skill_system::get_cooldown(*skill); },
             [skill] { return skill_system::get_text(*skill); }};
   }
@@ -286,9 +292,14 @@ class KestranePanelBuilder {
 
   void draw_equipment(Surface& r, std::vector<std::shared_ptr<menus::BasicItemOption>>& rows) {
     const auto items = unit_.nonaccessories();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      const int y = 90 + 16 * static_cast<int>(i);
-      draw_row(r, items[i], unit_.equipped_weapon, y, region(Piece::ITEM, static_cast<int>(i)), i == 0, rows);
+    // Rows 16 apart while they fit above the screen's bottom, closer for a
+    // fuller inventory; each help region follows its row.
+    const int count = static_cast<int>(items.size());
+    const int pitch = count > 0 ? std::min(ITEM_PITCH, (ITEM_ROOM_BOTTOM - ITEM_TOP) / count) : ITEM_PITCH;
+    for (int i = 0; i < count; ++i) {
+      const int y = ITEM_TOP + pitch * i;
+      draw_row(r, items[static_cast<std::size_t>(i)], unit_.equipped_weapon, y,
+               region(Piece::ITEM, 0, {0, pitch * i}), i == 0, rows);
     }
     const auto accessories = unit_.accessories();
     const int capacity = get_num_items(unit_);
@@ -308,15 +319,15 @@ class KestranePanelBuilder {
   GameState& game_;
   UnitObject& unit_;
   InfoGraph& graph_;
-  UnitStats stats_;
+  UnitStatView stats_;
   Value unit_value_;
 };
 
 }  // namespace
 
-std::vector<std::string> left_column_stats() {
+std::vector<std::string> left_column_stats(const Database& database) {
   std::vector<std::string> left, others;
-  for (const StatPrefab& stat : db().stats) {
+  for (const StatPrefab& stat : database.stats) {
     if (stat.position == "left") left.push_back(stat.nid);
     if (stat.position == "right") others.push_back(stat.nid);
   }
@@ -333,10 +344,10 @@ std::vector<std::string> left_column_stats() {
   return shown;
 }
 
-RankShown rank_shown(int wexp) {
-  const WeaponRank* current = db().weapon_ranks.get_rank_from_wexp(wexp);
+RankShown rank_shown(const Database& database, int wexp) {
+  const WeaponRank* current = database.weapon_ranks.get_rank_from_wexp(wexp);
   if (!current) return {};
-  const WeaponRank* next = db().weapon_ranks.get_next_rank_from_wexp(wexp);
+  const WeaponRank* next = database.weapon_ranks.get_next_rank_from_wexp(wexp);
   if (!next) return {1.0, current->rank};
   const double span = next->requirement - current->requirement;
   return {span > 0 ? (wexp - current->requirement) / span : 0.0, current->rank};

@@ -15,6 +15,7 @@
 
 namespace qv {
 
+class Database;
 class GameState;
 class InfoGraph;
 class ItemObject;
@@ -52,7 +53,7 @@ void draw_fatigue_gauge(Surface& surf, const UnitObject& unit, int text_y, int b
 
 // The four stats of the left column, left pair then right pair; an empty
 // text for a slot left empty (MOV is never shown there).
-std::vector<std::string> left_column_stats();
+std::vector<std::string> left_column_stats(const Database& database);
 
 // A weapon rank as the left column shows it: the fill of its bar and its
 // label (empty below the lowest rank).
@@ -60,6 +61,6 @@ struct RankShown {
   double fill = 0;
   std::string label;
 };
-RankShown rank_shown(int wexp);
+RankShown rank_shown(const Database& database, int wexp);
 
 }  // namespace qv

@@ -110,23 +110,23 @@ InfoSource InfoSource::from_nid(const GameState& game, const std::string& nid, s
   if (!kind) return {Wrapped(), origin};
   switch (*kind) {
     case PageType::SKILL:
-      if (db().skills.get(nid)) return {Wrapped(create_skill(nullptr, nid)), origin};
+      if (game.services().database().skills.get(nid)) return {Wrapped(create_skill(nullptr, nid)), origin};
       break;
     case PageType::ITEM:
-      if (db().items.get(nid)) return {Wrapped(create_item(nullptr, nid, false, nullptr, false)), origin};
+      if (game.services().database().items.get(nid)) return {Wrapped(create_item(nullptr, nid, false, nullptr, false)), origin};
       break;
     case PageType::LORE:
-      if (const Lore* lore = db().lore.get(nid)) return {Wrapped(lore), origin};
+      if (const Lore* lore = game.services().database().lore.get(nid)) return {Wrapped(lore), origin};
       break;
     case PageType::AFFINITY:
-      if (const Affinity* affinity = db().affinities.get(nid)) return {Wrapped(affinity), origin};
+      if (const Affinity* affinity = game.services().database().affinities.get(nid)) return {Wrapped(affinity), origin};
       break;
     case PageType::KLASS:
-      if (const Klass* klass = db().classes.get(nid)) return {Wrapped(klass), origin};
+      if (const Klass* klass = game.services().database().classes.get(nid)) return {Wrapped(klass), origin};
       break;
     case PageType::UNIT:
       if (auto unit = game.get_unit(nid)) return {Wrapped(unit), origin};
-      if (const UnitPrefab* prefab = db().units.get(nid)) return {Wrapped(prefab), origin};
+      if (const UnitPrefab* prefab = game.services().database().units.get(nid)) return {Wrapped(prefab), origin};
       break;
   }
   return {Wrapped(), origin};

@@ -90,16 +90,25 @@ std::string team_count(const GameState& game, std::string_view team) {
   return count > 0 ? std::to_string(count) : "--";
 }
 
+// The ink of some fonts' glyphs runs a pixel or two past their advance (a
+// shadow): a text's picture keeps that much room after it.
+constexpr int INK_SPILL = 2;
+// Room kept between a chapter's name and its plate's ends.
+constexpr int PLATE_MARGIN = 8;
+// The plate's name in a smaller font when the plate's own is too wide.
+constexpr std::string_view PLATE_NARROW_FONT = "text-white";
+
 Surface text_surface(std::string_view font, const std::string& text) {
-  Surface image = engine::create_surface({std::max(1, text_width(font, text)), std::max(1, font_height(font))}, true);
+  Surface image = engine::create_surface(
+      {std::max(1, text_width(font, text) + INK_SPILL), std::max(1, font_height(font))}, true);
   render_text(image, {std::string(font)}, {text}, {}, {0, 0});
   return image;
 }
 
-Surface window_with_shimmer(const PieceRow& row) {
+Surface window_with_shimmer(SpriteDict& sprites, const PieceRow& row) {
   Surface box = create_base_surf(row.rect.w, row.rect.h, row.source);
   if (!row.extra.empty()) {
-    const Surface glint = sprites().get(row.extra);
+    const Surface glint = sprites.get(row.extra);
     engine::blit(box, glint, {row.rect.w - 1 - glint.get_width(), row.rect.h - glint.get_height() - 5});
   }
   return box;
@@ -175,24 +184,27 @@ void ObjectiveMenuState::prepare_pieces() {
   for (const PieceRow& row : PIECES) {
     switch (row.kind) {
       case PieceKind::PLATE: {
-        Surface plate = engine::copy_surface(sprites().get(row.source));
+        Surface plate = engine::copy_surface(context_.services().sprites().get(row.source));
         const std::string title = level ? level->name : std::string();
-        render_text(plate, {std::string(row.extra)}, {title}, {},
-                    {plate.get_width() / 2, plate.get_height() / 2 - font_height(row.extra) / 2},
-                    HAlignment::CENTER);
+        // A long name ("Chapter 1: Into the Hills") takes the smaller font
+        // rather than run past the plate's ends.
+        const std::string_view font =
+            text_width(row.extra, title) <= plate.get_width() - 2 * PLATE_MARGIN ? row.extra : PLATE_NARROW_FONT;
+        render_text(plate, {std::string(font)}, {title}, {},
+                    {plate.get_width() / 2, plate.get_height() / 2 - font_height(font) / 2}, HAlignment::CENTER);
         pieces_.push_back({plate, row.at});
         break;
       }
       case PieceKind::WINDOW:
-        pieces_.push_back({window_with_shimmer(row), row.at});
+        pieces_.push_back({window_with_shimmer(context_.services().sprites(), row), row.at});
         break;
       case PieceKind::WORDS:
-        pieces_.push_back({engine::copy_surface(engine::subsurface(sprites().get(row.source), row.rect)), row.at});
+        pieces_.push_back({engine::copy_surface(engine::subsurface(context_.services().sprites().get(row.source), row.rect)), row.at});
         break;
       case PieceKind::FIGURE:
         if (const std::optional<std::string> text = figure(row.figure)) {
           Surface image = text_surface(row.source, *text);
-          pieces_.push_back({image, {row.at.x - image.get_width(), row.at.y}});
+          pieces_.push_back({image, {row.at.x - text_width(row.source, *text), row.at.y}});
         }
         break;
       case PieceKind::SEED: {
@@ -205,7 +217,8 @@ void ObjectiveMenuState::prepare_pieces() {
         // A bare number at the corner says nothing: the word goes under it.
         if (!seed.empty()) {
           Surface label = text_surface(SEED_LABEL_FONT, "Seed");
-          pieces_.push_back({label, {row.at.x + (row.rect.w - label.get_width()) / 2, row.at.y + row.rect.h}});
+          pieces_.push_back(
+              {label, {row.at.x + (row.rect.w - text_width(SEED_LABEL_FONT, "Seed")) / 2, row.at.y + row.rect.h}});
         }
         break;
       }
@@ -258,9 +271,9 @@ HookResult ObjectiveMenuState::take_input(std::string_view event) {
   const auto due = [&](std::string_view d) { return std::find(directions.begin(), directions.end(), d) != directions.end(); };
   if (due("DOWN")) table_->move_down(first_push);
   else if (due("UP")) table_->move_up(first_push);
-  if (table_->get_scroll() != old_scroll) get_sound_thread().play_sfx("Select 6");
+  if (table_->get_scroll() != old_scroll) context_.services().sound().play_sfx("Select 6");
   if (event == "BACK") {
-    get_sound_thread().play_sfx("Select 4");
+    context_.services().sound().play_sfx("Select 4");
     context().state().change("transition_pop");
   }
   return HookResult::None;

@@ -42,8 +42,6 @@ std::string_view first_released(const std::vector<std::string>& directions,
   return {};
 }
 
-void play(std::string_view sfx) { get_sound_thread().play_sfx(std::string(sfx)); }
-
 }  // namespace
 
 UnitInfoScreen::UnitInfoScreen(std::string name, GameContext& context)
@@ -52,7 +50,7 @@ UnitInfoScreen::UnitInfoScreen(std::string name, GameContext& context)
 UnitInfoScreen::~UnitInfoScreen() = default;
 
 bool UnitInfoScreen::shows_notes(const UnitObject& unit) const {
-  return db().constants.is_on("unit_notes") && !unit.notes.empty();
+  return context_.services().database().constants.is_on("unit_notes") && !unit.notes.empty();
 }
 
 HookResult UnitInfoScreen::start() {
@@ -107,9 +105,9 @@ HookResult UnitInfoScreen::take_input(std::string_view event) {
 }
 
 void UnitInfoScreen::help_input(std::string_view event, const std::vector<std::string>& directions) {
-  if (const auto mouse = get_input_manager().get_mouse_position()) info_graph_.handle_mouse(*mouse);
+  if (const auto mouse = context_.services().input().get_mouse_position()) info_graph_.handle_mouse(*mouse);
   if (event == "INFO" || event == "BACK") {
-    play("Info Out");
+    context_.sound().play_sfx("Info Out");
     info_graph_.set_transition_out();
     info_flag_ = false;
     return;
@@ -121,18 +119,18 @@ void UnitInfoScreen::help_input(std::string_view event, const std::vector<std::s
                      : direction == "UP"   ? info_graph_.move_up()
                      : direction == "DOWN" ? info_graph_.move_down()
                                            : false;
-  if (moved) play("Select 6");
+  if (moved) context_.sound().play_sfx("Select 6");
 }
 
 void UnitInfoScreen::browse_input(std::string_view event, const std::vector<std::string>& directions) {
   if (event == "INFO") {
-    play("Info In");
+    context_.sound().play_sfx("Info In");
     info_graph_.set_transition_in();
     info_flag_ = true;
     return;
   }
-  if (event == "AUX" && state_ == PERSONAL_DATA && unit_->team == "player" && db().constants.is_on("growth_info")) {
-    play("Select 3");
+  if (event == "AUX" && state_ == PERSONAL_DATA && unit_->team == "player" && context_.services().database().constants.is_on("growth_info")) {
+    context_.sound().play_sfx("Select 3");
     growth_flag_ = !growth_flag_;
     info_graph_.set_current_state(growth_flag_ ? InfoGraph::GROWTHS : PERSONAL_DATA);
   }
@@ -145,7 +143,7 @@ void UnitInfoScreen::browse_input(std::string_view event, const std::vector<std:
   }
   if (event == "SELECT") {
     // A click near an edge acts as that direction.
-    if (const auto mouse = get_input_manager().get_mouse_position()) {
+    if (const auto mouse = context_.services().input().get_mouse_position()) {
       if (mouse->x <= EDGE)
         turn(-1);
       else if (mouse->x >= 240 - EDGE)
@@ -168,7 +166,7 @@ void UnitInfoScreen::browse_input(std::string_view event, const std::vector<std:
 }
 
 void UnitInfoScreen::change_unit(Move move) {
-  play("Status_Character");
+  context_.sound().play_sfx("Status_Character");
   std::shared_ptr<UnitObject> target;
   if (move == Move::CARRIED) {
     target = context_.game_state().get_unit(*unit_->traveler);
@@ -233,7 +231,7 @@ void UnitInfoScreen::update_unit_slide() {
 }
 
 void UnitInfoScreen::leave() {
-  play("Select 4");
+  context_.sound().play_sfx("Select 4");
   GameState& game = context_.game_state();
   Value& memory = context_.memory();
   memory.set_item("info_menu_state", Value(state_));
@@ -255,7 +253,7 @@ void UnitInfoScreen::drop_panels(bool keep_last_aabb) {
 void UnitInfoScreen::draw_background(Surface& surface) {
   if (bg_) {
     bg_->draw(surface);
-  } else if (const Surface black = sprites().get("bg_black", "")) {
+  } else if (const Surface black = context_.services().sprites().get("bg_black", "")) {
     engine::blit(surface, black, {0, 0});
   }
 }
@@ -263,9 +261,9 @@ void UnitInfoScreen::draw_background(Surface& surface) {
 void UnitInfoScreen::make_portrait() {
   // The face: the portrait's animator, else the class icon, else nothing.
   const PortraitPrefab* portrait =
-      unit_->portrait_nid ? resources().portraits.get(*unit_->portrait_nid) : nullptr;
+      unit_->portrait_nid ? context_.services().resources().portraits.get(*unit_->portrait_nid) : nullptr;
   if (portrait) {
-    portrait_ = std::make_unique<InfoMenuPortrait>(*portrait, db().constants.is_on("info_menu_blink"));
+    portrait_ = std::make_unique<InfoMenuPortrait>(*portrait, context_.services().database().constants.is_on("info_menu_blink"));
     portrait_offset_ = portrait->info_offset;
   } else {
     PortraitPicture picture = get_portrait({"", unit_->klass ? std::string_view(*unit_->klass) : ""});

@@ -69,17 +69,17 @@ HookResult UnitMenuState::take_input(std::string_view event) {
   const std::vector<std::string> due = fluid_.get_directions();
   for (std::string_view direction : {"DOWN", "UP", "LEFT", "RIGHT"}) {
     if (std::find(due.begin(), due.end(), direction) == due.end()) continue;
-    if (ui_->move_cursor(direction)) get_sound_thread().play_sfx("Select 6");
+    if (ui_->move_cursor(direction)) context_.services().sound().play_sfx("Select 6");
     break;
   }
 
   const CursorHover hover = ui_->cursor_hover();
   if (event == "BACK") {
-    get_sound_thread().play_sfx("Select 4");
+    context_.services().sound().play_sfx("Select 4");
     if (!context_.game_state().is_roam() && hover.unit && in_level_) move_map_cursor_to(*hover.unit);
     context().state().change("transition_pop");
   } else if (event == "SELECT") {
-    get_sound_thread().play_sfx("Select 2");
+    context_.services().sound().play_sfx("Select 2");
     if (hover.unit) {
       if (in_level_) {
         move_map_cursor_to(*hover.unit);

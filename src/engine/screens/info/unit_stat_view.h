@@ -9,9 +9,9 @@
 
 namespace qv {
 
-class UnitStats final : public StatView {
+class UnitStatView final : public StatView {
  public:
-  explicit UnitStats(const UnitObject& unit) : unit_(unit) {}
+  explicit UnitStatView(const UnitObject& unit) : unit_(unit) {}
   int get_stat(std::string_view nid) const override { return unit_.stats.get(nid, 0); }
   int stat_bonus(std::string_view nid) const override { return unit_.stat_bonus(nid); }
   int subtle_stat_bonus(std::string_view nid) const override { return unit_.subtle_stat_bonus(nid); }

@@ -21,8 +21,6 @@
 namespace qv {
 namespace {
 
-void play_sfx(std::string_view sound) { get_sound_thread().play_sfx(sound); }
-
 bool has_help_boxes(std::string_view data_type) {
   return data_type == "type_base_item" || data_type == "type_game_item" || data_type == "type_skill";
 }
@@ -129,7 +127,7 @@ void PlayerChoiceState::move_cursor() {
   else if (down && due("DOWN")) moved = menu_->move_down(first_push);
   else if (across && due("LEFT")) moved = menu_->move_left(first_push);
   else if (down && due("UP")) moved = menu_->move_up(first_push);
-  if (moved) play_sfx("Select 6");
+  if (moved) game_context_.sound().play_sfx("Select 6");
 }
 
 HookResult PlayerChoiceState::take_input(std::string_view event) {
@@ -144,10 +142,10 @@ HookResult PlayerChoiceState::take_input(std::string_view event) {
       if (choice_->backable) action::apply(std::make_shared<SetGameVar>(choice_->nid, Value("BACK")));
       context().state().back();
     } else {
-      play_sfx("Error");
+      game_context_.sound().play_sfx("Error");
     }
   } else if (event == "SELECT") {
-    play_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     if (!values_.empty()) choose(hovered_value());
     return HookResult::Repeat;
   } else if (event == "INFO") {
@@ -163,13 +161,13 @@ HookResult PlayerChoiceState::take_input(std::string_view event) {
         game.memory().set_item("next_state", Value("info_menu"));
         context().state().change("transition_to");
       } else {
-        play_sfx("Error");
+        game_context_.sound().play_sfx("Error");
       }
     } else if (info_flag_) {
-      play_sfx("Info Out");
+      game_context_.sound().play_sfx("Info Out");
       info_flag_ = false;
     } else if (!help_boxes_.empty()) {
-      play_sfx("Info In");
+      game_context_.sound().play_sfx("Info In");
       info_flag_ = true;
     }
   }
@@ -190,7 +188,7 @@ void PlayerChoiceState::start_events_on_choose() {
   const std::string& name = *choice_->event_on_choose;
   // With no level running only the global events can answer.
   const std::optional<NID> level = game.level_nid();
-  std::vector<EventPrefab*> matches = db().events.get_by_nid_or_name(name, level ? *level : "");
+  std::vector<EventPrefab*> matches = game_context_.services().database().events.get_by_nid_or_name(name, level ? *level : "");
   if (!level) std::erase_if(matches, [](const EventPrefab* event) { return !event->level_nid.empty(); });
   if (matches.empty()) {
     QV_ERROR("Couldn't find any valid events matching name {}", name);

@@ -30,8 +30,6 @@ constexpr Point kKeyboardAt{9, 42};
 constexpr int kLineHeight = 16;
 constexpr std::string_view kHandOver = "text_entry_menu";
 
-void play_entry_sfx(std::string_view sound) { get_sound_thread().play_sfx(sound); }
-
 bool is_enter(std::int32_t key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER; }
 
 }  // namespace
@@ -81,24 +79,24 @@ Surface TextEntryState::create_bg_surf() const {
 
 void TextEntryState::_back() {
   if (menu_->name.empty()) {
-    play_entry_sfx("Error");
+    game_context_.sound().play_sfx("Error");
     return;
   }
   menu_->updateName("back");
-  play_entry_sfx("Select 4");
+  game_context_.sound().play_sfx("Select 4");
 }
 
 void TextEntryState::_add(const std::string& selection) {
   if (menu_->name_length() < entry_->character_limit && !selection.empty() && keys_.contains(selection)) {
     menu_->updateName(selection);
-    play_entry_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
   } else {
-    play_entry_sfx("Error");
+    game_context_.sound().play_sfx("Error");
   }
 }
 
 void TextEntryState::take_typing() {
-  for (const engine::RawEvent& raw : get_input_manager().raw_events()) {
+  for (const engine::RawEvent& raw : game_context_.services().input().raw_events()) {
     if (raw.type != engine::EventKind::KEYDOWN) continue;
     if (is_enter(raw.key)) {
       typing_ = false;
@@ -110,7 +108,7 @@ void TextEntryState::take_typing() {
 }
 
 void TextEntryState::take_buttons(std::string_view event) {
-  for (const engine::RawEvent& raw : get_input_manager().raw_events())
+  for (const engine::RawEvent& raw : game_context_.services().input().raw_events())
     if (raw.type == engine::EventKind::KEYDOWN && is_enter(raw.key)) typing_ = true;
 
   // The pointer moves the cursor without a sound: only pressed directions play one.
@@ -119,14 +117,14 @@ void TextEntryState::take_buttons(std::string_view event) {
   const std::vector<std::string> directions = fluid.get_directions();
   const auto due = [&](std::string_view d) { return std::ranges::find(directions, d) != directions.end(); };
   if (due("RIGHT")) {
-    if (menu_->move_right(first_push)) play_entry_sfx("Select 6");
+    if (menu_->move_right(first_push)) game_context_.sound().play_sfx("Select 6");
   } else if (due("LEFT")) {
-    if (menu_->move_left(first_push)) play_entry_sfx("Select 6");
+    if (menu_->move_left(first_push)) game_context_.sound().play_sfx("Select 6");
   }
   if (due("DOWN")) {
-    if (menu_->move_down(first_push)) play_entry_sfx("Select 6");
+    if (menu_->move_down(first_push)) game_context_.sound().play_sfx("Select 6");
   } else if (due("UP")) {
-    if (menu_->move_up(first_push)) play_entry_sfx("Select 6");
+    if (menu_->move_up(first_push)) game_context_.sound().play_sfx("Select 6");
   }
 
   GameState& game = game_context_.game_state();
@@ -138,13 +136,13 @@ void TextEntryState::take_buttons(std::string_view event) {
     _add(key ? *key : std::string());
   } else if (event == "START") {
     if (menu_->name_length() < entry_->minimum) {
-      play_entry_sfx("Error");
+      game_context_.sound().play_sfx("Error");
       game.alerts.push_back(Value::make_record(
           "Custom",
           Value::dict({{"text", Value("Enter at least " + std::to_string(entry_->minimum) + " characters!")}})));
       context().state().change("alert");
     } else {
-      play_entry_sfx("Select 2");
+      game_context_.sound().play_sfx("Select 2");
       game.memory().set_item(Value(kHandOver), Value::tuple({Value(entry_->nid), Value(menu_->name)}));
       context().state().change("text_confirm");
     }
@@ -169,7 +167,7 @@ Surface TextEntryState::draw(Surface surface) {
   if (!menu_) return surface;
   engine::blit(surface, bg_surf_, kKeyboardAt);
   menu_->draw(surface);
-  if (typing_) engine::blit(surface, sprites().get("focus_fade"), {0, 0});
+  if (typing_) engine::blit(surface, game_context_.services().sprites().get("focus_fade"), {0, 0});
   return surface;
 }
 
@@ -195,9 +193,9 @@ HookResult TextConfirmState::take_input(std::string_view event) {
   if (!question_) return HookResult::None;
   question_->take_directions(fluid);
   if (event == "BACK") {
-    play_entry_sfx("Error");
+    game_context_.sound().play_sfx("Error");
   } else if (event == "SELECT") {
-    play_entry_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     if (question_->yes()) {
       action::apply(std::make_shared<SetGameVar>(nid_, Value(text_)));
       action::apply(std::make_shared<SetGameVar>("last_response_entered", Value(text_)));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/fluid_scroll.h"
+#include "engine/game/game_state.h"
 #include "engine/graphics/sprites/window_frame.h"
 #include "engine/graphics/text/text_functions.h"
 #include "engine/graphics/text/text_render.h"
@@ -39,9 +40,9 @@ void YesNoQuestion::take_directions(FluidScroll& fluid) {
   const std::vector<std::string> directions = fluid.get_directions();
   const auto due = [&](std::string_view d) { return std::ranges::find(directions, d) != directions.end(); };
   if (due("DOWN")) {
-    if (menu_->move_down(first_push)) get_sound_thread().play_sfx("Select 6");
+    if (menu_->move_down(first_push)) menu_->game_state().services().sound().play_sfx("Select 6");
   } else if (due("UP")) {
-    if (menu_->move_up(first_push)) get_sound_thread().play_sfx("Select 6");
+    if (menu_->move_up(first_push)) menu_->game_state().services().sound().play_sfx("Select 6");
   }
 }
 

@@ -16,13 +16,13 @@ namespace {
 
 enum Cell : std::size_t { kTrade, kRestock, kGiveAll, kOptimize, kUse, kMarket };
 
-bool repair_shop_on() { return db().constants.contains("repair_shop") && db().constants.is_on("repair_shop"); }
+bool repair_shop_on(const Database& database) { return database.constants.contains("repair_shop") && database.constants.is_on("repair_shop"); }
 
 }  // namespace
 
 ManageActions manage_actions(GameState& game, UnitObject& unit, bool base_screen) {
   const bool convoy = game.game_vars.get("_convoy").truthy();
-  const bool repair = repair_shop_on();
+  const bool repair = repair_shop_on(game.services().database());
   ManageActions actions;
   actions.names = {"Trade", "Restock", "Give all", repair ? "Repair" : "Optimize", convoy ? "Items" : "Use", "Market"};
   actions.disabled.fill(true);

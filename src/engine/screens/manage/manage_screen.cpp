@@ -21,8 +21,8 @@ std::vector<std::shared_ptr<UnitObject>> manage_units(GameState& game) {
   return units;
 }
 
-std::shared_ptr<PanoramaBackground> rune_background() {
-  std::shared_ptr<Panorama> panorama = resources().panoramas.get_shared("rune_background");
+std::shared_ptr<PanoramaBackground> rune_background(const Resources& resources) {
+  std::shared_ptr<Panorama> panorama = resources.panoramas.get_shared("rune_background");
   return panorama ? std::make_shared<PanoramaBackground>(std::move(panorama)) : nullptr;
 }
 

@@ -19,6 +19,7 @@ class GameContext;
 class GameState;
 class MemoryObjects;
 class PanoramaBackground;
+class Resources;
 class UnitObject;
 
 namespace menus {
@@ -57,6 +58,6 @@ std::vector<std::shared_ptr<UnitObject>> manage_units(GameState& game);
 
 // The moving backdrop of the management screens, the panorama
 // "rune_background"; null when the project lacks it.
-std::shared_ptr<PanoramaBackground> rune_background();
+std::shared_ptr<PanoramaBackground> rune_background(const Resources& resources);
 
 }  // namespace qv

@@ -19,8 +19,6 @@ namespace {
 constexpr std::string_view kQuestion = "Optimize All?";
 constexpr int kHeight = 40;
 
-void sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
-
 }  // namespace
 
 OptimizeAllChoiceState::OptimizeAllChoiceState(std::string name, GameContext& context)
@@ -43,18 +41,18 @@ HookResult OptimizeAllChoiceState::start() {
 
 HookResult OptimizeAllChoiceState::take_input(std::string_view event) {
   if (event == "RIGHT") {
-    if (menu_->move_down(true)) sfx("Select 6");
+    if (menu_->move_down(true)) game_context_.sound().play_sfx("Select 6");
   } else if (event == "LEFT") {
-    if (menu_->move_up(true)) sfx("Select 6");
+    if (menu_->move_up(true)) game_context_.sound().play_sfx("Select 6");
   } else if (event == "BACK") {
-    sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     context().state().back();
   } else if (event == "SELECT") {
     if (menu_->get_current() == MenuValue(std::string("Yes"))) {
-      sfx("Select 1");
+      game_context_.sound().play_sfx("Select 1");
       convoy_funcs::optimize_all();
     } else {
-      sfx("Select 4");
+      game_context_.sound().play_sfx("Select 4");
     }
     context().state().back();
   }

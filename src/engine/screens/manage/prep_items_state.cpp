@@ -30,8 +30,6 @@ constexpr std::array<std::string_view, 5> kModeNames{"free", "owner_item", "conv
                                                      "trade_inventory"};
 constexpr engine::Point kMenuAt{124, 40};
 
-void prep_items_sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
-
 void mark_traded(const std::shared_ptr<UnitObject>& unit) { action::apply(std::make_shared<HasTraded>(unit)); }
 
 }  // namespace
@@ -47,7 +45,7 @@ HookResult PrepItemsState::start() {
   GameState& g = game_context_.game_state();
   fluid_ = FluidScroll();
   bg_ = objects_.get<PanoramaBackground>("prep_bg");
-  if (!bg_) bg_ = rune_background();
+  if (!bg_) bg_ = rune_background(game_context_.services().resources());
   unit_ = unit_from_memory(g, "current_unit");
   if (!unit_) {
     context().state().back();
@@ -79,7 +77,7 @@ HookResult PrepItemsState::begin() {
   refresh();
   if (is_base()) {
     const Value song = game_context_.game_state().game_vars.get("_base_music");
-    if (song.is_string() && !song.as_string().empty()) get_sound_thread().fade_in(song.as_string());
+    if (song.is_string() && !song.as_string().empty()) game_context_.services().sound().fade_in(song.as_string());
   }
   return HookResult::None;
 }
@@ -88,13 +86,13 @@ HookResult PrepItemsState::take_input(std::string_view event) {
   if (!convoy_) return HookResult::None;
   move();
   if (event == "SELECT") {
-    prep_items_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     select();
   } else if (event == "BACK") {
     back();
   } else if (event == "INFO" && !sub_menu_) {
     convoy_->toggle_info();
-    prep_items_sfx(convoy_->info_flag() ? "Info In" : "Info Out");
+    game_context_.sound().play_sfx(convoy_->info_flag() ? "Info In" : "Info Out");
   }
   return HookResult::None;
 }
@@ -107,20 +105,20 @@ void PrepItemsState::move() {
       const bool moved = direction == "DOWN" ? sub_menu_->move_down(first_push)
                          : direction == "UP" ? sub_menu_->move_up(first_push)
                                              : false;
-      if (moved) prep_items_sfx("Select 6");
+      if (moved) game_context_.sound().play_sfx("Select 6");
     }
     return;
   }
   convoy_->handle_mouse();
   for (const std::string& direction : fluid_.get_directions()) {
     if (direction == "DOWN") {
-      if (convoy_->move_down(first_push)) prep_items_sfx("Select 6");
+      if (convoy_->move_down(first_push)) game_context_.sound().play_sfx("Select 6");
     } else if (direction == "UP") {
-      if (convoy_->move_up(first_push)) prep_items_sfx("Select 6");
+      if (convoy_->move_up(first_push)) game_context_.sound().play_sfx("Select 6");
     } else if (direction == "LEFT") {
-      if (convoy_->move_left(first_push)) prep_items_sfx("TradeRight");
+      if (convoy_->move_left(first_push)) game_context_.sound().play_sfx("TradeRight");
     } else if (direction == "RIGHT") {
-      if (convoy_->move_right(first_push)) prep_items_sfx("TradeRight");
+      if (convoy_->move_right(first_push)) game_context_.sound().play_sfx("TradeRight");
     }
   }
 }
@@ -224,7 +222,7 @@ void PrepItemsState::trade() {
   const ItemPtr mine = convoy_->get_inventory_current();
   const ItemPtr theirs = convoy_->get_convoy_current();
   if (!check_trade(mine.get(), unit_.get(), theirs.get(), nullptr)) {
-    prep_items_sfx("Error");
+    game_context_.sound().play_sfx("Error");
     return;
   }
   mark_traded(unit_);
@@ -237,12 +235,12 @@ void PrepItemsState::trade() {
 void PrepItemsState::back() {
   if (convoy_->info_flag()) {
     convoy_->toggle_info();
-    prep_items_sfx("Info Out");
+    game_context_.sound().play_sfx("Info Out");
     return;
   }
   switch (mode_) {
     case Mode::Free:
-      prep_items_sfx("Select 4");
+      game_context_.sound().play_sfx("Select 4");
       context().state().change("transition_pop");
       return;
     case Mode::OwnerItem:

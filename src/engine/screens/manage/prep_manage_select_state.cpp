@@ -24,8 +24,6 @@ namespace qv {
 
 namespace {
 
-void prep_manage_select_sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
-
 }  // namespace
 
 PrepManageSelectState::PrepManageSelectState(std::string name, GameContext& context, MemoryObjects& objects)
@@ -65,15 +63,15 @@ HookResult PrepManageSelectState::begin() {
 
 HookResult PrepManageSelectState::take_input(std::string_view event) {
   if (!select_menu_) return HookResult::None;
-  if (move_table(*select_menu_)) prep_manage_select_sfx("Select 6");
+  if (move_table(*select_menu_)) game_context_.sound().play_sfx("Select 6");
   if (event == "SELECT") {
     const int index = select_menu_->get_current_index();
     if (index < 0 || index >= static_cast<int>(kManageActionCount) || actions_.disabled[static_cast<std::size_t>(index)])
       return HookResult::None;
-    prep_manage_select_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     act(actions_.names[static_cast<std::size_t>(index)]);
   } else if (event == "BACK") {
-    prep_manage_select_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     context().state().back();
   }
   return HookResult::None;

@@ -27,8 +27,6 @@ namespace {
 constexpr engine::Rect kSelectButton{0, 66, 14, 13};
 constexpr engine::Rect kStartButton{0, 165, 33, 9};
 
-void prep_manage_sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
-
 }  // namespace
 
 PrepManageState::PrepManageState(std::string name, GameContext& context, MemoryObjects& objects)
@@ -45,7 +43,7 @@ HookResult PrepManageState::start() {
   menu_->set_mode(is_base() ? "unit" : "prep_manage");
   quick_disp_ = create_quick_disp();
   bg_ = is_base() ? objects_.get<PanoramaBackground>("base_bg") : nullptr;
-  if (!bg_) bg_ = rune_background();
+  if (!bg_) bg_ = rune_background(game_context_.services().resources());
   objects_.set<PanoramaBackground>("prep_bg", bg_);
   objects_.set<menus::Table>("manage_menu", menu_);
   context().state().change("transition_in");
@@ -64,7 +62,7 @@ HookResult PrepManageState::begin() {
 }
 
 Surface PrepManageState::create_quick_disp() const {
-  const Surface buttons = sprites().get("buttons", "");
+  const Surface buttons = game_context_.services().sprites().get("buttons", "");
   const std::string manage = translate("Manage");
   const std::string optimize = translate("Optimize All");
   const int width = 49 + std::max(text_width("text", manage), text_width("text", optimize));
@@ -81,7 +79,7 @@ Surface PrepManageState::create_quick_disp() const {
 }
 
 HookResult PrepManageState::take_input(std::string_view event) {
-  if (move_table(*menu_)) prep_manage_sfx("Select 5");
+  if (move_table(*menu_)) game_context_.sound().play_sfx("Select 5");
   GameState& g = game_context_.game_state();
   Value& memory = context().memory();
   const MenuValue current = menu_->get_current();
@@ -89,15 +87,15 @@ HookResult PrepManageState::take_input(std::string_view event) {
   if (event == "SELECT" && unit && *unit) {
     memory.set_item("current_unit", (*unit)->memo_key());
     context().state().change(name() == "base_manage" ? "base_manage_select" : "prep_manage_select");
-    prep_manage_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
   } else if (event == "BACK") {
     context().state().change("transition_pop");
-    prep_manage_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
   } else if (event == "INFO" && unit && *unit) {
-    prep_manage_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     open_info(**unit);
   } else if (event == "START") {
-    prep_manage_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     if (g.game_vars.get("_convoy").truthy()) {
       context().state().change("optimize_all_choice");
     } else {

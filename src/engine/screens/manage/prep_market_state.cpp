@@ -33,8 +33,6 @@ constexpr engine::Point kChoiceAt{20, 24};
 constexpr engine::Point kFundsAt{10, 136};
 constexpr engine::Point kMoneyEnd{61, 140};
 
-void prep_market_sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
-
 // One fresh item per nid the market lists (nids of no item are left out).
 // The goods belong to no one until bought: the owner line reads "---" and
 // prices are the shop's own.
@@ -47,7 +45,7 @@ std::vector<menus::ItemPtr> wares_of(GameState& g, const UnitObject* unit) {
 
 // A refused purchase says why in a banner over the market.
 void refuse(GameContext& context, std::string text) {
-  prep_market_sfx("Select 4");
+  context.sound().play_sfx("Select 4");
   context.game_state().alerts.push_back(Value::make_record("Custom", Value::dict({{"text", Value(std::move(text))}})));
   context.state().change("alert");
 }
@@ -110,7 +108,7 @@ HookResult PrepMarketState::take_input(std::string_view event) {
     back();
   } else if (event == "INFO" && menu_) {
     menu_->toggle_info();
-    prep_market_sfx(menu_->info_flag() ? "Info In" : "Info Out");
+    game_context_.sound().play_sfx(menu_->info_flag() ? "Info In" : "Info Out");
   }
   return HookResult::None;
 }
@@ -123,9 +121,9 @@ void PrepMarketState::move(bool first_push) {
       const bool down = direction == "DOWN";
       const bool moved = menu_ ? (down ? menu_->move_down(first_push) : menu_->move_up(first_push))
                                : (down ? choice_menu_->move_down(first_push) : choice_menu_->move_up(first_push));
-      if (moved) prep_market_sfx("Select 6");
+      if (moved) game_context_.sound().play_sfx("Select 6");
     } else {
-      prep_market_sfx("TradeRight");
+      game_context_.sound().play_sfx("TradeRight");
       if (direction == "LEFT") display_menu_->move_left(first_push);
       else display_menu_->move_right(first_push);
     }
@@ -149,16 +147,16 @@ void PrepMarketState::select() {
 
 void PrepMarketState::back() {
   if (!menu_) {
-    prep_market_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     context().state().change("transition_pop");
     return;
   }
   if (menu_->info_flag()) {
     menu_->toggle_info();
-    prep_market_sfx("Info Out");
+    game_context_.sound().play_sfx("Info Out");
     return;
   }
-  prep_market_sfx("Select 4");
+  game_context_.sound().play_sfx("Select 4");
   menu_->set_takes_input(false);
   menu_ = nullptr;
   state_ = "free";
@@ -166,7 +164,7 @@ void PrepMarketState::back() {
 
 void PrepMarketState::exchange(int amount) {
   GameState& g = game_state();
-  prep_market_sfx("GoldExchange");
+  game_context_.sound().play_sfx("GoldExchange");
   g.set_money(g.get_money() + amount);
   const std::optional<NID> party = g.current_party();
   action::apply(std::make_shared<UpdateRecords>(
@@ -182,7 +180,7 @@ void PrepMarketState::buy() {
   if (ware && g.get_money() - price < 0) return refuse(game_context_, "Not enough money!");
   menus::ItemPtr item = ware ? create_item(unit_.get(), ware->nid) : nullptr;
   if (!item) {
-    prep_market_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     return;
   }
   exchange(-price);
@@ -190,8 +188,8 @@ void PrepMarketState::buy() {
   // An unlimited (negative) stock goes on falling and stays unlimited.
   if (const int* left = g.market_items.find(item->nid)) g.market_items.set(item->nid, *left - 1);
   g.register_item(item);
-  if (!inventory_full(*unit_, *item)) std::make_shared<GiveItem>(unit_, item)->apply();
-  else std::make_shared<PutItemInConvoy>(item)->apply();
+  if (!inventory_full(*unit_, *item)) std::make_shared<GiveItem>(unit_, item)->apply(g);
+  else std::make_shared<PutItemInConvoy>(item)->apply(g);
   update_options();
 }
 
@@ -205,12 +203,12 @@ void PrepMarketState::sell() {
   const bool in_place =
       item && (item->owner_nid ? owner && holds(owner->items, item) : holds(g.get_convoy_inventory(), item));
   if (price == 0 || !in_place) {
-    prep_market_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     return;
   }
   exchange(price);
-  if (owner) std::make_shared<RemoveItem>(owner, item)->apply();
-  else std::make_shared<RemoveItemFromConvoy>(item)->apply();
+  if (owner) std::make_shared<RemoveItem>(owner, item)->apply(g);
+  else std::make_shared<RemoveItemFromConvoy>(item)->apply(g);
   update_options();
 }
 
@@ -224,7 +222,7 @@ Surface PrepMarketState::draw(Surface surface) {
   if (bg_) bg_->draw(surface);
   if (choice_menu_) choice_menu_->draw(surface);
   if (display_menu_) display_menu_->draw(surface);
-  if (const Surface funds = sprites().get("funds_display")) engine::blit(surface, funds, kFundsAt);
+  if (const Surface funds = game_context_.services().sprites().get("funds_display")) engine::blit(surface, funds, kFundsAt);
   render_text(surface, {"text-blue"}, {std::to_string(game_state().get_money())}, {}, kMoneyEnd, HAlignment::RIGHT);
   money_counter_disp_.draw(surface);
   if (display_menu_) display_menu_->draw_info(surface);

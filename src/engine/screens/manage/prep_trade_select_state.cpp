@@ -18,8 +18,6 @@ namespace qv {
 
 namespace {
 
-void sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
-
 }  // namespace
 
 PrepTradeSelectState::PrepTradeSelectState(std::string name, GameContext& context, MemoryObjects& objects)
@@ -44,26 +42,26 @@ HookResult PrepTradeSelectState::start() {
 
 HookResult PrepTradeSelectState::take_input(std::string_view event) {
   if (!menu_) return HookResult::None;
-  if (move_table(*menu_)) sfx("Select 5");
+  if (move_table(*menu_)) game_context_.sound().play_sfx("Select 5");
   Value& memory = context().memory();
   const MenuValue current = menu_->get_current();
   const auto* held = std::get_if<std::shared_ptr<UnitObject>>(&current);
   const std::shared_ptr<UnitObject> partner = held ? *held : nullptr;
   if (event == "SELECT" && partner) {
     if (skill_system::no_trade(*partner)) {
-      sfx("Error");
+      game_context_.sound().play_sfx("Error");
       return HookResult::None;
     }
-    sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     memory.set_item("unit1", unit_->memo_key());
     memory.set_item("unit2", partner->memo_key());
     memory.set_item("next_state", Value("prep_trade"));
     context().state().change("transition_to");
   } else if (event == "BACK") {
-    sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     context().state().change("transition_pop");
   } else if (event == "INFO" && partner) {
-    sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     open_info(*partner);
   }
   return HookResult::None;

@@ -21,8 +21,6 @@ namespace {
 
 constexpr engine::Point kInventoryAt{6, 72};
 
-void unit_items_screen_sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
-
 std::shared_ptr<ItemObject> item_of(const MenuValue& value) {
   const auto* item = std::get_if<std::shared_ptr<ItemObject>>(&value);
   return item ? *item : nullptr;
@@ -73,24 +71,24 @@ HookResult UnitItemsScreen::take_input(std::string_view event) {
   inventory_->handle_mouse();
   for (const std::string& direction : fluid_.get_directions()) {
     if (direction == "DOWN") {
-      unit_items_screen_sfx("Select 5");
+      game_context_.sound().play_sfx("Select 5");
       inventory_->move_down(first_push);
     } else if (direction == "UP") {
-      unit_items_screen_sfx("Select 5");
+      game_context_.sound().play_sfx("Select 5");
       inventory_->move_up(first_push);
     }
   }
   if (event == "SELECT") {
     const std::shared_ptr<ItemObject> item = item_of(inventory_->get_current());
     if (!item || !can_act_on(*unit_, *item)) return HookResult::None;
-    unit_items_screen_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     act_on(item);
   } else if (event == "BACK") {
-    unit_items_screen_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     context().state().back();
   } else if (event == "INFO") {
     inventory_->toggle_info();
-    unit_items_screen_sfx(inventory_->info_flag ? "Info In" : "Info Out");
+    game_context_.sound().play_sfx(inventory_->info_flag ? "Info In" : "Info Out");
   }
   return HookResult::None;
 }

@@ -23,7 +23,7 @@ MinimapState::MinimapState(std::string name, GameContext& context)
 MinimapState::~MinimapState() = default;
 
 HookResult MinimapState::start() {
-  get_sound_thread().play_sfx("Map In");
+  game_context_.services().sound().play_sfx("Map In");
   const GameState& g = game_context_.game_state();
   if (const TileMapObject* map = g.tilemap()) minimap_ = std::make_unique<MiniMap>(*map, g.units());
   arrive_flag_ = true;
@@ -37,12 +37,12 @@ HookResult MinimapState::start() {
 HookResult MinimapState::take_input(std::string_view event) {
   LevelView* level = game_context_.level_view();
   if (LevelCursor* cursor = level ? level->cursor() : nullptr) {
-    cursor->set_speed_state(get_input_manager().is_pressed("BACK"));
+    cursor->set_speed_state(game_context_.services().input().is_pressed("BACK"));
     cursor->take_input();
   }
   const bool closing_button = event == "BACK" || event == "SELECT" || event == "START";
   if (closing_button && !arrive_flag_ && !exit_flag_) {
-    get_sound_thread().play_sfx("Map Out");
+    game_context_.services().sound().play_sfx("Map Out");
     exit_flag_ = true;
     exit_time_ = engine::get_time();
   }

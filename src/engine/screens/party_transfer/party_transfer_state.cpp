@@ -30,8 +30,6 @@ constexpr int kCountX = 100;
 constexpr engine::Point kLegendAt{155, 105};
 constexpr engine::Point kUnitTopAt{135, 65};
 
-void play_sfx(std::string_view sound) { get_sound_thread().play_sfx(sound); }
-
 bool holds(const UnitList& units, const UnitObject* unit) {
   return std::ranges::any_of(units, [unit](const auto& each) { return each.get() == unit; });
 }
@@ -51,12 +49,12 @@ UnitList selectable_units(GameState& game, const std::string& party) {
 
 // The legend: each button image centred on x 20 beside its text, in a
 // brown window a little translucent.
-Surface make_legend() {
+Surface make_legend(SpriteDict& sprites) {
   const std::string swap = translate("Swap");
   const std::string done = translate("Done");
   const int width = 49 + std::max(text_width("text", swap), text_width("text", done));
   Surface legend = image_mods::make_translucent(create_base_surf(width, 40, "menu_bg_brown"), 0.1);
-  if (const Surface buttons = sprites().get("buttons", "")) {
+  if (const Surface buttons = sprites.get("buttons", "")) {
     const Surface select = engine::subsurface(buttons, {0, 66, 14, 13});
     const Surface start = engine::subsurface(buttons, {0, 165, 33, 9});
     engine::blit(legend, select, {20 - select.get_width() / 2, 18 - select.get_height()});
@@ -95,7 +93,7 @@ HookResult PartyTransferState::start() {
                                                 std::string("menu_bg_green"));
   set_fixed();
   activate(*menu1_);
-  legend_ = make_legend();
+  legend_ = make_legend(game_context_.services().sprites());
   context().state().change("transition_in");
   return HookResult::Repeat;
 }
@@ -152,7 +150,7 @@ void PartyTransferState::move_cursor() {
   const bool first_push = fluid.update();
   const std::vector<std::string> directions = fluid.get_directions();
   for (const std::string& direction : directions) {
-    play_sfx("Select 5");
+    game_context_.sound().play_sfx("Select 5");
     const auto [row, column] = menu_->_true_coords(menu_->get_current_index());
     if (direction == "DOWN") {
       if (menu_ == menu1_.get() && !menu1_->_exists(row + 1, column) && !bottom_units_.empty()) activate(*menu2_);
@@ -171,28 +169,28 @@ void PartyTransferState::move_cursor() {
 void PartyTransferState::select() {
   const auto unit = unit_of(menu_->get_current());
   if (!unit || is_fixed(*unit)) {
-    play_sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     return;
   }
   const auto move = [&](UnitList& from, UnitList& to) {
     from.erase(std::ranges::find(from, unit));
     to.push_back(unit);
-    play_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     update_options();
     if (menu_->get_current_index() >= menu_->num_options()) menu_->move_to(menu_->get_current_index() - 1);
   };
   if (holds(top_units_, unit.get())) move(top_units_, bottom_units_);
   else if (holds(bottom_units_, unit.get())) move(bottom_units_, top_units_);
-  else play_sfx("Error");
+  else game_context_.sound().play_sfx("Error");
 }
 
 void PartyTransferState::show_info() {
   const auto unit = unit_of(menu_->get_current());
   if (!unit) {
-    play_sfx("Error");
+    game_context_.sound().play_sfx("Error");
     return;
   }
-  play_sfx("Select 1");
+  game_context_.sound().play_sfx("Select 1");
   GameState& game = game_context_.game_state();
   const std::string& party = menu_ == menu1_.get() ? transfer_->top_party : transfer_->bottom_party;
   std::vector<Value> scroll;
@@ -208,7 +206,7 @@ void PartyTransferState::ask_to_confirm() {
     return limit > 0 && static_cast<int>(units.size()) > limit;
   };
   if (over(bottom_units_, transfer_->bottom_limit) || over(top_units_, transfer_->top_limit)) {
-    play_sfx("Error");
+    game_context_.sound().play_sfx("Error");
     return;
   }
   auto sets = std::make_shared<PartyTransferSets>();
@@ -218,7 +216,7 @@ void PartyTransferState::ask_to_confirm() {
   sets->bottom_party = transfer_->bottom_party;
   context().memory_objects().set(std::string(PartyTransferSets::memory_key), std::move(sets));
   context().state().change("party_transfer_confirm");
-  play_sfx("Select 2");
+  game_context_.sound().play_sfx("Select 2");
 }
 
 HookResult PartyTransferState::take_input(std::string_view event) {
@@ -226,7 +224,7 @@ HookResult PartyTransferState::take_input(std::string_view event) {
   handle_mouse();
   move_cursor();
   if (event == "SELECT") select();
-  else if (event == "BACK") play_sfx("Select 4");
+  else if (event == "BACK") game_context_.sound().play_sfx("Select 4");
   else if (event == "INFO") show_info();
   else if (event == "START") ask_to_confirm();
   return HookResult::None;
@@ -279,7 +277,7 @@ HookResult PartyTransferConfirmState::take_input(std::string_view event) {
   if (event == "BACK") {
     context().state().back();
   } else if (event == "SELECT") {
-    play_sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     if (question_->yes() && sets_) {
       for (const auto& unit : sets_->top_units) unit->party = sets_->top_party;
       for (const auto& unit : sets_->bottom_units) unit->party = sets_->bottom_party;

@@ -9,8 +9,8 @@
 
 namespace qv {
 
-bool pairup_rules_on() {
-  const ConstantCatalog& constants = db().constants;
+bool pairup_rules_on(const Database& database) {
+  const ConstantCatalog& constants = database.constants;
   return constants.is_on("pairup") && !constants.is_on("attack_stance_only");
 }
 
@@ -34,7 +34,7 @@ std::shared_ptr<UnitObject> carrier_on_map(const GameState& game, const UnitObje
 }
 
 int occupied_slots(const GameState& game, const UnitList& units) {
-  const bool pairup = pairup_rules_on();
+  const bool pairup = pairup_rules_on(game.services().database());
   return static_cast<int>(std::count_if(units.begin(), units.end(), [&](const auto& unit) {
     if (unit->position) return is_formation_tile(game, unit->position);
     return pairup && carrier_on_map(game, *unit) != nullptr;

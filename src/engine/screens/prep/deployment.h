@@ -12,6 +12,7 @@
 
 namespace qv {
 
+class Database;
 class GameState;
 class UnitObject;
 
@@ -19,7 +20,7 @@ using UnitList = std::vector<std::shared_ptr<UnitObject>>;
 
 // The project pairs units up: constant `pairup` on and
 // `attack_stance_only` off.
-bool pairup_rules_on();
+bool pairup_rules_on(const Database& database);
 
 bool is_formation_tile(const GameState& game, std::optional<Point> tile);
 

@@ -61,8 +61,8 @@ std::string text_item(const Value& list, std::size_t index) {
 }
 
 // An image of "buttons" with its label in "text" beside it.
-Surface button_label(engine::Rect cut, std::string_view text) {
-  const Surface sheet = sprites().get("buttons");
+Surface button_label(SpriteDict& sprites, engine::Rect cut, std::string_view text) {
+  const Surface sheet = sprites.get("buttons");
   const std::string label = translate(text);
   const int text_w = text_width("text", label);
   Surface surf = engine::create_surface({cut.w + 4 + text_w + 4, 16}, true);
@@ -107,8 +107,8 @@ PrepCompactMainState::Options PrepCompactMainState::populate_options(GameState& 
   return options;
 }
 
-std::array<Surface, 2> PrepCompactMainState::create_button_surfs() {
-  return {button_label({0, 165, 37, 9}, "Fight!"), button_label({0, 82, 18, 13}, "Menu")};
+std::array<Surface, 2> PrepCompactMainState::create_button_surfs() const {
+  return {button_label(context_.services().sprites(), {0, 165, 37, 9}, "Fight!"), button_label(context_.services().sprites(), {0, 82, 18, 13}, "Menu")};
 }
 
 HookResult PrepCompactMainState::start() {
@@ -144,17 +144,17 @@ HookResult PrepCompactMainState::take_input(std::string_view event) {
   if (pending()) return HookResult::None;
   button_pressed_ = event;
   menu_->handle_mouse();
-  scroll_menu(fluid_, *menu_);
+  scroll_menu(context_.sound(), fluid_, *menu_);
   GameState& game = context_.game_state();
   if (event == "SELECT") {
-    play_sfx("Select 1");
+    context_.sound().play_sfx("Select 1");
     const MenuValue current = menu_->get_current();
     if (const auto* entry = std::get_if<std::string>(&current)) choose(*entry, menu_->get_current_index());
   } else if (event == "BACK") {
     last_update_ = context_.get_time();
   } else if (event == "START") {
     if (PrepMainState::check_deployment(game)) {
-      play_sfx("Select 1");
+      context_.sound().play_sfx("Select 1");
       last_update_ = context_.get_time();
     }
   }

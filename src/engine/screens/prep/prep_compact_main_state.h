@@ -46,7 +46,7 @@ class PrepCompactMainState final : public State {
 
   static Options populate_options(GameState& game);
   // The "Fight!" (START) and "Menu" (BACK) labels.
-  static std::array<Surface, 2> create_button_surfs();
+  std::array<Surface, 2> create_button_surfs() const;
 
   HookResult start() override;
   HookResult begin() override;

@@ -18,14 +18,16 @@ constexpr std::int64_t kCloseMs = 300;
 PrepCompactMapState::PrepCompactMapState(std::string name, GameContext& context)
     : PrepMainState(std::move(name), context) {}
 
-PrepMainState::Options PrepCompactMapState::populate_options() {
+PrepMainState::Options PrepCompactMapState::populate_options(const Services& services) {
   Options options;
   options.names = {"Formation", "Options", "Save", "Fight"};
-  if (settings().is_on(setting::debug)) options.names.insert(options.names.begin(), "Debug");
+  if (services.settings().is_on(setting::debug)) options.names.insert(options.names.begin(), "Debug");
   options.disabled.assign(options.names.size(), false);
   options.events.assign(options.names.size(), std::nullopt);
   return options;
 }
+
+PrepMainState::Options PrepCompactMapState::options() { return populate_options(game_context().services()); }
 
 HookResult PrepCompactMapState::start() {
   // The compact screen below already placed the units and fired the
@@ -37,7 +39,7 @@ HookResult PrepCompactMapState::start() {
 HookResult PrepCompactMapState::take_input(std::string_view event) {
   PrepMainState::take_input(event);
   if (!leaving() && event == "BACK") {
-    play_sfx("Select 4");
+    game_context().sound().play_sfx("Select 4");
     context().state().change("transition_pop");
   }
   return HookResult::None;

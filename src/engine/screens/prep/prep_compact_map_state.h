@@ -17,14 +17,14 @@ class PrepCompactMapState final : public PrepMainState {
  public:
   PrepCompactMapState(std::string name, GameContext& context);
 
-  static Options populate_options();
+  static Options populate_options(const Services& services);
 
   HookResult start() override;
   HookResult take_input(std::string_view event) override;
   HookResult update() override;
 
  protected:
-  Options options() override { return populate_options(); }
+  Options options() override;
 };
 
 }  // namespace qv

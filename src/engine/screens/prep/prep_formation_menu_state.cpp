@@ -39,12 +39,12 @@ HookResult PrepFormationMenuState::begin() {
 
 HookResult PrepFormationMenuState::take_input(std::string_view event) {
   if (!menu_ || !unit_) return HookResult::None;
-  scroll_menu(fluid, *menu_);
+  scroll_menu(context_.sound(), fluid, *menu_);
   if (event == "BACK") {
-    play_sfx("Select 4");
+    context_.sound().play_sfx("Select 4");
     context_.state().back();
   } else if (event == "SELECT") {
-    play_sfx("Select 1");
+    context_.sound().play_sfx("Select 1");
     const MenuValue current = menu_->get_current();
     if (const auto* entry = std::get_if<std::string>(&current)) choose(*entry);
   }

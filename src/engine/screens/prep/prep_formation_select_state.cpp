@@ -55,7 +55,7 @@ HookResult PrepFormationSelectState::take_input(std::string_view event) {
   if (event == "SELECT") {
     select();
   } else if (event == "BACK") {
-    play_sfx("Select 4");
+    context_.sound().play_sfx("Select 4");
     back();
   } else if (event == "AUX") {
     if (const auto tile = home_tile(); tile && cursor) cursor->set_pos(*tile);
@@ -70,10 +70,10 @@ void PrepFormationSelectState::select() {
   LevelCursor* cursor = level_cursor(context_);
   const std::optional<Point> tile = cursor ? cursor->get_position() : std::nullopt;
   if (!tile || !is_formation_tile(game, tile)) {
-    play_sfx("Error");
+    context_.sound().play_sfx("Error");
     return;
   }
-  play_sfx("FormationSelect");
+  context_.sound().play_sfx("FormationSelect");
   UnitObject* hovered = cursor->get_hover();
   drop_on(hovered ? game.shared_unit(*hovered) : nullptr, *tile);
 }
@@ -88,12 +88,12 @@ void PrepFormationSelectState::drop_on(const std::shared_ptr<UnitObject>& hovere
   }
   // The moved unit's own place: its tile, or the carrier that holds it.
   if (hovered->team != "player" || hovered == unit_ || hovered->traveler == unit_->nid) {
-    play_sfx("Error");
+    context_.sound().play_sfx("Error");
     return;
   }
   if (hovered->traveler) {
     swap_duo_unit(hovered);
-  } else if (pairup_rules_on()) {
+  } else if (pairup_rules_on(context_.services().database())) {
     context_.memory_objects().set<menus::Choice>(
         "child_menu", std::make_shared<menus::Choice>(game, unit_, text_values({"Pair Up", "Swap"})));
     context_.state().change("prep_formation_menu");
@@ -101,7 +101,7 @@ void PrepFormationSelectState::drop_on(const std::shared_ptr<UnitObject>& hovere
     exchange_tiles(unit_, hovered);
     back();
   } else if (hovered->has_tag("Required")) {
-    play_sfx("Error");
+    context_.sound().play_sfx("Error");
   } else {
     // A partner takes a deployed unit's tile: that unit is withdrawn.
     lift_off(game, unit_);
@@ -156,7 +156,7 @@ bool PrepFormationSelectState::second_marker_shown() const {
 }
 
 void PrepFormationSelectState::draw_marker(Surface& surf, Point tile, int offset) const {
-  const Surface marker = sprites().get("menu_hand_rotated");
+  const Surface marker = context_.services().sprites().get("menu_hand_rotated");
   LevelView* level = context_.level_view();
   if (!marker || !level || !level->camera()) return;
   const double cam_x = level->camera()->get_x();

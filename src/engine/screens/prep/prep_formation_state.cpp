@@ -26,8 +26,8 @@
 namespace qv {
 namespace {
 
-bool is_player_enemy(const NID& team) {
-  const std::vector<std::string> enemies = db().teams.enemies();
+bool is_player_enemy(const Database& database, const NID& team) {
+  const std::vector<std::string> enemies = database.teams.enemies();
   return std::find(enemies.begin(), enemies.end(), team) != enemies.end();
 }
 
@@ -58,12 +58,12 @@ HookResult PrepFormationState::take_input(std::string_view event) {
   } else if (event == "SELECT") {
     select();
   } else if (event == "BACK") {
-    play_sfx("Select 1");
+    context_.sound().play_sfx("Select 1");
     if (const auto outline = context_.memory_objects().get<SpriteBackground>("_prep_outline")) outline->fade_in();
     context_.state().back();
   } else if (event == "START") {
-    play_sfx("Select 5");
-    if (db().constants.is_on("initiative")) {
+    context_.sound().play_sfx("Select 5");
+    if (context_.services().database().constants.is_on("initiative")) {
       if (game.initiative) game.initiative->toggle_draw();
     } else {
       context_.state().change("minimap");
@@ -80,7 +80,7 @@ void PrepFormationState::select() {
   if (!hovered) {
     const auto region = cursor->get_previewable_region();
     if (!region) return;
-    play_sfx("Select 1");
+    context_.sound().play_sfx("Select 1");
     const bool started = game.events && game.events->trigger(EventTrigger{
                                             .nid = "preview", .position = cursor->get_position(), .region = region});
     if (started && region->only_once) action::apply(std::make_shared<RemoveRegion>(region));
@@ -91,23 +91,23 @@ void PrepFormationState::select() {
   const std::shared_ptr<UnitObject> partner = unit->traveler ? game.get_unit(*unit->traveler) : nullptr;
   Value& memory = context_.memory();
   if (on_formation && !partner) {
-    play_sfx("Select 3");
+    context_.sound().play_sfx("Select 3");
     memory.set_item(Value("formation_unit"), unit->memo_key());
     context_.state().change("prep_formation_select");
   } else if (on_formation) {
-    play_sfx("Select 1");
+    context_.sound().play_sfx("Select 1");
     memory.set_item(Value("formation_unit"), partner->memo_key());
     context_.memory_objects().set<menus::Choice>(
         "child_menu", std::make_shared<menus::Choice>(game, unit, text_values({"Separate", "Switch"})));
     context_.state().change("prep_formation_menu");
   } else {
-    play_sfx("Select 2");
-    if (is_player_enemy(unit->team)) {
-      play_sfx("Select 3");
+    context_.sound().play_sfx("Select 2");
+    if (is_player_enemy(context_.services().database(), unit->team)) {
+      context_.sound().play_sfx("Select 3");
       if (LevelView* level = context_.level_view())
         if (BoundaryInterface* boundary = level->boundary()) boundary->toggle_unit(*unit);
     } else {
-      play_sfx("Error");
+      context_.sound().play_sfx("Error");
     }
   }
 }

@@ -22,7 +22,7 @@ namespace qv {
 void setup_units(GameState& game) {
   for (const auto& unit : game.get_units_in_party()) {
     const std::optional<Point> spot = game.get_next_formation_spot();
-    if (unit->has_tag("Required") && spot && !unit->position) std::make_shared<ArriveOnMap>(unit, *spot)->apply();
+    if (unit->has_tag("Required") && spot && !unit->position) std::make_shared<ArriveOnMap>(unit, *spot)->apply(game);
   }
   std::vector<std::shared_ptr<UnitObject>> living;
   for (const auto& unit : game.registries().units())
@@ -31,12 +31,12 @@ void setup_units(GameState& game) {
 }
 
 void draw_funds(Surface& surf, GameState& game) {
-  const Value code = settings().value_of("key_INFO");
+  const Value code = game.services().settings().value_of("key_INFO");
   std::string key = code.is_int() ? engine::get_key_name(static_cast<std::int32_t>(code.as_int())) : std::string();
   std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::toupper(c); });
   render_text(surf, {"text-yellow"}, {key}, {}, {123, 143});
   render_text(surf, {"text"}, {": Info"}, {}, {123 + text_width("text-blue", key), 143});
-  if (const Surface box = sprites().get("funds_display")) engine::blit(surf, box, {168, 137});
+  if (const Surface box = game.services().sprites().get("funds_display")) engine::blit(surf, box, {168, 137});
   render_text(surf, {"text-blue"}, {std::to_string(game.get_money())}, {}, {219, 141}, HAlignment::RIGHT);
 }
 

@@ -56,7 +56,7 @@ PrepMainState::Options PrepMainState::populate_options(GameState& game) {
   Options options;
   options.names = {"Manage", "Formation", "Options", "Save", "Fight"};
   if (game.level_vars.get("_prep_pick").truthy()) options.names.insert(options.names.begin(), "Pick Units");
-  if (settings().is_on(setting::debug)) options.names.insert(options.names.begin(), "Debug");
+  if (game.services().settings().is_on(setting::debug)) options.names.insert(options.names.begin(), "Debug");
   options.disabled.assign(options.names.size(), false);
   options.disabled.front() = !party_has_living_unit(game);
   options.events.assign(options.names.size(), std::nullopt);
@@ -96,7 +96,7 @@ std::optional<std::string> PrepMainState::deployment_refusal(GameState& game) {
 bool PrepMainState::check_deployment(GameState& game) {
   std::optional<std::string> refusal = deployment_refusal(game);
   if (!refusal) return true;
-  play_sfx("Select 4");
+  game.sound().play_sfx("Select 4");
   game.alerts.push_back(Value::make_record("Custom", Value::dict({{"text", Value(std::move(*refusal))}})));
   game.state().change("alert");
   return false;
@@ -105,13 +105,13 @@ bool PrepMainState::check_deployment(GameState& game) {
 void PrepMainState::start_option_events(GameState& game, const std::optional<std::string>& event) {
   if (!event || !game.events) return;
   const std::string level = game.level_nid().value_or("");
-  for (const EventPrefab* prefab : db().events.get_by_nid_or_name(*event, level))
+  for (const EventPrefab* prefab : game.services().database().events.get_by_nid_or_name(*event, level))
     game.events->trigger_specific_event(prefab->nid());
 }
 
 void PrepMainState::fade_in_prep_music(GameState& game) {
   const Value song = game.game_vars.get("_prep_music");
-  if (song.is_string() && !song.as_string().empty()) get_sound_thread().fade_in(song.as_string());
+  if (song.is_string() && !song.as_string().empty()) game.services().sound().fade_in(song.as_string());
 }
 
 PrepMainState::Options PrepMainState::options() { return populate_options(game_context_.game_state()); }
@@ -138,7 +138,7 @@ void PrepMainState::_prep_start() {
 }
 
 void PrepMainState::create_background() {
-  bg_ = std::make_shared<SpriteBackground>(sprites().get("focus_fade"), true);
+  bg_ = std::make_shared<SpriteBackground>(game_context_.services().sprites().get("focus_fade"), true);
 }
 
 HookResult PrepMainState::start() {
@@ -158,9 +158,9 @@ HookResult PrepMainState::begin() {
 HookResult PrepMainState::take_input(std::string_view event) {
   if (fade_out_ || !menu_) return HookResult::None;
   menu_->handle_mouse();
-  scroll_menu(fluid, *menu_);
+  scroll_menu(game_context_.sound(), fluid, *menu_);
   if (event != "SELECT") return HookResult::None;
-  play_sfx("Select 1");
+  game_context_.sound().play_sfx("Select 1");
   const MenuValue current = menu_->get_current();
   const int index = menu_->get_current_index();
   if (const auto* text = std::get_if<std::string>(&current)) choose(*text, index);

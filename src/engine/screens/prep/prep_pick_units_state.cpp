@@ -36,7 +36,7 @@ constexpr engine::Point kFatigueCardAt{110, 132};
 constexpr engine::Size kCardSize{132, 24};
 
 bool fatigue_shown(const GameState& game) {
-  return db().constants.is_on("fatigue") && game.game_vars.get("_fatigue").truthy();
+  return game.services().database().constants.is_on("fatigue") && game.game_vars.get("_fatigue").truthy();
 }
 
 bool worn_out(const UnitObject& unit) { return unit.get_fatigue() >= unit.get_max_fatigue(); }
@@ -93,7 +93,7 @@ std::shared_ptr<UnitObject> PrepPickUnitsState::current_unit() const {
 HookResult PrepPickUnitsState::take_input(std::string_view event) {
   const bool first_push = fluid_.update();
   for (const std::string& direction : fluid_.get_directions()) {
-    play_sfx("Select 5");
+    context_.sound().play_sfx("Select 5");
     if (direction == "DOWN") menu_->move_down(first_push);
     else if (direction == "UP") menu_->move_up(first_push);
     else if (direction == "LEFT") menu_->move_left(first_push);
@@ -105,12 +105,12 @@ HookResult PrepPickUnitsState::take_input(std::string_view event) {
     select(current_unit());
   } else if (event == "BACK") {
     order_party();
-    play_sfx("Select 4");
+    context_.sound().play_sfx("Select 4");
     context_.state().change("transition_pop");
   } else if (event == "INFO") {
     const auto unit = current_unit();
     if (!unit) return HookResult::None;
-    play_sfx("Select 1");
+    context_.sound().play_sfx("Select 1");
     Value scroll = Value::list();
     for (const auto& living : game.get_units_in_party()) scroll.push_back(living->memo_key());
     Value& memory = context_.memory();
@@ -125,15 +125,15 @@ HookResult PrepPickUnitsState::take_input(std::string_view event) {
 void PrepPickUnitsState::select(const std::shared_ptr<UnitObject>& unit) {
   GameState& game = context_.game_state();
   if (!unit) {
-    play_sfx("Error");
+    context_.sound().play_sfx("Error");
     return;
   }
   if (unit->position) {
     if (is_stuck(game, *unit) || unit->has_tag("Required")) {
-      play_sfx("Select 4");
+      context_.sound().play_sfx("Select 4");
       return;
     }
-    play_sfx("Select 1");
+    context_.sound().play_sfx("Select 1");
     // A carrier lets its partner go first; the partner stays off the map.
     if (unit->traveler)
       if (const auto partner = game.get_unit(*unit->traveler))
@@ -141,9 +141,9 @@ void PrepPickUnitsState::select(const std::shared_ptr<UnitObject>& unit) {
     action::apply(std::make_shared<LeaveMap>(unit));
     return;
   }
-  if (pairup_rules_on())
+  if (pairup_rules_on(context_.services().database()))
     if (const auto carrier = carrier_on_map(game, *unit)) {
-      play_sfx("Select 1");
+      context_.sound().play_sfx("Select 1");
       action::apply(std::make_shared<Separate>(carrier, unit, std::nullopt, false));
       return;
     }
@@ -153,31 +153,31 @@ void PrepPickUnitsState::select(const std::shared_ptr<UnitObject>& unit) {
 bool PrepPickUnitsState::blocked(const UnitObject& unit) const {
   if (unit.has_tag("Blacklist")) return true;
   const Value fatigue = context_.game_state().game_vars.get("_fatigue");
-  return db().constants.is_on("fatigue") && fatigue.is_int() && fatigue.as_int() == 1 && worn_out(unit);
+  return context_.services().database().constants.is_on("fatigue") && fatigue.is_int() && fatigue.as_int() == 1 && worn_out(unit);
 }
 
 void PrepPickUnitsState::deploy(const std::shared_ptr<UnitObject>& unit) {
   GameState& game = context_.game_state();
   if (blocked(*unit)) {
-    play_sfx("Select 4");
+    context_.sound().play_sfx("Select 4");
     return;
   }
   const SlotCounts counts = slot_counts();
   if (counts.occupied >= counts.slots) return;
   if (const std::optional<Point> tile = game.get_next_formation_spot()) {
-    play_sfx("Select 1");
+    context_.sound().play_sfx("Select 1");
     action::apply(std::make_shared<ArriveOnMap>(unit, *tile));
     action::apply(std::make_shared<Reset>(unit));
     return;
   }
-  if (!pairup_rules_on()) return;
+  if (!pairup_rules_on(context_.services().database())) return;
   // Every tile is taken but slots are left: the pick joins the first
   // deployed unit that carries nobody.
   const auto leader = std::find_if(units_.begin(), units_.end(), [&](const auto& other) {
     return is_formation_tile(game, other->position) && !other->traveler;
   });
   if (leader == units_.end()) return;
-  play_sfx("Select 1");
+  context_.sound().play_sfx("Select 1");
   action::apply(std::make_shared<PairUp>(unit, *leader));
 }
 

@@ -44,9 +44,9 @@ RepairShopState::~RepairShopState() = default;
 HookResult RepairShopState::start() {
   GameState& g = game_state();
   unit_ = unit_from_memory(g, "current_unit");
-  portrait_ = sprites().get(sprites().contains("repair_portrait") ? "repair_portrait" : "armory_portrait");
+  portrait_ = game_context_.services().sprites().get(game_context_.services().sprites().contains("repair_portrait") ? "repair_portrait" : "armory_portrait");
   for (const auto& [which, suffix] : kRepairLines)
-    keys_[static_cast<std::size_t>(which)] = flavored_key("repair", suffix, db().translations);
+    keys_[static_cast<std::size_t>(which)] = flavored_key("repair", suffix, game_context_.services().database().translations);
   const ItemList items = unit_ ? unit_->items : ItemList();
   menu_ = std::make_shared<menus::RepairShop>(g, unit_, object_values(items), menus::MenuPlacement::at(44, 68));
   menu_->set_limit(kRowsShown);
@@ -82,7 +82,7 @@ HookResult RepairShopState::take_input(std::string_view event) {
       toggle_help(*menu_);
       return HookResult::None;
     }
-    get_sound_thread().play_sfx("Select 4");
+    game_context_.services().sound().play_sfx("Select 4");
     say(line(keys_, ShopLine::again));
     context().state().change("transition_pop");
   } else if (event == "INFO") {
@@ -96,17 +96,17 @@ void RepairShopState::repair() {
   const MenuValue value = menu_->get_current();
   const auto* held = std::get_if<std::shared_ptr<ItemObject>>(&value);
   if (!held || !*held || menu_->option(index).ignore) {
-    get_sound_thread().play_sfx("Select 4");
+    game_context_.services().sound().play_sfx("Select 4");
     return;
   }
   std::shared_ptr<ItemObject> item = *held;
   const int price = repair_price(unit_.get(), *item);
   if (price == 0) {
-    get_sound_thread().play_sfx("Select 4");
+    game_context_.services().sound().play_sfx("Select 4");
     return;
   }
   if (game_state().get_money() - price < 0) {
-    get_sound_thread().play_sfx("Select 4");
+    game_context_.services().sound().play_sfx("Select 4");
     say(line(keys_, ShopLine::no_money));
     return;
   }

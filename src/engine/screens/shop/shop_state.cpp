@@ -40,8 +40,6 @@ constexpr Point kSpeechAt{60, 8};
 constexpr int kSpeechWidth = 176;
 constexpr int kSpeechTextWidth = 160;
 
-void sfx(std::string_view name) { get_sound_thread().play_sfx(name); }
-
 const std::string& shop_line(const ShopSpeech& keys, ShopLine which) { return keys[static_cast<std::size_t>(which)]; }
 
 // The column headings over a buy list with stock, centred on their x.
@@ -89,10 +87,10 @@ const std::string& ShopState::speech() const {
 
 void ShopState::make_common() {
   message_bg_ = create_base_surf(248, 48, "menu_bg_clear");
-  if (std::shared_ptr<Panorama> panorama = resources().panoramas.get_shared("rune_background"))
+  if (std::shared_ptr<Panorama> panorama = game_context_.services().resources().panoramas.get_shared("rune_background"))
     bg_ = std::make_shared<PanoramaBackground>(std::move(panorama));
   money_counter_disp_ = widgets::PopUpDisplay({223, 32});
-  if (const Surface money_bg = sprites().get("money_bg")) money_bg_ = image_mods::make_translucent(money_bg, 0.1);
+  if (const Surface money_bg = game_context_.services().sprites().get("money_bg")) money_bg_ = image_mods::make_translucent(money_bg, 0.1);
 }
 
 HookResult ShopState::start() {
@@ -103,8 +101,8 @@ HookResult ShopState::start() {
   flavor_ = memory_text(memory, "shop_flavor");
   const Value* preview = memory.find_text("preview");
   preview_ = preview && preview->truthy();
-  portrait_ = sprites().get(flavor_.empty() ? std::string("armory_portrait") : flavor_ + "_portrait");
-  keys_ = shop_speech_keys(flavor_, db().translations);
+  portrait_ = game_context_.services().sprites().get(flavor_.empty() ? std::string("armory_portrait") : flavor_ + "_portrait");
+  keys_ = shop_speech_keys(flavor_, game_context_.services().database().translations);
 
   const std::shared_ptr<ItemList> wares = objects_.get<ItemList>("shop_items");
   const std::optional<std::vector<int>> stock = stock_from(memory);
@@ -162,11 +160,11 @@ void ShopState::move_menu(menus::Simple& menu) {
   bool moved = false;
   if (due("DOWN") || due("RIGHT")) moved = menu.move_down(first_push);
   else if (due("UP") || due("LEFT")) moved = menu.move_up(first_push);
-  if (moved) sfx("Select 6");
+  if (moved) game_context_.sound().play_sfx("Select 6");
 }
 
 void ShopState::toggle_help(menus::Simple& menu) {
-  sfx(menu.info_flag ? "Info Out" : "Info In");
+  game_context_.sound().play_sfx(menu.info_flag ? "Info Out" : "Info In");
   menu.toggle_info();
 }
 
@@ -180,7 +178,7 @@ HookResult ShopState::take_input(std::string_view event) {
 
 void ShopState::select() {
   if (phase_ == "open") {
-    sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     if (current_msg_) current_msg_->warp_speed();
     if (!speech_complete()) return;
     if (preview_) {
@@ -192,7 +190,7 @@ void ShopState::select() {
     }
     menu_->set_takes_input(true);
   } else if (phase_ == "choice") {
-    sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     const MenuValue current = choice_menu_->get_current();
     if (current == MenuValue(std::string("Buy"))) {
       phase_ = "buy";
@@ -209,14 +207,14 @@ void ShopState::select() {
   } else if (phase_ == "sell") {
     sell();
   } else if (phase_ == "close") {
-    sfx("Select 1");
+    game_context_.sound().play_sfx("Select 1");
     if (speech_complete()) leave();
     else current_msg_->warp_speed();
   } else if (phase_ == "preview") {
     if (buy_menu_->info_flag) {
       toggle_help(*buy_menu_);
     } else {
-      sfx("Select 4");
+      game_context_.sound().play_sfx("Select 4");
       phase_ = "close";
       menu_ = nullptr;
       say(shop_line(keys_, ShopLine::leave));
@@ -226,10 +224,10 @@ void ShopState::select() {
 
 void ShopState::back() {
   if (phase_ == "open" || phase_ == "close") {
-    sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     leave();
   } else if (phase_ == "choice") {
-    sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     phase_ = "close";
     menu_ = nullptr;
     say(shop_line(keys_, ShopLine::leave));
@@ -238,7 +236,7 @@ void ShopState::back() {
       toggle_help(*menu_);
       return;
     }
-    sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     if (menu_) menu_->set_takes_input(false);
     phase_ = "choice";
     menu_ = choice_menu_.get();
@@ -251,7 +249,7 @@ void ShopState::back() {
 void ShopState::trade_money(int price) {
   GameState& g = game_state();
   if (unit_) action::apply(std::make_shared<HasTraded>(unit_));
-  sfx("GoldExchange");
+  game_context_.sound().play_sfx("GoldExchange");
   const std::optional<NID> party = g.current_party();
   action::apply(std::make_shared<GainMoney>(party, -price));
   action::apply(std::make_shared<UpdateRecords>(
@@ -270,7 +268,7 @@ void ShopState::buy() {
   const bool fits = item && unit_ && !inventory_full(*unit_, *item);
   const bool convoy = g.game_vars.get("_convoy").truthy();
   if (!item || g.get_money() - price < 0 || stock == 0 || (!fits && !convoy)) {
-    sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     if (stock == 0) say(shop_line(keys_, ShopLine::no_stock));
     else if (g.get_money() - price < 0) say(shop_line(keys_, ShopLine::no_money));
     else say(shop_line(keys_, ShopLine::max_inventory));
@@ -296,12 +294,12 @@ void ShopState::sell() {
   const MenuValue current = sell_menu_->get_current();
   const auto* held = std::get_if<std::shared_ptr<ItemObject>>(&current);
   if (!held || !*held) {
-    sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     return;
   }
   std::shared_ptr<ItemObject> item = *held;
   if (!item->has_component("value")) {
-    sfx("Select 4");
+    game_context_.sound().play_sfx("Select 4");
     say(shop_line(keys_, ShopLine::no_value));
     return;
   }

@@ -5,9 +5,9 @@
 
 namespace qv {
 
-std::vector<const DifficultyModePrefab*> available_modes() {
+std::vector<const DifficultyModePrefab*> available_modes(const Database& database) {
   std::vector<const DifficultyModePrefab*> modes;
-  for (const DifficultyModePrefab& mode : db().difficulty_modes)
+  for (const DifficultyModePrefab& mode : database.difficulty_modes)
     if (!mode.start_locked || RECORDS().check_difficulty_unlocked(mode.nid)) modes.push_back(&mode);
   return modes;
 }

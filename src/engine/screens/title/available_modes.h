@@ -7,8 +7,9 @@
 
 namespace qv {
 
+class Database;
 struct DifficultyModePrefab;
 
-std::vector<const DifficultyModePrefab*> available_modes();
+std::vector<const DifficultyModePrefab*> available_modes(const Database& database);
 
 }  // namespace qv

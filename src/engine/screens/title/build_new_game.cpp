@@ -15,8 +15,8 @@ namespace {
 
 // The first level, or the second when the first is the "DEBUG" level and
 // there is another.
-std::optional<std::string> first_level_nid() {
-  const auto& levels = db().levels;
+std::optional<std::string> first_level_nid(const Database& database) {
+  const auto& levels = database.levels;
   if (levels.empty()) return std::nullopt;
   if (levels[0].nid == "DEBUG" && levels.size() > 1) return levels[1].nid;
   return levels[0].nid;
@@ -31,14 +31,14 @@ void build_new_game(GameContext& context, int slot) {
   if (mode) game.current_mode = mode;
   context.state().clear();
   game.current_save_slot = slot;
-  if (db().constants.is_on("overworld_start")) {
+  if (game.services().database().constants.is_on("overworld_start")) {
     context.state().change("overworld");
     context.state().process_temp_state();
-    if (!db().overworlds.empty()) game.game_vars.set("_next_overworld_nid", Value(db().overworlds[0].nid));
+    if (!game.services().database().overworlds.empty()) game.game_vars.set("_next_overworld_nid", Value(game.services().database().overworlds[0].nid));
   } else {
     context.state().change("start_level_asset_loading");
     context.state().process_temp_state();
-    if (const std::optional<std::string> level = first_level_nid()) {
+    if (const std::optional<std::string> level = first_level_nid(game.services().database())) {
       game.start_level(*level);
       game.game_vars.set("_next_level_nid", Value(*level));
     }

@@ -37,12 +37,12 @@ constexpr std::array<ExtraRow, 5> EXTRA_SCREENS{{
 
 }  // namespace
 
-std::vector<std::string> TitleExtrasState::entries() {
+std::vector<std::string> TitleExtrasState::entries() const {
   std::vector<std::string> options{"Options", "Credits"};
-  if (db().constants.is_on("title_sound")) options.emplace_back("Sound Room");
+  if (context_.services().database().constants.is_on("title_sound")) options.emplace_back("Sound Room");
   if (RECORDS().check_support_room_unlocked().truthy()) options.emplace_back("Support Room");
   if (!ACHIEVEMENTS().achievements().empty()) options.insert(options.begin() + 1, "Achievements");
-  if ((settings().is_on(setting::debug) || settings().is_on(setting::all_saves)) && !get_all_saves().empty())
+  if ((context_.services().settings().is_on(setting::debug) || context_.services().settings().is_on(setting::all_saves)) && !get_all_saves().empty())
     options.insert(options.begin(), "All Saves");
   return options;
 }
@@ -64,7 +64,7 @@ HookResult TitleExtrasState::begin() {
 }
 
 void TitleExtrasState::select(int) {
-  get_sound_thread().play_sfx("Select 1");
+  context_.services().sound().play_sfx("Select 1");
   const std::string selection = current_text(*menu_);
   Value& memory = context_.memory();
   if (selection == "Credits") {

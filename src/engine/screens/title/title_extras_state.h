@@ -21,7 +21,7 @@ class TitleExtrasState final : public TitleLoadState {
   HookResult begin() override;
 
   // The entries in their order.
-  static std::vector<std::string> entries();
+  std::vector<std::string> entries() const;
 
  protected:
   void select(int index) override;

@@ -6,11 +6,11 @@
 
 #include "engine/core/fluid_scroll.h"
 #include "engine/menus/simple_menu.h"
-#include "engine/sound/sound_thread.h"
+#include "engine/sound/sound_controller.h"
 
 namespace qv {
 
-bool move_title_menu(menus::Simple& menu, FluidScroll& fluid) {
+bool move_title_menu(SoundController& sound, menus::Simple& menu, FluidScroll& fluid) {
   const int before = menu.get_current_index();
   const bool first_push = fluid.update();
   const std::vector<std::string> directions = fluid.get_directions();
@@ -19,7 +19,7 @@ bool move_title_menu(menus::Simple& menu, FluidScroll& fluid) {
   bool moved = false;
   if (due("DOWN")) moved = menu.move_down(first_push);
   else if (due("UP")) moved = menu.move_up(first_push);
-  if (moved) get_sound_thread().play_sfx("Select 6");
+  if (moved) sound.play_sfx("Select 6");
   return menu.get_current_index() != before;
 }
 

@@ -8,6 +8,7 @@
 namespace qv {
 
 class FluidScroll;
+class SoundController;
 
 namespace menus {
 class Simple;
@@ -15,7 +16,7 @@ class Simple;
 
 // Updates the repeater and moves the menu; true when the highlighted row
 // changed.
-bool move_title_menu(menus::Simple& menu, FluidScroll& fluid);
+bool move_title_menu(SoundController& sound, menus::Simple& menu, FluidScroll& fluid);
 
 // The text of the highlighted row (empty for a row of no text).
 std::string current_text(const menus::Simple& menu);

@@ -62,9 +62,9 @@ HookResult TitleLoadState::begin() {
 
 HookResult TitleLoadState::take_input(std::string_view event) {
   if (state_ != SubState::normal || !menu_) return HookResult::None;
-  move_title_menu(*menu_, fluid_);
+  move_title_menu(context_.sound(), *menu_, fluid_);
   if (event == "BACK") {
-    get_sound_thread().play_sfx("Select 4");
+    context_.services().sound().play_sfx("Select 4");
     state_ = SubState::transition_out;
   } else if (event == "SELECT") {
     select(menu_->get_current_index());
@@ -74,10 +74,10 @@ HookResult TitleLoadState::take_input(std::string_view event) {
 
 void TitleLoadState::select(int index) {
   if (index < 0 || index >= static_cast<int>(slots_.size()) || !slots_[static_cast<std::size_t>(index)].loadable()) {
-    get_sound_thread().play_sfx("Error");
+    context_.services().sound().play_sfx("Error");
     return;
   }
-  get_sound_thread().play_sfx("Save");
+  context_.services().sound().play_sfx("Save");
   if (!load_and_open(context_, slots_[static_cast<std::size_t>(index)])) return;
   open_wait_screen();
 }
@@ -120,7 +120,7 @@ Surface TitleLoadState::draw(Surface surface) {
 void start_saved_level(GameContext& context) {
   GameState& game = context.game_state();
   const Value next = game.game_vars.get("_next_level_nid");
-  if (next.is_string() && db().levels.get(next.as_string())) {
+  if (next.is_string() && context.services().database().levels.get(next.as_string())) {
     context.state().change("start_level_asset_loading");
     context.state().process_temp_state();
     game.start_level(next.as_string());
@@ -140,7 +140,7 @@ bool load_and_open(GameContext& context, SaveSlot& slot) {
   const std::string kind = slot.kind.value_or("");
   QV_INFO("Loading save of kind {}...", kind);
   if (!load_game(context.game_state(), slot)) {
-    get_sound_thread().play_sfx("Error");
+    context.services().sound().play_sfx("Error");
     return false;
   }
   if (kind == "start") start_saved_level(context);

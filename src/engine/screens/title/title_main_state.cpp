@@ -80,8 +80,8 @@ HookResult TitleMainState::take_input(std::string_view event) {
     state_ = SubState::transition_out;
   }
   if (state_ != SubState::normal || !menu_) return HookResult::None;
-  move_title_menu(*menu_, fluid_);
-  SoundController& sound = get_sound_thread();
+  move_title_menu(context_.sound(), *menu_, fluid_);
+  SoundController& sound = context_.services().sound();
   if (event == "BACK") {
     sound.play_sfx("Select 4");
     context_.memory().set_item("transition_speed", Value(std::int64_t{4}));
@@ -145,10 +145,10 @@ void TitleMainState::act_on_selection() {
 }
 
 void TitleMainState::route_new_game() {
-  std::vector<const DifficultyModePrefab*> modes = available_modes();
+  std::vector<const DifficultyModePrefab*> modes = available_modes(context_.services().database());
   if (modes.empty()) {
     QV_ERROR("All difficulties are locked. Using default Difficulty Level.");
-    if (!db().difficulty_modes.empty()) modes.push_back(&db().difficulty_modes[0]);
+    if (!context_.services().database().difficulty_modes.empty()) modes.push_back(&context_.services().database().difficulty_modes[0]);
   }
   const auto open_choice = [](const DifficultyModePrefab* mode) {
     return mode->permadeath_choice == PermadeathOption::PLAYER_CHOICE ||

@@ -29,9 +29,9 @@ constexpr int DESCRIPTION_WIDTH = 240 - 142 - 12;
 const std::vector<std::string> DEATH_ENTRIES{"Classic", "Casual"};
 const std::vector<std::string> GROWTH_ENTRIES{"Random", "Fixed", "Dynamic", "Lucky", "Bexp"};
 
-Surface make_label() {
+Surface make_label(SpriteDict& sprites) {
   Surface label = create_base_surf(LABEL_W, LABEL_H);
-  const Surface shimmer = sprites().get("menu_shimmer2", "");
+  const Surface shimmer = sprites.get("menu_shimmer2", "");
   if (shimmer) engine::blit(label, shimmer, {LABEL_W - 1 - shimmer.get_width(), LABEL_H - 5 - shimmer.get_height()});
   return image_mods::make_translucent(label, 0.1);
 }
@@ -44,9 +44,9 @@ TitleModeState::TitleModeState(std::string name, GameContext& context, MemoryObj
 TitleModeState::~TitleModeState() = default;
 
 HookResult TitleModeState::start() {
-  mode_choices_ = available_modes();
+  mode_choices_ = available_modes(context_.services().database());
   scenery_ = TitleScenery::from(objects_);
-  label_ = make_label();
+  label_ = make_label(context_.services().sprites());
   state_ = SubState::difficulty_setup;
   return HookResult::None;
 }
@@ -84,7 +84,7 @@ HookResult TitleModeState::begin() {
       show_menu(names, SubState::difficulty_wait);
     } else {
       if (!mode_choices_.empty()) choose_mode(*mode_choices_.front());
-      else if (!db().difficulty_modes.empty()) choose_mode(db().difficulty_modes[0]);
+      else if (!context_.services().database().difficulty_modes.empty()) choose_mode(context_.services().database().difficulty_modes[0]);
       state_ = SubState::death_setup;
     }
   }
@@ -120,8 +120,8 @@ void TitleModeState::update_dialog() {
 
 HookResult TitleModeState::take_input(std::string_view event) {
   if (!menu_) return HookResult::None;
-  if (move_title_menu(*menu_, fluid_)) update_dialog();
-  SoundController& sound = get_sound_thread();
+  if (move_title_menu(context_.sound(), *menu_, fluid_)) update_dialog();
+  SoundController& sound = context_.services().sound();
   if (event == "BACK") {
     sound.play_sfx("Select 4");
     if (state_ == SubState::death_wait && difficulty_choice()) fade_to(SubState::difficulty_setup);

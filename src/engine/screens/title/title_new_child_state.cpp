@@ -28,7 +28,7 @@ HookResult TitleNewChildState::start() {
 }
 
 HookResult TitleNewChildState::take_input(std::string_view event) {
-  SoundController& sound = get_sound_thread();
+  SoundController& sound = context_.services().sound();
   menu_->handle_mouse();
   if (event == "RIGHT") {
     if (menu_->move_down(true)) sound.play_sfx("Select 6");

@@ -24,13 +24,13 @@ void start_new_game_in(GameContext& context, menus::ChapterSelect* slot_menu, in
 void TitleNewState::select(int index) {
   if (index < 0 || index >= static_cast<int>(slots_.size())) return;
   if (slots_[static_cast<std::size_t>(index)].kind) {
-    get_sound_thread().play_sfx("Select 1");
+    context_.services().sound().play_sfx("Select 1");
     context_.memory().set_item("option_owner", Value(static_cast<std::int64_t>(index)));
     objects_.set("title_menu", slot_menu_);
     context_.state().change("title_new_child");
     return;
   }
-  get_sound_thread().play_sfx("Save");
+  context_.services().sound().play_sfx("Save");
   start_new_game_in(context_, slot_menu_.get(), index);
   objects_.set("title_menu", slot_menu_);
   context_.state().change("title_wait");

@@ -56,7 +56,7 @@ HookResult TitleSaveState::start() {
     return HookResult::Repeat;
   }
   fluid_.emplace(128);
-  scenery_ = TitleScenery::make(objects_);
+  scenery_ = TitleScenery::make(context_.services(), objects_);
   memory.set_item(Value("transition_speed"), Value(0.5));
   leave_flag_ = false;
   wait_time_ = 0;
@@ -85,7 +85,7 @@ HookResult TitleSaveState::take_input(std::string_view event) {
     take_overwrite_input(event);
     return HookResult::None;
   }
-  move_title_menu(*menu_, *fluid_);
+  move_title_menu(context_.sound(), *menu_, *fluid_);
   if (event == "BACK") {
     if (context_.memory().get("force_save").truthy()) {
       context_.sound().play_sfx("Error");
@@ -137,7 +137,7 @@ void TitleSaveState::select() {
   std::optional<std::string> banner;
   if (in_chapter()) {
     banner = !save_name.empty() ? save_name : game.level() ? game.level()->name : std::string();
-  } else if (const auto* level = db().levels.get(text_var(game, "_next_level_nid"))) {
+  } else if (const auto* level = context_.services().database().levels.get(text_var(game, "_next_level_nid"))) {
     banner = !save_name.empty() ? save_name : level->name;
   }
   const int index = menu_->get_current_index();
@@ -169,9 +169,9 @@ void TitleSaveState::move_on(bool make_save) {
   const GameState& game = context_.game_state();
   if (should_go_to_overworld()) {
     go_to_overworld(make_save);
-  } else if (db().levels.get(text_var(game, "_next_level_nid"))) {
+  } else if (context_.services().database().levels.get(text_var(game, "_next_level_nid"))) {
     go_to_next_level(make_save);
-  } else if (!db().overworlds.empty()) {
+  } else if (!context_.services().database().overworlds.empty()) {
     // A game begun on the overworld, saved from its menu before any level
     // ended: play goes on there.
     go_to_overworld(make_save);
@@ -197,7 +197,7 @@ void TitleSaveState::go_to_next_level(bool make_save) {
   // The save names the next level, which is not started yet, and resumes
   // on its loading screen.
   if (make_save) save_to_slot(stack_beneath(context_.state(), "start_level_asset_loading"));
-  if (db().levels.get(next)) context_.game_state().start_level(next);
+  if (context_.services().database().levels.get(next)) context_.game_state().start_level(next);
   leave_to("start_level_asset_loading");
 }
 

@@ -3,6 +3,7 @@
 #include "data/database/database.h"
 #include "data/resources/resources.h"
 #include "engine/core/memory_objects.h"
+#include "engine/game/services.h"
 #include "engine/graphics/sprites/panorama_background.h"
 #include "engine/map/named_particle_systems.h"
 #include "engine/map/particle_system.h"
@@ -10,12 +11,12 @@
 
 namespace qv {
 
-TitleScenery TitleScenery::make(MemoryObjects& memory) {
+TitleScenery TitleScenery::make(const Services& services, MemoryObjects& memory) {
   TitleScenery scenery;
-  if (std::shared_ptr<Panorama> panorama = resources().panoramas.get_shared("title_background"))
+  if (std::shared_ptr<Panorama> panorama = services.resources().panoramas.get_shared("title_background"))
     scenery.bg = std::make_shared<PanoramaBackground>(std::move(panorama));
   // The weather smoke over one screen: 11 particles rising from below it.
-  if (db().constants.is_on("title_particles"))
+  if (services.database().constants.is_on("title_particles"))
     scenery.particles = create_system("smoke", WINWIDTH / TILEWIDTH, WINHEIGHT / TILEHEIGHT);
   memory.set("title_bg", scenery.bg);
   memory.set("title_particles", scenery.particles);

@@ -15,6 +15,7 @@ namespace qv {
 class MemoryObjects;
 class PanoramaBackground;
 class SimpleParticleSystem;
+struct Services;
 
 struct TitleScenery {
   std::shared_ptr<PanoramaBackground> bg;
@@ -22,7 +23,7 @@ struct TitleScenery {
 
   // Builds the background and the prefilled particles (when the constant
   // `title_particles` is on) and stores both, or null, in the slot.
-  static TitleScenery make(MemoryObjects& memory);
+  static TitleScenery make(const Services& services, MemoryObjects& memory);
   // What the title start stored.
   static TitleScenery from(const MemoryObjects& memory);
 

@@ -30,31 +30,31 @@ constexpr Point ATTRIBUTION_AT{4, 144};
 constexpr int TITLE_FADE_MS = 50;
 
 // The record "_music_title_screen", else the constant `music_main`.
-std::optional<std::string> title_song() {
+std::optional<std::string> title_song(const Database& database) {
   Value song = RECORDS().get("_music_title_screen");
-  if (song.is_none()) song = db().constants.value("music_main");
+  if (song.is_none()) song = database.constants.value("music_main");
   if (song.is_string() && !song.as_string().empty()) return song.as_string();
   return std::nullopt;
 }
 
 Surface attribution_line() {
   const std::string text = translate("_attribution");
-  Surface line = engine::create_surface({std::max(1, text_width("text", text)), std::max(1, font_height("text"))}, true);
+  Surface line = engine::create_surface({std::max(1, text_ink_width("text", text)), std::max(1, font_height("text"))}, true);
   render_text(line, {"text"}, {text}, {}, {0, 0});
   return line;
 }
 
 }  // namespace
 
-std::vector<std::filesystem::path> title_first_frame_images() {
+std::vector<std::filesystem::path> title_first_frame_images(const Services& services) {
   std::vector<std::filesystem::path> files;
-  if (const std::shared_ptr<Panorama> panorama = resources().panoramas.get_shared("title_background"))
+  if (const std::shared_ptr<Panorama> panorama = services.resources().panoramas.get_shared("title_background"))
     files = panorama->get_all_paths();
   for (const std::string_view name : {"press_start", "logo"}) {
-    if (!sprites().contains(name)) continue;
-    if (const auto* sprite = std::get_if<BasicSprite>(&sprites()[name])) files.push_back(sprite->full_path);
+    if (!services.sprites().contains(name)) continue;
+    if (const auto* sprite = std::get_if<BasicSprite>(&services.sprites()[name])) files.push_back(sprite->full_path);
   }
-  if (const Font* font = resources().fonts.get("text")) files.push_back(font->image_path());
+  if (const Font* font = services.resources().fonts.get("text")) files.push_back(font->image_path());
   return files;
 }
 
@@ -64,9 +64,9 @@ TitleStartState::TitleStartState(std::string name, GameContext& context, MemoryO
 TitleStartState::~TitleStartState() = default;
 
 HookResult TitleStartState::start() {
-  scenery_ = TitleScenery::make(objects_);
-  if (Surface strip = sprites().get("press_start", "")) press_start_.emplace(std::move(strip), PRESS_START_AT);
-  if (Surface logo = sprites().get("logo", "")) {
+  scenery_ = TitleScenery::make(context_.services(), objects_);
+  if (Surface strip = context_.services().sprites().get("press_start", "")) press_start_.emplace(std::move(strip), PRESS_START_AT);
+  if (Surface logo = context_.services().sprites().get("logo", "")) {
     const int y = std::min(std::max(40, logo.get_height() / 2), 80);
     logo_.emplace(std::move(logo), Point{120, y}, 1);
   }
@@ -109,7 +109,7 @@ HookResult TitleStartState::take_input(std::string_view event) {
   if (event.empty()) return HookResult::None;
   // The menus that follow keep the title song.
   play_loaded_title_music();
-  get_sound_thread().play_sfx("Start");
+  context_.services().sound().play_sfx("Start");
   context_.memory().set_item("next_state", Value("title_main"));
   context_.memory().set_item("transition_speed", Value(std::int64_t{4}));
   context_.state().change("transition_to");
@@ -135,16 +135,16 @@ Surface TitleStartState::draw(Surface surface) {
   return surface;
 }
 
-void TitleStartState::_start_title_music() {
-  SoundController& sound = get_sound_thread();
+void TitleStartState::_start_title_music() const {
+  SoundController& sound = context_.services().sound();
   sound.clear();
-  if (const std::optional<std::string> song = title_song()) sound.fade_in(*song, {.fade_in = TITLE_FADE_MS});
+  if (const std::optional<std::string> song = title_song(context_.services().database())) sound.fade_in(*song, {.fade_in = TITLE_FADE_MS});
 }
 
 void TitleStartState::load_title_music() {
-  SoundController& sound = get_sound_thread();
+  SoundController& sound = context_.services().sound();
   sound.clear();
-  const std::optional<std::string> song = title_song();
+  const std::optional<std::string> song = title_song(context_.services().database());
   if (!song) return;
   // The files are looked up here, on the main thread; the worker only
   // decodes them into the music cache, where the fade-in finds them.

@@ -29,7 +29,7 @@ class MemoryObjects;
 // The picture files the title's first frame reads, once the project's
 // resources are loaded: the title panorama's frames, the "press start"
 // strip, the logo, and the sheet of the font of the attribution line.
-std::vector<std::filesystem::path> title_first_frame_images();
+std::vector<std::filesystem::path> title_first_frame_images(const Services& services);
 
 class TitleStartState final : public State {
  public:
@@ -44,7 +44,7 @@ class TitleStartState final : public State {
 
   // Stops the music and fades in the record "_music_title_screen", else
   // the constant `music_main`, over 50 ms; nothing when neither is set.
-  static void _start_title_music();
+  void _start_title_music() const;
 
   const std::optional<widgets::Logo>& logo() const { return logo_; }
   const std::optional<widgets::Logo>& press_start() const { return press_start_; }

@@ -79,7 +79,7 @@ Surface& TurnwheelDisplay::draw(Surface& surface) {
     transition -= 2;
   }
 
-  const Surface glow = sprites().get(game_.action_log().locked ? "focus_fade_red" : "focus_fade_green");
+  const Surface glow = game_.services().sprites().get(game_.action_log().locked ? "focus_fade_red" : "focus_fade_green");
   if (glow) engine::blit(surface, glow, {0, 0});
 
   if (text_box_) {
@@ -90,7 +90,7 @@ Surface& TurnwheelDisplay::draw(Surface& surface) {
   const BmpFont* blue = fonts().resolve("text-blue");
   const std::string turn_text = std::to_string(turn);
   const Surface& turn_box = small_box(turn_box_, turn_text, [&](Surface& frame) {
-    if (const Surface words = sprites().get("golden_words")) engine::blit(frame, words, {4, 6}, kTurnWord);
+    if (const Surface words = game_.services().sprites().get("golden_words")) engine::blit(frame, words, {4, 6}, kTurnWord);
     if (blue) blue->blit_right(turn_text, frame, {44, 3});
   });
   engine::blit(surface, turn_box, {188, 4 + transition});

@@ -9,13 +9,13 @@
 namespace qv {
 
 bool turnwheel_offered(const GameState& game) {
-  return db().constants.is_on("turnwheel") && game.game_vars.get("_turnwheel").truthy() && !game.is_roam();
+  return game.services().database().constants.is_on("turnwheel") && game.game_vars.get("_turnwheel").truthy() && !game.is_roam();
 }
 
 bool choose_turnwheel(GameState& game) {
   const Value uses = game.game_vars.get("_current_turnwheel_uses", Value(1));
   const bool has_uses = uses.is_number() && (uses.as_number() > 0 || uses.as_number() == -1);
-  if (settings().is_on(setting::debug) || has_uses) {
+  if (game.services().settings().is_on(setting::debug) || has_uses) {
     game.state().change("turnwheel");
     return true;
   }

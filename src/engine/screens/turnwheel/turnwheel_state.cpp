@@ -38,8 +38,6 @@ constexpr int kEdge = 16;
 constexpr int kFullBlack = 8;
 constexpr int kDarkStep = 4;
 
-SoundController& sound() { return get_sound_thread(); }
-
 bool contains(const std::vector<std::string>& directions, std::string_view a, std::string_view b) {
   return std::any_of(directions.begin(), directions.end(), [&](const std::string& d) { return d == a || d == b; });
 }
@@ -116,12 +114,12 @@ HookResult TurnwheelState::begin() {
         if (unit->is_dying) g.death->force_death(*unit);
   }
   action_log().stop_recording();
-  if (first) sound().play_sfx("TurnwheelIn2");
-  normal_volume = sound().get_music_volume();
-  sound().set_music_volume(normal_volume / 2);
+  if (first) game_context_.sound().play_sfx("TurnwheelIn2");
+  normal_volume = game_context_.sound().get_music_volume();
+  game_context_.sound().set_music_volume(normal_volume / 2);
   if (!first) return HookResult::None;
 
-  if (Surface image = sprites().get("focus_fade", "")) bg.emplace(std::move(image), true);
+  if (Surface image = game_context_.services().sprites().get("focus_fade", "")) bg.emplace(std::move(image), true);
   std::vector<std::string> lines = action_log().set_up();
   display.emplace(g, std::move(lines), g.turncount);
   has_confirmable_position_ = has_confirmable_position(action_log());
@@ -157,7 +155,7 @@ HookResult TurnwheelState::take_input(std::string_view event) {
 }
 
 bool TurnwheelState::check_mouse_position() {
-  const std::optional<engine::Point> mouse = get_input_manager().get_real_mouse_position();
+  const std::optional<engine::Point> mouse = game_context_.services().input().get_real_mouse_position();
   if (!mouse) return false;
   if (mouse->x <= kEdge) move_back();
   else if (mouse->x >= WINWIDTH - kEdge) move_forward();
@@ -168,7 +166,7 @@ bool TurnwheelState::check_mouse_position() {
 }
 
 void TurnwheelState::move_forward() {
-  sound().play_sfx("Select 1");
+  game_context_.sound().play_sfx("Select 1");
   ActionLog& log = action_log();
   ActionLog::StepLines old_message;
   // Both directions share the position they stop at: turning round first
@@ -184,7 +182,7 @@ void TurnwheelState::move_forward() {
 }
 
 void TurnwheelState::move_back() {
-  sound().play_sfx("Select 2");
+  game_context_.sound().play_sfx("Select 2");
   ActionLog& log = action_log();
   ActionLog::StepLines old_message;
   if (last_direction == Direction::FORWARD) {
@@ -198,7 +196,7 @@ void TurnwheelState::move_back() {
 }
 
 void TurnwheelState::confirm() {
-  sound().play_sfx("TurnwheelOut");
+  game_context_.sound().play_sfx("TurnwheelOut");
   action_log().finalize();
   transition_out = kConfirmFrames;
   if (display) display->fade_out();
@@ -227,7 +225,7 @@ void TurnwheelState::refuse() {
     back_out();
     return;
   }
-  sound().play_sfx("Error");
+  game_context_.sound().play_sfx("Error");
 }
 
 HookResult TurnwheelState::update() {
@@ -261,7 +259,7 @@ void TurnwheelState::close() {
 }
 
 void TurnwheelState::turnwheel_effect() {
-  Resources& res = resources();
+  Resources& res = game_context_.services().resources();
   const EffectAnimation* effect = res.combat_effects.get("TurnwheelFlash");
   if (effect && !effect->palettes.empty()) {
     const auto& [palette_name, palette_nid] = effect->palettes.front();
@@ -301,7 +299,7 @@ Surface TurnwheelState::draw(Surface surface) {
 void TurnwheelState::draw_veil(Surface& surface) {
   if (darken_background == 0 && target_dark == 0) return;
   if (!veil_ || veil_level_ != darken_background) {
-    if (const Surface black = sprites().get("bg_black", ""))
+    if (const Surface black = game_context_.services().sprites().get("bg_black", ""))
       veil_ = image_mods::make_translucent(black, 1 - darken_background / static_cast<double>(kFullBlack));
     veil_level_ = darken_background;
   }
@@ -313,7 +311,7 @@ void TurnwheelState::draw_veil(Surface& surface) {
 void TurnwheelState::end() {
   GameState& g = game_context_.game_state();
   if (g.boundary) g.boundary->reset();
-  sound().set_music_volume(normal_volume);
+  game_context_.sound().set_music_volume(normal_volume);
   action_log().start_recording();
 }
 

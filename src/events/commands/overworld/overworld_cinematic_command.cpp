@@ -30,12 +30,12 @@ void overworld_cinematic(Event& event, const CommandArguments& args, const FlagS
     command_failed(kNid, "no level is running behind the event");
     return;
   }
-  if (db().overworlds.values().empty()) {
+  if (event.services().database().overworlds.values().empty()) {
     QV_ERROR("No overworlds in the DB - why are you calling the overworld command?");
     return;
   }
   std::string overworld_nid = args.text("overworld_nid");
-  if (overworld_nid.empty()) overworld_nid = db().overworlds.values().front()->nid;
+  if (overworld_nid.empty()) overworld_nid = event.services().database().overworlds.values().front()->nid;
   // Shown already (a second cinematic): the units are off and remembered.
   if (!game.is_displaying_overworld())
     game.level_vars.set("_prev_pos_" + level->tilemap->nid, take_units_off_map(game));

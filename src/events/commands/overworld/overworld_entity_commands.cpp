@@ -59,8 +59,8 @@ void set_overworld_position(Event& event, const CommandArguments& args, const Fl
 std::shared_ptr<OverworldEntityObject> make_entity(GameState& game, const NID& nid, const NID& unit_nid,
                                                    const NID& team) {
   if (game.get_unit(unit_nid)) return OverworldEntityObject::from_unit_object(nid, std::nullopt, unit_nid, game.unit_registry());
-  if (db().units.get(unit_nid))
-    return OverworldEntityObject::from_unit_prefab(nid, std::nullopt, unit_nid, db().teams.get(team) ? team : NID("player"));
+  if (game.services().database().units.get(unit_nid))
+    return OverworldEntityObject::from_unit_prefab(nid, std::nullopt, unit_nid, game.services().database().teams.get(team) ? team : NID("player"));
   return nullptr;
 }
 

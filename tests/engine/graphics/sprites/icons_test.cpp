@@ -127,7 +127,7 @@ TEST_F(IconTest, SkillIconWithItsCooldownOverlay) {
   sprites().load_images();
 
   double fraction = 0.5;
-  const SkillIcon skill{{"Skills", {0, 0}}, [&fraction]() -> std::optional<double> { return fraction; }};
+  const SkillIconSource skill{{"Skills", {0, 0}}, [&fraction]() -> std::optional<double> { return fraction; }};
   struct Case {
     std::string name;
     SkillIconStyle style;
@@ -158,6 +158,34 @@ TEST_F(IconTest, SkillIconWithItsCooldownOverlay) {
   Surface s = screen();
   EXPECT_TRUE(draw_skill(s, {{"Skills", {0, 0}}, {}}, {0, 0})) << "a skill without a cooldown getter";
   EXPECT_FALSE(draw_skill(s, {{"Gone", {0, 0}}, {}}, {0, 0}));
+}
+
+// The drawers cut an icon once and share it; greying or an icon hook's
+// drawing must never reach the kept cut, and a sheet read again is cut
+// again.
+TEST_F(IconTest, KeptIconsAreCutOnceAndNeverChanged) {
+  add_sheet(resources().icons16, "Kept", 2, 1);
+  const IconRef ref{"Kept", {1, 0}};
+  const Surface kept = get_cached_icon(ref);
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(get_cached_icon(ref).same_as(kept)) << "cut once";
+  EXPECT_FALSE(get_icon(ref).same_as(kept)) << "get_icon still gives a picture of the caller's own";
+  EXPECT_EQ(kept.get_at(0, 0), cell_colour(1, 0));
+  EXPECT_EQ(kept.get_colorkey(), get_icon(ref).get_colorkey());
+
+  Surface s = screen();
+  draw_skill(s, {ref, {}}, {0, 0}, {.simple = true, .grey = true});
+  draw_item(s, ref, {32, 0});
+  EXPECT_EQ(s.get_at(32, 0), cell_colour(1, 0)) << "a greyed draw left the kept cut as it was";
+  EXPECT_EQ(kept.get_at(0, 0), cell_colour(1, 0));
+
+  // The sheet's file changes and its picture is read again.
+  const IconSheet& sheet = *resources().icons16.get("Kept");
+  engine::save_surface(sheet_picture(1, 1, 16, 16), sheet.full_path);
+  sheet.image.reset();
+  EXPECT_EQ(get_cached_icon(IconRef{"Kept", {0, 0}}).get_at(0, 0), cell_colour(0, 0));
+  EXPECT_EQ(get_cached_icon(ref).get_width(), 0) << "the cell is past the new sheet's edge";
+  EXPECT_FALSE(get_cached_icon(IconRef{"Gone", {0, 0}}));
 }
 
 TEST_F(IconTest, WeaponAndFactionIcons) {

@@ -176,7 +176,7 @@ TEST_F(StatNumbers, GoldenStatRow) {
 
 TEST_F(StatNumbers, SkillShortTextFollowsItsIcon) {
   resources().load(test::source_dir() / "demo.qvproj", 0, std::vector<std::string>{"icons16"});
-  const SkillIcon charged{{"Skills", {1, 0}}, {}, [] { return std::optional<std::string>("3"); }};
+  const SkillIconSource charged{{"Skills", {1, 0}}, {}, [] { return std::optional<std::string>("3"); }};
   Surface full = canvas(), expected = canvas(), compact = canvas(), simple = canvas(), icon_only = canvas();
   ASSERT_TRUE(draw_skill(full, charged, {10, 4}, {.compact = false}));
   draw_skill(expected, charged, {10, 4});

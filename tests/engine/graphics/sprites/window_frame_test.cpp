@@ -44,7 +44,7 @@ TEST_F(WindowFrameTest, GoldenDefaultWindowOf50By30IsCutTo48By24) {
 
 TEST_F(WindowFrameTest, GoldenSeededParchmentVariesItsPieces) {
   use_engine_sprites();
-  seed_decoration_random(7);
+  seed_cosmetic_random(7);
   EXPECT_GOLDEN(create_base_surf(64, 48, "menu_bg_parchment"), "menu_bg_parchment");
 }
 

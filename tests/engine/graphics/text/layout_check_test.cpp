@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/graphics/graphics_seams.h"
 #include "engine/graphics/text/font_fixture.h"
 #include "engine/graphics/text/text_render.h"
+#include "engine/platform/platform_seams.h"
 #include "engine/platform/surface_ops.h"
 #include "harness/layout_check.h"
 
@@ -99,7 +101,7 @@ TEST_F(LayoutCheckTest, ARunCarriesTheInnermostBoxDeclaredOnItsCanvas) {
 
 // A small stats box on the screen, drawn as it should be and then with one
 // fault put in at a time.
-enum class Break { none, overlap, off_screen, out_of_box, raw_key, unlabelled_figure };
+enum class Break { none, overlap, touching, off_screen, out_of_box, raw_key, unlabelled_figure };
 
 void draw_stats(Surface& screen, Break fault) {
   const auto line = [&](const std::string& what, engine::Point at) {
@@ -121,6 +123,10 @@ void draw_stats(Surface& screen, Break fault) {
     case Break::overlap:
       line("SPD", {135, 52});
       break;
+    case Break::touching:
+      // A pixel after "20", as close as the letters of a word: "20MAX".
+      line("MAX", {141, 56});
+      break;
     case Break::off_screen:
       line("MAG", {236, 86});
       break;
@@ -141,6 +147,7 @@ TEST_F(LayoutCheckTest, ABrokenScreenShowsEachFaultPutInAndTheSoundOneNone) {
   const std::vector<Case> cases = {
       {Break::none, {}},
       {Break::overlap, {LayoutFault::overlap}},
+      {Break::touching, {LayoutFault::overlap}},
       // Off the screen and so out of the box too.
       {Break::off_screen, {LayoutFault::off_canvas, LayoutFault::out_of_box}},
       {Break::out_of_box, {LayoutFault::out_of_box}},
@@ -180,6 +187,70 @@ TEST_F(LayoutCheckTest, TheNewestFrameOfEachCanvasCountsAndATranslationKeyIsRawE
   test::LayoutCheckOptions options;
   options.translation_keys = {"armory", "NEW"};
   EXPECT_EQ(faults(options), std::vector<LayoutFault>{LayoutFault::raw_key});
+}
+
+// Pictures followed onto the screen: a list drawn into a picture of its
+// own, then placed; a portrait (opaque in its middle, clear around it)
+// placed over names; each broken one way at a time.
+enum class PictureBreak { none, list_off_bottom, portrait_over_letter, portrait_under_name, hand_off_left };
+
+void draw_roster(Surface& screen, PictureBreak fault) {
+  const auto line = [](Surface& on, const std::string& what, engine::Point at) {
+    render_text(on, {"fixture"}, {what}, {}, at);
+  };
+  Surface list = engine::create_surface({60, 40}, true);
+  line(list, "ONE", {2, 2});
+  line(list, "TWO", {2, 20});
+  engine::blit(screen, list, {10, fault == PictureBreak::list_off_bottom ? 136 : 100});
+
+  Surface portrait = engine::create_surface({24, 24}, true);
+  engine::fill(portrait, {200, 150, 100, 255}, Rect{4, 4, 16, 16});
+  if (fault == PictureBreak::portrait_under_name) engine::blit(screen, portrait, {146, 36});
+  // A named picture (a menu's hand) is checked for the edge: beside "ONE",
+  // or half off the screen's left edge.
+  const engine::Point hand{fault == PictureBreak::hand_off_left ? -10 : 0, 100};
+  note_picture("menu cursor", screen, portrait, hand);
+  engine::blit(screen, portrait, hand);
+  line(screen, "ALDEN", {150, 40});
+  // Wholly hidden under the card below: not shown, so no fault.
+  line(screen, "GONE", {100, 12});
+  engine::fill(portrait, {90, 90, 90, 255});
+  if (fault == PictureBreak::portrait_over_letter) engine::blit(screen, portrait, {168, 44}, Rect{4, 4, 16, 16});
+  engine::blit(screen, portrait, {96, 8});
+}
+
+TEST_F(LayoutCheckTest, PicturesCarryTheirTextOntoTheScreenAndCoverWhatTheyAreDrawnOver) {
+  engine::platform_seams().blit_observer = [this](const Surface& dest, const Surface& source, engine::Point pos,
+                                                  std::optional<Rect> area, int blend) {
+    recorder.blitted(dest, source, pos, area, blend);
+  };
+  struct Case {
+    PictureBreak fault;
+    std::vector<LayoutFault> expected;
+  };
+  const std::vector<Case> cases = {
+      {PictureBreak::none, {}},
+      // "TWO" lands at y 156, its 8 rows cut by the screen's bottom.
+      {PictureBreak::list_off_bottom, {LayoutFault::off_canvas}},
+      // A card over the name's last letter.
+      {PictureBreak::portrait_over_letter, {LayoutFault::covered}},
+      // Text over a picture drawn before it is in front: no fault.
+      {PictureBreak::portrait_under_name, {}},
+      {PictureBreak::hand_off_left, {LayoutFault::off_canvas}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    recorder.clear();
+    engine::fill(screen, {0, 0, 0, 255});
+    draw_roster(screen, c.fault);
+    EXPECT_EQ(faults(), c.expected);
+  }
+  std::vector<std::string> shown;
+  for (const TextRun& run : test::shown_runs(recorder.runs()))
+    if (run.on_screen) shown.push_back(run.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{"ONE", "TWO", "menu cursor", "ALDEN"}))
+      << "the picture's rows land on the screen; \"GONE\" is hidden";
+  engine::platform_seams().blit_observer = nullptr;
 }
 
 TEST(LayoutCheckWords, KeysAndFiguresAreToldFromWords) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics/text/font_fixture.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/text/text_render.h"
 #include "harness/log_capture.h"
 
@@ -194,7 +194,7 @@ TEST_F(StyledText, CachedPicturesArePerCyclePosition) {
 }
 
 TEST_F(StyledText, ForcedCachingStopsGrowingAtItsLimit) {
-  seed_decoration_random(3);
+  seed_cosmetic_random(3);
   const auto text = parse_styled_text("<jitter>a</>", "fixture");
   text->force_enable_caching();
   Surface surf = canvas(16, 16);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 
 namespace qv {
 namespace {
@@ -37,7 +37,7 @@ TEST(TextEffects, SineOffsetFollowsTheSharedTable) {
 }
 
 TEST(TextEffects, JitterHoldsForWaitFrames) {
-  seed_decoration_random(17);
+  seed_cosmetic_random(17);
   JitterEffect jitter(0, std::int64_t{1}, 3);
   std::vector<int> changed_at;
   TextOffset last = jitter.jitter();
@@ -52,9 +52,9 @@ TEST(TextEffects, JitterHoldsForWaitFrames) {
   EXPECT_EQ(applied.x, last.x);
   EXPECT_EQ(applied.y, last.y);
 
-  seed_decoration_random(17);
+  seed_cosmetic_random(17);
   const TextOffset replay = JitterEffect(0, std::int64_t{1}, 3).jitter();
-  seed_decoration_random(17);
+  seed_cosmetic_random(17);
   EXPECT_EQ(JitterEffect(5, std::int64_t{1}, 3).jitter().x, replay.x);  // idx does not change the draw
 }
 

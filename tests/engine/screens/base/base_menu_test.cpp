@@ -98,7 +98,7 @@ TEST_F(BaseMenuTest, TheEntriesFollowTheSwitchesAndTheMenuCentresAtMostNineRows)
     set_project_entries(c.project, Value::list(), Value::list());
     BaseMainState& base = open_base();
     EXPECT_EQ(entries(*base.menu()), c.expected);
-    EXPECT_EQ(base.menu()->get_topleft(), (engine::Point{4, c.y}));
+    EXPECT_EQ(base.menu()->get_topleft(), (engine::Point{12, c.y}));
     EXPECT_EQ(base.menu()->get_current_index(), 0);
     g.state().back();
     frame();

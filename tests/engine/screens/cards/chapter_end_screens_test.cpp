@@ -14,7 +14,7 @@
 #include "engine/core/state_machine.h"
 #include "engine/game/save_slots.h"
 #include "engine/game/save_writer.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/menus/title_menus.h"
 #include "engine/objects/unit_object.h"
@@ -304,7 +304,7 @@ TEST_P(SaveScreenFallbackTest, ASaveScreenWithNowhereToGoFallsBackOnTheOverworld
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutAnOverworld, SaveScreenFallbackTest, ::testing::Bool());
 
 TEST_F(ChapterEndScreensTest, GoldenSaveScreenWithARenamedBanner) {
-  seed_decoration_random(72);  // the smoke drifts the same way every run
+  seed_cosmetic_random(72);  // the smoke drifts the same way every run
   win_prologue();
   frame();
   frame("SELECT");

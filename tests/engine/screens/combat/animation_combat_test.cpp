@@ -20,7 +20,7 @@
 #include "engine/core/map_view_interfaces.h"
 #include "engine/core/settings.h"
 #include "engine/map/level_view.h"
-#include "engine/hud/ui_view.h"
+#include "engine/hud/map_hud.h"
 #include "engine/core/memory_objects.h"
 #include "engine/graphics/sprites/panorama_background.h"
 #include "engine/objects/tilemap_object.h"
@@ -443,7 +443,7 @@ TEST_F(AnimationCombatTest, ADuelStartedFromTheForecastShowsNoneOfIt) {
   for (int i = 0; i < 30; ++i) frame();  // the forecast slides in and rests
 
   // The forecast window and where it rests on the targeting screen.
-  hud::UIView* view = g.level_view()->ui_view();
+  hud::MapHud* view = g.level_view()->ui_view();
   ASSERT_TRUE(view && view->attack_info_disp);
   const Surface window = engine::copy_surface(view->attack_info_disp);
   // The share of the window's opaque pixels that the picture shows as they

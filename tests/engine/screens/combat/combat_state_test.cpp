@@ -43,7 +43,7 @@ class GreyMapContext final : public GameContext {
   explicit GreyMapContext(GameState& game) : game_(game) {}
   GameState& game_state() override { return game_; }
   LevelView* level_view() override { return nullptr; }
-  SoundController& sound() override { return game_.sound(); }
+  const Services& services() const override { return game_.services(); }
   Value& memory() override { return game_.memory(); }
   MemoryObjects& memory_objects() override { return game_.memory_objects(); }
   StateMachine& state() override { return game_.state(); }

@@ -16,7 +16,7 @@
 #include "data/resources/resources.h"
 #include "engine/combat/battle_animation.h"
 #include "engine/core/state_machine.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/screens/combat/battle_animation/battle_anim_registry.h"
 #include "engine/screens/combat/mock_combat.h"
 #include "engine/platform/surface_ops.h"
@@ -107,7 +107,7 @@ TEST_F(DemoBattleEffectsTest, GoldenStagePreviewAtItsFirstStrike) {
   kept_platforms = resources().platforms;
   resources().platforms = Resources::get_sprites(source_dir() / "assets" / "resources", "platforms");
   chapter_one();
-  seed_decoration_random(7);
+  seed_cosmetic_random(7);
   BattleAnimRegistry registry(resources());
   auto alden = g.get_unit("Alden");
   auto edric = g.get_unit("Edric");

@@ -219,8 +219,8 @@ TEST(DuelRulesTest, TheHiddenInterfaceSlidesOutInTenFramesAndEndsAtZero) {
   EXPECT_EQ(fractions[9], 0.0) << "ten tenths leave no remainder";
   EXPECT_EQ(fractions[11], 0.0);
   EXPECT_EQ(duel::hidden_ui_fraction(0.35, 4), 0.0) << "a partly shown interface ends at 0, not below";
-  EXPECT_TRUE(duel::ui_shown_in_step("anim"));
-  EXPECT_FALSE(duel::ui_shown_in_step("entrance"));
+  EXPECT_TRUE(duel::ui_shown_in_step(DuelStep::anim));
+  EXPECT_FALSE(duel::ui_shown_in_step(DuelStep::entrance));
 }
 
 }  // namespace

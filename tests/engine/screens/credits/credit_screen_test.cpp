@@ -61,7 +61,7 @@ class CreditScreenTest : public ScreenTest {
   // The display showing the demo's heading of that name.
   CreditDisplay& show(const std::string& heading) {
     options = populate_options(db().credit);
-    display = std::make_unique<CreditDisplay>(options.credits, options.options);
+    display = std::make_unique<CreditDisplay>(game().services(), options.credits, options.options);
     const auto at = std::find(options.options.begin(), options.options.end(), heading);
     EXPECT_NE(at, options.options.end()) << heading;
     display->update_entry(static_cast<int>(at - options.options.begin()));
@@ -71,7 +71,7 @@ class CreditScreenTest : public ScreenTest {
   // The display showing the one heading of `catalog`.
   CreditDisplay& show(const CreditCatalog& catalog) {
     options = populate_options(catalog);
-    display = std::make_unique<CreditDisplay>(options.credits, options.options);
+    display = std::make_unique<CreditDisplay>(game().services(), options.credits, options.options);
     display->update_entry(1);
     return *display;
   }
@@ -139,7 +139,7 @@ TEST_F(CreditScreenTest, AListSpreadsItsPairsOverPagesOfAtMost128Pixels) {
   CreditCatalog catalog;
   catalog.append(credit("people", "People", std::string("List"), "Graphics", pairs(many)));
   const CreditOptions listed = populate_options(catalog);
-  CreditDisplay list(listed.credits, listed.options);
+  CreditDisplay list(game().services(), listed.credits, listed.options);
   list.update_entry(1);
   // Each pair takes one line: as many to a page as lines fit in 128 pixels.
   ASSERT_EQ(line_wrap("text", "Sprites by Contributor 11", 140).size(), 1u);
@@ -189,7 +189,7 @@ TEST_F(CreditScreenTest, IconsAreCutFromTheirSheetWithTheColourKeyAndDrawnBeside
     CreditEntry entry = credit("icon", "Fixture Sheet", c.type, "Graphics", pairs({{"Painter", "Icons"}}));
     entry.icon_index = {1, 0};
 
-    const Surface icon = CreditDisplay::get_icon_by_credit(entry);
+    const Surface icon = CreditDisplay::get_icon_by_credit(resources(), entry);
     ASSERT_EQ(icon.get_size(), c.size);
     EXPECT_EQ(icon.get_at(1, 1), ICON);
     EXPECT_EQ(icon.get_at(c.size.w - 1, c.size.h - 1), ICON) << "no pixel of the first column";
@@ -205,7 +205,7 @@ TEST_F(CreditScreenTest, IconsAreCutFromTheirSheetWithTheColourKeyAndDrawnBeside
     // Without its sheet the entry draws no icon and nothing fails.
     CreditCatalog missing;
     missing.append(credit("gone", "No Such Sheet", c.type, "Graphics", pairs({{"Painter", "Icons"}})));
-    EXPECT_FALSE(CreditDisplay::get_icon_by_credit(*missing.get("gone")));
+    EXPECT_FALSE(CreditDisplay::get_icon_by_credit(resources(), *missing.get("gone")));
     EXPECT_NE(drawn(show(missing)).get_at(at.x + 1, at.y + 1), ICON);
   }
 }

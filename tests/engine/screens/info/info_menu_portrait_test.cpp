@@ -10,6 +10,7 @@
 #include "data/resources/portrait_prefab.h"
 #include "engine/graphics/graphics_fixture.h"
 #include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/platform/surface_ops.h"
 #include "utilities/constants.h"
 
@@ -84,11 +85,11 @@ TEST_F(InfoMenuPortraitTest, ABlinkFollowsItsOpenTimeThenFiftyMillisecondsAState
   // the seed of the decoration generator that gives 5000.
   std::optional<std::uint32_t> seed;
   for (std::uint32_t s = 0; s < 2000 && !seed; ++s) {
-    seed_decoration_random(s);
+    seed_cosmetic_random(s);
     if (portrait_blink_open_time() == 5000) seed = s;
   }
   ASSERT_TRUE(seed);
-  seed_decoration_random(*seed);
+  seed_cosmetic_random(*seed);
   at(0);
   InfoMenuPortrait face(portrait, true);
   ASSERT_EQ(face.open_time(), 5000);
@@ -107,7 +108,7 @@ TEST_F(InfoMenuPortraitTest, ABlinkFollowsItsOpenTimeThenFiftyMillisecondsAState
   at(5300);
   EXPECT_EQ(eyes_and_mouth(face, eyes, mouth), std::make_pair(FACE, MOUTH));
   // The states' pictures, by stepping a fresh face through them.
-  seed_decoration_random(*seed);
+  seed_cosmetic_random(*seed);
   at(0);
   InfoMenuPortrait second(portrait, true);
   at(5008);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/state_machine.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/text/font_registry.h"
 #include "engine/map/level_view_factory.h"
 #include "engine/objects/unit_object.h"
@@ -35,7 +35,7 @@ class InfoScreenTest : public ScreenTest {
       rig.resources->add_sfx(sfx);
     ScreenTest::SetUp();
     load_fonts();
-    seed_decoration_random(56);
+    seed_cosmetic_random(56);
     install_controller_factory(std::make_unique<LevelViewFactory>());
     g.start_level("0");
   }

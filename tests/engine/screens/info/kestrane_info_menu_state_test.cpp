@@ -230,7 +230,7 @@ TEST_F(KestraneInfoMenuTest, AuxSwitchesAPlayerUnitsHelpToItsGrowthsOnThePersona
 }
 
 TEST_F(KestraneInfoMenuTest, AldensPanelsShowHisStatsHisOneRankAndFatigueOnlyWithTheConstant) {
-  EXPECT_EQ(left_column_stats(), (Names{"HP", "STR", "MAG", "SKL"}));
+  EXPECT_EQ(left_column_stats(db()), (Names{"HP", "STR", "MAG", "SKL"}));
   const auto alden = g.get_unit("Alden");
   ASSERT_EQ(alden->wexp.get("Sword", 0), 31);
   {
@@ -246,10 +246,10 @@ TEST_F(KestraneInfoMenuTest, AldensPanelsShowHisStatsHisOneRankAndFatigueOnlyWit
     EXPECT_EQ(texts.find("D")->align, HAlignment::CENTER);
     EXPECT_FALSE(texts.find("Ftg")) << "no fatigue panel without the constant";
   }
-  EXPECT_EQ(rank_shown(31).fill, 0.0) << "D's requirement exactly: an empty bar";
-  EXPECT_EQ(rank_shown(51).fill, 0.5);
-  EXPECT_EQ(rank_shown(0).label, "");
-  EXPECT_EQ(rank_shown(300).fill, 1.0) << "no higher rank: full";
+  EXPECT_EQ(rank_shown(db(), 31).fill, 0.0) << "D's requirement exactly: an empty bar";
+  EXPECT_EQ(rank_shown(db(), 51).fill, 0.5);
+  EXPECT_EQ(rank_shown(db(), 0).label, "");
+  EXPECT_EQ(rank_shown(db(), 300).fill, 1.0) << "no higher rank: full";
 
   // A MOV in a pair leaves its slot empty.
   db().stats.get("MAG")->position = "hidden";
@@ -259,7 +259,7 @@ TEST_F(KestraneInfoMenuTest, AldensPanelsShowHisStatsHisOneRankAndFatigueOnlyWit
   db().stats.get("DEF")->position = "hidden";
   db().stats.get("RES")->position = "hidden";
   db().stats.get("CON")->position = "hidden";
-  EXPECT_EQ(left_column_stats(), (Names{"HP", "STR", "", ""}));
+  EXPECT_EQ(left_column_stats(db()), (Names{"HP", "STR", "", ""}));
 
   // Five usable ranks draw four; fatigue at its maximum is drawn in red.
   Klass* lord = db().classes.get(*alden->klass);

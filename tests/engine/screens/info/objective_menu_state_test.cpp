@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/state_machine.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/text/font_registry.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/map/map_unit_sprite.h"
@@ -40,7 +40,7 @@ class ObjectiveMenuTest : public ScreenTest {
     load_fonts();
     install_map_unit_sprites();
     menu_seams().unit_row_sprites = std::make_shared<MapRowSprites>();
-    seed_decoration_random(53);
+    seed_cosmetic_random(53);
     g.start_level("0");
   }
   void TearDown() override {

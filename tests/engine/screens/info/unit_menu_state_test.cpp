@@ -17,7 +17,7 @@
 #include "engine/component_system/native_components.h"
 #include "engine/core/state_machine.h"
 #include "engine/game/controller_factory.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/text/font_registry.h"
 #include "engine/map/level_cursor.h"
 #include "engine/map/level_view.h"
@@ -58,7 +58,7 @@ class UnitMenuTest : public ScreenTest {
     load_fonts();
     install_map_unit_sprites();
     menu_seams().unit_row_sprites = std::make_shared<MapRowSprites>();
-    seed_decoration_random(55);
+    seed_cosmetic_random(55);
     auto made = std::make_unique<TableCombatCalcs>();
     calcs = made.get();
     install_combat_calcs(std::move(made));

@@ -87,7 +87,7 @@ TEST_F(ChoiceTest, TheGridShowsTheTextsAndStoresTheValueTheTurnwheelTakesBack) {
   const auto& actions = g.action_log().actions;
   for (auto it = actions.rbegin(); it != actions.rend(); ++it)
     if ((*it)->class_name() == "SetGameVar") {
-      (*it)->reverse();
+      (*it)->reverse(game());
       ++undone;
     }
   EXPECT_EQ(undone, 2);

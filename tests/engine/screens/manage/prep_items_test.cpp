@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/input_manager.h"
+#include "data/database/database.h"
 #include "engine/game/game_state.h"
 #include "engine/menus/choice_menu.h"
 #include "engine/menus/convoy_menus.h"
@@ -118,7 +119,7 @@ class PrepItemsTest : public test::CommandTest {
   }
   // Turns the pages to `type` and puts the cursor on `row`.
   static void to_page(menus::Convoy& convoy, const std::string& type, int row = 0) {
-    const Texts order = menus::Convoy::convoy_order();
+    const Texts order = menus::Convoy::convoy_order(db());
     const int at = static_cast<int>(std::find(order.begin(), order.end(), type) - order.begin());
     for (int i = 0; i < 20 && convoy.selection_index != at + 1; ++i) convoy.move_right();
     convoy.get_menu()->move_to(row);

@@ -31,7 +31,7 @@
 #include "engine/game/save_slots.h"
 #include "engine/game/save_writer.h"
 #include "engine/graphics/help/dialog_box.h"
-#include "engine/graphics/sprites/decoration_random.h"
+#include "utilities/cosmetic_random.h"
 #include "engine/graphics/sprites/panorama_background.h"
 #include "engine/graphics/text/text_functions.h"
 #include "engine/menus/title_menus.h"
@@ -709,7 +709,7 @@ TEST_F(TitleScreensTest, ASuspendThatDoesNotLoadLeavesTheTitleAsItWasAndKeepsIts
 }
 
 TEST_F(TitleScreensTest, GoldenTitleMainMenuModeAndSlotScreens) {
-  seed_decoration_random(70);  // the smoke drifts the same way every run
+  seed_cosmetic_random(70);  // the smoke drifts the same way every run
   open_title();
   for (int i = 0; i < 30; ++i) frame();
   EXPECT_GOLDEN(picture, "title_start");

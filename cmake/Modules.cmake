@@ -51,15 +51,21 @@ function(qv_add_layer target)
   qv_compile_in_batches(${target} ${QV_SOURCES_PER_BATCH})
 endfunction()
 
-# One test program per top folder of tests/, run through CTest with the
-# dummy SDL drivers so no test needs a display or a sound card. Every test
-# carries its program's name as a CTest label; tests whose name holds
-# "Golden" compare pictures with tests/golden/ and also carry the label
-# "golden".
-function(qv_add_test_module target dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+# One test program per layer: the tests under its folders of tests/ (each
+# folder with its subfolders), run through CTest with the dummy SDL drivers
+# so no test needs a display or a sound card. A program links its layer's
+# libraries and those below, so a change in one layer rebuilds only its own
+# tests and those above. Every test carries its program's name as a CTest
+# label; tests whose name holds "Golden" compare pictures with tests/golden/
+# and also carry the label "golden".
+function(qv_add_test_module target)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS
+         "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND sources ${dir_sources})
+  endforeach()
   if(NOT sources)
     return()
   endif()

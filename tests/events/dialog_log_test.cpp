@@ -39,10 +39,10 @@ class LogFactory final : public ControllerFactory {
   std::unique_ptr<DialogBacklog> make_dialog_log() override { return std::make_unique<DialogLog>(&game()); }
 };
 
-class DialogLogTest : public test::DemoGame {
+class DialogLogTest : public test::DemoFixture {
  protected:
   void SetUp() override {
-    DemoGame::SetUp();
+    DemoFixture::SetUp();
     load_fonts();
     install_controller_factory(std::make_unique<LogFactory>());
     g.register_unit(UnitObject::from_prefab(*db().units.get("Alden")));

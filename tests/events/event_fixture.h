@@ -46,10 +46,10 @@ class ManagerFactory final : public ControllerFactory {
   EventManager* made = nullptr;
 };
 
-class EventFixture : public DemoGame {
+class EventFixture : public DemoFixture {
  protected:
   void SetUp() override {
-    DemoGame::SetUp();
+    DemoFixture::SetUp();
     clock = std::make_shared<engine::ManualTimeSource>(10000);
     engine::set_time_source(clock);
     engine::update_time();
@@ -70,7 +70,7 @@ class EventFixture : public DemoGame {
   }
   void TearDown() override {
     reset_catalog();
-    DemoGame::TearDown();
+    DemoFixture::TearDown();
   }
 
   // The game's stack runs events: a new event manager for each level,

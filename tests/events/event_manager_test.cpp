@@ -35,10 +35,10 @@ class TableEvaluator final : public ConditionEvaluator {
   int calls = 0;
 };
 
-class EventManagerTest : public test::DemoGame {
+class EventManagerTest : public test::DemoFixture {
  protected:
   void SetUp() override {
-    DemoGame::SetUp();
+    DemoFixture::SetUp();
     auto table = std::make_unique<TableEvaluator>();
     evaluator = table.get();
     conditions::install_evaluator(std::move(table));

@@ -38,10 +38,10 @@ class TableEvaluator final : public ConditionEvaluator {
   int draws = 0;
 };
 
-class TextEvaluatorTest : public test::DemoGame {
+class TextEvaluatorTest : public test::DemoFixture {
  protected:
   void SetUp() override {
-    DemoGame::SetUp();
+    DemoFixture::SetUp();
     conditions::install_evaluator(std::make_unique<TableEvaluator>());
     alden = UnitObject::from_prefab(*db().units.get("Alden"));
     g.register_unit(alden);

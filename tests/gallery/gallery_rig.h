@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/graphics/text/text_layout_recorder.h"
-#include "startup/command_fixture.h"
+#include "harness/command_fixture.h"
 
 namespace qv::gallery {
 

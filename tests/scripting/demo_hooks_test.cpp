@@ -28,6 +28,7 @@
 #include "engine/objects/unit_object.h"
 #include "engine/rules/equations.h"
 #include "engine/rules/item_funcs.h"
+#include "harness/demo_game.h"
 #include "harness/singletons.h"
 #include "harness/test_support.h"
 #include "python_session.h"
@@ -41,23 +42,22 @@ namespace {
 
 class DemoHooksTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    test::ensure_interpreter();
-    test::reset_singletons();
-    register_native_components();
-    install_component_module_runner(resource_seams());
-    install_script_bridge();
-    testing::internal::CaptureStdout();
-    resources().load(test::source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    db().load(test::source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    testing::internal::GetCapturedStdout();
-  }
+  void SetUp() override { testing::internal::GetCapturedStdout(); }
   void TearDown() override {
     resource_seams().component_module_runner = nullptr;
     get_item_components().clear_script_classes();
     get_skill_components().clear_script_classes();
-    test::reset_singletons();
   }
+
+  // The demo read with its script components: the bridge goes in before
+  // loading, and what loading prints stays out of the test's output (the
+  // capture ends in SetUp).
+  test::DemoGame demo{[] {
+    test::ensure_interpreter();
+    install_component_module_runner(resource_seams());
+    install_script_bridge();
+    testing::internal::CaptureStdout();
+  }};
 
   static std::shared_ptr<UnitObject> unit(const char* nid, int hp, int spd) {
     auto made = std::make_shared<UnitObject>(nid);

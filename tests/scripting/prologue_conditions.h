@@ -14,11 +14,11 @@
 
 namespace qv::test {
 
-class PrologueConditions : public DemoGame {
+class PrologueConditions : public DemoFixture {
  protected:
   void SetUp() override {
     ensure_interpreter();
-    DemoGame::SetUp();
+    DemoFixture::SetUp();
     g.build_new();
     g.start_level("0");
     evaluator_ = make_python_condition_evaluator();

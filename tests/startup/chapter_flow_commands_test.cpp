@@ -20,7 +20,7 @@
 #include "events/event.h"
 #include "events/text_evaluator.h"
 #include "harness/log_capture.h"
-#include "startup/wired_prologue.h"
+#include "harness/wired_prologue.h"
 
 namespace qv {
 namespace {

@@ -25,8 +25,8 @@
 #include "engine/screens/base/base_main_state.h"
 #include "engine/screens/manage/prep_market_state.h"
 #include "events/event_manager.h"
-#include "startup/base_fixture.h"
-#include "startup/wired_prologue.h"
+#include "harness/base_fixture.h"
+#include "harness/wired_prologue.h"
 
 namespace qv {
 namespace {

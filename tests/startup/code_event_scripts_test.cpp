@@ -23,7 +23,7 @@
 #include "harness/log_capture.h"
 #include "scripting/python_run.h"
 #include "startup/startup.h"
-#include "startup/wired_prologue.h"
+#include "harness/wired_prologue.h"
 
 namespace qv {
 namespace {

@@ -9,7 +9,7 @@
 #include "events/dialog/dialog.h"
 #include "events/mock_event.h"
 #include "harness/log_capture.h"
-#include "startup/wired_prologue.h"
+#include "harness/wired_prologue.h"
 
 namespace qv {
 namespace {

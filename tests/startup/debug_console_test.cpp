@@ -28,7 +28,7 @@
 #include "events/debug_state.h"
 #include "harness/golden_image.h"
 #include "harness/test_support.h"
-#include "startup/wired_prologue.h"
+#include "harness/wired_prologue.h"
 
 namespace qv {
 namespace {

@@ -17,10 +17,10 @@
 namespace qv {
 namespace {
 
-class DialogWiringTest : public test::DemoGame {
+class DialogWiringTest : public test::DemoFixture {
  protected:
   void SetUp() override {
-    DemoGame::SetUp();
+    DemoFixture::SetUp();
     load_fonts();
     startup::wire_engine();
     g.clear();

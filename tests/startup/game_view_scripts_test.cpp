@@ -19,7 +19,7 @@
 #include "engine/platform/surface_ops.h"
 #include "events/event.h"
 #include "harness/log_capture.h"
-#include "startup/wired_prologue.h"
+#include "harness/wired_prologue.h"
 
 namespace qv {
 namespace {

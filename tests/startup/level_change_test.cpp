@@ -17,7 +17,7 @@
 #include "engine/platform/surface_ops.h"
 #include "engine/sound/sound_rig.h"
 #include "engine/sound/sound_thread.h"
-#include "startup/wired_prologue.h"
+#include "harness/wired_prologue.h"
 
 namespace qv {
 namespace {

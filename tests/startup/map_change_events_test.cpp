@@ -22,7 +22,7 @@
 #include "events/event.h"
 #include "harness/golden_image.h"
 #include "harness/log_capture.h"
-#include "startup/wired_prologue.h"
+#include "harness/wired_prologue.h"
 
 namespace qv {
 namespace {

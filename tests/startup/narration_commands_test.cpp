@@ -11,7 +11,7 @@
 #include "engine/platform/surface_ops.h"
 #include "events/narration_dialogue.h"
 #include "harness/log_capture.h"
-#include "startup/wired_prologue.h"
+#include "harness/wired_prologue.h"
 
 namespace qv {
 namespace {

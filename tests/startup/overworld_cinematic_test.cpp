@@ -14,7 +14,7 @@
 #include "engine/objects/unit_object.h"
 #include "events/event.h"
 #include "harness/log_capture.h"
-#include "startup/wired_prologue.h"
+#include "harness/wired_prologue.h"
 
 namespace qv {
 namespace {

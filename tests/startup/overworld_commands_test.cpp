@@ -13,7 +13,7 @@
 
 #include "engine/overworld/overworld_movement_manager.h"
 #include "events/event.h"
-#include "startup/overworld_play.h"
+#include "harness/overworld_play.h"
 
 namespace qv {
 namespace {

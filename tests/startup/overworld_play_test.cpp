@@ -17,7 +17,7 @@
 #include "events/event.h"
 #include "events/narration_dialogue.h"
 #include "harness/golden_image.h"
-#include "startup/overworld_play.h"
+#include "harness/overworld_play.h"
 
 namespace qv {
 namespace {

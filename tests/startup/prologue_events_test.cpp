@@ -30,7 +30,7 @@
 #include "events/event_manager.h"
 #include "events/event_fixture.h"
 #include "harness/log_capture.h"
-#include "startup/wired_prologue.h"
+#include "harness/wired_prologue.h"
 
 namespace qv {
 namespace {

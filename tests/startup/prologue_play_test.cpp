@@ -17,7 +17,7 @@
 #include "engine/objects/item_object.h"
 #include "engine/objects/unit_object.h"
 #include "harness/level_opening_source.h"
-#include "startup/play_fixture.h"
+#include "harness/play_fixture.h"
 
 namespace qv {
 namespace {

@@ -23,7 +23,7 @@
 #include "engine/objects/region_object.h"
 #include "engine/screens/battle/trade_state.h"
 #include "harness/turn_change_saves.h"
-#include "startup/command_fixture.h"
+#include "harness/command_fixture.h"
 
 namespace qv {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/core/script_watchdog.h"
 #include "events/event.h"
 #include "events/event_error.h"
-#include "startup/wired_prologue.h"
+#include "harness/wired_prologue.h"
 
 namespace qv {
 namespace {

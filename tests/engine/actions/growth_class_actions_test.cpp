@@ -11,7 +11,6 @@
 #include "engine/actions/action_registry.h"
 #include "engine/actions/action_runner.h"
 #include "engine/game/controllers/event_queue.h"
-#include "engine/hud/alert_banner.h"
 #include "engine/rules/item_funcs.h"
 #include "engine/rules/unit_rules_fixture.h"
 
@@ -149,13 +148,6 @@ TEST_F(GrowthClassTest, WeaponRanksAreAnnouncedOnceOnTheFirstApplication) {
                                                          Value::dict({{"unit", Value("abc")},
                                                                       {"rank", Value("C")},
                                                                       {"weapon_type", Value("Axe")}})));
-  // The HUD reads the record as the rank banner, with the unit's name.
-  unit->name = "Tova";
-  const std::optional<Banner> banner = banner_from_alert(game(), game().alerts.items()[0]);
-  ASSERT_TRUE(banner);
-  EXPECT_EQ(banner->kind(), BannerKind::GainWexp);
-  EXPECT_EQ(banner->text, "<blue>Tova</> reached rank <blue>C</>.");
-  EXPECT_EQ(banner->sound, "Item");
   ASSERT_EQ(recorded->triggers.size(), 1u);
   EXPECT_EQ(recorded->triggers[0].nid, "unit_weapon_rank_up");
   EXPECT_EQ(recorded->triggers[0].extra.get("old_wexp"), Value(20));

@@ -16,7 +16,6 @@
 #include "engine/pathfinding/path_system.h"
 #include "engine/board/target_system.h"
 #include "engine/combat/combat_controller.h"
-#include "engine/screens/combat/interaction.h"
 #include "engine/rules/item_funcs.h"
 #include "ai_fixture.h"
 
@@ -212,42 +211,6 @@ TEST_F(AIControllerTest, ASliceBegunLateRunsOneStepWithTheUnitOnItsTile) {
   engine::update_time();  // a new frame with time to spare
   EXPECT_TRUE(controller().think());
   EXPECT_EQ(controller().goal_target, (Point{0, 0}));
-}
-
-// Canto with three tiles of movement after acting.
-struct CantoThree : SkillComponent {
-  static ComponentSpec spec() { return {"CantoThree", "canto_three", {}, {}, {}, ""}; }
-  bool has_canto(UnitObject&, UnitObject*) const { return true; }
-  int canto_movement(UnitObject&, UnitObject*) const { return 3; }
-};
-
-TEST_F(AIControllerTest, CantoRetreatsFarthestFromTheEnemiesAverage) {
-  auto striker = enemy("E", {3, 3}, "Pursue");
-  weapon(*striker, "Iron Axe");
-  give_skill<CantoThree>(*striker);
-  unit("P", "player", {3, 4}, 20);
-  unit("Q", "player", {1, 4}, 20);
-  strikes("E", 8);
-  // The game's combat start: a strike marks the striker as having attacked
-  // once its combat, fast-forwarded here, has been fought.
-  g.interaction = std::make_unique<CombatStart>(g);
-  AIController marked(g);
-  marked.load_unit(striker);
-  for (int guard = 0; guard < 1000 && !marked.is_done(); ++guard) {
-    marked.act();
-    finish_moves();
-    for (; !g.combat_instance.empty(); g.combat_instance.pop_front()) {
-      CombatController& combat = *g.combat_instance.front();
-      combat.skip();
-      for (int frame = 0; frame < 200 && !combat.update(); ++frame) {
-      }
-    }
-  }
-  EXPECT_TRUE(striker->has_attacked());
-  // It struck P from where it stood. The enemies' average is (2, 4); the
-  // tiles within 3 that lie farthest from it (5 away) are all 3 from the
-  // unit: the first by x, then y.
-  EXPECT_EQ(striker->position, (Point{3, 0}));
 }
 
 // A weapon that takes an item of the defender's, any but one named

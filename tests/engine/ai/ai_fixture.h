@@ -20,6 +20,7 @@
 #include "engine/platform/frame_time.h"
 #include "engine/rules/combat_calcs.h"
 #include "harness/log_capture.h"
+#include "harness/make_component.h"
 #include "harness/table_combat_calcs.h"
 #include "../board/board_fixture.h"
 
@@ -49,13 +50,6 @@ class RecordingInteraction final : public CombatInteraction {
  private:
   std::vector<RecordedCombat>& log_;
 };
-
-// A component of class C holding `value`.
-template <typename C>
-std::shared_ptr<C> make_component(Value value = {}) {
-  static const auto klass = std::make_shared<NativeComponentClass<C>>();
-  return std::static_pointer_cast<C>(klass->make(std::move(value)));
-}
 
 // The "Choice" lines of the primary search, in order.
 inline std::vector<std::string> choices(const LogCapture& log) {

@@ -17,6 +17,7 @@
 #include "engine/objects/item_object.h"
 #include "engine/objects/skill_object.h"
 #include "engine/objects/unit_object.h"
+#include "harness/make_component.h"
 
 namespace qv::test {
 
@@ -136,13 +137,6 @@ struct SubtleBonus : SkillComponent {
 };
 
 #undef QV_TEST_SPEC
-
-// A component of class C holding `value`.
-template <typename C>
-std::shared_ptr<C> make_component(Value value = {}) {
-  static const auto klass = std::make_shared<NativeComponentClass<C>>();
-  return std::static_pointer_cast<C>(klass->make(std::move(value)));
-}
 
 class HookTest : public ::testing::Test {
  protected:

@@ -21,10 +21,10 @@
 namespace qv::test {
 namespace {
 
-class BoardLookupsTest : public DemoGame {
+class BoardLookupsTest : public DemoFixture {
  protected:
   void SetUp() override {
-    DemoGame::SetUp();
+    DemoFixture::SetUp();
     g.build_new();
   }
   std::shared_ptr<RegionObject> add_region(const std::string& nid, RegionType type, Point pos, Point size) {

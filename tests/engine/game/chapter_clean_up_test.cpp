@@ -46,10 +46,14 @@ bool has_skill(const UnitObject& unit, const std::string& nid) {
   return std::any_of(skills.begin(), skills.end(), [&](const auto& skill) { return skill->nid == nid; });
 }
 
-class ChapterCleanUpTest : public DemoGame {
+class ChapterCleanUpTest : public ::testing::Test {
  protected:
+  // The scratch folder first: the demo's cross-save records are read there.
+  ScenarioFolder folder;
+  DemoGame demo;
+  GameState& g = demo.game();
+
   void SetUp() override {
-    DemoGame::SetUp();
     g.build_new();
     g.start_level("0");
   }
@@ -73,8 +77,6 @@ class ChapterCleanUpTest : public DemoGame {
     action::apply(std::make_shared<AddSkill>(alden, NID("Rescue"), brisa, Value("Brisa"), SourceType::TRAVELER));
     ASSERT_TRUE(has_skill(*alden, "Rescue"));
   }
-
-  ScenarioFolder folder;
 };
 
 TEST_F(ChapterCleanUpTest, TheFallenAreRevivedOrStrippedByModeAndConstant) {

@@ -34,20 +34,21 @@
 
 namespace qv::test {
 
-class DemoSaveFixture : public DemoGame {
+class DemoSaveFixture : public ::testing::Test {
  protected:
+  // The scratch folder first: the demo's cross-save records are read there.
+  ScenarioFolder folder;
+  DemoGame demo;
+  GameState& g = demo.game();
+
   enum class Moment { TurnOne, MidTurn, AfterTurnwheel };
 
   void SetUp() override {
-    DemoGame::SetUp();
     register_game_save_types(g.save_types());
     register_engine_actions(g.action_registry());
     settings().set(setting::debug, 0);
   }
-  void TearDown() override {
-    wait_for_saves();
-    DemoGame::TearDown();
-  }
+  void TearDown() override { wait_for_saves(); }
 
   // The Prologue played to `moment`.
   void play(Moment moment) {
@@ -72,8 +73,6 @@ class DemoSaveFixture : public DemoGame {
 
   Value state() const { return g.save().first; }
   std::string state_bytes() const { return write_save_bytes(g.save().first, g.save_types()); }
-
-  ScenarioFolder folder;
 };
 
 }  // namespace qv::test

@@ -38,14 +38,17 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kPrologueUnits = {"Alden", "Brisa", "Vesk", "101", "102",
                                                  "103",   "104",   "105",  "201"};
 
-class DemoTurnsTest : public DemoGame {
+class DemoTurnsTest : public ::testing::Test {
  protected:
+  // The scratch folder first: the demo's cross-save records are read there.
+  ScenarioFolder folder;
+  DemoGame demo;
+  GameState& g = demo.game();
+
   void SetUp() override {
-    DemoGame::SetUp();
     install_unit_registered_hook([](const NID& nid) { RECORDS().mark_unit_as_loaded(nid); });
     install_cross_save_checkpoint([] { RECORDS().flush(); });
   }
-  ScenarioFolder folder;
 };
 
 TEST_F(DemoTurnsTest, ThePrologueRunsPlayerEnemyOtherAndGivesAldenAndBrisaAPoint) {

@@ -51,10 +51,10 @@ std::vector<std::string> nids(const std::vector<std::shared_ptr<UnitObject>>& un
   return out;
 }
 
-class DemoGameTest : public DemoGame {
+class DemoGameTest : public DemoFixture {
  protected:
   void SetUp() override {
-    DemoGame::SetUp();
+    DemoFixture::SetUp();
   }
 };
 

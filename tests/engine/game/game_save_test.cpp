@@ -77,10 +77,14 @@ std::string first_difference(const std::string& a, const std::string& b) {
   return "after: " + a.substr(from, 240) + "\nbefore: " + b.substr(from, 240);
 }
 
-class GameSaveTest : public DemoGame {
+class GameSaveTest : public ::testing::Test {
  protected:
+  // The scratch folder first: the demo's cross-save records are read there.
+  ScenarioFolder folder;
+  DemoGame demo;
+  GameState& g = demo.game();
+
   void SetUp() override {
-    DemoGame::SetUp();
     register_game_save_types(g.save_types());
     register_engine_actions(g.action_registry());
     install_controller_factory(std::make_unique<CursorFactory>(placed));
@@ -114,7 +118,6 @@ class GameSaveTest : public DemoGame {
     g.load(state);
   }
 
-  ScenarioFolder folder;
   std::vector<Point> placed;
 };
 

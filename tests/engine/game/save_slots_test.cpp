@@ -45,10 +45,14 @@ namespace fs = std::filesystem;
 
 using FileSet = std::set<std::string>;
 
-class SaveSlotsTest : public DemoGame {
+class SaveSlotsTest : public ::testing::Test {
  protected:
+  // The scratch folder first: the demo's cross-save records are read there.
+  ScenarioFolder folder;
+  DemoGame demo;
+  GameState& g = demo.game();
+
   void SetUp() override {
-    DemoGame::SetUp();
     register_game_save_types(g.save_types());
     register_engine_actions(g.action_registry());
     settings().set(setting::debug, 0);
@@ -58,10 +62,7 @@ class SaveSlotsTest : public DemoGame {
     for (const auto& unit : g.get_all_units()) UpdateFogOfWar(unit).apply(game());
     wait_for_saves();
   }
-  void TearDown() override {
-    wait_for_saves();
-    DemoGame::TearDown();
-  }
+  void TearDown() override { wait_for_saves(); }
 
   // The save files in "saves" (the cross-save records left out).
   static FileSet files() {
@@ -94,8 +95,6 @@ class SaveSlotsTest : public DemoGame {
     return ok;
   }
   std::string state_bytes() { return write_save_bytes(g.save().first, g.save_types()); }
-
-  ScenarioFolder folder;
 };
 
 // A save killed mid-write leaves its temporary sibling, as large as the

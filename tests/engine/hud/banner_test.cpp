@@ -175,6 +175,18 @@ TEST_F(BannerTest, AlertRecordsBecomeTheirBanners) {
   EXPECT_EQ(custom->kind(), BannerKind::Custom);
   EXPECT_EQ(custom->sound, "Error");
 
+  // The record a weapon rank gain leaves reads as the rank banner, with the
+  // unit's name.
+  game().register_unit(tova);
+  const std::optional<Banner> rank = banner_from_alert(
+      game(), Value::make_record("GainWexp", Value::dict({{"unit", Value("tova")},
+                                                          {"rank", Value("C")},
+                                                          {"weapon_type", Value("Axe")}})));
+  ASSERT_TRUE(rank);
+  EXPECT_EQ(rank->kind(), BannerKind::GainWexp);
+  EXPECT_EQ(rank->text, "<blue>Tova</> reached rank <blue>C</>.");
+  EXPECT_EQ(rank->sound, "Item");
+
   // Unknown kinds, units not in the game and plain values give nothing.
   EXPECT_FALSE(banner_from_alert(game(), Value::make_record("Fanfare", Value::dict())));
   EXPECT_FALSE(banner_from_alert(game(), Value::make_record("GainWexp", Value::dict({{"unit", Value("nobody")}}))));

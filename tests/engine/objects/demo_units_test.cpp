@@ -14,6 +14,7 @@
 #include "engine/objects/difficulty_mode_object.h"
 #include "engine/objects/unit_object.h"
 #include "harness/log_capture.h"
+#include "harness/demo_game.h"
 #include "harness/singletons.h"
 #include "harness/test_support.h"
 #include "utilities/static_random.h"
@@ -23,13 +24,9 @@ namespace {
 
 class DemoUnitsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    test::reset_singletons();
-    register_native_components();
-    db().load(test::source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    static_random::set_seed(0);
-  }
-  void TearDown() override { test::reset_singletons(); }
+  void SetUp() override { static_random::set_seed(0); }
+
+  test::DemoGame demo;
 
   static std::vector<std::string> skill_nids(const UnitObject& unit) {
     std::vector<std::string> out;

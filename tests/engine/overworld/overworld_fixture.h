@@ -22,6 +22,7 @@
 #include "engine/objects/overworld/overworld_object.h"
 #include "engine/objects/party_object.h"
 #include "engine/objects/unit_object.h"
+#include "harness/demo_game.h"
 #include "harness/platform_fixture.h"
 #include "harness/singletons.h"
 #include "harness/test_support.h"
@@ -64,20 +65,12 @@ inline constexpr const char* kAngledWorld = R"json({"nid": "angled", "name": "An
 class OverworldFixture : public PlatformFixture {
  protected:
   void SetUp() override {
-    reset_singletons();
     PlatformFixture::SetUp();
     engine::update_time();
-    register_native_components();
-    resource_seams().image_loader = &load_slot_image;
-    resources().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
-    db().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
     qv::settings().set(setting::unit_speed, 120);
     parties.put("Eastern Guard", std::make_shared<PartyObject>("Eastern Guard", "Eastern Guard", NID("Alden")));
   }
-  void TearDown() override {
-    reset_singletons();
-    PlatformFixture::TearDown();
-  }
+  DemoGame demo;
 
   // Adds the overworld to the database.
   static const OverworldPrefab& add_overworld(const std::string& json) {

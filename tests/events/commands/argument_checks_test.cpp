@@ -22,15 +22,15 @@
 namespace qv {
 namespace {
 
-class ArgumentChecksTest : public test::DemoGame {
+class ArgumentChecksTest : public test::DemoFixture {
  protected:
   void SetUp() override {
-    DemoGame::SetUp();
+    DemoFixture::SetUp();
     install_event_script_seams();
   }
   void TearDown() override {
     event_script_seams() = EventScriptSeams();
-    DemoGame::TearDown();
+    DemoFixture::TearDown();
   }
   Value check(std::string_view type, std::string_view text, const LevelPrefab* level = nullptr) {
     return validate(type, text, level, {&db(), &resources()});

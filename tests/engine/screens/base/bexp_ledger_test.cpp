@@ -112,7 +112,7 @@ TEST(BexpLedgerTest, PendingFiguresMoveOnlyWithinThePoolAndTheStart) {
   EXPECT_FALSE(full.remove_step()) << "the commit is the new start";
 }
 
-class BexpPriceTest : public test::DemoGame {};
+class BexpPriceTest : public test::DemoFixture {};
 
 TEST_F(BexpPriceTest, ALevelCostsFiftyAnInternalLevelPlusFifty) {
   g.build_new();

@@ -17,14 +17,6 @@ const std::vector<KnownLayoutFailure>& known_layout_failures() {
   static const std::vector<KnownLayoutFailure> known = {
       {"map_combat", {COVERED}, "the name \"Bandit\" is partly under a picture drawn after it"},
       {"base_supports", {COVERED}, "the menu hand is partly under a picture drawn after it"},
-      {"unit_info", {OVERLAP, UNLABELLED},
-       "the map's picture still holds a region's turn figure from before the screen opened (not shown)"},
-      {"unit_info_full_inventory", {OVERLAP, EDGE, UNLABELLED},
-       "the map's picture still holds a region's turn figure from before the screen opened (not shown)"},
-      {"unit_info_enemy_boss", {OVERLAP, UNLABELLED},
-       "the map's picture still holds a region's turn figure from before the screen opened (not shown)"},
-      {"forecast", {UNLABELLED}, "a region's turn figure on the map has no label"},
-      {"level_up", {UNLABELLED}, "the combat bars' and the experience bar's figures have pictures, not text, for labels"},
       {"name_entry", {OVERLAP, EDGE, COVERED}, "the demo's faces all draw \"W\" 9 pixels wide, wider than a key's 8-pixel cell"},
       {"prep_pick_units", {OVERLAP, COVERED}, "the count's figures lean into its \"/\" (the card's text \"5/12\" is kept)"},
       // Crowded states of the trade and records screens.

@@ -22,8 +22,6 @@ const std::vector<KnownLayoutFailure>& known_layout_failures() {
       // Crowded states of the trade and records screens.
       {"trade_full_last", {OVERLAP, COVERED},
        "\"Practice Sword\" runs into its uses, which the list's scroll bar covers"},
-      {"unit_list", {COVERED}, "the page count \"1 / 5\" is partly under a picture drawn after it"},
-      {"unit_list_character", {COVERED}, "the page count \"1 / 5\" is partly under a picture drawn after it"},
   };
   return known;
 }

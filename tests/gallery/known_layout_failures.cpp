@@ -15,7 +15,6 @@ constexpr LayoutFault COVERED = LayoutFault::covered;
 
 const std::vector<KnownLayoutFailure>& known_layout_failures() {
   static const std::vector<KnownLayoutFailure> known = {
-      {"name_entry", {OVERLAP, EDGE, COVERED}, "the demo's faces all draw \"W\" 9 pixels wide, wider than a key's 8-pixel cell"},
       {"prep_pick_units", {OVERLAP, COVERED}, "the count's figures lean into its \"/\" (the card's text \"5/12\" is kept)"},
       // Crowded states of the trade and records screens.
       {"trade_full_last", {OVERLAP, COVERED},

@@ -16,9 +16,6 @@ constexpr LayoutFault COVERED = LayoutFault::covered;
 const std::vector<KnownLayoutFailure>& known_layout_failures() {
   static const std::vector<KnownLayoutFailure> known = {
       {"prep_pick_units", {OVERLAP, COVERED}, "the count's figures lean into its \"/\" (the card's text \"5/12\" is kept)"},
-      // Crowded states of the trade and records screens.
-      {"trade_full_last", {OVERLAP, COVERED},
-       "\"Practice Sword\" runs into its uses, which the list's scroll bar covers"},
   };
   return known;
 }

@@ -128,6 +128,10 @@ const std::vector<PictureLabel> PICTURE_LABELS = {
     {"region timer", "a region's countdown stands on the region's own tiles, which say what it counts"},
 };
 
+const std::vector<PictureLabel> MAP_BACKDROP_BOXES = {
+    {"region timer", "a region's countdown is drawn on the map; a screen over the map covers it with the map"},
+};
+
 bool looks_like_key(std::string_view text) {
   if (text.empty()) return false;
   for (unsigned char c : text)
@@ -209,7 +213,9 @@ std::vector<LayoutFinding> check_layout(const std::vector<TextRun>& all_runs, co
       found.push_back({LayoutFault::out_of_box,
                        fmt::format("{} leaves its box \"{}\" ({}, {}, {}x{})", where(run), run.box_name, run.box.x,
                                    run.box.y, run.box.w, run.box.h)});
-    if (run.covered_pixels > 0)
+    const bool backdrop = std::any_of(MAP_BACKDROP_BOXES.begin(), MAP_BACKDROP_BOXES.end(),
+                                      [&](const PictureLabel& box) { return box.box_name == run.box_name; });
+    if (run.covered_pixels > 0 && !backdrop)
       found.push_back({LayoutFault::covered,
                        fmt::format("{} is partly under a picture ({} pixels)", where(run), run.covered_pixels)});
     if (run.picture) continue;

@@ -57,6 +57,10 @@ struct PictureLabel {
   std::string_view why;
 };
 extern const std::vector<PictureLabel> PICTURE_LABELS;
+// Boxes (by name) of the map's own figures: a screen's window drawn over
+// the map hides them as it hides the map's art, so being covered is no
+// fault for them. The rows say why.
+extern const std::vector<PictureLabel> MAP_BACKDROP_BOXES;
 
 // The runs that count for one picture: every run of the newest frame that
 // drew on the screen; for each other canvas, the runs of the newest frame

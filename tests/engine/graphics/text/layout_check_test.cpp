@@ -196,22 +196,42 @@ TEST_F(LayoutCheckTest, TheNewestFrameOfEachCanvasCountsAndATranslationKeyIsRawE
   test::LayoutCheckOptions labelled;
   labelled.figures_labelled = true;
   EXPECT_TRUE(faults(labelled).empty());
-  // A figure on the screen is unlabelled unless its box's picture is its
-  // label (a region's countdown on the map).
-  for (const auto& [box, expected] : {std::pair{"region timer", std::vector<LayoutFault>{}},
-                                      std::pair{"stats", std::vector<LayoutFault>{LayoutFault::unlabelled_figure}}}) {
-    SCOPED_TRACE(box);
-    recorder.clear();
-    const TextBoxScope scope(box, screen, {0, 0, 240, 160});
-    text(screen, "7", {100, 100});
-    EXPECT_EQ(faults(labelled), expected);
-  }
   recorder.clear();
   text(screen, "NEW", {10, 10});
 
   test::LayoutCheckOptions options;
   options.translation_keys = {"armory", "NEW"};
   EXPECT_EQ(faults(options), std::vector<LayoutFault>{LayoutFault::raw_key});
+}
+
+// A region's countdown on the map: its region is its label, and a window
+// drawn over the map covers it with the map; the same figure in a screen's
+// own box is unlabelled and covered.
+TEST_F(LayoutCheckTest, TheMapsCountdownIsLabelledByItsRegionAndCoveredWithTheMap) {
+  engine::platform_seams().blit_observer = [this](const Surface& dest, const Surface& source, engine::Point pos,
+                                                  std::optional<Rect> area, int blend) {
+    recorder.blitted(dest, source, pos, area, blend);
+  };
+  Surface window = engine::create_surface({20, 20});
+  engine::fill(window, {40, 40, 120, 255});
+  test::LayoutCheckOptions labelled;
+  labelled.figures_labelled = true;
+  struct Case {
+    const char* box;
+    std::vector<LayoutFault> expected;
+  };
+  for (const Case& c : {Case{"region timer", {}},
+                        Case{"stats", {LayoutFault::covered, LayoutFault::unlabelled_figure}}}) {
+    SCOPED_TRACE(c.box);
+    recorder.clear();
+    {
+      const TextBoxScope scope(c.box, screen, {0, 0, 240, 160});
+      text(screen, "7", {100, 100});
+    }
+    engine::blit(screen, window, {102, 90});
+    EXPECT_EQ(faults(labelled), c.expected);
+  }
+  engine::platform_seams().blit_observer = nullptr;
 }
 
 // Pictures followed onto the screen: a list drawn into a picture of its

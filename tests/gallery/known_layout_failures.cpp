@@ -15,7 +15,12 @@ constexpr LayoutFault COVERED = LayoutFault::covered;
 
 const std::vector<KnownLayoutFailure>& known_layout_failures() {
   static const std::vector<KnownLayoutFailure> known = {
-      {"prep_pick_units", {OVERLAP, COVERED}, "the count's figures lean into its \"/\" (the card's text \"5/12\" is kept)"},
+      // The count's pieces stand one after the other at their advances: the
+      // text face's "5" casts its shadow into the first column of a "/" that
+      // has no left bearing. The table's frame, blitted after the card,
+      // covers the count's last row of ink, and a lower row's unit sprite
+      // the corner of "Alden".
+      {"prep_pick_units", {OVERLAP, COVERED}, "the count's \"5\" shadows its \"/\"; the table's frame covers the card's last row"},
   };
   return known;
 }

@@ -15,38 +15,12 @@ constexpr LayoutFault COVERED = LayoutFault::covered;
 
 const std::vector<KnownLayoutFailure>& known_layout_failures() {
   static const std::vector<KnownLayoutFailure> known = {
-      {"new_game_slots", {EDGE}, "the slot rows' outlined \"--NO DATA--\" is cut at its picture's right edge"},
-      {"achievements", {EDGE}, "the menu hand is cut by the screen's left edge"},
-      {"credits", {EDGE}, "the menu hand is cut by the screen's left edge"},
-      {"credits_last", {EDGE}, "the menu hand is cut by the screen's left edge"},
-      {"map_combat", {COVERED}, "the name \"Bandit\" is partly under a picture drawn after it"},
-      {"base_supports", {COVERED}, "the menu hand is partly under a picture drawn after it"},
-      {"unit_info", {OVERLAP, UNLABELLED},
-       "the map's picture still holds a region's turn figure from before the screen opened (not shown)"},
-      {"unit_info_full_inventory", {OVERLAP, EDGE, UNLABELLED},
-       "the map's picture still holds a region's turn figure from before the screen opened (not shown)"},
-      {"unit_info_enemy_boss", {OVERLAP, UNLABELLED},
-       "the map's picture still holds a region's turn figure from before the screen opened (not shown)"},
-      {"load_full", {EDGE}, "the slot rows' outlined level name is cut at its picture's right edge"},
-      {"load_full_last", {EDGE}, "the slot rows' outlined level name is cut at its picture's right edge"},
-      {"save_screen", {EDGE}, "the slot rows' outlined \"--NO DATA--\" is cut at its picture's right edge"},
-      {"forecast", {UNLABELLED}, "a region's turn figure on the map has no label"},
-      {"level_up", {UNLABELLED}, "the combat bars' and the experience bar's figures have pictures, not text, for labels"},
-      {"name_entry", {OVERLAP, EDGE, COVERED}, "the demo's faces all draw \"W\" 9 pixels wide, wider than a key's 8-pixel cell"},
-      {"prep_pick_units", {OVERLAP, COVERED}, "the count's figures lean into its \"/\" (the card's text \"5/12\" is kept)"},
-      {"prep_restock", {EDGE}, "the menu hand is cut by the screen's left edge"},
-      // Crowded states of the trade and records screens.
-      {"trade_full_last", {OVERLAP, COVERED},
-       "\"Practice Sword\" runs into its uses, which the list's scroll bar covers"},
-      {"unit_list", {COVERED}, "the page count \"1 / 5\" is partly under a picture drawn after it"},
-      {"unit_list_character", {COVERED}, "the page count \"1 / 5\" is partly under a picture drawn after it"},
-      {"base_records", {EDGE}, "the records' menu hand is cut by the screen's left edge"},
-      {"base_records_data", {EDGE}, "the records' menu hand is cut by the screen's left edge"},
-      {"base_records_unit", {EDGE}, "the records' menu hand is cut by the screen's left edge"},
-      {"debug_new_game_slots", {EDGE}, "the menu hand and the outlined slot names are cut at the edges"},
-      {"debug_load_full", {EDGE}, "the menu hand is cut by the screen's left edge"},
-      {"debug_load_full_last", {EDGE}, "the menu hand is cut by the screen's left edge"},
-      {"debug_save_screen", {EDGE}, "the menu hand and the outlined slot names are cut at the edges"},
+      // The count's pieces stand one after the other at their advances: the
+      // text face's "5" casts its shadow into the first column of a "/" that
+      // has no left bearing. The table's frame, blitted after the card,
+      // covers the count's last row of ink, and a lower row's unit sprite
+      // the corner of "Alden".
+      {"prep_pick_units", {OVERLAP, COVERED}, "the count's \"5\" shadows its \"/\"; the table's frame covers the card's last row"},
   };
   return known;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -122,6 +123,15 @@ const std::vector<LayoutException> LAYOUT_EXCEPTIONS = {
      }},
 };
 
+// Kept small: each row is a figure whose picture is its label.
+const std::vector<PictureLabel> PICTURE_LABELS = {
+    {"region timer", "a region's countdown stands on the region's own tiles, which say what it counts"},
+};
+
+const std::vector<PictureLabel> MAP_BACKDROP_BOXES = {
+    {"region timer", "a region's countdown is drawn on the map; a screen over the map covers it with the map"},
+};
+
 bool looks_like_key(std::string_view text) {
   if (text.empty()) return false;
   for (unsigned char c : text)
@@ -157,9 +167,17 @@ std::vector<TextRun> shown_runs(const std::vector<TextRun>& runs) {
     auto [it, added] = newest.emplace(key_of(run), run.frame);
     if (!added) it->second = std::max(it->second, run.frame);
   }
+  // A picture's text drawn before the screen's newest frame is shown only
+  // if the picture was blitted in that frame.
+  std::optional<std::int64_t> screen_frame;
+  for (const TextRun& run : runs)
+    if (run.on_screen && !blank(run.text) && !run.hidden) screen_frame = std::max(screen_frame.value_or(run.frame), run.frame);
+  const auto stale = [&](const TextRun& run) {
+    return !run.on_screen && screen_frame && run.frame < *screen_frame && run.blitted_frame < *screen_frame;
+  };
   std::vector<TextRun> shown;
   for (const TextRun& run : runs) {
-    if (blank(run.text) || run.hidden || run.frame != newest.at(key_of(run))) continue;
+    if (blank(run.text) || run.hidden || run.frame != newest.at(key_of(run)) || stale(run)) continue;
     // A text drawn twice in one place (a screen drawn twice in a frame) is
     // one run.
     const bool again = std::any_of(shown.begin(), shown.end(), [&](const TextRun& other) {
@@ -195,14 +213,18 @@ std::vector<LayoutFinding> check_layout(const std::vector<TextRun>& all_runs, co
       found.push_back({LayoutFault::out_of_box,
                        fmt::format("{} leaves its box \"{}\" ({}, {}, {}x{})", where(run), run.box_name, run.box.x,
                                    run.box.y, run.box.w, run.box.h)});
-    if (run.covered_pixels > 0)
+    const bool backdrop = std::any_of(MAP_BACKDROP_BOXES.begin(), MAP_BACKDROP_BOXES.end(),
+                                      [&](const PictureLabel& box) { return box.box_name == run.box_name; });
+    if (run.covered_pixels > 0 && !backdrop)
       found.push_back({LayoutFault::covered,
                        fmt::format("{} is partly under a picture ({} pixels)", where(run), run.covered_pixels)});
     if (run.picture) continue;
     const std::string text = trimmed(run.text);
     if (options.translation_keys.contains(text) || looks_like_key(text))
       found.push_back({LayoutFault::raw_key, fmt::format("{} is a translation key shown raw", where(run))});
-    if (options.figures_labelled && is_figure(text)) {
+    const bool picture_labelled = std::any_of(PICTURE_LABELS.begin(), PICTURE_LABELS.end(),
+                                              [&](const PictureLabel& label) { return label.box_name == run.box_name; });
+    if (options.figures_labelled && is_figure(text) && !picture_labelled) {
       const bool labelled = std::any_of(runs.begin(), runs.end(), [&](const TextRun& label) {
         return &label != &run && !label.picture && same_canvas(label, run) && has_letter(label.text) && labels(label, run);
       });

@@ -50,10 +50,24 @@ struct LayoutException {
 };
 extern const std::vector<LayoutException> LAYOUT_EXCEPTIONS;
 
+// A box (by the name its drawing code declared) whose figures are labelled
+// by a picture, not a text, and why.
+struct PictureLabel {
+  std::string_view box_name;
+  std::string_view why;
+};
+extern const std::vector<PictureLabel> PICTURE_LABELS;
+// Boxes (by name) of the map's own figures: a screen's window drawn over
+// the map hides them as it hides the map's art, so being covered is no
+// fault for them. The rows say why.
+extern const std::vector<PictureLabel> MAP_BACKDROP_BOXES;
+
 // The runs that count for one picture: every run of the newest frame that
 // drew on the screen; for each other canvas, the runs of the newest frame
-// that drew on it (a picture kept between frames keeps its text). Blank
-// runs and runs wholly hidden under a picture are left out.
+// that drew on it (a picture kept between frames keeps its text) unless
+// that frame is older than the screen's and the picture was not blitted in
+// the screen's frame (it is not shown). Blank runs and runs wholly hidden
+// under a picture are left out.
 std::vector<TextRun> shown_runs(const std::vector<TextRun>& runs);
 
 // Every fault among the runs (as shown_runs gives them), at most one

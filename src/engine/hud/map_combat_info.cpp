@@ -23,6 +23,10 @@ namespace {
 
 constexpr int kArrowW = 7;
 constexpr int kArrowH = 10;
+// The gem rests on the box's top edge, its lowest pixel two rows above the
+// name's ink (3 rows into the box): a long name runs under the gem's
+// column.
+constexpr int kGemRise = 9;
 
 // The shake patterns, one offset per update; kind 3 is drawn anew.
 std::vector<Point> shake_pattern(int kind) {
@@ -274,7 +278,7 @@ void MapCombatInfo::draw(Surface& surface) {
   if (shown > 0) engine::blit(surface, picture, {at.x, at.y}, engine::Rect{0, start, size.w, shown});
   if (blinds >= 1 && !ordering.empty()) {
     const int gem_x = ordering == "left" ? 2 : (ordering == "right" ? 56 : 27);
-    if (const Surface gem = coloured("combat_gem_", colour_)) engine::blit(surface, gem, {at.x + gem_x, at.y - 3});
+    if (const Surface gem = coloured("combat_gem_", colour_)) engine::blit(surface, gem, {at.x + gem_x, at.y - kGemRise});
   }
   for (std::size_t i = 0; i < skill_icons.size(); ++i) {
     skill_icons[i]->update();

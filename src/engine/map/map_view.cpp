@@ -18,6 +18,7 @@
 #include "engine/game/game_state.h"
 #include "engine/graphics/text/bmp_font.h"
 #include "engine/graphics/text/font_registry.h"
+#include "engine/graphics/text/text_layout_recorder.h"
 #include "engine/map/map_unit_sprite.h"
 #include "engine/objects/level_object.h"
 #include "engine/objects/region_object.h"
@@ -286,6 +287,8 @@ void MapView::time_region_text(Surface& surf, engine::Rect cull_rect) {
   if (!level) return;
   const BmpFont* font = fonts().get("text-yellow");
   if (!font) return;
+  // A countdown's label is the region it stands on, not a text.
+  const TextBoxScope timers("region timer", surf, {0, 0, surf.get_width(), surf.get_height()});
   // The numbers jump to a new height every 500 ms.
   const double bob = 2 * std::sin(static_cast<double>(engine::get_time() / 500));
   for (const auto& region : level->regions) {

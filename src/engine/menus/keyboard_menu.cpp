@@ -20,9 +20,13 @@ constexpr int KEY_H = 16;
 constexpr engine::Point NAME_AT{6, 20};
 constexpr int UNDERSCORE_Y = 17;
 constexpr int TRAILING_SPACES = 19;
-// The face a key too wide for its cell falls back on (as tall as "text",
-// so the keys keep one line).
-constexpr std::string_view NARROW_FONT = "narrow";
+// The widest ink a key may have and still stand two pixels clear of the
+// next key (letters one pixel apart read as one word).
+constexpr int KEY_INK_MOST = KEY_W - 2;
+// The faces a key too wide for its cell falls back on, in order (each as
+// tall as "text", so the keys keep one line): the first that draws the key
+// narrow enough, else the narrowest that draws it at all.
+constexpr std::array<std::string_view, 2> NARROWER_FONTS = {"narrow", "text_numbers"};
 
 struct CharacterGroup {
   std::string_view name;
@@ -83,7 +87,14 @@ void KeyboardMenu::create_options(const MenuValues& values, const std::vector<st
     auto row = std::make_unique<menu_options::SingleCharacterOption>(static_cast<int>(i), key ? *key : "");
     // A letter too wide for its cell would touch its neighbours: like a
     // name too wide for its row, it is drawn in the narrower face.
-    if (text_ink_width(row->font, row->display_text) >= KEY_W) row->font = std::string(NARROW_FONT);
+    int ink = text_ink_width(row->font, row->display_text);
+    for (const std::string_view face : NARROWER_FONTS) {
+      if (ink <= KEY_INK_MOST) break;
+      const int narrower = text_ink_width(face, row->display_text);
+      if (narrower <= 0 || narrower >= ink) continue;
+      row->font = std::string(face);
+      ink = narrower;
+    }
     options.push_back(std::move(row));
   }
 }

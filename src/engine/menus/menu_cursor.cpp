@@ -1,5 +1,7 @@
 #include "engine/menus/menu_cursor.h"
 
+#include <algorithm>
+
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/text_layout_recorder.h"
 #include "engine/platform/surface_ops.h"
@@ -18,10 +20,16 @@ const Surface& Cursor::image() {
   return image_;
 }
 
+int Cursor::on_surface(const Surface& surf, int left) {
+  const int width = image().get_width();
+  const int most = surf.get_width() - width - HAND_BOB_MOST;
+  return std::max(0, std::min(left, most));
+}
+
 void Cursor::update_y_offset() { y_offset = glide_toward_zero(y_offset); }
 
 Surface& Cursor::draw(Surface& surf, int x, int y) {
-  const engine::Point at{x - 12 + HAND_BOB[static_cast<std::size_t>(counter)], y + 3 + y_offset};
+  const engine::Point at{on_surface(surf, x - 12) + HAND_BOB[static_cast<std::size_t>(counter)], y + 3 + y_offset};
   note_picture("menu cursor", surf, image(), at);
   engine::blit(surf, image(), at);
   update_y_offset();
@@ -29,7 +37,7 @@ Surface& Cursor::draw(Surface& surf, int x, int y) {
 }
 
 Surface& Cursor::draw_vert(Surface& surf, int x, int y) {
-  const engine::Point at{x - 12, y + 3 + y_offset + HAND_BOB[static_cast<std::size_t>(counter)]};
+  const engine::Point at{on_surface(surf, x - 12), y + 3 + y_offset + HAND_BOB[static_cast<std::size_t>(counter)]};
   note_picture("menu cursor", surf, image(), at);
   engine::blit(surf, image(), at);
   update_y_offset();

@@ -15,6 +15,7 @@ namespace qv::menus {
 // The sideways bob of both menu generations' hands, one step a frame.
 inline constexpr std::array<int, 32> HAND_BOB = {0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 3, 3,
                                                  4, 4, 4, 4, 4, 4, 4, 3, 3, 2, 2, 2, 1, 1, 1, 1};
+inline constexpr int HAND_BOB_MOST = 4;
 
 // The glide after a move between rows: 4 pixels toward 0 without passing it.
 inline int glide_toward_zero(int offset) { return offset > 0 ? std::max(0, offset - 4) : std::min(0, offset + 4); }
@@ -30,7 +31,9 @@ class Cursor {
   void update() { counter = (counter + 1) % 32; }
   // 4 pixels toward 0 without passing it.
   void update_y_offset();
-  // At (x - 12 + bob, y + 3 + glide); then the glide moves on.
+  // At (x - 12 + bob, y + 3 + glide); then the glide moves on. A hand
+  // that would leave the surface (a menu close to the screen's edge) is
+  // moved in just far enough to show whole, bob and all.
   Surface& draw(Surface& surf, int x, int y);
   // The same with the bob vertical.
   Surface& draw_vert(Surface& surf, int x, int y);
@@ -43,6 +46,8 @@ class Cursor {
  private:
   // The image to draw: the sprite, or its mirror made at the first draw.
   const Surface& image();
+  // The hand's unbobbed left edge, moved onto the surface.
+  int on_surface(const Surface& surf, int left);
   Surface image_;
 };
 

@@ -303,6 +303,10 @@ Surface& Table::draw(Surface& surf) {
   const bool bar = num_options() > rows * columns;
   if (bar) draw_scroll_bar(surf, p);
   const int w = cell_width();
+  // The hands are drawn over every row: a row's unit sprite below the
+  // current row would otherwise cover the hand's tip.
+  std::optional<engine::Point> hand;
+  std::optional<engine::Point> stationary_hand;
   for (const RowRect& cell : shown_cells()) {
     const int i = cell.index;
     MenuRow& row = option(i);
@@ -318,9 +322,11 @@ Surface& Table::draw(Surface& surf) {
     const bool fake = fake_cursor_idx && i == *fake_cursor_idx;
     if (current || fake) row.draw_highlight(surf, x, top, bar ? w - 8 : w);
     else row.draw(surf, x, top);
-    if (fake) stationary_cursor.draw(surf, x, top);
-    if (current) cursor.draw(surf, x, top);
+    if (fake) stationary_hand = engine::Point{x, top};
+    if (current) hand = engine::Point{x, top};
   }
+  if (stationary_hand) stationary_cursor.draw(surf, stationary_hand->x, stationary_hand->y);
+  if (hand) cursor.draw(surf, hand->x, hand->y);
   return surf;
 }
 

@@ -175,6 +175,7 @@ void TextLayoutRecorder::blitted(const Surface& dest, const Surface& source, eng
 
   // The picture's text lands on the destination with it.
   if (drawn == newest_.end()) return;
+  for (const std::size_t index : drawn->second.runs) runs_[index].blitted_frame = now;
   std::vector<TextRun> carried;
   for (const std::size_t index : drawn->second.runs) {
     const TextRun& run = runs_[index];

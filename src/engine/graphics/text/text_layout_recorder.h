@@ -49,6 +49,11 @@ struct TextRun {
   // every pixel of its rectangle (hidden), or some of them.
   bool hidden = false;
   int covered_pixels = 0;
+  // Off the screen: the newest frame in which the picture holding the run
+  // was blitted onto another canvas (-1: never). A picture drawn in an
+  // earlier frame and not blitted since (the map's picture under a screen
+  // that covers the map) shows nothing.
+  std::int64_t blitted_frame = -1;
 };
 
 class TextLayoutRecorder {

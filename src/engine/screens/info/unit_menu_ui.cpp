@@ -19,7 +19,9 @@ namespace {
 
 constexpr engine::Size SORT_BOX_SIZE{72, 24};
 constexpr engine::Point SORT_BOX_AT{WINWIDTH - 4 - SORT_BOX_SIZE.w, 5};
-constexpr engine::Point PAGE_NUMBER_AT{WINWIDTH - 5, 24};
+// Right-aligned beside the sort box: under it, the page number's lower half
+// would sit under the table's frame.
+constexpr engine::Point PAGE_NUMBER_AT{SORT_BOX_AT.x - 4, SORT_BOX_AT.y + 8};
 constexpr engine::Point UNIT_MENU_TABLE_AT{(WINWIDTH - UnitInformationTable::SIZE.w) / 2,
                                  WINHEIGHT - 3 - UnitInformationTable::SIZE.h};
 

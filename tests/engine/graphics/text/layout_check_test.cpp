@@ -173,20 +173,65 @@ TEST_F(LayoutCheckTest, TheNewestFrameOfEachCanvasCountsAndATranslationKeyIsRawE
   text(screen, "OLD", {10, 10});
   set_time(16);
   text(screen, "NEW", {10, 10});
-  // A picture drawn once, in the first frame, keeps its text.
+  // A picture drawn once, in the first frame, keeps its text while it is
+  // blitted; one not blitted in the screen's newest frame (the map's
+  // picture under a screen that hides the map) shows nothing, even a
+  // figure with no label.
+  engine::platform_seams().blit_observer = [this](const Surface& dest, const Surface& source, engine::Point pos,
+                                                  std::optional<Rect> area, int blend) {
+    recorder.blitted(dest, source, pos, area, blend);
+  };
   Surface kept = canvas(60, 20);
+  Surface behind = canvas(60, 20);
   set_time(0);
   text(kept, "KEPT", {0, 0});
+  text(behind, "5", {0, 0});
   set_time(16);
+  engine::blit(screen, kept, {10, 40});
+  engine::platform_seams().blit_observer = nullptr;
   const std::vector<TextRun> shown = test::shown_runs(recorder.runs());
   std::vector<std::string> texts;
   for (const TextRun& run : shown) texts.push_back(run.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"NEW", "KEPT"}));
-  EXPECT_TRUE(faults().empty());
+  EXPECT_EQ(texts, (std::vector<std::string>{"NEW", "KEPT", "KEPT"}));
+  test::LayoutCheckOptions labelled;
+  labelled.figures_labelled = true;
+  EXPECT_TRUE(faults(labelled).empty());
+  recorder.clear();
+  text(screen, "NEW", {10, 10});
 
   test::LayoutCheckOptions options;
   options.translation_keys = {"armory", "NEW"};
   EXPECT_EQ(faults(options), std::vector<LayoutFault>{LayoutFault::raw_key});
+}
+
+// A region's countdown on the map: its region is its label, and a window
+// drawn over the map covers it with the map; the same figure in a screen's
+// own box is unlabelled and covered.
+TEST_F(LayoutCheckTest, TheMapsCountdownIsLabelledByItsRegionAndCoveredWithTheMap) {
+  engine::platform_seams().blit_observer = [this](const Surface& dest, const Surface& source, engine::Point pos,
+                                                  std::optional<Rect> area, int blend) {
+    recorder.blitted(dest, source, pos, area, blend);
+  };
+  Surface window = engine::create_surface({20, 20});
+  engine::fill(window, {40, 40, 120, 255});
+  test::LayoutCheckOptions labelled;
+  labelled.figures_labelled = true;
+  struct Case {
+    const char* box;
+    std::vector<LayoutFault> expected;
+  };
+  for (const Case& c : {Case{"region timer", {}},
+                        Case{"stats", {LayoutFault::covered, LayoutFault::unlabelled_figure}}}) {
+    SCOPED_TRACE(c.box);
+    recorder.clear();
+    {
+      const TextBoxScope scope(c.box, screen, {0, 0, 240, 160});
+      text(screen, "7", {100, 100});
+    }
+    engine::blit(screen, window, {102, 90});
+    EXPECT_EQ(faults(labelled), c.expected);
+  }
+  engine::platform_seams().blit_observer = nullptr;
 }
 
 // Pictures followed onto the screen: a list drawn into a picture of its

@@ -1,6 +1,9 @@
 #include "gallery/gallery_screens.h"
 
 #include "data/database/database.h"
+#include "engine/actions/action_runner.h"
+#include "engine/actions/markers.h"
+#include "engine/actions/movement_actions.h"
 #include "engine/core/memory_objects.h"
 #include "engine/core/settings.h"
 #include "engine/core/state_machine.h"
@@ -576,6 +579,23 @@ void route_choice(Rig& rig) {
   }
   rig.rest(60);
 }
+// Turn 2 of Chapter 1 with one unit turn in the log (a move and the
+// longest line the combat writes), the wheel turned back onto it.
+void turnwheel_rewound(Rig& rig) {
+  chapter_one_free(rig);
+  rig.g.turncount = 2;
+  const std::shared_ptr<UnitObject> alden = rig.unit("Alden");
+  const engine::Point from = rig.at("Alden");
+  action::apply(std::make_shared<MarkPhase>("player"));
+  action::apply(std::make_shared<MarkActionGroupStart>(alden, "free"));
+  action::apply(std::make_shared<Move>(alden, engine::Point{from.x + 1, from.y}, std::nullopt));
+  action::apply(std::make_shared<Message>("Alden attacked Imperial Soldier"));
+  action::apply(std::make_shared<Message>("Prevailed over Imperial Soldier"));
+  action::apply(std::make_shared<MarkActionGroupEnd>("free"));
+  rig.rest(4);
+  rig.open({"free", "option_menu", "turnwheel"});
+  rig.tap("UP", 40);
+}
 }  // namespace
 
 const std::vector<GalleryScreen>& gallery_screens() {
@@ -604,6 +624,7 @@ const std::vector<GalleryScreen>& gallery_screens() {
       {"map", "objective", &objective},
       {"map", "minimap", &minimap},
       {"map", "turnwheel", &turnwheel},
+      {"map", "turnwheel_rewound", &turnwheel_rewound},
       {"banners", "phase_banner", &phase_banner},
       {"info", "unit_info", &unit_info, true},
       {"info", "unit_info_full_inventory", &unit_info_full, true},

@@ -4,6 +4,7 @@
 #include "engine/actions/action_runner.h"
 #include "engine/actions/markers.h"
 #include "engine/actions/movement_actions.h"
+#include "engine/board/game_board.h"
 #include "engine/core/memory_objects.h"
 #include "engine/core/settings.h"
 #include "engine/core/state_machine.h"
@@ -538,8 +539,17 @@ void imperial_unit_box(Rig& rig) {
 }
 void beside_imperial(Rig& rig) {
   chapter_one_free(rig);
+  // A free tile beside Alden (his party stands around him).
   const engine::Point alden = rig.at("Alden");
-  rig.place("309", {alden.x + 1, alden.y});
+  engine::Point beside{alden.x + 1, alden.y};
+  for (const engine::Point step : {engine::Point{1, 0}, engine::Point{0, -1}, engine::Point{0, 1}, engine::Point{-1, 0}}) {
+    const engine::Point tile{alden.x + step.x, alden.y + step.y};
+    if (tile.x >= 0 && tile.y >= 0 && !rig.g.board->get_unit(tile)) {
+      beside = tile;
+      break;
+    }
+  }
+  rig.place("309", beside);
   rig.unit("309")->set_hp(1);
   rig.rest(4);
 }

@@ -199,7 +199,8 @@ std::vector<LayoutFinding> check_layout(const std::vector<TextRun>& all_runs, co
       else if (touching(run, other))
         found.push_back({LayoutFault::overlap, fmt::format("{} touches {}", where(run), where(other))});
     }
-    if (!inside(run.rect, {0, 0, run.canvas_size.w, run.canvas_size.h}))
+    // A backdrop may run past the edge like any art behind the text.
+    if (!run.backdrop && !inside(run.rect, {0, 0, run.canvas_size.w, run.canvas_size.h}))
       found.push_back({LayoutFault::off_canvas, fmt::format("{} crosses its canvas's edge", where(run))});
     // A noted picture such as the menu hand points at a row from beside the
     // box: only the screen's edge and what covers it count for it.
@@ -207,7 +208,8 @@ std::vector<LayoutFinding> check_layout(const std::vector<TextRun>& all_runs, co
       found.push_back({LayoutFault::out_of_box,
                        fmt::format("{} leaves its box \"{}\" ({}, {}, {}x{})", where(run), run.box_name, run.box.x,
                                    run.box.y, run.box.w, run.box.h)});
-    if (run.covered_pixels > 0)
+    // A backdrop is drawn to be under what follows it.
+    if (run.covered_pixels > 0 && !run.backdrop)
       found.push_back({LayoutFault::covered,
                        fmt::format("{} is partly under a picture ({} pixels)", where(run), run.covered_pixels)});
     if (run.picture) continue;

@@ -85,7 +85,8 @@ Surface make_bg_surf(int shimmer) {
 std::optional<engine::Point> draw_unit_face(Surface& surf, engine::Point topleft, const UnitObject& unit,
                                             bool right, int clear_above) {
   const engine::Point at{topleft.x + 5, topleft.y + item_box_size().h - 80};
-  if (at.y < topleft.y + clear_above) return std::nullopt;
+  const int cut = std::clamp(topleft.y + clear_above - at.y, 0, FACE_H);
+  if (cut == FACE_H) return std::nullopt;
   const std::string portrait_nid = unit.portrait_nid.value_or("");
   const std::string klass = unit.klass.value_or("");
   const PortraitPicture portrait = get_portrait({portrait_nid, klass});
@@ -94,8 +95,10 @@ std::optional<engine::Point> draw_unit_face(Surface& surf, engine::Point topleft
   const int top = std::max(0, portrait.offset - 4);
   image = image_mods::make_translucent(
       engine::copy_surface(image.view({0, top, image.get_width(), FACE_H})), 0.5);
-  note_backdrop("unit's face", surf, image, at);
-  engine::blit(surf, image, at);
+  // Only the part below the rows of text is drawn.
+  if (cut > 0) image = engine::subsurface(image, {0, cut, image.get_width(), FACE_H - cut});
+  note_backdrop("unit's face", surf, image, {at.x, at.y + cut});
+  engine::blit(surf, image, {at.x, at.y + cut});
   return at;
 }
 

@@ -134,8 +134,6 @@ void note_backdrop(std::string_view name, const Surface& surf, const Surface& im
 
 void TextLayoutRecorder::mark_newest_backdrop(std::size_t before) {
   if (runs_.size() > before) runs_.back().backdrop = true;
-  // Its blit is an ordinary picture's: it covers what was drawn before it.
-  noted_picture_ = nullptr;
 }
 
 void TextLayoutRecorder::add(TextRun run) {

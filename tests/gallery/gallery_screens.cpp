@@ -1,6 +1,10 @@
 #include "gallery/gallery_screens.h"
 
 #include "data/database/database.h"
+#include "engine/actions/action_runner.h"
+#include "engine/actions/markers.h"
+#include "engine/actions/movement_actions.h"
+#include "engine/board/game_board.h"
 #include "engine/core/memory_objects.h"
 #include "engine/core/settings.h"
 #include "engine/core/state_machine.h"
@@ -535,8 +539,17 @@ void imperial_unit_box(Rig& rig) {
 }
 void beside_imperial(Rig& rig) {
   chapter_one_free(rig);
+  // A free tile beside Alden (his party stands around him).
   const engine::Point alden = rig.at("Alden");
-  rig.place("309", {alden.x + 1, alden.y});
+  engine::Point beside{alden.x + 1, alden.y};
+  for (const engine::Point step : {engine::Point{1, 0}, engine::Point{0, -1}, engine::Point{0, 1}, engine::Point{-1, 0}}) {
+    const engine::Point tile{alden.x + step.x, alden.y + step.y};
+    if (tile.x >= 0 && tile.y >= 0 && !rig.g.board->get_unit(tile)) {
+      beside = tile;
+      break;
+    }
+  }
+  rig.place("309", beside);
   rig.unit("309")->set_hp(1);
   rig.rest(4);
 }
@@ -576,6 +589,23 @@ void route_choice(Rig& rig) {
   }
   rig.rest(60);
 }
+// Turn 2 of Chapter 1 with one unit turn in the log (a move and the
+// longest line the combat writes), the wheel turned back onto it.
+void turnwheel_rewound(Rig& rig) {
+  chapter_one_free(rig);
+  rig.g.turncount = 2;
+  const std::shared_ptr<UnitObject> alden = rig.unit("Alden");
+  const engine::Point from = rig.at("Alden");
+  action::apply(std::make_shared<MarkPhase>("player"));
+  action::apply(std::make_shared<MarkActionGroupStart>(alden, "free"));
+  action::apply(std::make_shared<Move>(alden, engine::Point{from.x + 1, from.y}, std::nullopt));
+  action::apply(std::make_shared<Message>("Alden attacked Imperial Soldier"));
+  action::apply(std::make_shared<Message>("Prevailed over Imperial Soldier"));
+  action::apply(std::make_shared<MarkActionGroupEnd>("free"));
+  rig.rest(4);
+  rig.open({"free", "option_menu", "turnwheel"});
+  rig.tap("UP", 40);
+}
 }  // namespace
 
 const std::vector<GalleryScreen>& gallery_screens() {
@@ -604,6 +634,7 @@ const std::vector<GalleryScreen>& gallery_screens() {
       {"map", "objective", &objective},
       {"map", "minimap", &minimap},
       {"map", "turnwheel", &turnwheel},
+      {"map", "turnwheel_rewound", &turnwheel_rewound},
       {"banners", "phase_banner", &phase_banner},
       {"info", "unit_info", &unit_info, true},
       {"info", "unit_info_full_inventory", &unit_info_full, true},

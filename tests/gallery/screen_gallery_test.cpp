@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -122,6 +124,14 @@ TEST_P(ScreenGallery, DrawsAndPassesTheLayoutCheck) {
   options.figures_labelled = screen.figures_labelled;
   for (const std::string& key : db().translations.keys()) options.translation_keys.insert(key);
   const std::vector<test::LayoutFinding> findings = test::check_layout(runs, options);
+  // QV_GALLERY_RUNS=1 lists what the check read, to see why it passes a
+  // screen that looks wrong.
+  if (const char* list = std::getenv("QV_GALLERY_RUNS"); list && *list == '1')
+    for (const TextRun& run : test::shown_runs(runs))
+      std::printf("[runs] %s%s \"%s\" (%d, %d, %dx%d) on %s%s\n", run.picture ? "picture " : "",
+                  run.from_picture ? "carried" : "drawn", run.text.c_str(), run.rect.x, run.rect.y, run.rect.w,
+                  run.rect.h, run.on_screen ? "screen" : fmt::format("{}x{}", run.canvas_size.w, run.canvas_size.h).c_str(),
+                  run.boxed ? (" in box " + run.box_name).c_str() : "");
   const KnownLayoutFailure* known = known_failure(screen.name);
   std::vector<test::LayoutFinding> unexpected;
   for (const test::LayoutFinding& finding : findings)

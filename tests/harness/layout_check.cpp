@@ -49,7 +49,7 @@ bool has_letter(std::string_view text) {
 
 // Two runs on one line with no more room between them than between the
 // letters of a word read as one word.
-constexpr int WORD_GAP = 1;
+constexpr int WORD_GAP = 2;
 
 // A run joined on purpose to its neighbour by punctuation ("C" and ": Info")
 // is not a word run together.
@@ -105,6 +105,8 @@ std::string_view fault_name(LayoutFault fault) {
       return "text out of its box";
     case LayoutFault::covered:
       return "text under a picture";
+    case LayoutFault::over_backdrop:
+      return "text over a backdrop";
     case LayoutFault::raw_key:
       return "raw translation key";
     case LayoutFault::unlabelled_figure:
@@ -178,6 +180,9 @@ std::vector<TextRun> shown_runs(const std::vector<TextRun>& runs) {
   std::vector<TextRun> shown;
   for (const TextRun& run : runs) {
     if (blank(run.text) || run.hidden || run.frame != newest.at(key_of(run)) || stale(run)) continue;
+    // A run wholly past its canvas's edge (a box slid out of view) shows
+    // nothing.
+    if (!intersects(run.rect, {0, 0, run.canvas_size.w, run.canvas_size.h})) continue;
     // A text drawn twice in one place (a screen drawn twice in a frame) is
     // one run.
     const bool again = std::any_of(shown.begin(), shown.end(), [&](const TextRun& other) {
@@ -199,13 +204,21 @@ std::vector<LayoutFinding> check_layout(const std::vector<TextRun>& all_runs, co
     const TextRun& run = runs[i];
     for (std::size_t j = i + 1; j < runs.size(); ++j) {
       const TextRun& other = runs[j];
-      if (run.picture || other.picture || !same_canvas(run, other) || excused(run, other)) continue;
+      if (!same_canvas(run, other)) continue;
+      if (run.backdrop != other.backdrop && !run.picture != !other.picture && intersects(run.rect, other.rect)) {
+        const TextRun& backdrop = run.backdrop ? run : other;
+        found.push_back({LayoutFault::over_backdrop,
+                         fmt::format("{} is drawn over {}", where(run.backdrop ? other : run), where(backdrop))});
+        continue;
+      }
+      if (run.picture || other.picture || excused(run, other)) continue;
       if (intersects(run.rect, other.rect))
         found.push_back({LayoutFault::overlap, fmt::format("{} overlaps {}", where(run), where(other))});
       else if (touching(run, other))
         found.push_back({LayoutFault::overlap, fmt::format("{} touches {}", where(run), where(other))});
     }
-    if (!inside(run.rect, {0, 0, run.canvas_size.w, run.canvas_size.h}))
+    // A backdrop may run past the edge like any art behind the text.
+    if (!run.backdrop && !inside(run.rect, {0, 0, run.canvas_size.w, run.canvas_size.h}))
       found.push_back({LayoutFault::off_canvas, fmt::format("{} crosses its canvas's edge", where(run))});
     // A noted picture such as the menu hand points at a row from beside the
     // box: only the screen's edge and what covers it count for it.
@@ -213,9 +226,10 @@ std::vector<LayoutFinding> check_layout(const std::vector<TextRun>& all_runs, co
       found.push_back({LayoutFault::out_of_box,
                        fmt::format("{} leaves its box \"{}\" ({}, {}, {}x{})", where(run), run.box_name, run.box.x,
                                    run.box.y, run.box.w, run.box.h)});
-    const bool backdrop = std::any_of(MAP_BACKDROP_BOXES.begin(), MAP_BACKDROP_BOXES.end(),
-                                      [&](const PictureLabel& box) { return box.box_name == run.box_name; });
-    if (run.covered_pixels > 0 && !backdrop)
+    const bool map_backdrop = std::any_of(MAP_BACKDROP_BOXES.begin(), MAP_BACKDROP_BOXES.end(),
+                                          [&](const PictureLabel& box) { return box.box_name == run.box_name; });
+    // A backdrop is drawn to be under what follows it.
+    if (run.covered_pixels > 0 && !run.backdrop && !map_backdrop)
       found.push_back({LayoutFault::covered,
                        fmt::format("{} is partly under a picture ({} pixels)", where(run), run.covered_pixels)});
     if (run.picture) continue;

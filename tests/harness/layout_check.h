@@ -8,6 +8,8 @@
 //   - out_of_box: a run leaves the box its drawing code declared;
 //   - covered: a picture blitted after a run covers part of it (a portrait
 //     over a name); a run it covers wholly is not shown and not checked;
+//   - over_backdrop: a run drawn over a picture noted as a backdrop (a
+//     faded face behind a list), read through it;
 //   - raw_key: a run shows a translation key instead of its text (a key of
 //     the translations, or a word shaped like one, such as "Talk_desc");
 //   - unlabelled_figure: on a screen that labels its figures in text, a
@@ -26,7 +28,7 @@
 
 namespace qv::test {
 
-enum class LayoutFault { overlap, off_canvas, out_of_box, covered, raw_key, unlabelled_figure };
+enum class LayoutFault { overlap, off_canvas, out_of_box, covered, over_backdrop, raw_key, unlabelled_figure };
 
 std::string_view fault_name(LayoutFault fault);
 
@@ -66,8 +68,8 @@ extern const std::vector<PictureLabel> MAP_BACKDROP_BOXES;
 // drew on the screen; for each other canvas, the runs of the newest frame
 // that drew on it (a picture kept between frames keeps its text) unless
 // that frame is older than the screen's and the picture was not blitted in
-// the screen's frame (it is not shown). Blank runs and runs wholly hidden
-// under a picture are left out.
+// the screen's frame (it is not shown). Blank runs, runs wholly hidden
+// under a picture and runs wholly past their canvas's edge are left out.
 std::vector<TextRun> shown_runs(const std::vector<TextRun>& runs);
 
 // Every fault among the runs (as shown_runs gives them), at most one

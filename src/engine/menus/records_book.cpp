@@ -8,7 +8,10 @@
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/sprites/window_frame.h"
+#include "engine/graphics/text/bmp_font.h"
+#include "engine/graphics/text/font_registry.h"
 #include "engine/graphics/text/text_functions.h"
+#include "engine/graphics/text/text_layout_recorder.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
@@ -21,6 +24,8 @@ namespace {
 constexpr int PAGE_TOP = 28;
 constexpr int HEADER_BAND = 16;
 constexpr int BANNER_H = 24;
+// Rows of "purple_background" above and below its painted band.
+constexpr int BANNER_BAND_TOP = 3;
 constexpr engine::Point HEADER_AT{12, 32};
 
 using menu_options::RecordFigures;
@@ -116,10 +121,18 @@ Surface RecordsDisplay::totals_banner() const {
   return banner;
 }
 
-Surface RecordsDisplay::name_banner(const std::string& name, int y) const {
+Surface RecordsDisplay::name_banner(const std::string& name) const {
   const Surface source = game_.services().sprites().get("purple_background", "");
   Surface banner = source ? engine::copy_surface(source) : engine::create_surface({ROW_WIDTH, BANNER_H}, true);
-  render_text(banner, {"chapter"}, {name}, {"grey"}, {banner.get_width() / 2, y}, HAlignment::CENTER);
+  // The name is centred on the banner's painted band (between its light
+  // top line and its dark bottom line), whatever the height of the font's
+  // cells: a fixed offset put a tall cell's letters across the dark line.
+  const engine::Rect band{0, BANNER_BAND_TOP, banner.get_width(), banner.get_height() - 2 * BANNER_BAND_TOP};
+  const BmpFont* font = fonts().resolve("chapter");
+  const int cell = font ? font->height() : band.h;
+  const TextBoxScope box("records banner", banner, band);
+  render_text(banner, {"chapter"}, {name}, {"grey"}, {banner.get_width() / 2, band.y + (band.h - cell) / 2},
+              HAlignment::CENTER);
   return banner;
 }
 
@@ -156,7 +169,7 @@ Rows ChapterStats::get_options() const {
   return rows;
 }
 
-Surface ChapterStats::make_banner() const { return name_banner(menu_options::level_name(level_nid), 4); }
+Surface ChapterStats::make_banner() const { return name_banner(menu_options::level_name(level_nid)); }
 
 MVPDisplay::MVPDisplay(GameState& game) : RecordsDisplay(game, Page{"unit_record_header"}) { build(); }
 
@@ -190,6 +203,6 @@ Rows UnitStats::get_options() const {
   return rows;
 }
 
-Surface UnitStats::make_banner() const { return name_banner(menu_options::unit_name(unit_nid), 5); }
+Surface UnitStats::make_banner() const { return name_banner(menu_options::unit_name(unit_nid)); }
 
 }  // namespace qv::menus

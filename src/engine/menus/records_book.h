@@ -45,8 +45,8 @@ class RecordsDisplay : public Choice {
   virtual Surface make_banner() const;
   // The "Total Turns" and "Overall MVP" banner of the two list pages.
   Surface totals_banner() const;
-  // "purple_background" with the name centred at y.
-  Surface name_banner(const std::string& name, int y) const;
+  // "purple_background" with the name centred on its painted band.
+  Surface name_banner(const std::string& name) const;
   // The persistent player units in the game's order.
   std::vector<std::shared_ptr<UnitObject>> player_units() const;
   menu_options::RecordFigures figures(const std::string& unit_nid, const std::optional<std::string>& level) const;

@@ -7,6 +7,7 @@
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/sprites/window_frame.h"
+#include "engine/graphics/text/text_layout_recorder.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/menus/options/item_rows.h"
 #include "engine/objects/unit_object.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr int BOX_W = 104;
 constexpr engine::Rect ARROW{1, 19, 13, 12};
 constexpr int FACE_H = 76;
+// The experience box's four lines of text, from its top.
+constexpr int BEXP_TEXT_HEIGHT = 64;
 
 void draw_arrow(Surface& surf, engine::Point at) {
   const Surface buttons = sprites().get("buttons", "");
@@ -31,12 +34,21 @@ void text_at(Surface& surf, const std::string& text, const std::string& colour, 
   render_text(surf, {"text"}, {text}, {colour}, at, align);
 }
 
-// The parts shared by both boxes: header, window and face.
-void draw_box(Surface& surf, engine::Point topleft, const std::shared_ptr<UnitObject>& unit, const SummaryParts& parts) {
+// The parts shared by both boxes: header, window and face (below the
+// box's first `text_rows` pixels).
+void draw_box(Surface& surf, engine::Point topleft, const std::shared_ptr<UnitObject>& unit, const SummaryParts& parts,
+              int text_rows) {
   if (parts.include_top) draw_unit_top(surf, topleft, unit.get());
   if (!parts.include_bottom) return;
   engine::blit(surf, make_bg_surf(parts.shimmer), topleft);
-  if (parts.include_face && unit) draw_unit_face(surf, topleft, *unit, parts.right);
+  if (parts.include_face && unit) draw_unit_face(surf, topleft, *unit, parts.right, text_rows);
+}
+
+// How far down the item box its rows of items reach.
+int item_rows_height(UnitObject& unit) {
+  const int accessories = static_cast<int>(unit.accessories().size());
+  if (accessories > 0) return 16 * get_num_items(unit) + 16 * accessories + 4;
+  return 16 * static_cast<int>(unit.nonaccessories().size()) + 4;
 }
 
 }  // namespace
@@ -71,7 +83,10 @@ Surface make_bg_surf(int shimmer) {
 }
 
 std::optional<engine::Point> draw_unit_face(Surface& surf, engine::Point topleft, const UnitObject& unit,
-                                            bool right) {
+                                            bool right, int clear_above) {
+  const engine::Point at{topleft.x + 5, topleft.y + item_box_size().h - 80};
+  const int cut = std::clamp(topleft.y + clear_above - at.y, 0, FACE_H);
+  if (cut == FACE_H) return std::nullopt;
   const std::string portrait_nid = unit.portrait_nid.value_or("");
   const std::string klass = unit.klass.value_or("");
   const PortraitPicture portrait = get_portrait({portrait_nid, klass});
@@ -80,14 +95,16 @@ std::optional<engine::Point> draw_unit_face(Surface& surf, engine::Point topleft
   const int top = std::max(0, portrait.offset - 4);
   image = image_mods::make_translucent(
       engine::copy_surface(image.view({0, top, image.get_width(), FACE_H})), 0.5);
-  const engine::Point at{topleft.x + 5, topleft.y + item_box_size().h - 80};
-  engine::blit(surf, image, at);
+  // Only the part below the rows of text is drawn.
+  if (cut > 0) image = engine::subsurface(image, {0, cut, image.get_width(), FACE_H - cut});
+  note_backdrop("unit's face", surf, image, {at.x, at.y + cut});
+  engine::blit(surf, image, {at.x, at.y + cut});
   return at;
 }
 
 void draw_unit_items(Surface& surf, engine::Point topleft, GameState& game, const std::shared_ptr<UnitObject>& unit,
                      SummaryParts parts) {
-  draw_box(surf, topleft, unit, parts);
+  draw_box(surf, topleft, unit, parts, unit ? item_rows_height(*unit) : 0);
   if (!parts.include_bottom || !unit) return;
   const int x = topleft.x;
   const int y = topleft.y;
@@ -103,7 +120,7 @@ void draw_unit_items(Surface& surf, engine::Point topleft, GameState& game, cons
 
 void draw_unit_bexp(Surface& surf, engine::Point topleft, const std::shared_ptr<UnitObject>& unit, int new_exp,
                     int new_bexp, int current_bexp, SummaryParts parts) {
-  draw_box(surf, topleft, unit, parts);
+  draw_box(surf, topleft, unit, parts, BEXP_TEXT_HEIGHT);
   if (!parts.include_bottom) return;
   const int x = topleft.x;
   const int y = topleft.y;

@@ -34,7 +34,10 @@ engine::Size item_box_size();
 void draw_unit_top(Surface& surf, engine::Point topleft, const UnitObject* unit);
 Surface make_bg_surf(int shimmer);
 // Answers where the face went; nothing without a portrait or class image.
-std::optional<engine::Point> draw_unit_face(Surface& surf, engine::Point topleft, const UnitObject& unit, bool right);
+// Only the part of the face lower than `clear_above` pixels below the
+// box's top is drawn: the rows of text there stay on a plain window.
+std::optional<engine::Point> draw_unit_face(Surface& surf, engine::Point topleft, const UnitObject& unit, bool right,
+                                            int clear_above = 0);
 void draw_unit_items(Surface& surf, engine::Point topleft, GameState& game, const std::shared_ptr<UnitObject>& unit,
                      SummaryParts parts = {});
 void draw_unit_bexp(Surface& surf, engine::Point topleft, const std::shared_ptr<UnitObject>& unit, int new_exp,

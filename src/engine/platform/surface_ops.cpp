@@ -260,6 +260,10 @@ Surface copy_surface(const Surface& surface) {
   return out;
 }
 
+void note_copied(const Surface& copy, const Surface& source) {
+  if (const BlitObserver& observer = platform_seams().blit_observer) observer(copy, source, {0, 0}, std::nullopt, 0);
+}
+
 Surface empty_surf() { return Surface(0, 0, true); }
 
 Rect bound_subsurface(Size size, Rect rect) {

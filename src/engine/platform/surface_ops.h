@@ -35,6 +35,10 @@ Surface create_surface(Size size, bool transparent = false);
 Surface create_simple_surface(Size size);
 // An independent copy with the same size, alpha kind, surface alpha and key.
 Surface copy_surface(const Surface& surface);
+// Tells a blit listener that `copy` now shows `source` whole at its
+// top-left, as a copy made to be drawn in its place (not a layer of a
+// picture being built) does.
+void note_copied(const Surface& copy, const Surface& source);
 // A new 0 x 0 transparent surface, every call its own.
 Surface empty_surf();
 

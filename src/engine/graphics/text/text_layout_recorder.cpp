@@ -66,6 +66,22 @@ TextLayoutRecorder::Placed TextLayoutRecorder::place(const Surface& surf) const 
               {static_cast<int>(words % pitch), static_cast<int>(words / pitch)}};
     }
   }
+  // A view narrower than its picture, on a picture that holds text (a
+  // component's picture handed to its parent as a view): placed on that
+  // picture, as a view of the screen is on the screen. A picture of its
+  // own is as wide as its rows, so a new one made where a freed picture
+  // was is never taken for a view of it.
+  if (surf.pitch() == surf.get_width()) return {first, surf.get_size(), false, {0, 0}};
+  const auto at = reinterpret_cast<std::uintptr_t>(first);
+  for (const auto& [key, canvas] : newest_) {
+    const auto& [base_pixel, w, h] = key;
+    if (base_pixel == first || w != surf.pitch()) continue;
+    const auto base = reinterpret_cast<std::uintptr_t>(base_pixel);
+    const std::uintptr_t span = static_cast<std::uintptr_t>(w) * h * sizeof(std::uint32_t);
+    if (at < base || at - base >= span) continue;
+    const auto words = static_cast<std::ptrdiff_t>((at - base) / sizeof(std::uint32_t));
+    return {base_pixel, {w, h}, false, {static_cast<int>(words % w), static_cast<int>(words / w)}};
+  }
   return {first, surf.get_size(), false, {0, 0}};
 }
 
@@ -106,6 +122,18 @@ void TextLayoutRecorder::record_picture(std::string_view name, const Surface& su
 void note_picture(std::string_view name, const Surface& surf, const Surface& image, engine::Point at) {
   if (TextLayoutRecorder* recorder = graphics_seams().text_layout_recorder)
     recorder->record_picture(name, surf, image, at);
+}
+
+void note_backdrop(std::string_view name, const Surface& surf, const Surface& image, engine::Point at) {
+  TextLayoutRecorder* recorder = graphics_seams().text_layout_recorder;
+  if (!recorder) return;
+  const std::size_t before = recorder->runs().size();
+  recorder->record_picture(name, surf, image, at);
+  recorder->mark_newest_backdrop(before);
+}
+
+void TextLayoutRecorder::mark_newest_backdrop(std::size_t before) {
+  if (runs_.size() > before) runs_.back().backdrop = true;
 }
 
 void TextLayoutRecorder::add(TextRun run) {

@@ -45,6 +45,9 @@ struct TextRun {
   // Not text: a picture the drawing code named (a menu's cursor), noted so
   // that a check can tell when it is cut or hidden; `text` is its name.
   bool picture = false;
+  // A picture that text must not be drawn over (a faded face behind a
+  // list): its rows would be read through the face.
+  bool backdrop = false;
   // Opaque pixels of pictures blitted over the run after it was drawn:
   // every pixel of its rectangle (hidden), or some of them.
   bool hidden = false;
@@ -83,6 +86,9 @@ class TextLayoutRecorder {
   // it is blitted: the named picture is checked as a run, and its blits
   // cover nothing.
   void record_picture(std::string_view name, const Surface& surf, const Surface& image, engine::Point at);
+  // The picture noted last, if it was noted after the first `before` runs,
+  // is a backdrop (see note_backdrop).
+  void mark_newest_backdrop(std::size_t before);
 
   // A picture (or its area) blitted onto `dest` with its top-left at pos.
   void blitted(const Surface& dest, const Surface& source, engine::Point pos, std::optional<engine::Rect> area,
@@ -139,6 +145,10 @@ class InkBox {
 // Notes a named picture drawn on the surface (see record_picture); does
 // nothing without a recorder.
 void note_picture(std::string_view name, const Surface& surf, const Surface& image, engine::Point at);
+
+// Notes a picture drawn as a backdrop that no text may be drawn over; does
+// nothing without a recorder.
+void note_backdrop(std::string_view name, const Surface& surf, const Surface& image, engine::Point at);
 
 // Declares the box that the text drawn during the scope belongs to; does
 // nothing without a recorder.

@@ -75,7 +75,10 @@ void UIComponent::unfreeze(bool force) {
 // --- Drawing -----------------------------------------------------------------------
 
 Surface UIComponent::to_surf(bool no_cull, bool should_not_cull_on_redraw) {
-  return engine::copy_surface(to_surf_view(no_cull, should_not_cull_on_redraw));
+  const Surface view = to_surf_view(no_cull, should_not_cull_on_redraw);
+  Surface copy = engine::copy_surface(view);
+  engine::note_copied(copy, view);
+  return copy;
 }
 
 Surface UIComponent::to_surf_view(bool no_cull, bool should_not_cull_on_redraw) {
@@ -147,7 +150,9 @@ void UIComponent::redraw(bool should_not_cull_on_redraw) {
   const engine::Size needed = picture_size();
   if (!picture_ || picture_.get_size() != needed) picture_ = engine::create_surface(needed, true);
   if (props_.bg) {
-    copy_pixels_into(picture_, background_surface());
+    const Surface background = background_surface();
+    copy_pixels_into(picture_, background);
+    engine::note_copied(picture_, background);
   } else {
     engine::fill(picture_, {0, 0, 0, 0});
     engine::fill(picture_, props_.bg_color, engine::Rect{overflow_.left, overflow_.top, tsize_.w, tsize_.h});

@@ -14,6 +14,7 @@
 #include "engine/graphics/sprites/panorama_background.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/font_registry.h"
+#include "engine/hud/hud_text.h"
 #include "engine/hud/map_hud.h"
 #include "engine/objects/item_object.h"
 #include "engine/objects/tilemap_object.h"
@@ -28,6 +29,7 @@ namespace qv {
 namespace {
 
 constexpr int kNameFits = 52;  // wider names take the narrow font
+constexpr int kNameMargin = 2;
 constexpr int kItemFits = 56;
 constexpr int kPartnerGap = 20;
 constexpr int kBackRaise = -3;  // the partner behind is raised and greyed
@@ -47,7 +49,12 @@ void write_fitting(Surface& surface, const std::string& text, Point at, int fits
 
 Surface name_tag(const std::string& sprite, const UnitObject* unit, Point at) {
   Surface tag = engine::copy_surface(sprites().get(sprite, ""));
-  if (tag && unit) write_fitting(tag, unit->name.value_or(unit->nid), at, kNameFits);
+  if (!tag || !unit) return tag;
+  // Centred at `at`, the name has twice its distance to the plate's nearer
+  // side, less a margin; a name too long even in "narrow" is shortened.
+  const int room = 2 * std::min(at.x, tag.get_width() - at.x) - 2 * kNameMargin;
+  const hud::FittedName fitted = hud::fitted_name(unit->name.value_or(unit->nid), room, {"narrow-brown"});
+  write_fitting(tag, fitted.text, at, kNameFits);
   return tag;
 }
 

@@ -478,7 +478,12 @@ void MapCombat::draw(Surface& surface) {
   const Vec2 camera = game_.camera ? Vec2(game_.camera->get_x(), game_.camera->get_y()) : Vec2(0, 0);
   std::erase_if(animations_, [](const std::unique_ptr<MapAnimation>& anim) { return anim->update(); });
   for (const auto& anim : animations_) anim->draw(surface, Vec2(-camera.x, -camera.y));
-  for (auto& [unit, info] : health_bars_) info->draw(surface);
+  // Once the phases are over the bars have shown every change: the
+  // experience and level-up screens, drawn over this one, show over a clear
+  // map.
+  const bool fight_over = step_ == MapCombatStep::exp_wait || step_ == MapCombatStep::post_combat;
+  if (!fight_over || game_.state().current() != "exp")
+    for (auto& [unit, info] : health_bars_) info->draw(surface);
 }
 
 }  // namespace qv

@@ -80,7 +80,11 @@ Value stat_dict(const NidMap<int>& changes) {
 }  // namespace
 
 ExpState::ExpState(std::string name, GameContext& context)
-    : State(std::move(name), context), context_(context), game_(context.game_state()) {}
+    : State(std::move(name), context), context_(context), game_(context.game_state()) {
+  // The map, the combat or the promotion beneath stays drawn: the bars and
+  // the sliding panel are drawn over a fresh picture of it each frame.
+  transparent = true;
+}
 
 ExpState::~ExpState() = default;
 

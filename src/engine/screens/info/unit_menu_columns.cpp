@@ -68,6 +68,9 @@ StatPage character_page() {
 
   Column max;
   max.stat_name = "Max";
+  // Set off from the "HP" heading right-aligned just before it: left-aligned
+  // the two read as one word.
+  max.header_align = HAlignment::RIGHT;
   max.get_stat = [](UnitObject& unit) { return "/" + std::to_string(unit.get_max_hp()); };
   max.sort_by = [](UnitObject& unit) { return SortKey::of(unit.get_max_hp()); };
   page.columns.push_back(std::move(max));

@@ -9,6 +9,8 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/sprites/window_frame.h"
 #include "engine/graphics/text/font_registry.h"
+#include "engine/graphics/text/text_functions.h"
+#include "engine/graphics/text/text_layout_recorder.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/surface_ops.h"
 
@@ -17,6 +19,10 @@ namespace qv {
 namespace {
 
 constexpr int kBoxWidth = 48, kBoxHeight = 24;
+// The action lines: from the text box's left edge to 4 pixels short of the
+// turn box at x 188.
+constexpr int kLineLeft = 4;
+constexpr int kLineWidth = 188 - 4 - kLineLeft;
 constexpr double kBoxTranslucency = 0.1;
 // The word "Turn" on the sheet of golden words.
 constexpr engine::Rect kTurnWord{0, 17, 26, 10};
@@ -52,10 +58,17 @@ void TurnwheelDisplay::change_text(std::vector<std::string> lines, int new_turn)
   turn = new_turn;
   text_box_ = Surface();
   if (desc.empty()) return;
-  text_box_ = create_base_surf(240, 8 + 16 * static_cast<int>(desc.size()), "menu_bg_clear");
+  // The turn box stands over the text box's right end: a line longer than
+  // the room left of it goes on over more lines.
+  std::vector<std::string> shown;
+  for (const std::string& line : desc)
+    for (std::string& part : line_wrap("text", line, kLineWidth)) shown.push_back(std::move(part));
+  const int height = 8 + 16 * static_cast<int>(shown.size());
+  text_box_ = create_base_surf(240, height, "menu_bg_clear");
+  const TextBoxScope box("turnwheel lines", text_box_, {kLineLeft, 0, kLineWidth, height});
   if (const BmpFont* font = fonts().resolve("text"))
-    for (std::size_t i = 0; i < desc.size(); ++i)
-      font->blit(desc[i], text_box_, {4, 4 + 16 * static_cast<int>(i)});
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      font->blit(shown[i], text_box_, {kLineLeft, 4 + 16 * static_cast<int>(i)});
 }
 
 template <typename Paint>

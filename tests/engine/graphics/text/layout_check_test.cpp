@@ -237,7 +237,16 @@ TEST_F(LayoutCheckTest, TheMapsCountdownIsLabelledByItsRegionAndCoveredWithTheMa
 // Pictures followed onto the screen: a list drawn into a picture of its
 // own, then placed; a portrait (opaque in its middle, clear around it)
 // placed over names; each broken one way at a time.
-enum class PictureBreak { none, list_off_bottom, portrait_over_letter, portrait_under_name, hand_off_left };
+enum class PictureBreak {
+  none,
+  list_off_bottom,
+  copied_list_off_bottom,
+  list_slid_out,
+  portrait_over_letter,
+  portrait_under_name,
+  backdrop_under_name,
+  hand_off_left
+};
 
 void draw_roster(Surface& screen, PictureBreak fault) {
   const auto line = [](Surface& on, const std::string& what, engine::Point at) {
@@ -246,11 +255,23 @@ void draw_roster(Surface& screen, PictureBreak fault) {
   Surface list = engine::create_surface({60, 40}, true);
   line(list, "ONE", {2, 2});
   line(list, "TWO", {2, 20});
-  engine::blit(screen, list, {10, fault == PictureBreak::list_off_bottom ? 136 : 100});
+  if (fault == PictureBreak::copied_list_off_bottom) {
+    // Placed as a copy of itself (a component's finished picture).
+    const Surface copy = engine::copy_surface(list);
+    engine::note_copied(copy, list);
+    engine::blit(screen, copy, {10, 136});
+  } else {
+    const int top = fault == PictureBreak::list_off_bottom ? 136 : fault == PictureBreak::list_slid_out ? 170 : 100;
+    engine::blit(screen, list, {10, top});
+  }
 
   Surface portrait = engine::create_surface({24, 24}, true);
   engine::fill(portrait, {200, 150, 100, 255}, Rect{4, 4, 16, 16});
   if (fault == PictureBreak::portrait_under_name) engine::blit(screen, portrait, {146, 36});
+  if (fault == PictureBreak::backdrop_under_name) {
+    note_backdrop("face", screen, portrait, {146, 36});
+    engine::blit(screen, portrait, {146, 36});
+  }
   // A named picture (a menu's hand) is checked for the edge: beside "ONE",
   // or half off the screen's left edge.
   const engine::Point hand{fault == PictureBreak::hand_off_left ? -10 : 0, 100};
@@ -277,10 +298,15 @@ TEST_F(LayoutCheckTest, PicturesCarryTheirTextOntoTheScreenAndCoverWhatTheyAreDr
       {PictureBreak::none, {}},
       // "TWO" lands at y 156, its 8 rows cut by the screen's bottom.
       {PictureBreak::list_off_bottom, {LayoutFault::off_canvas}},
+      {PictureBreak::copied_list_off_bottom, {LayoutFault::off_canvas}},
+      // Wholly below the screen (slid out of view): nothing of it shows.
+      {PictureBreak::list_slid_out, {}},
       // A card over the name's last letter.
       {PictureBreak::portrait_over_letter, {LayoutFault::covered}},
       // Text over a picture drawn before it is in front: no fault.
       {PictureBreak::portrait_under_name, {}},
+      // A face noted as a backdrop must not stand behind a name.
+      {PictureBreak::backdrop_under_name, {LayoutFault::over_backdrop}},
       {PictureBreak::hand_off_left, {LayoutFault::off_canvas}},
   };
   for (const Case& c : cases) {

@@ -8,11 +8,11 @@ namespace qv::menus {
 
 Cursor::Cursor(std::string image, bool mirror) : sprite(std::move(image)), mirrored(mirror) {}
 
-const Surface& Cursor::image() {
+const Surface& Cursor::image(SpriteDict& sprites) {
   if (!mirrored) {
-    image_ = sprites().get(sprite);
+    image_ = sprites.get(sprite);
   } else if (image_.empty()) {
-    const Surface plain = sprites().get(sprite);
+    const Surface plain = sprites.get(sprite);
     if (!plain.empty()) image_ = engine::flip_horiz(plain);
   }
   return image_;
@@ -20,18 +20,18 @@ const Surface& Cursor::image() {
 
 void Cursor::update_y_offset() { y_offset = glide_toward_zero(y_offset); }
 
-Surface& Cursor::draw(Surface& surf, int x, int y) {
+Surface& Cursor::draw(Surface& surf, SpriteDict& sprites, int x, int y) {
   const engine::Point at{x - 12 + HAND_BOB[static_cast<std::size_t>(counter)], y + 3 + y_offset};
-  note_picture("menu cursor", surf, image(), at);
-  engine::blit(surf, image(), at);
+  note_picture("menu cursor", surf, image(sprites), at);
+  engine::blit(surf, image(sprites), at);
   update_y_offset();
   return surf;
 }
 
-Surface& Cursor::draw_vert(Surface& surf, int x, int y) {
+Surface& Cursor::draw_vert(Surface& surf, SpriteDict& sprites, int x, int y) {
   const engine::Point at{x - 12, y + 3 + y_offset + HAND_BOB[static_cast<std::size_t>(counter)]};
-  note_picture("menu cursor", surf, image(), at);
-  engine::blit(surf, image(), at);
+  note_picture("menu cursor", surf, image(sprites), at);
+  engine::blit(surf, image(sprites), at);
   update_y_offset();
   return surf;
 }

@@ -10,6 +10,10 @@
 
 #include "engine/platform/surface.h"
 
+namespace qv {
+class SpriteDict;
+}  // namespace qv
+
 namespace qv::menus {
 
 // The sideways bob of both menu generations' hands, one step a frame.
@@ -31,9 +35,9 @@ class Cursor {
   // 4 pixels toward 0 without passing it.
   void update_y_offset();
   // At (x - 12 + bob, y + 3 + glide); then the glide moves on.
-  Surface& draw(Surface& surf, int x, int y);
+  Surface& draw(Surface& surf, SpriteDict& sprites, int x, int y);
   // The same with the bob vertical.
-  Surface& draw_vert(Surface& surf, int x, int y);
+  Surface& draw_vert(Surface& surf, SpriteDict& sprites, int x, int y);
 
   std::string sprite;
   bool mirrored = false;
@@ -42,7 +46,7 @@ class Cursor {
 
  private:
   // The image to draw: the sprite, or its mirror made at the first draw.
-  const Surface& image();
+  const Surface& image(SpriteDict& sprites);
   Surface image_;
 };
 

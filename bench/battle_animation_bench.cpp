@@ -54,7 +54,7 @@ class NoHost final : public qv::AnimationOwner {};
 // Alden's sword animation and a second Swordsman's (Corvin's, else Alden's
 // own again), found as a duel finds them, with the registry that made them.
 struct Swordsmen {
-  qv::BattleAnimRegistry registry{qv::resources()};
+  qv::BattleAnimRegistry registry{qv::game().services()};
   std::shared_ptr<qv::BattleAnimationPlayer> right, left;
 };
 
@@ -102,7 +102,7 @@ void BM_StageFrame(benchmark::State& state) {
   if (!load_swordsmen(state, pair)) return;
   auto& right = pair.right;
   auto& left = pair.left;
-  qv::MockCombat stage(left, right);
+  qv::MockCombat stage(qv::game().services(), left, right);
   right->pair(stage, left.get(), true, 0);
   left->pair(stage, right.get(), false, 0);
   qv::Surface surface = qv::engine::create_surface({240, 160});

@@ -41,7 +41,7 @@ void load_once() {
     sprites().load_images();
     set_text_evaluator([](std::string_view text, const ValueDict& args) {
       Value local_args(args);
-      const TextEvaluator evaluator({}, &game(), nullptr, nullptr, std::nullopt, &local_args);
+      const TextEvaluator evaluator(game().services(), {}, &game(), nullptr, nullptr, std::nullopt, &local_args);
       return evaluator._evaluate_all(text);
     });
     game().level_vars.set("x", Value(1));

@@ -122,8 +122,8 @@ void BM_DuelBarsFrame(benchmark::State& state) {
   auto long_bar = g.get_unit("Vesk");    // two rows
   long_bar->stats.set("HP", 60);
   long_bar->set_hp(55);
-  qv::hud::CombatHealthBar first(*short_bar);
-  qv::hud::CombatHealthBar second(*long_bar);
+  qv::hud::CombatHealthBar first(qv::game().services(), *short_bar);
+  qv::hud::CombatHealthBar second(qv::game().services(), *long_bar);
   for (auto _ : state) {
     clock.step();
     first.update();

@@ -116,7 +116,7 @@ void BM_TwelveUnitOverviewFrame(benchmark::State& state) {
   const UnitPrefab& brisa = *db().units.get("Brisa");
   for (int k = static_cast<int>(units.size()); k < 12; ++k)
     units.push_back(UnitObject::from_prefab(brisa, nullptr, "Copy" + std::to_string(k)));
-  UnitMenuUI ui(units);
+  UnitMenuUI ui(game().services(), units);
   Surface frame = engine::create_surface({240, 160}, false);
   bool down = true;
   for (auto _ : state) {

@@ -124,18 +124,18 @@ Surface& DialogLogUI::draw(Surface& surf) {
   return surf;
 }
 
-DialogLog::DialogLog(const GameState* game) : game_(game) {}
+DialogLog::DialogLog(const Services& services, const GameState* game) : services_(services), game_(game) {}
 
 Surface DialogLog::get_chibi(const std::string& name) const {
   std::optional<std::string> portrait_nid;
   if (const auto unit = game_ ? game_->get_unit(name) : nullptr) {
     portrait_nid = unit->portrait_nid;
-  } else if (const UnitPrefab* prefab = db().units.get(name)) {
+  } else if (const UnitPrefab* prefab = services_.database().units.get(name)) {
     portrait_nid = prefab->portrait_nid;
   } else {
     portrait_nid = name;
   }
-  const PortraitPrefab* portrait = portrait_nid ? resources().portraits.get(*portrait_nid) : nullptr;
+  const PortraitPrefab* portrait = portrait_nid ? services_.resources().portraits.get(*portrait_nid) : nullptr;
   return portrait ? qv::get_chibi(*portrait) : Surface();
 }
 

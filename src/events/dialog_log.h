@@ -15,6 +15,7 @@
 namespace qv {
 
 class GameState;
+struct Services;
 class TaggedText;
 
 // The text without commands: "|" and the break commands become "{br}",
@@ -73,7 +74,8 @@ class DialogLogUI final : public BacklogView {
 class DialogLog final : public DialogBacklog {
  public:
   // The game finds the speakers' units; without one only the database does.
-  explicit DialogLog(const GameState* game = nullptr);
+  // Chibis come from the services' database and resources.
+  explicit DialogLog(const Services& services, const GameState* game = nullptr);
 
   void append(const std::string& speaker, const std::string& text) override;
   void pop() override;
@@ -89,6 +91,7 @@ class DialogLog final : public DialogBacklog {
   DialogLogUI& ui() { return ui_; }
 
  private:
+  const Services& services_;
   const GameState* game_;
   std::vector<std::pair<std::string, std::string>> entries_;
   DialogLogUI ui_;

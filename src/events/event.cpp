@@ -153,7 +153,8 @@ Event::Event(const EventPrefab& prefab, const EventTrigger& trigger, GameState& 
   unit = unit_field("unit1", trigger.unit1);
   unit2 = unit_field("unit2", trigger.unit2);
   if (local_args_.contains("position")) position = trigger.position;
-  text_evaluator_ = std::make_unique<TextEvaluator>(TextEvaluator::Logger{}, &game_, unit, unit2, position, &local_args_);
+  text_evaluator_ = std::make_unique<TextEvaluator>(game_.services(), TextEvaluator::Logger{}, &game_, unit, unit2,
+                                                    position, &local_args_);
   // A code-flavoured script without commands runs whole here.
   const ScriptWatchdog::Scope budget(script_watchdog());
   if (factory) processor_ = factory(*this);

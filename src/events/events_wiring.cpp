@@ -86,7 +86,7 @@ void wire_events(GameState& game, std::shared_ptr<const RunningEvents> running) 
   // Menu and help texts fill their brace placeholders from the game.
   set_text_evaluator([&game](std::string_view text, const ValueDict& args) {
     Value local_args(args);
-    const TextEvaluator evaluator({}, &game, nullptr, nullptr, std::nullopt, &local_args);
+    const TextEvaluator evaluator(game.services(), {}, &game, nullptr, nullptr, std::nullopt, &local_args);
     return evaluator._evaluate_all(text);
   });
   // Help boxes and menus type through the event layer's text box.

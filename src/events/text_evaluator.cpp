@@ -121,9 +121,10 @@ std::string _object_to_str(const Value& value) {
   return value.str();
 }
 
-TextEvaluator::TextEvaluator(Logger logger, GameState* game, std::shared_ptr<UnitObject> unit,
+TextEvaluator::TextEvaluator(const Services& services, Logger logger, GameState* game, std::shared_ptr<UnitObject> unit,
                              std::shared_ptr<UnitObject> unit2, std::optional<Point> position, Value* local_args)
-    : logger_(std::move(logger)),
+    : services_(services),
+      logger_(std::move(logger)),
       game_(game),
       unit_(std::move(unit)),
       unit2_(std::move(unit2)),
@@ -303,7 +304,7 @@ std::string TextEvaluator::eval_field(std::string_view inside) const {
     unit = game_->get_unit(owner);
   if (unit) return _object_to_str(unit->get_field(field, Value(fallback)));
 
-  const Klass* klass = db().classes.get(owner);
+  const Klass* klass = services_.database().classes.get(owner);
   if (!klass) {
     log(fmt::format("eval of {{f:{}}} failed, unknown unit or class: {}", inside, owner));
     return "??";
@@ -337,14 +338,14 @@ std::string TextEvaluator::eval_attribute(std::string_view inside, bool skill) c
   const std::string_view attribute = inside.substr(dot + 1);
   Value value;
   if (skill) {
-    const SkillPrefab* record = db().skills.get(nid);
+    const SkillPrefab* record = services_.database().skills.get(nid);
     if (!record) {
       log(fmt::format("eval of {{{}:{}}} failed, no such {} {}", tag, inside, kind, nid));
       return "??";
     }
     value = record_attribute(*record, attribute);
   } else {
-    const ItemPrefab* record = db().items.get(nid);
+    const ItemPrefab* record = services_.database().items.get(nid);
     if (!record) {
       log(fmt::format("eval of {{{}:{}}} failed, no such {} {}", tag, inside, kind, nid));
       return "??";

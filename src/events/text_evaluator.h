@@ -19,6 +19,7 @@
 namespace qv {
 
 class GameState;
+struct Services;
 class UnitObject;
 
 class TextEvaluator {
@@ -28,7 +29,8 @@ class TextEvaluator {
 
   // `local_args` (a dict Value) is held by reference, so entries the owner
   // adds later are seen; null gives the evaluator a table of its own.
-  TextEvaluator(Logger logger, GameState* game, std::shared_ptr<UnitObject> unit = nullptr,
+  // Records the game lacks are looked up in the services' database.
+  TextEvaluator(const Services& services, Logger logger, GameState* game, std::shared_ptr<UnitObject> unit = nullptr,
                 std::shared_ptr<UnitObject> unit2 = nullptr, std::optional<Point> position = std::nullopt,
                 Value* local_args = nullptr);
   TextEvaluator(const TextEvaluator&) = delete;
@@ -67,6 +69,7 @@ class TextEvaluator {
   std::string eval_local(std::string_view name, const std::string& placeholder, const Value* extra_args) const;
   void log(const std::string& line) const;
 
+  const Services& services_;
   Logger logger_;
   GameState* game_;
   std::shared_ptr<UnitObject> unit_;

@@ -45,7 +45,9 @@ class EngineControllers final : public ControllerFactory {
   std::unique_ptr<AIDriver> make_ai() override {
     return std::make_unique<AIController>(game());
   }
-  std::unique_ptr<DialogBacklog> make_dialog_log() override { return std::make_unique<DialogLog>(&game()); }
+  std::unique_ptr<DialogBacklog> make_dialog_log() override {
+    return std::make_unique<DialogLog>(game().services(), &game());
+  }
   std::unique_ptr<EventQueue> make_events() override { return running_events_->make_manager(game()); }
   // The status upkeep's window of one unit, placed as a splash window.
   std::unique_ptr<MapHealthBox> make_health_box(std::shared_ptr<UnitObject> unit) override {

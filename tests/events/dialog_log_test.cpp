@@ -36,7 +36,7 @@ TEST(DialogLogText, CleaningKeepsBreaksAndTags) {
 
 class LogFactory final : public ControllerFactory {
  public:
-  std::unique_ptr<DialogBacklog> make_dialog_log() override { return std::make_unique<DialogLog>(&game()); }
+  std::unique_ptr<DialogBacklog> make_dialog_log() override { return std::make_unique<DialogLog>(game().services(), &game()); }
 };
 
 class DialogLogTest : public test::DemoFixture {
@@ -51,7 +51,7 @@ class DialogLogTest : public test::DemoFixture {
 };
 
 TEST_F(DialogLogTest, SpeakersGetTheirUnitsOrPortraitsChibi) {
-  DialogLog dialog_log(&g);
+  DialogLog dialog_log(g.services(), &g);
   EXPECT_EQ(dialog_log.get_chibi("Alden").get_size(), (engine::Size{32, 32}));
   EXPECT_EQ(dialog_log.get_chibi("Soldier").get_size(), (engine::Size{32, 32}));
   EXPECT_FALSE(dialog_log.get_chibi("Villager"));
@@ -86,7 +86,7 @@ TEST_F(DialogLogTest, ScrollsOnlyOverWhatDoesNotFit) {
 }
 
 TEST_F(DialogLogTest, LogDialogAddsAndItsReversalDropsTheNewest) {
-  g.dialog_log = std::make_unique<DialogLog>(&g);
+  g.dialog_log = std::make_unique<DialogLog>(g.services(), &g);
   LogDialog first("Alden", "Hello|there");
   LogDialog second("Villager", "Hi{w}");
   first.apply(game());
@@ -100,7 +100,7 @@ TEST_F(DialogLogTest, LogDialogAddsAndItsReversalDropsTheNewest) {
 
 TEST_F(DialogLogTest, SaveAndLoadKeepTheBacklog) {
   register_game_save_types(g.save_types());
-  g.dialog_log = std::make_unique<DialogLog>(&g);
+  g.dialog_log = std::make_unique<DialogLog>(g.services(), &g);
   g.dialog_log->append("Alden", "We march|at dawn.");
   g.dialog_log->append("Soldier", "Yes, my lord.");
   const std::string bytes = write_save_bytes(g.save().first, g.save_types());
@@ -114,7 +114,7 @@ TEST_F(DialogLogTest, SaveAndLoadKeepTheBacklog) {
 }
 
 TEST_F(DialogLogTest, BacklogScreenGolden) {
-  DialogLog dialog_log(&g);
+  DialogLog dialog_log(g.services(), &g);
   dialog_log.append("Alden", "We hold the ford until the others come.");
   dialog_log.append("Villager", "The water is low this time of year.|Mind the stones.");
   dialog_log.append("Soldier", "Riders on the hill!");

@@ -16,6 +16,7 @@
 #include "events/text_evaluator.h"
 #include "harness/log_capture.h"
 #include "harness/singletons.h"
+#include "engine/game/game_state.h"
 
 namespace qv {
 namespace {
@@ -68,7 +69,7 @@ class EventProcessorTest : public testing::Test {
 
   ScriptedEvaluator* scripted = nullptr;
   Value local_args = Value::dict();
-  TextEvaluator evaluator{{}, nullptr, nullptr, nullptr, std::nullopt, &local_args};
+  TextEvaluator evaluator{game().services(), {}, nullptr, nullptr, nullptr, std::nullopt, &local_args};
 };
 
 using Lines = std::vector<std::string>;

@@ -50,7 +50,7 @@ class TextEvaluatorTest : public test::DemoFixture {
   }
 
   std::string eval(const std::string& text) {
-    TextEvaluator evaluator({}, &g, alden, nullptr, std::nullopt, &args);
+    TextEvaluator evaluator(game().services(), {}, &g, alden, nullptr, std::nullopt, &args);
     return evaluator._evaluate_all(text);
   }
 
@@ -131,7 +131,7 @@ TEST_F(TextEvaluatorTest, RawDataTablesRowsAndSearches) {
 }
 
 TEST_F(TextEvaluatorTest, WithoutAGameVariablesAndDataShowMarksSilently) {
-  TextEvaluator evaluator({}, nullptr);
+  TextEvaluator evaluator(game().services(), {}, nullptr);
   test::LogCapture log;
   EXPECT_EQ(evaluator._evaluate_all("{v:x} {d:demo_info.purpose}"), "?? ??");
   EXPECT_TRUE(log.lines().empty());
@@ -145,7 +145,7 @@ TEST_F(TextEvaluatorTest, IdenticalPlaceholdersShowOneValue) {
 }
 
 TEST_F(TextEvaluatorTest, LocalNamesReadTheCallsTableFirstAndTheSharedTableLive) {
-  TextEvaluator evaluator({}, &g, alden, nullptr, std::nullopt, &args);
+  TextEvaluator evaluator(game().services(), {}, &g, alden, nullptr, std::nullopt, &args);
   EXPECT_EQ(evaluator._evaluate_all("{who}"), "{who}");
   // The owner adds an argument after construction; the evaluator sees it.
   args.set_item(Value("who"), Value::make_object("UnitObject", Value("Alden")));
@@ -162,7 +162,7 @@ TEST_F(TextEvaluatorTest, LocalNamesReadTheCallsTableFirstAndTheSharedTableLive)
 
 TEST_F(TextEvaluatorTest, FailuresGoToTheGivenLogger) {
   std::vector<std::string> lines;
-  TextEvaluator evaluator([&](const std::string& line) { lines.push_back(line); }, &g);
+  TextEvaluator evaluator(game().services(), [&](const std::string& line) { lines.push_back(line); }, &g);
   EXPECT_EQ(evaluator._evaluate_all("{v:nope}"), "??");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_THROW(evaluator.direct_eval("1/0"), ScriptError);

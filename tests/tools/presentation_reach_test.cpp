@@ -5,8 +5,10 @@
 // resources(), get_input_manager(), settings(): they take the services from
 // their context or from the screen that built them), and no file of
 // src/engine casts a controller back to a concrete class with dynamic_cast
-// (the level view hands out the concrete pieces). The scanners are checked on small snippets first, so a scan
-// that finds nothing has been shown able to find something.
+// (the level view hands out the concrete pieces); the actions read no
+// global game() outside the files still listed. The scanners are checked
+// on small snippets first, so a scan that finds nothing has been shown
+// able to find something.
 
 #include <gtest/gtest.h>
 
@@ -227,25 +229,6 @@ TEST(PresentationReach, ScreensMenusAndTheHudNeverCallTheGlobalGame) {
 // not on it may not call one, and a file on it that no longer does must
 // leave it.
 constexpr std::string_view kStillOnFreeAccessors[] = {
-      "src/engine/hud/advantage_arrows.cpp",
-      "src/engine/hud/banner.cpp",
-      "src/engine/hud/forecast_figure.h",
-      "src/engine/hud/forecast_rules.cpp",
-      "src/engine/hud/health_bar.cpp",
-      "src/engine/hud/item_description_panel.cpp",
-      "src/engine/hud/map_combat_info.cpp",
-      "src/engine/hud/pennant.cpp",
-      "src/engine/hud/spell_forecast.cpp",
-      "src/engine/menus/components/choice_table.cpp",
-      "src/engine/menus/components/cursor_hand.cpp",
-      "src/engine/menus/components/simple_icon_table.cpp",
-      "src/engine/menus/menu_cursor.cpp",
-      "src/engine/menus/options/menu_row.cpp",
-      "src/engine/menus/options/record_rows.cpp",
-      "src/engine/menus/options/setting_rows.cpp",
-      "src/engine/menus/options/title_rows.cpp",
-      "src/engine/menus/typed_options/basic_options.cpp",
-      "src/engine/menus/unit_summary.cpp",
       "src/engine/overworld/drawing/flag_sprite.cpp",
       "src/engine/overworld/drawing/overworld_minimap.cpp",
       "src/engine/overworld/drawing/overworld_road_sprite_wrapper.cpp",
@@ -254,29 +237,10 @@ constexpr std::string_view kStillOnFreeAccessors[] = {
       "src/engine/overworld/drawing/shimmering_minimap_marker.cpp",
       "src/engine/overworld/overworld_cursor.cpp",
       "src/engine/overworld/overworld_movement_manager.cpp",
-      "src/engine/screens/combat/animation_combat.cpp",
-      "src/engine/screens/combat/animation_combat_screen.cpp",
-      "src/engine/screens/combat/battle_animation/battle_anim_choice.cpp",
-      "src/engine/screens/combat/battle_animation/battle_anim_registry.cpp",
-      "src/engine/screens/combat/battle_animation/battle_animation_commands.cpp",
-      "src/engine/screens/combat/battle_animation/battle_animation_player.cpp",
-      "src/engine/screens/combat/battle_platform.cpp",
-      "src/engine/screens/combat/map_combat.cpp",
-      "src/engine/screens/combat/mock_combat_marks.cpp",
-      "src/engine/screens/combat/mock_combat_stage.cpp",
-      "src/engine/screens/growth/exp_bar.cpp",
-      "src/engine/screens/info/info_drawing.h",
-      "src/engine/screens/info/info_menu_panels.cpp",
-      "src/engine/screens/info/info_pages.cpp",
-      "src/engine/screens/info/unit_information_table.cpp",
-      "src/engine/screens/info/unit_menu_columns.cpp",
-      "src/engine/screens/info/unit_menu_ui.cpp",
       "src/events/commands/argument_checks.cpp",
       "src/events/dialog/dialog.cpp",
       "src/events/dialog_cards.cpp",
-      "src/events/dialog_log.cpp",
       "src/events/narration_dialogue.cpp",
-      "src/events/text_evaluator.cpp",
 };
 
 TEST(PresentationReach, PresentationCodeTakesItsServicesFromItsContext) {
@@ -297,6 +261,36 @@ TEST(PresentationReach, PresentationCodeTakesItsServicesFromItsContext) {
     if (!calling.count(std::string(name))) moved.push_back(std::string(name));
   EXPECT_TRUE(moved.empty()) << "no longer calls a free service accessor, take it off the list:\n"
                              << testing::PrintToString(moved);
+}
+
+// The action files whose constructors or codec still read the global
+// game(); apply, execute and reverse are given the game. The list only
+// shrinks: an action file not on it may not call game(), and a file on it
+// that no longer does must leave it.
+constexpr std::string_view kActionsStillOnGlobalGame[] = {
+    "src/engine/actions/action_codec.cpp",          "src/engine/actions/ai_allegiance_actions.cpp",
+    "src/engine/actions/death_actions.cpp",         "src/engine/actions/initiative_actions.cpp",
+    "src/engine/actions/map_actions.cpp",           "src/engine/actions/objective_event_actions.cpp",
+    "src/engine/actions/record_actions.cpp",        "src/engine/actions/region_actions.cpp",
+    "src/engine/actions/rescue_pairup_actions.cpp", "src/engine/actions/skill_actions.cpp",
+    "src/engine/actions/turn_actions.cpp",
+};
+
+TEST(PresentationReach, ActionsReachTheGameTheyAreGiven) {
+  std::vector<std::string> found;
+  std::set<std::string> calling;
+  for (const fs::path& file : sources_below(source_dir() / "src" / "engine" / "actions")) {
+    const std::string name = fs::relative(file, source_dir()).generic_string();
+    const std::vector<int> lines = global_game_calls(read_file(file));
+    if (!lines.empty()) calling.insert(name);
+    if (std::ranges::find(kActionsStillOnGlobalGame, name) != std::end(kActionsStillOnGlobalGame)) continue;
+    for (int line : lines) found.push_back(name + ":" + std::to_string(line));
+  }
+  EXPECT_TRUE(found.empty()) << "game() called in an action at:\n" << testing::PrintToString(found);
+  std::vector<std::string> moved;
+  for (const std::string_view name : kActionsStillOnGlobalGame)
+    if (!calling.count(std::string(name))) moved.push_back(std::string(name));
+  EXPECT_TRUE(moved.empty()) << "no longer calls game(), take it off the list:\n" << testing::PrintToString(moved);
 }
 
 TEST(PresentationReach, NoControllerIsCastToItsConcreteClass) {

@@ -39,11 +39,13 @@ Arrow pick_arrow(UnitObject& attacker, UnitObject& defender, ItemObject* weapon,
 
 }  // namespace
 
-Surface& MapHud::draw_adv_arrows(Surface& surf, UnitObject& attacker, UnitObject& defender, ItemObject* weapon,
-                                 ItemObject* def_weapon, Point topleft) {
+Surface& MapHud::draw_adv_arrows(SpriteDict& sprites, Surface& surf, UnitObject& attacker, UnitObject& defender,
+                                 ItemObject* weapon, ItemObject* def_weapon, Point topleft) {
+
   const Arrow arrow = pick_arrow(attacker, defender, weapon, def_weapon);
   if (arrow == Arrow::None) return surf;
-  const Surface sheet = sprites().get("arrow_advantage", "");
+  const Surface sheet = sprites.get("arrow_advantage", "");
+
   if (!sheet) return surf;
   const int frame = animation_counters().arrow_counter.count();
   const engine::Rect cut{frame * ARROW_W, arrow == Arrow::Up ? 0 : ARROW_H, ARROW_W, ARROW_H};

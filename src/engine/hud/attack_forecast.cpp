@@ -95,9 +95,9 @@ Surface forecast_background(const GameState& game, const UnitObject& attacker, c
   return image_mods::make_translucent(surf, WINDOW_TRANSPARENCY);
 }
 
-void write_column(Surface& surf, const std::vector<std::optional<int>>& rows, int x, int top) {
+void write_column(SpriteDict& sprites, Surface& surf, const std::vector<std::optional<int>>& rows, int x, int top) {
   for (std::size_t i = 0; i < rows.size(); ++i)
-    write_figure(surf, rows[i], {x, top + ROW_HEIGHT * static_cast<int>(i)});
+    write_figure(sprites, surf, rows[i], {x, top + ROW_HEIGHT * static_cast<int>(i)});
 }
 
 // The item's icon, as its components change it for this pairing.
@@ -147,7 +147,8 @@ struct Strikers {
 };
 
 // The attack counts above 1, each at its mark moved along the bobbing path.
-void draw_attack_counts(SpriteDict& sprites, Surface& surf, const Strikers& s, Point topleft) {
+void draw_attack_counts(const Services& services, Surface& surf, const Strikers& s, Point topleft) {
+  SpriteDict& sprites = services.sprites();
   UnitObject& attacker = s.attacker;
   ItemObject& weapon = s.weapon;
   UnitObject& defender = s.defender;
@@ -160,7 +161,7 @@ void draw_attack_counts(SpriteDict& sprites, Surface& surf, const Strikers& s, P
   if (const int count = attack_count(attacker, defender, weapon, "attack", phases); count > 1)
     draw_count_mark(sprites, surf, count, mark_at(83));
   if (s.a_partner) {
-    if (const int count = partner_count(*s.a_partner, defender, "attack", phases); count > 1)
+    if (const int count = partner_count(services.database(), *s.a_partner, defender, "attack", phases); count > 1)
       draw_count_mark(sprites, surf, count, mark_at(107));
   }
   if (!defender_counters(attacker, weapon, defender)) return;
@@ -168,7 +169,7 @@ void draw_attack_counts(SpriteDict& sprites, Surface& surf, const Strikers& s, P
   if (const int count = attack_count(defender, attacker, *def_weapon, "defense", def_phases); count > 1)
     draw_count_mark(sprites, surf, count, mark_at(44));
   if (s.d_partner) {
-    if (const int count = partner_count(*s.d_partner, attacker, "defense", def_phases); count > 1)
+    if (const int count = partner_count(services.database(), *s.d_partner, attacker, "defense", def_phases); count > 1)
       draw_count_mark(sprites, surf, count, mark_at(20));
   }
 }
@@ -188,37 +189,41 @@ void MapHud::reset_info() {
 Surface MapHud::create_attack_info(UnitObject& attacker, ItemObject& weapon, UnitObject& defender,
                                    UnitObject* a_assist, UnitObject* d_assist) {
   const ForecastFlags flags = forecast_flags(game_, attacker, defender);
-  UnitObject* a_partner = attacker_has_partner(a_assist, attacker, defender) ? a_assist : nullptr;
-  UnitObject* d_partner = defender_has_partner(d_assist, attacker, weapon, defender) ? d_assist : nullptr;
+  const bool paired = attacker_has_partner(game_.services().database(), a_assist, attacker, defender);
+  UnitObject* a_partner = paired ? a_assist : nullptr;
+  const bool guarded = defender_has_partner(game_.services().database(), d_assist, attacker, weapon, defender);
+  UnitObject* d_partner = guarded ? d_assist : nullptr;
   ItemObject* def_weapon = resolve_weapon(&defender);
   const int shift = defender_shift(flags);
 
   Surface surf = forecast_background(game_, attacker, defender, flags, a_partner, d_partner);
   if (a_partner) {
     if (a_partner->portrait_nid) draw_chibi(surf, *a_partner->portrait_nid, Point{92, 3});
-    write_column(surf, partner_column(*a_partner, defender, def_weapon, "attack", flags), ATTACKER_PANEL_COLUMN,
+    write_column(game_.services().sprites(), surf, partner_column(*a_partner, defender, def_weapon, "attack", flags), ATTACKER_PANEL_COLUMN,
                  ATTACKER_PANEL.y);
   }
   if (d_partner)
-    write_column(surf, partner_column(*d_partner, attacker, &weapon, "defense", flags), DEFENDER_PANEL_COLUMN,
+    write_column(game_.services().sprites(), surf, partner_column(*d_partner, attacker, &weapon, "defense", flags), DEFENDER_PANEL_COLUMN,
                  DEFENDER_PANEL.y);
 
   write_white(surf, unit_name(attacker), {67, 3}, HAlignment::CENTER);
   write_white(surf, unit_name(defender), {50, 84 + shift}, HAlignment::CENTER);
   if (def_weapon) write_white(surf, def_weapon->name, {56, 100 + shift}, HAlignment::CENTER);
 
-  write_column(surf, forecast_column(attacker, &weapon, defender, def_weapon, "attack", true, flags),
+  write_column(game_.services().sprites(), surf, forecast_column(attacker, &weapon, defender, def_weapon, "attack", true, flags),
                ATTACKER_COLUMN, ROW_TOP);
   const bool counters = defender_counters(attacker, weapon, defender);
-  write_column(surf, forecast_column(defender, def_weapon, attacker, &weapon, "defense", counters, flags),
+  write_column(game_.services().sprites(), surf, forecast_column(defender, def_weapon, attacker, &weapon, "defense", counters, flags),
                DEFENDER_COLUMN, ROW_TOP);
   return surf;
 }
 
 Surface& MapHud::draw_attack_info(Surface& surf, UnitObject& attacker, ItemObject& weapon, UnitObject& defender,
                                   UnitObject* a_assist, UnitObject* d_assist) {
-  UnitObject* a_partner = attacker_has_partner(a_assist, attacker, defender) ? a_assist : nullptr;
-  UnitObject* d_partner = defender_has_partner(d_assist, attacker, weapon, defender) ? d_assist : nullptr;
+  const bool paired = attacker_has_partner(game_.services().database(), a_assist, attacker, defender);
+  UnitObject* a_partner = paired ? a_assist : nullptr;
+  const bool guarded = defender_has_partner(game_.services().database(), d_assist, attacker, weapon, defender);
+  UnitObject* d_partner = guarded ? d_assist : nullptr;
   ItemObject* def_weapon = resolve_weapon(&defender);
   const Strikers strikers{attacker, weapon, defender, def_weapon, a_partner, d_partner};
   strikers.test_on();
@@ -237,10 +242,11 @@ Surface& MapHud::draw_attack_info(Surface& surf, UnitObject& attacker, ItemObjec
   if (def_weapon)
     draw_item_icon(surf, defender, *def_weapon, attacker, &weapon, {topleft.x + 74, topleft.y + 83 + shift});
   if (truthy(skill_system::check_enemy(attacker, &defender))) {
-    draw_adv_arrows(surf, attacker, defender, &weapon, def_weapon, {topleft.x + 37, topleft.y + 8});
-    draw_adv_arrows(surf, defender, attacker, def_weapon, &weapon, {topleft.x + 85, topleft.y + 89 + shift});
+    draw_adv_arrows(game_.services().sprites(), surf, attacker, defender, &weapon, def_weapon, {topleft.x + 37, topleft.y + 8});
+    draw_adv_arrows(game_.services().sprites(), surf, defender, attacker, def_weapon
+, &weapon, {topleft.x + 85, topleft.y + 89 + shift});
   }
-  draw_attack_counts(game_.services().sprites(), surf, strikers, topleft);
+  draw_attack_counts(game_.services(), surf, strikers, topleft);
 
   strikers.test_off();
   return surf;

@@ -66,7 +66,7 @@ std::string format_text(const BannerKindInfo& info, const BannerFields& f) {
 }
 
 std::optional<std::string> kind_sound(const BannerKindInfo& info, const UnitObject* unit,
-                                      std::optional<std::string> given) {
+                                      std::optional<std::string> given, const std::vector<std::string>& allies) {
   switch (info.sound) {
     case BannerSound::Given:
       return given;
@@ -75,7 +75,6 @@ std::optional<std::string> kind_sound(const BannerKindInfo& info, const UnitObje
     case BannerSound::ItemBreak:
       return "ItemBreak";
     case BannerSound::ItemWhenAllied: {
-      const std::vector<std::string> allies = db().teams.allies();
       const bool allied = unit && std::find(allies.begin(), allies.end(), unit->team) != allies.end();
       return allied ? "Item" : "ItemBreak";
     }
@@ -91,18 +90,19 @@ BannerIcon sheet_icon(const Record& record) {
 }
 
 Banner make(BannerKind kind, BannerFields fields, const UnitObject* unit, BannerIcon icon,
-            std::optional<std::string> sound = std::nullopt) {
+            std::optional<std::string> sound = std::nullopt, const std::vector<std::string>& allies = {}) {
   const BannerKindInfo& info = banner_kind_info(kind);
-  return Banner(kind, format_text(info, fields), kind_sound(info, unit, std::move(sound)), std::move(icon));
+  return Banner(kind, format_text(info, fields), kind_sound(info, unit, std::move(sound), allies), std::move(icon));
 }
 
-Banner item_banner(BannerKind kind, const UnitObject* unit, ItemObject& item) {
+Banner item_banner(BannerKind kind, const UnitObject* unit, ItemObject& item,
+                   const std::vector<std::string>& allies = {}) {
   BannerFields fields;
   if (unit) fields.name = unit_name(*unit);
   fields.article = item_article(item.name);
   fields.item_color = item_system::text_color(nullptr, &item).value_or("blue");
   fields.item_name = item.name;
-  return make(kind, std::move(fields), unit, sheet_icon(item));
+  return make(kind, std::move(fields), unit, sheet_icon(item), std::nullopt, allies);
 }
 
 Banner skill_banner(BannerKind kind, const UnitObject& unit, const SkillObject& skill) {
@@ -127,22 +127,22 @@ Banner::Banner(BannerKind kind, std::string text_, std::optional<std::string> so
   size = {length, 24};
 }
 
-void Banner::update() {
+void Banner::update(SoundController& sound_controller) {
   const std::int64_t now = engine::get_time();
   if (!update_flag) {
     update_flag = true;
     time_to_start = now;
-    if (sound) get_sound_thread().play_sfx(*sound);
+    if (sound) sound_controller.play_sfx(*sound);
   }
   if (now - *time_to_start > time_to_wait) remove_flag = true;
 }
 
-Surface& Banner::draw(Surface& target) {
+Surface& Banner::draw(Surface& target, SpriteDict& sprites) {
   if (!picture_) {
     const Surface frame = create_base_surf(size.w, size.h, "menu_bg_base");
     Surface background = engine::create_surface({size.w + 2, size.h + 4}, true);
     engine::blit(background, frame, {2, 4});
-    engine::blit(background, sprites().get("menu_gem_small"), {0, 0});
+    engine::blit(background, sprites.get("menu_gem_small"), {0, 0});
     surf = image_mods::make_translucent(background, 0.1);
 
     // Text and icon never change, so the finished picture is kept too.
@@ -195,7 +195,10 @@ namespace banner {
 Banner AcquiredItem(const UnitObject& unit, ItemObject& item) {
   return item_banner(BannerKind::AcquiredItem, &unit, item);
 }
-Banner StoleItem(const UnitObject& unit, ItemObject& item) { return item_banner(BannerKind::StoleItem, &unit, item); }
+Banner StoleItem(const UnitObject& unit, ItemObject& item, const std::vector<std::string>& allied_teams) {
+  return item_banner(BannerKind::StoleItem, &unit, item, allied_teams);
+}
+
 Banner SentToConvoy(ItemObject& item) { return item_banner(BannerKind::SentToConvoy, nullptr, item); }
 Banner LostItem(ItemObject& item) { return item_banner(BannerKind::LostItem, nullptr, item); }
 Banner BrokenItem(const UnitObject& unit, ItemObject& item) {

@@ -14,8 +14,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/pixel_types.h"
+
 #include "engine/platform/surface.h"
 #include "utilities/types.h"
 
@@ -23,6 +25,9 @@ namespace qv {
 
 class ItemObject;
 class SkillObject;
+class SoundController;
+class SpriteDict;
+
 class UnitObject;
 template <typename C>
 class ComponentPrefab;
@@ -126,9 +131,9 @@ class Banner {
   // Once a frame while the banner is the last of the alerts: the first
   // call starts its clock and plays its sound; it finishes after
   // `time_to_wait` ms.
-  void update();
+  void update(SoundController& sound_controller);
   // The banner centred on (120, 80); its picture is built at the first draw.
-  Surface& draw(Surface& surf);
+  Surface& draw(Surface& surf, SpriteDict& sprites);
 
   std::string text;
   std::optional<std::string> sound;
@@ -159,7 +164,9 @@ bool dismissed_by_button(const Banner& banner, std::int64_t now);
 // The named constructors, one per kind.
 namespace banner {
 Banner AcquiredItem(const UnitObject& unit, ItemObject& item);
-Banner StoleItem(const UnitObject& unit, ItemObject& item);
+// The sound is "Item" when the thief's team is one of `allied_teams` (the
+// player's allies), else "ItemBreak".
+Banner StoleItem(const UnitObject& unit, ItemObject& item, const std::vector<std::string>& allied_teams);
 Banner SentToConvoy(ItemObject& item);
 Banner LostItem(ItemObject& item);
 Banner BrokenItem(const UnitObject& unit, ItemObject& item);

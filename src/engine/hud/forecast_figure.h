@@ -14,11 +14,12 @@ namespace qv::hud {
 // A figure right-aligned at x: an empty one is "--" one pixel further left;
 // 100 or more is the image "blue_100" at (x - 15, y); otherwise the number,
 // all in "text-blue".
-inline void write_figure(Surface& surf, std::optional<int> figure, Point at) {
+inline void write_figure(SpriteDict& sprites, Surface& surf, std::optional<int> figure, Point at) {
   if (!figure) {
     write(surf, "text-blue", "--", {at.x - 1, at.y}, HAlignment::RIGHT);
   } else if (*figure >= 100) {
-    if (const Surface hundred = sprites().get("blue_100", "")) engine::blit(surf, hundred, {at.x - 15, at.y});
+    if (const Surface hundred = sprites.get("blue_100", ""))
+ engine::blit(surf, hundred, {at.x - 15, at.y});
   } else {
     write(surf, "text-blue", std::to_string(*figure), at, HAlignment::RIGHT);
   }

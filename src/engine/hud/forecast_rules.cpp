@@ -38,8 +38,9 @@ int defender_shift(const ForecastFlags& flags) {
   return shift;
 }
 
-bool attacker_has_partner(const UnitObject* a_assist, const UnitObject& attacker, const UnitObject& defender) {
-  return a_assist && db().constants.is_on("pairup") && !attacker.traveler && !defender.traveler;
+bool attacker_has_partner(const Database& database, const UnitObject* a_assist, const UnitObject& attacker,
+                          const UnitObject& defender) {
+  return a_assist && database.constants.is_on("pairup") && !attacker.traveler && !defender.traveler;
 }
 
 bool defender_counters(UnitObject& attacker, ItemObject& weapon, UnitObject& defender) {
@@ -47,9 +48,9 @@ bool defender_counters(UnitObject& attacker, ItemObject& weapon, UnitObject& def
   return def_weapon && combat_calcs().can_counterattack(attacker, &weapon, defender, def_weapon);
 }
 
-bool defender_has_partner(const UnitObject* d_assist, UnitObject& attacker, ItemObject& weapon,
-                          UnitObject& defender) {
-  return attacker_has_partner(d_assist, attacker, defender) && defender_counters(attacker, weapon, defender);
+bool defender_has_partner(const Database& database, const UnitObject* d_assist, UnitObject& attacker,
+                          ItemObject& weapon, UnitObject& defender) {
+  return attacker_has_partner(database, d_assist, attacker, defender) && defender_counters(attacker, weapon, defender);
 }
 
 std::optional<int> expected_damage(std::optional<int> damage, std::optional<int> hit) {
@@ -112,10 +113,11 @@ int attack_count(UnitObject& unit, UnitObject& target, ItemObject& item, std::st
   return std::min({count, uses_left(item, "uses"), uses_left(item, "c_uses")});
 }
 
-int partner_count(UnitObject& partner, UnitObject& target, std::string_view mode, int leader_phases) {
+int partner_count(const Database& database, UnitObject& partner, UnitObject& target, std::string_view mode,
+                  int leader_phases) {
   ItemObject* weapon = resolve_weapon(&partner);
   const CombatCalcs& calcs = combat_calcs();
-  if (db().constants.is_on("limit_attack_stance"))
+  if (database.constants.is_on("limit_attack_stance"))
     return calcs.compute_multiattacks(partner, &target, weapon, mode, {0, 0}).value_or(1);
   int count = 0;
   for (int k = 0; k < leader_phases; ++k)

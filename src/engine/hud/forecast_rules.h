@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace qv {
+class Database;
 class GameState;
 class ItemObject;
 class UnitObject;
@@ -32,8 +33,10 @@ int defender_shift(const ForecastFlags& flags);
 // Whether the side has a strike partner: one was passed, pair-up is on and
 // neither combatant carries a traveler; for the defender's side the
 // defender must also hold a weapon that can counter.
-bool attacker_has_partner(const UnitObject* a_assist, const UnitObject& attacker, const UnitObject& defender);
-bool defender_has_partner(const UnitObject* d_assist, UnitObject& attacker, ItemObject& weapon, UnitObject& defender);
+bool attacker_has_partner(const Database& database, const UnitObject* a_assist, const UnitObject& attacker,
+                          const UnitObject& defender);
+bool defender_has_partner(const Database& database, const UnitObject* d_assist, UnitObject& attacker,
+                          ItemObject& weapon, UnitObject& defender);
 
 // The defender holds a weapon that can counter the attacker's.
 bool defender_counters(UnitObject& attacker, ItemObject& weapon, UnitObject& defender);
@@ -68,6 +71,7 @@ int attack_phases(UnitObject& unit, UnitObject& target, ItemObject* item, ItemOb
 int attack_count(UnitObject& unit, UnitObject& target, ItemObject& item, std::string_view mode, int phases);
 // A strike partner's strikes: its multi-attacks of the first attack with
 // `limit_attack_stance` on, else summed over the leader's phases.
-int partner_count(UnitObject& partner, UnitObject& target, std::string_view mode, int leader_phases);
+int partner_count(const Database& database, UnitObject& partner, UnitObject& target, std::string_view mode,
+                  int leader_phases);
 
 }  // namespace qv::hud

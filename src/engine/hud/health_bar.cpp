@@ -32,29 +32,29 @@ struct Blips {
   Surface other;
 };
 
-Surface shade_of(const std::string& sheet, int shade) {
-  const Surface blip = sprites().get(sheet, "");
+Surface shade_of(SpriteDict& sprites, const std::string& sheet, int shade) {
+  const Surface blip = sprites.get(sheet, "");
   if (!blip) return blip;
   return engine::subsurface(blip, {kBlipWidth * shade, 0, kBlipWidth, blip.get_size().h});
 }
 
-Blips blips_for(int level, int shade) {
+Blips blips_for(SpriteDict& sprites, int level, int shade) {
   switch (level) {
     case 0:
-      return {shade_of("full_hp_blip", shade), sprites().get("empty_hp_blip", "")};
+      return {shade_of(sprites, "full_hp_blip", shade), sprites.get("empty_hp_blip", "")};
     case 1:
-      return {shade_of("overflow_hp_blip", shade), shade_of("full_hp_blip", shade)};
+      return {shade_of(sprites, "overflow_hp_blip", shade), shade_of(sprites, "full_hp_blip", shade)};
     case 2:
-      return {shade_of("overflowpurple_hp_blip", shade), shade_of("overflow_hp_blip", shade)};
+      return {shade_of(sprites, "overflowpurple_hp_blip", shade), shade_of(sprites, "overflow_hp_blip", shade)};
     default:
-      return {shade_of("overflowpurple_hp_blip", shade), shade_of("overflowpurple_hp_blip", shade)};
+      return {shade_of(sprites, "overflowpurple_hp_blip", shade), shade_of(sprites, "overflowpurple_hp_blip", shade)};
   }
 }
 
 // A row of F blips with A filled: 2F + 1 pixels wide, the end cap cut
 // from the filled blip when the row is full.
-Surface build_row(const CombatHealthBar::Row& row, int shade) {
-  const Blips blips = blips_for(row.level, shade);
+Surface build_row(SpriteDict& sprites, const CombatHealthBar::Row& row, int shade) {
+  const Blips blips = blips_for(sprites, row.level, shade);
   const int height = blips.filled ? blips.filled.get_size().h : 1;
   Surface out = engine::create_surface({2 * row.blips + 1, height}, true);
   for (int i = 0; i < row.blips; ++i) {
@@ -68,11 +68,12 @@ Surface build_row(const CombatHealthBar::Row& row, int shade) {
 
 }  // namespace
 
-HealthBar::HealthBar(const UnitObject& unit, int time_for_change_min, int speed)
+HealthBar::HealthBar(const Services& services, const UnitObject& unit, int time_for_change_min, int speed)
     : displayed_hp(unit.get_hp()),
       old_hp(unit.get_hp()),
       time_for_change_min(time_for_change_min),
       speed(speed),
+      services_(services),
       unit_(unit) {}
 
 int HealthBar::pending_time() const {
@@ -105,15 +106,17 @@ int MapHealthBar::bar_width(int hp, int max_hp) {
 }
 
 void MapHealthBar::draw(Surface& surf, int left, int top) {
-  if (const Surface outline = sprites().get("map_health_outline", "")) engine::blit(surf, outline, {left, top + 13});
+  SpriteDict& sprites = services_.sprites();
+  if (const Surface outline = sprites.get("map_health_outline", "")) engine::blit(surf, outline, {left, top + 13});
   const int width = bar_width(displayed_hp, unit().get_max_hp());
-  const Surface bar = sprites().get("map_health_bar", "");
+  const Surface bar = sprites.get("map_health_bar", "");
+
   if (width > 0 && bar) engine::blit(surf, bar, {left + 1, top + 14}, engine::Rect{0, 0, width, 1});
 }
 
 Surface& MapCombatHealthBar::draw(Surface& surf) const {
   const int width = static_cast<int>(50 * shown_share(displayed_hp, unit().get_max_hp()));
-  const Surface bar = sprites().get("health_bar", "");
+  const Surface bar = services_.sprites().get("health_bar", "");
   if (width > 0 && bar) engine::blit(surf, bar, {25, 22}, engine::Rect{0, 0, width, 2});
   if (display_numbers)
     write(surf, transition_flag ? "number_big2" : "number_small2", std::to_string(displayed_hp), {22, 15},
@@ -130,8 +133,8 @@ void CombatHealthBar::update(bool) {
 void CombatHealthBar::set_hp(int value) {
   const std::int64_t now = engine::get_time();
   if (displayed_hp < unit().get_hp() && now - heal_sound_update > speed) {
-    get_sound_thread().stop_sfx("HealBoop");
-    get_sound_thread().play_sfx("HealBoop");
+    services_.sound().stop_sfx("HealBoop");
+    services_.sound().play_sfx("HealBoop");
     heal_sound_update = now;
   }
   HealthBar::set_hp(value);
@@ -173,13 +176,13 @@ void CombatHealthBar::draw(Surface& surf, int left, int top) {
   static_assert(*std::max_element(kColors.begin(), kColors.end()) < static_cast<int>(SHADES));
   Surface& picture = shade_pictures_[static_cast<std::size_t>(shade)];
   if (shown.count == 1) {
-    if (!picture) picture = build_row(shown.rows[0], shade);
+    if (!picture) picture = build_row(services_.sprites(), shown.rows[0], shade);
     engine::blit(surf, picture, {left + 5, top + 1});
     return;
   }
   if (!picture) {
-    const Surface bottom = build_row(shown.rows[0], shade);
-    const Surface top_row = build_row(shown.rows[1], shade);
+    const Surface bottom = build_row(services_.sprites(), shown.rows[0], shade);
+    const Surface top_row = build_row(services_.sprites(), shown.rows[1], shade);
     const int height = bottom.get_size().h;
     picture = engine::create_surface({2 * MAX_HP_PER_BAR + 1, 2 * height}, true);
     engine::blit(picture, bottom, {0, height});

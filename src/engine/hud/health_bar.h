@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game/services.h"
 #include "engine/map/unit_health_bar.h"
 #include "engine/platform/surface.h"
 
@@ -25,7 +26,7 @@ namespace hud {
 
 class HealthBar {
  public:
-  explicit HealthBar(const UnitObject& unit, int time_for_change_min = 200, int speed = 16);
+  HealthBar(const Services& services, const UnitObject& unit, int time_for_change_min = 200, int speed = 16);
   virtual ~HealthBar() = default;
 
   virtual void set_hp(int value) { displayed_hp = value; }
@@ -45,6 +46,8 @@ class HealthBar {
  protected:
   int time_for_change_min;
   int speed;
+  // The images and sounds the bar draws and plays.
+  const Services& services_;
 
  private:
   const UnitObject& unit_;
@@ -55,7 +58,7 @@ class HealthBar {
 // of the maximum HP; nothing of the bar at 0.
 class MapHealthBar final : public HealthBar, public UnitHealthBar {
  public:
-  explicit MapHealthBar(const UnitObject& unit) : HealthBar(unit) {}
+  MapHealthBar(const Services& services, const UnitObject& unit) : HealthBar(services, unit) {}
   void update() override { HealthBar::update(); }
   void draw(Surface& surf, int left, int top) override;
   // The bar's width in pixels for that HP.
@@ -66,7 +69,7 @@ class MapHealthBar final : public HealthBar, public UnitHealthBar {
 // right-aligned to x 22 at y 15 ("number_big2" while easing).
 class MapCombatHealthBar final : public HealthBar {
  public:
-  explicit MapCombatHealthBar(const UnitObject& unit) : HealthBar(unit) {}
+  MapCombatHealthBar(const Services& services, const UnitObject& unit) : HealthBar(services, unit) {}
   Surface& draw(Surface& surf) const;
 
   bool display_numbers = true;
@@ -76,7 +79,7 @@ class CombatHealthBar final : public HealthBar {
  public:
   static constexpr int MAX_HP_PER_BAR = 40;
 
-  explicit CombatHealthBar(const UnitObject& unit) : HealthBar(unit, 0, 33) {}
+  CombatHealthBar(const Services& services, const UnitObject& unit) : HealthBar(services, unit, 0, 33) {}
 
   // Healing eases at 66 ms a point, anything else at 33; the shade phase
   // follows the clock.

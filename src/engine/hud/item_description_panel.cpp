@@ -43,7 +43,7 @@ constexpr Point FIGURE_AT[] = {{LEFT + FRAME_W / 2 - 3, 24}, {LEFT + FRAME_W / 2
                                {LEFT + FRAME_W - 10, 24}, {LEFT + FRAME_W - 10, 40}};
 constexpr Point ARROW_AT[] = {{47, 28}, {47, 44}, {88, 28}, {88, 44}};
 
-bool crit_on() { return db().constants.is_on("crit"); }
+bool crit_on(const Database& database) { return database.constants.is_on("crit"); }
 
 std::string replace_breaks(std::string text) {
   for (auto at = text.find("{br}"); at != std::string::npos; at = text.find("{br}", at + 1))
@@ -86,7 +86,7 @@ bool ItemDescriptionPanel::usable_weapon() const {
 std::vector<std::optional<int>> ItemDescriptionPanel::figures(ItemObject& with) const {
   const CombatCalcs& calcs = combat_calcs();
   return {calcs.damage(*unit, &with), calcs.accuracy(*unit, &with),
-          crit_on() ? calcs.crit_accuracy(*unit, &with) : calcs.attack_speed(*unit, &with),
+          crit_on(game_.services().database()) ? calcs.crit_accuracy(*unit, &with) : calcs.attack_speed(*unit, &with),
           calcs.avoid(*unit, &with)};
 }
 
@@ -109,7 +109,7 @@ void ItemDescriptionPanel::draw_figures(Surface& panel) const {
   write(panel, "text", "Affin", {42 - affin_width / 2, 8});
   write(panel, "text", "Atk", {7, 24});
   write(panel, "text", "Hit", {7, 40});
-  write(panel, "text", crit_on() ? "Crit" : "AS", {55, 24});
+  write(panel, "text", crit_on(game_.services().database()) ? "Crit" : "AS", {55, 24});
   write(panel, "text", "Avo", {55, 40});
   const std::vector<std::optional<int>> values = figures(*item);
   for (std::size_t k = 0; k < values.size(); ++k)

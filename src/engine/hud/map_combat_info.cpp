@@ -50,9 +50,9 @@ std::vector<Point> shake_pattern(int kind) {
   }
 }
 
-Surface coloured(const std::string& base, const std::string& colour) {
-  if (Surface found = sprites().get(base + colour, "")) return found;
-  return sprites().get(base + "blue", "");
+Surface coloured(SpriteDict& sprites, const std::string& base, const std::string& colour) {
+  if (Surface found = sprites.get(base + colour, "")) return found;
+  return sprites.get(base + "blue", "");
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void MapCombatInfo::change_unit(UnitPtr new_unit, ItemPtr new_item, UnitPtr new_
   item = std::move(new_item);
   if (new_target) target = std::move(new_target);
   if (new_stats) stats = *new_stats;
-  hp_bar = unit ? std::make_unique<MapCombatHealthBar>(*unit) : nullptr;
+  hp_bar = unit ? std::make_unique<MapCombatHealthBar>(view_.services, *unit) : nullptr;
   skill_icons.clear();
   stats_surf_ = Surface();
   colour_ = unit && view_.team_colour ? view_.team_colour(*unit) : std::string("blue");
@@ -119,10 +119,10 @@ int MapCombatInfo::get_time_for_change() const {
   return hp_bar->transition_flag ? hp_bar->time_for_change : std::max(hp_bar->time_for_change, hp_bar->pending_time());
 }
 
-Surface MapCombatInfo::window_sprite() const { return coloured("health_", colour_); }
+Surface MapCombatInfo::window_sprite() const { return coloured(view_.services.sprites(), "health_", colour_); }
 
 Surface MapCombatInfo::strip_sprite(bool guard) const {
-  return coloured(guard ? "combat_stats_guard_" : "combat_stats_", colour_);
+  return coloured(view_.services.sprites(), guard ? "combat_stats_guard_" : "combat_stats_", colour_);
 }
 
 void MapCombatInfo::update() {
@@ -254,7 +254,7 @@ const Surface& MapCombatInfo::compose() {
       else if (const auto worse = calcs.compute_advantage(*unit, *target, item.get(), target_item, false);
                worse && worse->modification != 0)
         arrow = worse->modification > 0 ? -1 : 1;
-      const Surface sheet = sprites().get("arrow_advantage", "");
+      const Surface sheet = view_.services.sprites().get("arrow_advantage", "");
       if (arrow != 0 && sheet) {
         const int frame = animation_counters().arrow_counter.count();
         engine::blit(out, sheet, {11, 7}, engine::Rect{frame * kArrowW, arrow > 0 ? 0 : kArrowH, kArrowW, kArrowH});
@@ -278,7 +278,8 @@ void MapCombatInfo::draw(Surface& surface) {
   if (shown > 0) engine::blit(surface, picture, {at.x, at.y}, engine::Rect{0, start, size.w, shown});
   if (blinds >= 1 && !ordering.empty()) {
     const int gem_x = ordering == "left" ? 2 : (ordering == "right" ? 56 : 27);
-    if (const Surface gem = coloured("combat_gem_", colour_)) engine::blit(surface, gem, {at.x + gem_x, at.y - kGemRise});
+    if (const Surface gem = coloured(view_.services.sprites(), "combat_gem_", colour_))
+      engine::blit(surface, gem, {at.x + gem_x, at.y - kGemRise});
   }
   for (std::size_t i = 0; i < skill_icons.size(); ++i) {
     skill_icons[i]->update();

@@ -34,9 +34,11 @@ class MapCombatInfo final : public qv::MapHealthBox {
  public:
   using UnitPtr = std::shared_ptr<UnitObject>;
   using ItemPtr = std::shared_ptr<ItemObject>;
-  // What the window reads of the game: the camera (rows and columns are
-  // counted from its corner) and a team's combat colour.
+  // What the window reads of the game: the services it draws with, the
+  // camera (rows and columns are counted from its corner) and a team's
+  // combat colour.
   struct View {
+    const Services& services;
     const MapCamera* camera = nullptr;
     std::function<std::string(const UnitObject&)> team_colour;
   };

@@ -29,6 +29,8 @@
 namespace qv {
 class GameState;
 class ItemObject;
+class SpriteDict;
+
 class UnitObject;
 }  // namespace qv
 
@@ -81,8 +83,9 @@ class MapHud : public qv::UIView {
   Surface create_attack_info(UnitObject& attacker, ItemObject& weapon, UnitObject& defender, UnitObject* a_assist,
                              UnitObject* d_assist);
   // One advantage or disadvantage arrow at the point, or nothing.
-  static Surface& draw_adv_arrows(Surface& surf, UnitObject& attacker, UnitObject& defender, ItemObject* weapon,
-                                  ItemObject* def_weapon, Point topleft);
+  static Surface& draw_adv_arrows(SpriteDict& sprites, Surface& surf, UnitObject& attacker, UnitObject& defender,
+                                  ItemObject* weapon, ItemObject* def_weapon, Point topleft);
+
   Surface& draw_spell_info(Surface& surf, UnitObject& attacker, ItemObject& spell, UnitObject& defender);
   Surface create_spell_info(UnitObject& attacker, ItemObject& spell, UnitObject& defender);
 

@@ -17,8 +17,8 @@ constexpr int kGap = 24;
 constexpr int kMsPerPixel = 24;
 }  // namespace
 
-Pennant::Pennant(std::string_view text_)
-    : background_(sprites().get("pennant_bg")), flipped_background_(engine::flip_vert(background_)) {
+Pennant::Pennant(SpriteDict& sprites, std::string_view text_)
+    : background_(sprites.get("pennant_bg")), flipped_background_(engine::flip_vert(background_)) {
   change_text(text_);
 }
 

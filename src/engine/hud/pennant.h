@@ -11,9 +11,11 @@
 
 namespace qv {
 
+class SpriteDict;
+
 class Pennant {
  public:
-  explicit Pennant(std::string_view text);
+  Pennant(SpriteDict& sprites, std::string_view text);
 
   // New (translated) text; the scroll starts again.
   void change_text(std::string_view text);

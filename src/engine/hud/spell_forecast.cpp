@@ -9,6 +9,8 @@
 #include "engine/combat/playback.h"
 #include "engine/component_system/item_system.h"
 #include "engine/component_system/skill_system.h"
+#include "engine/game/game_state.h"
+
 #include "engine/graphics/sprites/icons.h"
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
@@ -33,9 +35,9 @@ constexpr int ROW_HEIGHT = 16;
 constexpr int LABEL_X = 9;
 
 // A hit or critical chance: 100 or more is the "blue_100" image.
-void write_chance(Surface& surf, std::optional<int> chance, int y) {
+void write_chance(SpriteDict& sprites, Surface& surf, std::optional<int> chance, int y) {
   if (chance && *chance >= 100) {
-    if (const Surface hundred = sprites().get("blue_100", ""))
+    if (const Surface hundred = sprites.get("blue_100", ""))
       engine::blit(surf, hundred, {surf.get_width() - 21, y});
     return;
   }
@@ -58,10 +60,11 @@ Surface MapHud::create_spell_info(UnitObject& attacker, ItemObject& spell, UnitO
   const auto hit = calcs.compute_hit(attacker, defender, &spell, def_weapon, "attack", {0, 0});
   const auto crit = calcs.compute_crit(attacker, defender, &spell, def_weapon, "attack", {0, 0});
   const bool show_hit = spell.has_component("hit");
-  const bool show_crit = db().constants.is_on("crit") && crit.has_value();
+  const Services& services = game_.services();
+  const bool show_crit = services.database().constants.is_on("crit") && crit.has_value();
   const int rows = 2 + (damage ? 1 : 0) + (show_hit ? 1 : 0) + (show_crit ? 1 : 0);
 
-  Surface surf = image_mods::make_translucent(sprites().get("spell_window" + std::to_string(rows)), WINDOW_TRANSPARENCY);
+  Surface surf = image_mods::make_translucent(services.sprites().get("spell_window" + std::to_string(rows)), WINDOW_TRANSPARENCY);
   const int width = surf.get_width();
   write(surf, "text", unit_name(defender), {30, 8});
   int y = 24;
@@ -77,12 +80,13 @@ Surface MapHud::create_spell_info(UnitObject& attacker, ItemObject& spell, UnitO
   if (show_hit) {
     y += ROW_HEIGHT;
     write(surf, "text-yellow", "Hit", {LABEL_X, y});
-    write_chance(surf, hit, y);
+    write_chance(services.sprites(), surf, hit, y);
   }
   if (show_crit) {
     y += ROW_HEIGHT;
     write(surf, "text-yellow", "Crit", {LABEL_X, y});
-    write_chance(surf, crit, y);
+    write_chance(services.sprites(), surf, crit, y);
+
   }
   write_white(surf, spell.name, {52, y + ROW_HEIGHT}, HAlignment::CENTER);
   return surf;

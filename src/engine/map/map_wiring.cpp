@@ -24,7 +24,9 @@ void wire_map(GameState& game) {
   });
   install_map_unit_sprites();
   install_unit_sprite_context(std::make_shared<GameUnitSpriteContext>());
-  install_health_bar_factory([](const UnitObject& unit) { return std::make_unique<hud::MapHealthBar>(unit); });
+  install_health_bar_factory(
+      [&game](const UnitObject& unit) { return std::make_unique<hud::MapHealthBar>(game.services(), unit); });
+
   menu_seams().unit_row_sprites = std::make_shared<MapRowSprites>();
   db().add_load_hook([] { map_sprite_registry().clear(); });
 }

@@ -230,10 +230,10 @@ void Choice::vert_draw(Surface& surf, engine::Point offset) {
   for (int i = scroll; i < last; ++i) {
     MenuRow& row = option(i);
     const bool current = i == current_index && takes_input && draw_cursor;
-    if (highlight && current) row.draw_highlight(surf, p.x, top, bar ? menu_width - 8 : menu_width);
+    if (highlight && current) row.draw_highlight(surf, game_.services().sprites(), p.x, top, bar ? menu_width - 8 : menu_width);
     else row.draw(surf, p.x, top);
-    if (fake_cursor_idx && row.idx == *fake_cursor_idx) stationary_cursor.draw(surf, p.x, top);
-    if (current) cursor.draw(surf, p.x, top);
+    if (fake_cursor_idx && row.idx == *fake_cursor_idx) stationary_cursor.draw(surf, game_.services().sprites(), p.x, top);
+    if (current) cursor.draw(surf, game_.services().sprites(), p.x, top);
     top += row.height();
   }
   if (last <= scroll) render_text(surf, {"text-grey"}, {"Nothing"}, {}, {p.x + 16, p.y + 4});
@@ -261,10 +261,10 @@ void Choice::horiz_draw(Surface& surf) {
     const int top = p.y + 4;
     const bool current = i == current_index && takes_input && draw_cursor;
     const bool fake = fake_cursor_idx && row.idx == *fake_cursor_idx;
-    if (highlight && (current || fake)) row.draw_highlight(surf, left, top, row.width() + 14);
+    if (highlight && (current || fake)) row.draw_highlight(surf, game_.services().sprites(), left, top, row.width() + 14);
     else row.draw(surf, left, top);
-    if (fake) stationary_cursor.draw(surf, left, top);
-    if (current) cursor.draw(surf, left, top);
+    if (fake) stationary_cursor.draw(surf, game_.services().sprites(), left, top);
+    if (current) cursor.draw(surf, game_.services().sprites(), left, top);
     running += row.width() + 8;
   }
 }

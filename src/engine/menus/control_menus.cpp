@@ -87,18 +87,20 @@ std::vector<std::string> key_row_names() {
   return names;
 }
 
-std::unique_ptr<menu_options::ConfigOption> make_config_row(int index, const ConfigEntry& entry, Surface icon) {
+std::unique_ptr<menu_options::ConfigOption> make_config_row(const Services& services, int index, const ConfigEntry& entry,
+                                                            Surface icon) {
   using namespace menu_options;
   std::string key(entry.key);
-  if (entry.yes_no) return std::make_unique<BoolOption>(index, key, std::move(icon));
+  if (entry.yes_no) return std::make_unique<BoolOption>(services, index, key, std::move(icon));
   if (entry.key == setting::screen_size.name)
-    return std::make_unique<ScreenSizeOption>(index, key, entry.values, std::move(icon));
+    return std::make_unique<ScreenSizeOption>(services, index, key, entry.values, std::move(icon));
   if (!entry.values.empty() && entry.values.front().is_number())
-    return std::make_unique<SliderOption>(index, key, entry.values, std::move(icon));
+    return std::make_unique<SliderOption>(services, index, key, entry.values, std::move(icon));
   std::string joined;
   for (const Value& value : entry.values) joined += (joined.empty() ? "" : " ") + translate(value.str());
-  if (joined.size() > CHOICE_ROOM) return std::make_unique<ChoiceOption>(index, key, entry.values, std::move(icon));
-  return std::make_unique<SimpleOption>(index, key, entry.values, std::move(icon));
+  if (joined.size() > CHOICE_ROOM)
+    return std::make_unique<ChoiceOption>(services, index, key, entry.values, std::move(icon));
+  return std::make_unique<SimpleOption>(services, index, key, entry.values, std::move(icon));
 }
 
 Controls::Controls(GameState& game, std::shared_ptr<UnitObject> menu_owner, std::optional<std::string> window,
@@ -128,7 +130,8 @@ void Controls::create_options(const MenuValues& values, const std::vector<std::s
   rows_.clear();
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::string* key = std::get_if<std::string>(&values[i]);
-    add_row(std::make_unique<menu_options::ControlOption>(static_cast<int>(i), key ? *key : std::string(), icon_at(i)),
+    add_row(std::make_unique<menu_options::ControlOption>(game_.services(), static_cast<int>(i), key ? *key : std::string(),
+                                                          icon_at(i)),
             info);
   }
 }
@@ -156,7 +159,7 @@ Surface& Controls::draw(Surface& surf, bool awaiting_key) {
     const int left = at.x - 4;
     const bool active = i == current_index && takes_input;
     rows_[static_cast<std::size_t>(i)]->draw(surf, left, top, active, awaiting_key);
-    if (active) cursor.draw(surf, left + 8, top);
+    if (active) cursor.draw(surf, game_.services().sprites(), left + 8, top);
   }
   return surf;
 }
@@ -183,7 +186,7 @@ void Config::create_options(const MenuValues&, const std::vector<std::string>* i
   rows_.clear();
   config_rows_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    auto row = make_config_row(static_cast<int>(i), entries_[i], icon_at(i));
+    auto row = make_config_row(game_.services(), static_cast<int>(i), entries_[i], icon_at(i));
     config_rows_.push_back(row.get());
     add_row(std::move(row), info);
   }

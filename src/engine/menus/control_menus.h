@@ -20,6 +20,7 @@
 
 namespace qv {
 class SpriteDict;
+struct Services;
 }
 
 namespace qv::menus {
@@ -65,7 +66,8 @@ std::vector<std::string> key_row_names();
 // The row class for a setting: a switch is a BoolOption, `screen_size` a
 // ScreenSizeOption, numbers a SliderOption, values whose translations
 // joined by spaces pass 16 characters a ChoiceOption, else a SimpleOption.
-std::unique_ptr<menu_options::ConfigOption> make_config_row(int index, const ConfigEntry& entry, Surface icon);
+std::unique_ptr<menu_options::ConfigOption> make_config_row(const Services& services, int index, const ConfigEntry& entry,
+                                                            Surface icon);
 
 class Controls : public Simple {
  public:

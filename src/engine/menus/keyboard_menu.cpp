@@ -128,11 +128,11 @@ Surface& KeyboardMenu::draw(Surface& surf) {
     const int y = GRID.y + 4 + (k / COLUMNS) * tallest;
     menu_options::MenuRow& row = option(i);
     if (i == current_index && takes_input && draw_cursor) {
-      row.draw_highlight(surf, x, y, KEY_W);
-      cursor.draw(surf, x, y);
+      row.draw_highlight(surf, game_.services().sprites(), x, y, KEY_W);
+      cursor.draw(surf, game_.services().sprites(), x, y);
     } else {
       row.draw(surf, x, y);
-      if (fake_cursor_idx == i) stationary_cursor.draw(surf, x, y);
+      if (fake_cursor_idx == i) stationary_cursor.draw(surf, game_.services().sprites(), x, y);
     }
   }
   render_text(surf, {"text"}, {name}, {""}, NAME_AT);

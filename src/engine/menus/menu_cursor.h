@@ -10,6 +10,10 @@
 
 #include "engine/platform/surface.h"
 
+namespace qv {
+class SpriteDict;
+}  // namespace qv
+
 namespace qv::menus {
 
 // The sideways bob of both menu generations' hands, one step a frame.
@@ -34,9 +38,9 @@ class Cursor {
   // At (x - 12 + bob, y + 3 + glide); then the glide moves on. A hand
   // that would leave the surface (a menu close to the screen's edge) is
   // moved in just far enough to show whole, bob and all.
-  Surface& draw(Surface& surf, int x, int y);
+  Surface& draw(Surface& surf, SpriteDict& sprites, int x, int y);
   // The same with the bob vertical.
-  Surface& draw_vert(Surface& surf, int x, int y);
+  Surface& draw_vert(Surface& surf, SpriteDict& sprites, int x, int y);
 
   std::string sprite;
   bool mirrored = false;
@@ -45,9 +49,9 @@ class Cursor {
 
  private:
   // The image to draw: the sprite, or its mirror made at the first draw.
-  const Surface& image();
+  const Surface& image(SpriteDict& sprites);
   // The hand's unbobbed left edge, moved onto the surface.
-  int on_surface(const Surface& surf, int left);
+  int on_surface(const Surface& surf, SpriteDict& sprites, int left);
   Surface image_;
 };
 

@@ -104,12 +104,12 @@ Surface& PrepCompact::draw(Surface& surf) {
   for (int i = scroll; i < last; ++i) {
     menu_options::MenuRow& row = option(i);
     if (i == current_index) {
-      row.draw_highlight(surf, LIST_AT.x, top, bar ? LIST_WIDTH - 8 : LIST_WIDTH);
-      if (takes_input && draw_cursor) cursor.draw(surf, LIST_AT.x, top);
+      row.draw_highlight(surf, game_.services().sprites(), LIST_AT.x, top, bar ? LIST_WIDTH - 8 : LIST_WIDTH);
+      if (takes_input && draw_cursor) cursor.draw(surf, game_.services().sprites(), LIST_AT.x, top);
     } else {
       row.draw(surf, LIST_AT.x, top);
     }
-    if (fake_cursor_idx == i) stationary_cursor.draw(surf, LIST_AT.x, top);
+    if (fake_cursor_idx == i) stationary_cursor.draw(surf, game_.services().sprites(), LIST_AT.x, top);
     top += row.height();
   }
   if (!dlg) update_info_desc();

@@ -98,7 +98,7 @@ Rows RecordsDisplay::get_options() const {
   const std::vector<std::string> levels = recorded_levels();
   const std::vector<int> turns = game_.records->get_turncounts(levels);
   for (std::size_t i = 0; i < levels.size(); ++i)
-    rows.push_back(std::make_unique<menu_options::RecordOption>(
+    rows.push_back(std::make_unique<menu_options::RecordOption>(game_.services().database(), 
         static_cast<int>(i), levels[i], turns[i], game_.records->get_mvp(levels[i]).value_or("")));
   return rows;
 }
@@ -113,7 +113,8 @@ Surface RecordsDisplay::totals_banner() const {
     total = std::accumulate(turns.begin(), turns.end(), 0);
     mvp = game_.records->get_mvp();
   }
-  const std::string mvp_name = mvp && game_.services().database().units.get(*mvp) ? menu_options::unit_name(*mvp) : "--";
+  const Database& database = game_.services().database();
+  const std::string mvp_name = mvp && database.units.get(*mvp) ? menu_options::unit_name(database, *mvp) : "--";
   render_text(banner, {"text"}, {translate("Total Turns")}, {"yellow"}, {4, 4});
   render_text(banner, {"text"}, {std::to_string(total)}, {"blue"}, {92, 4}, HAlignment::RIGHT);
   render_text(banner, {"text"}, {translate("Overall MVP")}, {"yellow"}, {100, 4});
@@ -159,17 +160,22 @@ Rows ChapterStats::get_options() const {
   for (const auto& unit : units) {
     const RecordFigures f = figures(unit->nid, level_nid);
     if (f.kills > 0 || f.damage > 0 || f.healing > 0)
-      rows.push_back(std::make_unique<menu_options::LevelRecordOption>(static_cast<int>(rows.size()), unit->nid, f));
+      rows.push_back(std::make_unique<menu_options::LevelRecordOption>(game_.services().database(), static_cast<int>(rows.size()),
+                                                                        unit->nid, f));
   }
   if (rows.empty()) {
     // Nobody scored: the party's first unit with nothing, when there is one.
     const auto party = game_.get_units_in_party();
-    if (!party.empty()) rows.push_back(std::make_unique<menu_options::LevelRecordOption>(0, party.front()->nid, RecordFigures{}));
+    if (!party.empty())
+      rows.push_back(
+          std::make_unique<menu_options::LevelRecordOption>(game_.services().database(), 0, party.front()->nid, RecordFigures{}));
   }
   return rows;
 }
 
-Surface ChapterStats::make_banner() const { return name_banner(menu_options::level_name(level_nid)); }
+Surface ChapterStats::make_banner() const {
+  return name_banner(menu_options::level_name(game_.services().database(), level_nid));
+}
 
 MVPDisplay::MVPDisplay(GameState& game) : RecordsDisplay(game, Page{"unit_record_header"}) { build(); }
 
@@ -185,8 +191,8 @@ std::vector<std::string> MVPDisplay::ranked_units() const {
 Rows MVPDisplay::get_options() const {
   Rows rows;
   for (const std::string& nid : ranked_units())
-    rows.push_back(
-        std::make_unique<menu_options::LevelRecordOption>(static_cast<int>(rows.size()), nid, figures(nid, std::nullopt)));
+    rows.push_back(std::make_unique<menu_options::LevelRecordOption>(game_.services().database(), static_cast<int>(rows.size()), nid,
+                                                                      figures(nid, std::nullopt)));
   return rows;
 }
 
@@ -198,11 +204,13 @@ UnitStats::UnitStats(GameState& game, std::string unit)
 Rows UnitStats::get_options() const {
   Rows rows;
   for (const std::string& level : recorded_levels())
-    rows.push_back(
-        std::make_unique<menu_options::UnitRecordOption>(static_cast<int>(rows.size()), level, figures(unit_nid, level)));
+    rows.push_back(std::make_unique<menu_options::UnitRecordOption>(game_.services().database(), static_cast<int>(rows.size()), level,
+                                                                     figures(unit_nid, level)));
   return rows;
 }
 
-Surface UnitStats::make_banner() const { return name_banner(menu_options::unit_name(unit_nid)); }
+Surface UnitStats::make_banner() const {
+  return name_banner(menu_options::unit_name(game_.services().database(), unit_nid));
+}
 
 }  // namespace qv::menus

@@ -320,13 +320,13 @@ Surface& Table::draw(Surface& surf) {
     const int x = unit_mode() ? left + UNIT_MARGIN : left;
     const bool current = i == current_index && takes_input && draw_cursor;
     const bool fake = fake_cursor_idx && i == *fake_cursor_idx;
-    if (current || fake) row.draw_highlight(surf, x, top, bar ? w - 8 : w);
+    if (current || fake) row.draw_highlight(surf, game_.services().sprites(), x, top, bar ? w - 8 : w);
     else row.draw(surf, x, top);
     if (fake) stationary_hand = engine::Point{x, top};
     if (current) hand = engine::Point{x, top};
   }
-  if (stationary_hand) stationary_cursor.draw(surf, stationary_hand->x, stationary_hand->y);
-  if (hand) cursor.draw(surf, hand->x, hand->y);
+  if (stationary_hand) stationary_cursor.draw(surf, game_.services().sprites(), stationary_hand->x, stationary_hand->y);
+  if (hand) cursor.draw(surf, game_.services().sprites(), hand->x, hand->y);
   return surf;
 }
 

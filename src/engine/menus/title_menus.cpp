@@ -38,7 +38,8 @@ Main::Main(GameState& game, const std::vector<std::string>& options, std::string
 void Main::create_options(const MenuValues& values, const std::vector<std::string>*) {
   options.clear();
   for (std::size_t i = 0; i < values.size(); ++i)
-    options.push_back(std::make_unique<menu_options::TitleOption>(static_cast<int>(i), text_of(values[i]), option_bg_));
+    options.push_back(std::make_unique<menu_options::TitleOption>(game_.services().sprites(), static_cast<int>(i),
+                                                                  text_of(values[i]), option_bg_));
 }
 
 void Main::update() {
@@ -52,8 +53,8 @@ int Main::column_top(int i, int h) const {
 }
 
 void Main::draw_cursors(Surface& surf, int cx, int y, int w) {
-  cursor.draw_vert(surf, cx - w / 2 - DRAGON_GAP, y);
-  cursor2.draw_vert(surf, cx + w / 2, y);
+  cursor.draw_vert(surf, game_.services().sprites(), cx - w / 2 - DRAGON_GAP, y);
+  cursor2.draw_vert(surf, game_.services().sprites(), cx + w / 2, y);
 }
 
 Surface& Main::draw(Surface& surf, engine::Point centre, bool show_cursor) {
@@ -61,7 +62,7 @@ Surface& Main::draw(Surface& surf, engine::Point centre, bool show_cursor) {
   for (int i = 0; i < num_options(); ++i) {
     menu_options::MenuRow& row = option(i);
     const int top = column_top(i, row.height());
-    if (i == current_index) row.draw_highlight(surf, center.x, top, row.width());
+    if (i == current_index) row.draw_highlight(surf, game_.services().sprites(), center.x, top, row.width());
     else row.draw(surf, center.x, top);
   }
   if (show_cursor && num_options() > 0) {
@@ -92,8 +93,8 @@ void ChapterSelect::create_options(const MenuValues& values, const std::vector<s
   slots_.clear();
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::string colour = i < colors.size() ? colors[i] : std::string("green");
-    auto slot =
-        std::make_unique<menu_options::ChapterSelectOption>(static_cast<int>(i), text_of(values[i]), option_bg_, colour);
+    auto slot = std::make_unique<menu_options::ChapterSelectOption>(game_.services().sprites(), static_cast<int>(i),
+                                                                    text_of(values[i]), option_bg_, colour);
     slots_.push_back(slot.get());
     options.push_back(std::move(slot));
   }
@@ -146,7 +147,7 @@ Surface& ChapterSelect::draw(Surface& surf, engine::Point centre, bool show_curs
     const int top = slot_top(i, row.height());
     if (i != current_index) row.draw(surf, center.x, top);
     else if (flicker) row.draw_flicker(surf, center.x, top);
-    else row.draw_highlight(surf, center.x, top, row.width());
+    else row.draw_highlight(surf, game_.services().sprites(), center.x, top, row.width());
   }
   if (show_cursor) {
     const menu_options::MenuRow& first_row = option(0);
@@ -182,7 +183,8 @@ ModeSelect::ModeSelect(GameState& game, const std::vector<std::string>& options)
 void ModeSelect::create_options(const MenuValues& values, const std::vector<std::string>*) {
   options.clear();
   for (std::size_t i = 0; i < values.size(); ++i)
-    options.push_back(std::make_unique<menu_options::ModeOption>(static_cast<int>(i), text_of(values[i])));
+    options.push_back(
+        std::make_unique<menu_options::ModeOption>(game_.services().sprites(), static_cast<int>(i), text_of(values[i])));
 }
 
 Surface& ModeSelect::draw(Surface& surf, bool show_cursor) { return Main::draw(surf, MODE_CENTER, show_cursor); }

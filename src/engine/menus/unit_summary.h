@@ -12,7 +12,9 @@
 #include "engine/platform/surface.h"
 
 namespace qv {
+class Database;
 class GameState;
+struct Services;
 class UnitObject;
 }  // namespace qv
 
@@ -29,18 +31,19 @@ struct SummaryParts {
 
 // The item box: 104 wide, 16 a slot of the constants' item and accessory
 // slots plus 8 high.
-engine::Size item_box_size();
+engine::Size item_box_size(const Database& database);
 
-void draw_unit_top(Surface& surf, engine::Point topleft, const UnitObject* unit);
-Surface make_bg_surf(int shimmer);
+void draw_unit_top(Surface& surf, const Services& services, engine::Point topleft, const UnitObject* unit);
+Surface make_bg_surf(const Services& services, int shimmer);
 // Answers where the face went; nothing without a portrait or class image.
 // Only the part of the face lower than `clear_above` pixels below the
 // box's top is drawn: the rows of text there stay on a plain window.
-std::optional<engine::Point> draw_unit_face(Surface& surf, engine::Point topleft, const UnitObject& unit, bool right,
-                                            int clear_above = 0);
+std::optional<engine::Point> draw_unit_face(Surface& surf, const Database& database, engine::Point topleft,
+                                            const UnitObject& unit, bool right, int clear_above = 0);
 void draw_unit_items(Surface& surf, engine::Point topleft, GameState& game, const std::shared_ptr<UnitObject>& unit,
                      SummaryParts parts = {});
-void draw_unit_bexp(Surface& surf, engine::Point topleft, const std::shared_ptr<UnitObject>& unit, int new_exp,
-                    int new_bexp, int current_bexp, SummaryParts parts = {});
+void draw_unit_bexp(Surface& surf, const Services& services, engine::Point topleft,
+                    const std::shared_ptr<UnitObject>& unit, int new_exp, int new_bexp, int current_bexp,
+                    SummaryParts parts = {});
 
 }  // namespace qv::menus

@@ -53,7 +53,7 @@ void register_screen_families(GameState& game, ScreenEventHooks& hooks) {
 void wire_battle_animations(GameState& game) {
   const auto fresh_battle_animations = [&game] {
     install_battle_animation_maker(std::make_unique<BattleAnimRegistry>(
-        game.services().resources(), [&game](const std::string& team) -> std::optional<std::string> {
+        game.services(), [&game](const std::string& team) -> std::optional<std::string> {
           const auto* held = game.teams.find(team);
           return held && *held ? (*held)->combat_variant_palette : std::nullopt;
         }));

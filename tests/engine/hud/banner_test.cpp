@@ -14,6 +14,7 @@
 #include "data/database/component_prefab.h"
 #include "data/database/database.h"
 #include "engine/game/game_state.h"
+#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/graphics/widgets/widget_fixture.h"
 #include "engine/hud/alert_banner.h"
@@ -99,8 +100,8 @@ TEST_F(BannerTest, EveryKindFormatsItsTextAndChoosesItsSound) {
     std::optional<std::string> sound;
   };
   const std::vector<Case> cases = {
-      {[&] { return banner::StoleItem(*tova, *axe); }, "<blue>Tova</> stole an <blue>Axe</>.", "Item"},
-      {[&] { return banner::StoleItem(*raider, *axe); }, "<blue>Raider</> stole an <blue>Axe</>.", "ItemBreak"},
+      {[&] { return banner::StoleItem(*tova, *axe, db().teams.allies()); }, "<blue>Tova</> stole an <blue>Axe</>.", "Item"},
+      {[&] { return banner::StoleItem(*raider, *axe, db().teams.allies()); }, "<blue>Raider</> stole an <blue>Axe</>.", "ItemBreak"},
       {[&] { return banner::SentToConvoy(*axe); }, "<blue>Axe</> sent to convoy.", "Item"},
       {[&] { return banner::LostItem(*axe); }, "<blue>Axe</> was discarded.", "ItemBreak"},
       {[&] { return banner::BrokenItem(*tova, *axe); }, "<blue>Axe</> broke.", "ItemBreak"},
@@ -135,7 +136,7 @@ TEST_F(BannerTest, WidthRoundsTheTextDownToEightAndAddsTheIcon) {
   Banner b = banner::CustomIcon("mmmmmmmmmm", "Sword");
   EXPECT_EQ(b.size, (engine::Size{128, 24}));
   Surface screen = canvas();
-  b.draw(screen);
+  b.draw(screen, sprites());
   EXPECT_EQ(drawn_box(screen), (engine::Rect{55, 66, 130, 28}));
   // The gem sits at the top-left corner; the text starts 22 pixels in,
   // past the icon's place.
@@ -150,9 +151,9 @@ TEST_F(BannerTest, FirstUpdatePlaysOnceButtonsWaitAndTheBannerEndsAfter3000) {
   EXPECT_FALSE(b.update_flag);
   EXPECT_FALSE(dismissed_by_button(b, kStart + 5000)) << "not shown yet";
   at(kStart);
-  b.update();
+  b.update(get_sound_thread());
   at(kStart + 16);
-  b.update();
+  b.update(get_sound_thread());
   EXPECT_EQ(plays(), std::vector<std::string>{"Item"});
   EXPECT_EQ(b.time_to_start, kStart);
 
@@ -160,10 +161,10 @@ TEST_F(BannerTest, FirstUpdatePlaysOnceButtonsWaitAndTheBannerEndsAfter3000) {
   EXPECT_TRUE(dismissed_by_button(b, kStart + 400));
 
   at(kStart + 3000);
-  b.update();
+  b.update(get_sound_thread());
   EXPECT_FALSE(b.remove_flag);
   at(kStart + 3001);
-  b.update();
+  b.update(get_sound_thread());
   EXPECT_TRUE(b.remove_flag);
   EXPECT_EQ(plays().size(), 1u);
 }
@@ -197,7 +198,7 @@ TEST_F(BannerTest, PennantRepeatsItsTextScrollsBackAndSlidesIn) {
   const std::string text(15, 'm');
   ASSERT_EQ(text_width("convo", text), 150);
   at(kStart);
-  Pennant pennant(text);
+  Pennant pennant(sprites(), text);
 
   // Slides in over 8 draws, 4 pixels each.
   std::vector<int> offsets;
@@ -243,12 +244,12 @@ TEST_F(BannerTest, GoldenBannerAndPennant) {
   at(kStart);
   auto axe = item("Axe");
   Banner b = banner::AcquiredItem(*tova, *axe);
-  b.update();
+  b.update(get_sound_thread());
   Surface shown = canvas();
-  b.draw(shown);
+  b.draw(shown, sprites());
   EXPECT_GOLDEN(shown, "banner_acquired_item");
 
-  Pennant pennant("Press START to confirm targets.");
+  Pennant pennant(sprites(), "Press START to confirm targets.");
   Surface screen = canvas();
   for (int i = 0; i < 8; ++i) pennant.draw(screen);  // slid in
   Surface at_start = canvas();

@@ -21,6 +21,7 @@
 #include "engine/actions/action_runner.h"
 #include "engine/actions/skill_actions.h"
 #include "engine/graphics/sprites/resource_image.h"
+#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/font_registry.h"
 #include "engine/component_system/native_component.h"
 #include "engine/graphics/sprites/animation_counters.h"
@@ -248,18 +249,18 @@ TEST_F(ForecastTest, FlagsAndStrikePartners) {
   auto ally = partner("Ally", "player", {2, 4});
   auto guard = partner("Guard", "enemy", {5, 4});
   ItemObject& w = weapon_of(attacker);
-  EXPECT_TRUE(hud::attacker_has_partner(ally.get(), *attacker, *defender));
-  EXPECT_FALSE(hud::defender_has_partner(guard.get(), *attacker, w, *defender)) << "the defender cannot counter";
+  EXPECT_TRUE(hud::attacker_has_partner(db(), ally.get(), *attacker, *defender));
+  EXPECT_FALSE(hud::defender_has_partner(db(), guard.get(), *attacker, w, *defender)) << "the defender cannot counter";
   calcs->strikes["Def"].can_counter = true;
-  EXPECT_TRUE(hud::defender_has_partner(guard.get(), *attacker, w, *defender));
-  EXPECT_FALSE(hud::attacker_has_partner(nullptr, *attacker, *defender));
+  EXPECT_TRUE(hud::defender_has_partner(db(), guard.get(), *attacker, w, *defender));
+  EXPECT_FALSE(hud::attacker_has_partner(db(), nullptr, *attacker, *defender));
 
   defender->traveler = "Rider";
   EXPECT_TRUE(hud::forecast_flags(g, *attacker, *defender).guard);
-  EXPECT_FALSE(hud::attacker_has_partner(ally.get(), *attacker, *defender)) << "a combatant carries a traveler";
+  EXPECT_FALSE(hud::attacker_has_partner(db(), ally.get(), *attacker, *defender)) << "a combatant carries a traveler";
   defender->traveler.reset();
   set_constant("pairup", false);
-  EXPECT_FALSE(hud::attacker_has_partner(ally.get(), *attacker, *defender));
+  EXPECT_FALSE(hud::attacker_has_partner(db(), ally.get(), *attacker, *defender));
   EXPECT_FALSE(hud::forecast_flags(g, *attacker, *defender).guard);
 }
 
@@ -303,9 +304,9 @@ TEST_F(ForecastTest, AttackCountsAddExtraStrikesAndAreCappedByUses) {
   // A partner: over the leader's phases, or its first attack alone.
   auto ally = partner("Ally", "player", {2, 4});
   calcs->strikes["Ally"].multiattacks = 2;
-  EXPECT_EQ(hud::partner_count(*ally, *defender, "attack", 3), 6);
+  EXPECT_EQ(hud::partner_count(db(), *ally, *defender, "attack", 3), 6);
   set_constant("limit_attack_stance", true);
-  EXPECT_EQ(hud::partner_count(*ally, *defender, "attack", 3), 2);
+  EXPECT_EQ(hud::partner_count(db(), *ally, *defender, "attack", 3), 2);
 }
 
 TEST_F(ForecastTest, TheWindowSlidesInAtItsSideAndIsRebuiltInPlace) {
@@ -447,7 +448,7 @@ TEST_F(ForecastTest, AdvantageArrowsTakeTheFirstRuleThatHolds) {
     calcs->strikes["Att"].disadvantage = c.disadvantage;
     if (c.shows_advantage) add_component(w, "test_shows_advantage", Value());
     Surface surf = engine::create_surface({20, 20}, true);
-    KestraneUIView::draw_adv_arrows(surf, *attacker, *defender, &w, &weapon_of(defender), {2, 3});
+    KestraneUIView::draw_adv_arrows(sprites(), surf, *attacker, *defender, &w, &weapon_of(defender), {2, 3});
     if (!c.arrow) {
       EXPECT_EQ(surf.get_at(5, 8).a, 0);
     } else {
@@ -526,7 +527,7 @@ TEST_F(ForecastTest, AnUnarmedDefenderNeitherCountersNorTakesPartners) {
   auto guard = partner("Guard", "enemy", {5, 4});
   ItemObject& w = weapon_of(attacker);
   EXPECT_FALSE(hud::defender_counters(*attacker, w, *defender));
-  EXPECT_FALSE(hud::defender_has_partner(guard.get(), *attacker, w, *defender));
+  EXPECT_FALSE(hud::defender_has_partner(db(), guard.get(), *attacker, w, *defender));
   calcs->queries.clear();
   const Surface surf = draw_attack(nullptr, guard.get());
   EXPECT_TRUE(view->attack_info_disp);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/game/game_state.h"
 #include "engine/hud/health_bar.h"
 #include "engine/hud/map_combat_info.h"
 #include "engine/objects/unit_object.h"
@@ -66,8 +67,8 @@ TEST_F(HealthBarTest, AChangeEasesOverTheTimeItsSizeAsks) {
     SCOPED_TRACE(c.what);
     auto unit = unit_with(c.max_hp, c.from);
     std::unique_ptr<hud::HealthBar> bar;
-    if (c.duel) bar = std::make_unique<hud::CombatHealthBar>(*unit);
-    else bar = std::make_unique<hud::MapHealthBar>(*unit);
+    if (c.duel) bar = std::make_unique<hud::CombatHealthBar>(game().services(), *unit);
+    else bar = std::make_unique<hud::MapHealthBar>(game().services(), *unit);
     unit->set_hp(c.to);
     const auto step = [&] {
       if (c.duel) static_cast<hud::CombatHealthBar&>(*bar).update();
@@ -104,7 +105,7 @@ TEST_F(HealthBarTest, TheDuelBarsRowsAndFigure) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.max_hp);
     auto unit = unit_with(c.max_hp, c.hp);
-    hud::CombatHealthBar bar(*unit);
+    hud::CombatHealthBar bar(game().services(), *unit);
     EXPECT_EQ(bar.rows(), c.rows);
     EXPECT_EQ(bar.figure(), c.figure);
   }
@@ -123,7 +124,7 @@ TEST_F(HealthBarTest, DuelBarsDrawnInTurnDrawWhatANewBarDraws) {
   std::vector<Side> sides;
   for (const int max_hp : {30, 100}) {  // one row; two rows in the overflow colour
     auto unit = unit_with(max_hp, max_hp);
-    auto bar = std::make_unique<hud::CombatHealthBar>(*unit);
+    auto bar = std::make_unique<hud::CombatHealthBar>(game().services(), *unit);
     sides.push_back({std::move(unit), std::move(bar)});
   }
   const auto drawn = [](hud::CombatHealthBar& bar) {
@@ -136,7 +137,7 @@ TEST_F(HealthBarTest, DuelBarsDrawnInTurnDrawWhatANewBarDraws) {
       SCOPED_TRACE(testing::Message() << side.unit->get_max_hp() << " HP at tick " << tick);
       side.bar->color_tick = tick % 32;
       if (tick == 32) side.bar->displayed_hp = side.unit->get_max_hp() / 2 + 1;
-      hud::CombatHealthBar made(*side.unit);
+      hud::CombatHealthBar made(game().services(), *side.unit);
       made.displayed_hp = side.bar->displayed_hp;
       made.color_tick = side.bar->color_tick;
       EXPECT_TRUE(test::same_pixels(drawn(*side.bar), drawn(made)));
@@ -153,7 +154,7 @@ TEST_F(HealthBarTest, TheMapBarShowsAPixelForAnyHpLeft) {
 
 TEST_F(HealthBarTest, TheWindowClampsItsFiguresButNotTheGuard) {
   auto unit = unit_with(20, 20);
-  hud::MapCombatInfo window("p1", unit, nullptr, nullptr, hud::CombatStats{120, -3, -5, 150}, {});
+  hud::MapCombatInfo window("p1", unit, nullptr, nullptr, hud::CombatStats{120, -3, -5, 150}, {game().services()});
   EXPECT_EQ(window.figure_texts(), (std::vector<std::string>{"100", "0", "0", "150"}));
   window.update_stats({std::nullopt, 7, 3, std::nullopt});
   EXPECT_EQ(window.figure_texts(), (std::vector<std::string>{"--", "7"})) << "no guard: one row";
@@ -166,8 +167,8 @@ TEST_F(HealthBarTest, FightersInOneColumnTakeOppositeSides) {
   auto defender = unit_with(20, 20);
   attacker->position = Point{4, 3};
   defender->position = Point{4, 2};
-  hud::MapCombatInfo p1("p1", attacker, nullptr, defender, hud::CombatStats{}, {});
-  hud::MapCombatInfo p2("p2", defender, nullptr, attacker, hud::CombatStats{}, {});
+  hud::MapCombatInfo p1("p1", attacker, nullptr, defender, hud::CombatStats{}, {game().services()});
+  hud::MapCombatInfo p2("p2", defender, nullptr, attacker, hud::CombatStats{}, {game().services()});
   p1.determine_position(56, 40);
   p2.determine_position(56, 40);
   EXPECT_EQ(p1.ordering, "left");

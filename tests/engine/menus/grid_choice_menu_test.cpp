@@ -209,7 +209,7 @@ TEST_F(GridChoiceMenuTest, TheHandBobsGlidesAndDrawsAsItsModeSays) {
   hand.y_offset_up();
   for (int expected : {8, 4, 0, 0}) {
     hand.mode = menus::CursorDrawMode::NO_DRAW;
-    hand.draw(surf, {0, 0});
+    hand.draw(surf, sprites(), {0, 0});
     EXPECT_EQ(hand.y_offset(), expected) << "the glide moves on in every mode";
   }
   hand.y_offset_down();

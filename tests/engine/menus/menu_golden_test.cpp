@@ -195,7 +195,7 @@ TEST_F(MenuGoldenTest, UnitSummaryWithFace) {
   Surface screen = engine::create_surface({240, 160}, false);
   engine::fill(screen, {24, 32, 40, 255});
   menus::draw_unit_items(screen, {8, 36}, g, alden, {.include_top = true, .include_face = true, .shimmer = 2});
-  menus::draw_unit_bexp(screen, {124, 36}, alden, 60, 140, 200, {.include_top = true});
+  menus::draw_unit_bexp(screen, game().services(), {124, 36}, alden, 60, 140, 200, {.include_top = true});
   EXPECT_GOLDEN(screen, "menu_unit_summary");
 }
 

@@ -123,8 +123,8 @@ TEST_F(RecordsBookTest, ALevelWhereNobodyScoredListsThePartysFirstUnitAndUnknown
   EXPECT_EQ(row<LevelRecordOption>(page, 0).figures.kills, 0);
   EXPECT_TRUE(page.option(1).ignore);
 
-  EXPECT_EQ(menu_options::level_name("nowhere"), "???");
-  EXPECT_EQ(menu_options::unit_name("nobody"), "???");
+  EXPECT_EQ(menu_options::level_name(db(), "nowhere"), "???");
+  EXPECT_EQ(menu_options::unit_name(db(), "nobody"), "???");
   TextRecorder recorder;
   menus::UnitStats stranger(g, "nobody");
   EXPECT_TRUE(recorder.find("???"));

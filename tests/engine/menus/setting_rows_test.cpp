@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/settings.h"
+#include "engine/game/game_state.h"
 #include "engine/menus/menu_fixture.h"
 #include "engine/menus/options/setting_rows.h"
 #include "engine/platform/platform_settings.h"
@@ -29,7 +30,7 @@ class SettingRowsTest : public MenuTest {
   // The row the settings table makes for the key.
   std::unique_ptr<ConfigOption> row(std::string_view key) {
     for (const menus::ConfigEntry& entry : menus::settings_table())
-      if (entry.key == key) return menus::make_config_row(0, entry, Surface());
+      if (entry.key == key) return menus::make_config_row(game().services(), 0, entry, Surface());
     ADD_FAILURE() << "no row " << key;
     return nullptr;
   }
@@ -103,7 +104,7 @@ TEST_F(SettingRowsTest, TheClassRuleAndLabelsFollowTheUntranslatedTexts) {
     EXPECT_EQ(r->width(), 224);
     EXPECT_EQ(r->get(), MenuValue(std::string(c.key)));
   }
-  menu_options::ControlOption key_row(0, "key_SELECT", Surface());
+  menu_options::ControlOption key_row(game().services(), 0, "key_SELECT", Surface());
   EXPECT_EQ(key_row.display_text, "key_SELECT");
   EXPECT_EQ(key_row.key_name(), "x");
 }

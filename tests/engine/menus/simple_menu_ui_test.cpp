@@ -211,7 +211,7 @@ TEST_F(SimpleMenuUITest, ACallbackAnswerOfTheSameLengthRefillsInPlaceAndAnotherL
   // Refilling in place keeps the row height, a rebuild raises it to its
   // tallest row.
   const auto tall = [](int height) { return TableEntry{engine::create_surface({16, height}, true), "x", "x", false}; };
-  menus::SimpleIconTable plain("plain", nullptr, {TableEntry::of("p"), TableEntry::of("q")});
+  menus::SimpleIconTable plain(sprites(), "plain", nullptr, {TableEntry::of("p"), TableEntry::of("q")});
   plain.set_data({tall(24), tall(24)});
   EXPECT_EQ(plain.row_height(), 16);
   plain.set_data({tall(24), tall(24), tall(24)});
@@ -243,7 +243,7 @@ TEST_F(SimpleMenuUITest, AChoiceTableMovesWrapsAndScrollsAfterItsSelection) {
   for (const char* text : {"1", "2", "3", "4", "5"}) five.push_back(TableEntry::of(text));
   menus::IconTableOptions two = ChoiceTable::default_options();
   two.num_columns = 2;
-  ChoiceTable table("choices", nullptr, five, two);
+  ChoiceTable table(sprites(), "choices", nullptr, five, two);
   EXPECT_EQ(table.get_selected(), "1");
   // Down the first column (1, 3, 5): a held push stops at the end, a fresh
   // one wraps.
@@ -276,7 +276,7 @@ TEST_F(SimpleMenuUITest, AChoiceTableMovesWrapsAndScrollsAfterItsSelection) {
   for (int k = 0; k < 6; ++k) six.push_back(TableEntry::of(std::to_string(k)));
   menus::IconTableOptions short_list = ChoiceTable::default_options();
   short_list.num_rows = 2;
-  ChoiceTable tall("tall", nullptr, six, short_list);
+  ChoiceTable tall(sprites(), "tall", nullptr, six, short_list);
   tall.set_scrollbar(true);
   EXPECT_TRUE(tall.move_down(true));
   EXPECT_TRUE(tall.move_down(true));
@@ -321,7 +321,7 @@ TEST_F(SimpleMenuUITest, GoldenTwoColumnIconTable) {
   options_two.num_rows = 2;
   options_two.orientation = menus::TableOrientation::HORIZONTAL;
   auto base = ui_framework::UIComponent::create_base_component();
-  auto choices = std::make_shared<ChoiceTable>("choices", base.get(), words, options_two);
+  auto choices = std::make_shared<ChoiceTable>(sprites(), "choices", base.get(), words, options_two);
   choices->set_arrows(true);
   choices->set_h_alignment(HAlignment::CENTER);
   choices->set_v_alignment(VAlignment::CENTER);

@@ -27,7 +27,7 @@ class UnitSummaryTest : public MenuTest {
 };
 
 TEST_F(UnitSummaryTest, TheItemBoxHoldsItemsThenAccessoriesAtTheirSlots) {
-  EXPECT_EQ(menus::item_box_size(), (engine::Size{104, 120}));
+  EXPECT_EQ(menus::item_box_size(db()), (engine::Size{104, 120}));
   auto unit = add_unit("Alden", "player", std::nullopt);
   make_item("Iron Sword", {}, unit.get());
   make_item("Vulnerary", {}, unit.get());
@@ -50,14 +50,14 @@ TEST_F(UnitSummaryTest, TheFaceSitsFortyBelowTheBoxTop) {
   auto unit = add_unit("Alden", "player", std::nullopt);
   unit->portrait_nid = "Alden";
   Surface screen = engine::create_surface({240, 160}, true);
-  EXPECT_EQ(menus::draw_unit_face(screen, {20, 10}, *unit, true), (engine::Point{25, 10 + 40}));
+  EXPECT_EQ(menus::draw_unit_face(screen, db(), {20, 10}, *unit, true), (engine::Point{25, 10 + 40}));
   bool drawn = false;
   for (int y = 50; y < 126; ++y)
     for (int x = 25; x < 121; ++x) drawn = drawn || screen.get_at(x, y).a != 0;
   EXPECT_TRUE(drawn);
   unit->portrait_nid.reset();
   unit->klass = "no such class";
-  EXPECT_EQ(menus::draw_unit_face(screen, {20, 10}, *unit, true), std::nullopt);
+  EXPECT_EQ(menus::draw_unit_face(screen, db(), {20, 10}, *unit, true), std::nullopt);
 }
 
 TEST_F(UnitSummaryTest, AHeaderWithoutPortraitOrFactionShowsNameLevelAndExperienceOnly) {
@@ -69,7 +69,7 @@ TEST_F(UnitSummaryTest, AHeaderWithoutPortraitOrFactionShowsNameLevelAndExperien
   unit->exp = 42;
   Surface screen = engine::create_surface({240, 160}, true);
   TextRecorder recorder;
-  menus::draw_unit_top(screen, {20, 60}, unit.get());
+  menus::draw_unit_top(screen, game().services(), {20, 60}, unit.get());
   EXPECT_TRUE(recorder.find("Nobody"));
   EXPECT_EQ(recorder.find("3")->topleft, (engine::Point{92, 41}));
   EXPECT_EQ(recorder.find("42")->topleft, (engine::Point{117, 41}));

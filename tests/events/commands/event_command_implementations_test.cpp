@@ -32,7 +32,7 @@ class CommandImplementationsTest : public test::EventFixture {
     g.start_level("0");
     // The event layer's own style library and backlog, as start-up makes them.
     g.speak_styles = std::make_unique<SpeakStyleLibrary>();
-    g.dialog_log = std::make_unique<DialogLog>(&g);
+    g.dialog_log = std::make_unique<DialogLog>(g.services(), &g);
   }
   std::int64_t waits_for(Event& event) { return event.wait_time - g.get_time(); }
 };

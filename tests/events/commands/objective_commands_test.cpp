@@ -30,7 +30,7 @@ class ObjectiveCommandsTest : public test::MapSceneCommandFixture {
     g.build_new();
     g.start_level("1");
     g.speak_styles = std::make_unique<SpeakStyleLibrary>();
-    g.dialog_log = std::make_unique<DialogLog>(&g);
+    g.dialog_log = std::make_unique<DialogLog>(g.services(), &g);
     ASSERT_NE(g.level_view(), nullptr);
   }
   const LevelObjective& objective() { return g.level()->objective; }

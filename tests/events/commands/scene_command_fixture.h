@@ -27,7 +27,7 @@ class SceneCommandFixture : public EventFixture {
     g.build_new();
     g.start_level("0");
     g.speak_styles = std::make_unique<SpeakStyleLibrary>();
-    g.dialog_log = std::make_unique<DialogLog>(&g);
+    g.dialog_log = std::make_unique<DialogLog>(g.services(), &g);
   }
   // Runs one line (and what it queues) on the event.
   void run(Event& event, const std::string& line) {
@@ -51,7 +51,7 @@ class MapSceneCommandFixture : public SceneCommandFixture {
     g.build_new();
     g.start_level("0");
     g.speak_styles = std::make_unique<SpeakStyleLibrary>();
-    g.dialog_log = std::make_unique<DialogLog>(&g);
+    g.dialog_log = std::make_unique<DialogLog>(g.services(), &g);
     ASSERT_NE(g.level_view(), nullptr);
   }
 };

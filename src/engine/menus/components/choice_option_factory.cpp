@@ -27,8 +27,8 @@ class HeldOption final : public ChoiceCell {
   const std::string& display_text() const override { return option_->display_text(); }
   HelpBox* get_help_box() override { return option_->get_help_box(); }
   void draw(Surface& surf, int x, int y) override { option_->draw(surf, x, y); }
-  void draw_highlight(Surface& surf, int x, int y, int menu_width) override {
-    option_->draw_highlight(surf, x, y, menu_width);
+  void draw_highlight(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width) override {
+    option_->draw_highlight(surf, sprites, x, y, menu_width);
   }
 
  private:
@@ -99,7 +99,7 @@ std::unique_ptr<ChoiceCell> ChoiceMenuOptionFactory::create_option(GameState& ga
       else if (const auto* number = std::get_if<long long>(&value))
         option = BasicSkillOption::from_uid(game, index, *number, display_value);
       else if (std::holds_alternative<std::string>(value))
-        option = BasicSkillOption::from_nid(index, text, display_value);
+        option = BasicSkillOption::from_nid(game, index, text, display_value);
       else
         unknown("skill", value);
       option->set_width(row_width);
@@ -117,8 +117,8 @@ std::unique_ptr<ChoiceCell> ChoiceMenuOptionFactory::create_option(GameState& ga
       return hold(std::move(option));
     }
     case ChoiceOptionClass::KLASS:
-      return hold(std::make_unique<BasicKlassOption>(index, text, display_value, row_width, 0, false, "text",
-                                                     text_align));
+      return hold(std::make_unique<BasicKlassOption>(game.services().database(), index, text, display_value, row_width,
+                                                     0, false, "text", text_align));
     case ChoiceOptionClass::ICON:
       return hold(std::make_unique<BasicIconOption>(index, text, display_value, row_width, 0, false, "text",
                                                     text_align));

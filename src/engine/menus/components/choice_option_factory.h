@@ -16,6 +16,7 @@
 #include "utilities/enums.h"
 
 namespace qv {
+class SpriteDict;
 class GameState;
 class ItemObject;
 class SkillObject;
@@ -65,7 +66,7 @@ class ChoiceCell {
   virtual const std::string& display_text() const = 0;
   virtual HelpBox* get_help_box() = 0;
   virtual void draw(Surface& surf, int x, int y) = 0;
-  virtual void draw_highlight(Surface& surf, int x, int y, int menu_width) = 0;
+  virtual void draw_highlight(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width) = 0;
 };
 
 struct ChoiceMenuOptionFactory {

@@ -21,10 +21,10 @@ IconTableOptions ChoiceTable::default_options() {
   return options;
 }
 
-ChoiceTable::ChoiceTable(std::string name, UIComponent* parent, std::vector<TableEntry> initial_data,
-                         IconTableOptions options)
-    : SimpleIconTable(std::move(name), parent, std::move(initial_data), std::move(options)),
-      hand_(sprites().get("menu_hand")),
+ChoiceTable::ChoiceTable(SpriteDict& sprites, std::string name, UIComponent* parent,
+                         std::vector<TableEntry> initial_data, IconTableOptions options)
+    : SimpleIconTable(sprites, std::move(name), parent, std::move(initial_data), std::move(options)),
+      hand_(sprites.get("menu_hand")),
       left_arrow_(widgets::ArrowDirection::LEFT, {4, 0}),
       right_arrow_(widgets::ArrowDirection::RIGHT, {0, 0}) {}
 

@@ -22,7 +22,7 @@ namespace qv::menus {
 class ChoiceTable final : public SimpleIconTable {
  public:
   // The row count defaults to -1: as many as the longest column.
-  ChoiceTable(std::string name, UIComponent* parent, std::vector<TableEntry> initial_data,
+  ChoiceTable(SpriteDict& sprites, std::string name, UIComponent* parent, std::vector<TableEntry> initial_data,
               IconTableOptions options = default_options());
   static IconTableOptions default_options();
 

@@ -10,11 +10,11 @@ int CursorHand::get_offset() const { return HAND_BOB[static_cast<std::size_t>(bo
 
 void CursorHand::update_y_offset() { y_offset_ = glide_toward_zero(y_offset_); }
 
-Surface& CursorHand::draw(Surface& surf, engine::Point topleft) {
+Surface& CursorHand::draw(Surface& surf, SpriteDict& sprites, engine::Point topleft) {
   if (mode == CursorDrawMode::DRAW)
-    engine::blit(surf, sprites().get("menu_hand"), {topleft.x + get_offset(), topleft.y + y_offset_});
+    engine::blit(surf, sprites.get("menu_hand"), {topleft.x + get_offset(), topleft.y + y_offset_});
   else if (mode == CursorDrawMode::DRAW_STATIC)
-    engine::blit(surf, sprites().get("menu_hand"), {topleft.x, topleft.y + y_offset_});
+    engine::blit(surf, sprites.get("menu_hand"), {topleft.x, topleft.y + y_offset_});
   update_y_offset();
   return surf;
 }

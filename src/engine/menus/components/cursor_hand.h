@@ -9,6 +9,10 @@
 #include "engine/platform/pixel_types.h"
 #include "engine/platform/surface.h"
 
+namespace qv {
+class SpriteDict;
+}  // namespace qv
+
 namespace qv::menus {
 
 enum class CursorDrawMode { NO_DRAW = 0, DRAW = 1, DRAW_STATIC = 2 };
@@ -23,7 +27,7 @@ class CursorHand {
   void update_y_offset();
   // DRAW: at (x + bob, y + glide); DRAW_STATIC: at (x, y + glide);
   // NO_DRAW: nothing. The glide moves on in every mode.
-  Surface& draw(Surface& surf, engine::Point topleft);
+  Surface& draw(Surface& surf, SpriteDict& sprites, engine::Point topleft);
 
   CursorDrawMode mode = CursorDrawMode::DRAW;
   int y_offset() const { return y_offset_; }

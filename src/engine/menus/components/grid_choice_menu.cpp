@@ -342,7 +342,7 @@ void GridChoiceMenu::draw(Surface& surf) {
     const int py = static_cast<int>(cell.row * cell_.h) - static_cast<int>(scroll_.row * cell_.h);
     const engine::Size window = _get_pixel_size();
     const bool off = py < -16 || py > window.h - (config_.title ? 16 : 0) || px < 0 || px > window.w;
-    if (!off) hand_.draw(surf, {at.x + px - 13, at.y + py + 3});
+    if (!off) hand_.draw(surf, game_.services().sprites(), {at.x + px - 13, at.y + py + 3});
   }
   if (draw_arrows_) {
     left_arrow_->draw(surf);
@@ -358,7 +358,7 @@ void GridChoiceMenu::draw_grid(Surface& surf, engine::Point at) {
   engine::blit(frame_surf_, grid_surf_);
   const GridCoord cell = cell_of(cursor_);
   options_[static_cast<std::size_t>(cursor_)]->draw_highlight(
-      frame_surf_, static_cast<int>(cell.col) * cell_.w, static_cast<int>(cell.row) * cell_.h, cell_.w);
+      frame_surf_, game_.services().sprites(), static_cast<int>(cell.col) * cell_.w, static_cast<int>(cell.row) * cell_.h, cell_.w);
   const engine::Rect view{static_cast<int>(scroll_.col * cell_.w), static_cast<int>(scroll_.row * cell_.h),
                           cols_ * cell_.w, rows_ * cell_.h};
   engine::blit(surf, frame_surf_, at, engine::bound_subsurface(frame_surf_.get_size(), view));
@@ -375,7 +375,7 @@ void GridChoiceMenu::draw_oversize_grid(Surface& surf, engine::Point at) {
   }
   const GridCoord cell = cell_of(cursor_);
   options_[static_cast<std::size_t>(cursor_)]->draw_highlight(
-      frame_surf_, static_cast<int>(cell.col) * cell_.w + margin, static_cast<int>(cell.row) * cell_.h + margin,
+      frame_surf_, game_.services().sprites(), static_cast<int>(cell.col) * cell_.w + margin, static_cast<int>(cell.row) * cell_.h + margin,
       cell_.w);
   const engine::Rect view{static_cast<int>(scroll_.col * cell_.w), static_cast<int>(scroll_.row * cell_.h),
                           cols_ * cell_.w + margin, rows_ * cell_.h + margin};

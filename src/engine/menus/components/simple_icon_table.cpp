@@ -44,9 +44,10 @@ bool operator==(const TableEntry& a, const TableEntry& b) {
   return a.text == b.text && a.payload == b.payload && a.bare == b.bare && same_picture(a.picture, b.picture);
 }
 
-SimpleIconTable::SimpleIconTable(std::string name, UIComponent* parent, std::vector<TableEntry> initial_data,
-                                 IconTableOptions options)
+SimpleIconTable::SimpleIconTable(SpriteDict& sprites, std::string name, UIComponent* parent,
+                                 std::vector<TableEntry> initial_data, IconTableOptions options)
     : UIComponent(std::move(name), parent),
+      sprites_(sprites),
       num_display_columns_(std::max(options.num_columns, 1)),
       num_rows_(options.num_rows),
       row_width_(options.row_width),
@@ -208,7 +209,7 @@ void SimpleIconTable::reset_layout() {
     if (background_->find("menu_bg") != std::string::npos)
       set_background(create_base_surf(size.w + 10, size.h + 10, *background_));
     else
-      set_background(sprites().get(*background_));
+      set_background(sprites_.get(*background_));
   }
 }
 

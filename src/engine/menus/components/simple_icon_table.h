@@ -17,6 +17,10 @@
 #include "engine/graphics/ui/plain_text_line.h"
 #include "utilities/enums.h"
 
+namespace qv {
+class SpriteDict;
+}  // namespace qv
+
 namespace qv::menus {
 
 enum class TableOrientation { VERTICAL, HORIZONTAL };
@@ -50,7 +54,8 @@ class SimpleIconTable : public ui_framework::UIComponent {
  public:
   using RowPtr = std::shared_ptr<ui_framework::IconRow>;
 
-  SimpleIconTable(std::string name, UIComponent* parent, std::vector<TableEntry> initial_data,
+  // A background that is not a "menu_bg" frame is an image of `sprites`.
+  SimpleIconTable(SpriteDict& sprites, std::string name, UIComponent* parent, std::vector<TableEntry> initial_data,
                   IconTableOptions options = {});
 
   // Equal entries change nothing; as many entries refill the rows in
@@ -90,6 +95,7 @@ class SimpleIconTable : public ui_framework::UIComponent {
   void make_columns(int count);
   void rebuild(std::vector<TableEntry> entries);
 
+  SpriteDict& sprites_;
   int num_display_columns_;
   int num_rows_;
   int row_width_;

@@ -185,8 +185,8 @@ SimpleMenuUI::SimpleMenuUI(GameState& game, TableData data, SimpleMenuOptions op
   table_options.orientation = options.orientation;
   table_options.option_text_align = options.text_align;
   table_options.default_row_height = default_row_height(data_type_);
-  table_ = std::make_shared<SimpleIconTable>("table", base_component_.get(), std::vector<TableEntry>{},
-                                             std::move(table_options));
+  table_ = std::make_shared<SimpleIconTable>(game_.services().sprites(), "table", base_component_.get(),
+                                             std::vector<TableEntry>{}, std::move(table_options));
   if (const auto aligned = ui_framework::convert_align(options.alignment)) {
     table_->set_h_alignment(aligned->first);
     table_->set_v_alignment(aligned->second);

@@ -13,6 +13,10 @@
 #include "engine/menus/menu_value.h"
 #include "engine/platform/surface.h"
 
+namespace qv {
+class SpriteDict;
+}  // namespace qv
+
 namespace qv::menu_options {
 
 // A colour name of a font's palette; nothing is the font's default colour.
@@ -33,7 +37,7 @@ class MenuRow {
   // The row with its top-left corner at (x, y).
   virtual void draw(Surface& surf, int x, int y) = 0;
   // The highlight strip across the menu width, then the row.
-  virtual void draw_highlight(Surface& surf, int x, int y, int menu_width);
+  virtual void draw_highlight(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width);
   // A new help box for rows that make their own (items, skills); nothing
   // for the rest.
   virtual std::unique_ptr<HelpBox> get_help_box() const { return nullptr; }
@@ -47,7 +51,7 @@ class MenuRow {
 
 // The engine image "menu_highlight" repeated from x + 5 along the menu
 // width less 10, 9 pixels below y.
-void draw_highlight_strip(Surface& surf, int x, int y, int menu_width);
+void draw_highlight_strip(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width);
 
 // Font "text", or "narrow" when the text is wider than `room` in "text".
 std::string font_for(const std::string& text, int room);

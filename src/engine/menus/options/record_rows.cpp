@@ -21,48 +21,56 @@ const std::string kUnknownName = "???";
 
 // The names as the rows show them, read in place (rows draw every frame);
 // a unit without a name is shown by `unit_nid` itself.
-const std::string& shown_level_name(const std::string& level_nid) {
-  const auto* level = db().levels.get(level_nid);
+const std::string& shown_level_name(const Database& database, const std::string& level_nid) {
+  const auto* level = database.levels.get(level_nid);
   return level ? level->name : kUnknownName;
 }
 
-const std::string& shown_unit_name(const std::string& unit_nid) {
-  const auto* unit = db().units.get(unit_nid);
+const std::string& shown_unit_name(const Database& database, const std::string& unit_nid) {
+  const auto* unit = database.units.get(unit_nid);
   if (!unit) return kUnknownName;
   return unit->name ? *unit->name : unit_nid;
 }
 
 }  // namespace
 
-std::string level_name(const std::string& level_nid) { return shown_level_name(level_nid); }
+std::string level_name(const Database& database, const std::string& level_nid) {
+  return shown_level_name(database, level_nid);
+}
 
-std::string unit_name(const std::string& unit_nid) { return shown_unit_name(unit_nid); }
+std::string unit_name(const Database& database, const std::string& unit_nid) {
+  return shown_unit_name(database, unit_nid);
+}
 
-RecordOption::RecordOption(int index, std::string level, int turn_count, std::string mvp)
-    : BasicOption(index, level), level_nid(std::move(level)), turns(turn_count), mvp_nid(std::move(mvp)) {}
+RecordOption::RecordOption(const Database& database, int index, std::string level, int turn_count, std::string mvp)
+    : BasicOption(index, level),
+      level_nid(std::move(level)),
+      turns(turn_count),
+      mvp_nid(std::move(mvp)),
+      database_(database) {}
 
 void RecordOption::draw(Surface& surf, int x, int y) {
-  const std::string& level = shown_level_name(level_nid);
+  const std::string& level = shown_level_name(database_, level_nid);
   render_text(surf, {font_for(level, 96)}, {level}, {""}, {x + 4, y});
   render_text(surf, {"text"}, {std::to_string(turns)}, {"blue"}, {x + 120, y}, HAlignment::RIGHT);
-  const std::string& mvp = shown_unit_name(mvp_nid);
+  const std::string& mvp = shown_unit_name(database_, mvp_nid);
   render_text(surf, {font_for(mvp, 72)}, {mvp}, {""}, {x + 196, y}, HAlignment::RIGHT);
 }
 
-UnitRecordOption::UnitRecordOption(int index, std::string level, RecordFigures record_figures)
-    : BasicOption(index, level), level_nid(std::move(level)), figures(record_figures) {}
+UnitRecordOption::UnitRecordOption(const Database& database, int index, std::string level, RecordFigures record_figures)
+    : BasicOption(index, level), level_nid(std::move(level)), figures(record_figures), database_(database) {}
 
 void UnitRecordOption::draw(Surface& surf, int x, int y) {
-  render_text(surf, {"text"}, {shown_level_name(level_nid)}, {""}, {x + 4, y});
+  render_text(surf, {"text"}, {shown_level_name(database_, level_nid)}, {""}, {x + 4, y});
   draw_figures(surf, x, y, figures);
 }
 
-LevelRecordOption::LevelRecordOption(int index, std::string unit, RecordFigures record_figures)
-    : BasicOption(index, unit), unit_nid(std::move(unit)), figures(record_figures) {}
+LevelRecordOption::LevelRecordOption(const Database& database, int index, std::string unit, RecordFigures record_figures)
+    : BasicOption(index, unit), unit_nid(std::move(unit)), figures(record_figures), database_(database) {}
 
 void LevelRecordOption::draw(Surface& surf, int x, int y) {
   render_text(surf, {"text"}, {std::to_string(idx + 1)}, {"yellow"}, {x + 4, y});
-  render_text(surf, {"text"}, {shown_unit_name(unit_nid)}, {""}, {x + 34, y});
+  render_text(surf, {"text"}, {shown_unit_name(database_, unit_nid)}, {""}, {x + 34, y});
   draw_figures(surf, x, y, figures);
 }
 

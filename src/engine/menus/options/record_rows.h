@@ -9,6 +9,10 @@
 
 #include "engine/menus/options/text_rows.h"
 
+namespace qv {
+class Database;
+}  // namespace qv
+
 namespace qv::menu_options {
 
 // Kills, damage and healing.
@@ -20,37 +24,46 @@ struct RecordFigures {
 
 class RecordOption : public BasicOption {
  public:
-  RecordOption(int index, std::string level_nid, int turns, std::string mvp_nid);
+  RecordOption(const Database& database, int index, std::string level_nid, int turns, std::string mvp_nid);
   int width() const override { return 224; }
   void draw(Surface& surf, int x, int y) override;
 
   std::string level_nid;
   int turns;
   std::string mvp_nid;
+
+ private:
+  const Database& database_;
 };
 
 class UnitRecordOption : public BasicOption {
  public:
-  UnitRecordOption(int index, std::string level_nid, RecordFigures figures);
+  UnitRecordOption(const Database& database, int index, std::string level_nid, RecordFigures figures);
   int width() const override { return 224; }
   void draw(Surface& surf, int x, int y) override;
 
   std::string level_nid;
   RecordFigures figures;
+
+ private:
+  const Database& database_;
 };
 
 class LevelRecordOption : public BasicOption {
  public:
-  LevelRecordOption(int index, std::string unit_nid, RecordFigures figures);
+  LevelRecordOption(const Database& database, int index, std::string unit_nid, RecordFigures figures);
   int width() const override { return 224; }
   void draw(Surface& surf, int x, int y) override;
 
   std::string unit_nid;
   RecordFigures figures;
+
+ private:
+  const Database& database_;
 };
 
 // The database names, "???" for a nid it does not have.
-std::string level_name(const std::string& level_nid);
-std::string unit_name(const std::string& unit_nid);
+std::string level_name(const Database& database, const std::string& level_nid);
+std::string unit_name(const Database& database, const std::string& unit_nid);
 
 }  // namespace qv::menu_options

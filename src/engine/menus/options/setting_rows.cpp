@@ -47,14 +47,14 @@ bool same_value(const Value& a, const Value& b) {
 
 }  // namespace
 
-SettingsRow::SettingsRow(int index, std::string name, Surface row_icon)
-    : BasicOption(index, std::move(name)), icon(std::move(row_icon)) {}
+SettingsRow::SettingsRow(const Services& services, int index, std::string name, Surface row_icon)
+    : BasicOption(index, std::move(name)), icon(std::move(row_icon)), services_(services) {}
 
-ControlOption::ControlOption(int index, std::string name, Surface row_icon)
-    : SettingsRow(index, std::move(name), std::move(row_icon)) {}
+ControlOption::ControlOption(const Services& services, int index, std::string name, Surface row_icon)
+    : SettingsRow(services, index, std::move(name), std::move(row_icon)) {}
 
 std::string ControlOption::key_name() const {
-  const Value code = settings().value_of(text);
+  const Value code = services_.settings().value_of(text);
   return code.is_int() ? engine::get_key_name(static_cast<std::int32_t>(code.as_int())) : std::string();
 }
 
@@ -65,12 +65,13 @@ void ControlOption::draw(Surface& surf, int x, int y, bool active, bool awaiting
   render_text(surf, {"text"}, {key_name()}, {waiting ? "yellow" : "blue"}, {x + 128, y});
 }
 
-ConfigOption::ConfigOption(int index, std::string name, std::vector<Value> row_values, Surface row_icon)
-    : SettingsRow(index, std::move(name), std::move(row_icon)), values(std::move(row_values)) {
+ConfigOption::ConfigOption(const Services& services, int index, std::string name, std::vector<Value> row_values,
+                           Surface row_icon)
+    : SettingsRow(services, index, std::move(name), std::move(row_icon)), values(std::move(row_values)) {
   display_text = config_label(text);
 }
 
-Value ConfigOption::get_value() const { return settings().value_of(text); }
+Value ConfigOption::get_value() const { return services_.settings().value_of(text); }
 
 std::optional<std::size_t> ConfigOption::value_index() const {
   const Value current = get_value();
@@ -79,7 +80,7 @@ std::optional<std::size_t> ConfigOption::value_index() const {
   return std::nullopt;
 }
 
-void ConfigOption::store(const Value& value) { settings().set_value(text, value); }
+void ConfigOption::store(const Value& value) { services_.settings().set_value(text, value); }
 
 void ConfigOption::step(int delta, bool wrap) {
   if (values.empty()) return;
@@ -111,10 +112,10 @@ double SliderOption::fraction() const {
 void SliderOption::draw(Surface& surf, int x, int y, bool active, bool awaiting_key) {
   ConfigOption::draw(surf, x, y, active, awaiting_key);
   counter = (counter + 1) % static_cast<int>(menus::HAND_BOB.size());
-  const Surface bar = sprites().get("health_bar_bg", "");
+  const Surface bar = services_.sprites().get("health_bar_bg", "");
   if (bar.empty()) return;
   engine::blit(surf, bar, {x + VALUE_X, y + 4});
-  const Surface knob = sprites().get("slider_cursor", "");
+  const Surface knob = services_.sprites().get("slider_cursor", "");
   if (knob.empty()) return;
   const int bob = active ? menus::HAND_BOB[static_cast<std::size_t>(counter)] / 2 - 1 : 0;
   const int along = static_cast<int>(fraction() * (bar.get_width() - CURSOR_ROOM));
@@ -141,7 +142,7 @@ void ScreenSizeOption::rebuild_display() {
   const std::int64_t size = stored.is_number() ? static_cast<std::int64_t>(stored.as_number()) : 1;
   const std::int64_t scale = std::clamp<std::int64_t>(size, 1, MAX_SCALE);
   const bool full = !values.empty() && same_value(values.back(), stored);
-  settings().set(setting::fullscreen, full ? 1 : 0);
+  services_.settings().set(setting::fullscreen, full ? 1 : 0);
   const engine::Size window{LOGICAL_W * static_cast<int>(scale), LOGICAL_H * static_cast<int>(scale)};
   try {
     engine::build_display(window);
@@ -152,8 +153,9 @@ void ScreenSizeOption::rebuild_display() {
   }
 }
 
-ChoiceOption::ChoiceOption(int index, std::string name, std::vector<Value> row_values, Surface row_icon)
-    : ConfigOption(index, std::move(name), std::move(row_values), std::move(row_icon)) {}
+ChoiceOption::ChoiceOption(const Services& services, int index, std::string name, std::vector<Value> row_values,
+                           Surface row_icon)
+    : ConfigOption(services, index, std::move(name), std::move(row_values), std::move(row_icon)) {}
 
 void ChoiceOption::move_left() {
   step(-1, true);
@@ -208,8 +210,8 @@ void SimpleOption::draw(Surface& surf, int x, int y, bool active, bool awaiting_
   render_text(surf, {"text"}, texts, colours, {x + VALUE_X, y});
 }
 
-BoolOption::BoolOption(int index, std::string name, Surface row_icon)
-    : ConfigOption(index, std::move(name), {Value(1), Value(0)}, std::move(row_icon)) {}
+BoolOption::BoolOption(const Services& services, int index, std::string name, Surface row_icon)
+    : ConfigOption(services, index, std::move(name), {Value(1), Value(0)}, std::move(row_icon)) {}
 
 bool BoolOption::is_on() const {
   const Value current = get_value();

@@ -1,7 +1,7 @@
 #pragma once
 // The rows of the options screen. A key row shows one logical button's
 // binding; a setting row shows one player setting and changes it in the
-// settings (settings()) the moment it is moved, each class in its own way:
+// settings the moment it is moved, each class in its own way:
 //
 //   SliderOption      a bar; LEFT and RIGHT stop at the ends, SELECT wraps
 //   ScreenSizeOption  a slider that also rebuilds the window
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game/services.h"
 #include "engine/graphics/widgets/scroll_arrow.h"
 #include "engine/menus/options/text_rows.h"
 #include "engine/platform/surface.h"
@@ -29,7 +30,9 @@ namespace qv::menu_options {
 // awaits a key.
 class SettingsRow : public BasicOption {
  public:
-  SettingsRow(int index, std::string name, Surface icon);
+  // The row reads and writes the services' settings and draws with their
+  // images.
+  SettingsRow(const Services& services, int index, std::string name, Surface icon);
   using BasicOption::draw;
   int width() const override { return 224; }
   void draw(Surface& surf, int x, int y) override { draw(surf, x, y, false, false); }
@@ -38,6 +41,9 @@ class SettingsRow : public BasicOption {
   // The setting key (`text`).
   const std::string& name() const { return text; }
   Surface icon;
+
+ protected:
+  const Services& services_;
 };
 
 // The binding of one logical button: the icon centred on (x + 32, y + 8),
@@ -45,7 +51,7 @@ class SettingsRow : public BasicOption {
 // yellow while the row awaits a new key.
 class ControlOption : public SettingsRow {
  public:
-  ControlOption(int index, std::string name, Surface icon);
+  ControlOption(const Services& services, int index, std::string name, Surface icon);
   void draw(Surface& surf, int x, int y, bool active, bool awaiting_key) override;
   // The platform's name of the bound key.
   std::string key_name() const;
@@ -55,7 +61,8 @@ class ControlOption : public SettingsRow {
 // translation with "_" as spaces, capitalised ("Screen size").
 class ConfigOption : public SettingsRow {
  public:
-  ConfigOption(int index, std::string name, std::vector<Value> values, Surface icon);
+  ConfigOption(const Services& services, int index, std::string name, std::vector<Value> values,
+               Surface icon);
   void draw(Surface& surf, int x, int y, bool active, bool awaiting_key) override;
 
   Value get_value() const;
@@ -109,7 +116,8 @@ class ScreenSizeOption : public SliderOption {
 
 class ChoiceOption : public ConfigOption {
  public:
-  ChoiceOption(int index, std::string name, std::vector<Value> values, Surface icon);
+  ChoiceOption(const Services& services, int index, std::string name, std::vector<Value> values,
+               Surface icon);
   void draw(Surface& surf, int x, int y, bool active, bool awaiting_key) override;
   void move_left() override;
   void move_right() override;
@@ -134,7 +142,7 @@ class SimpleOption : public SteppedOption {
 // A switch: 0 is off, anything else on.
 class BoolOption : public ConfigOption {
  public:
-  BoolOption(int index, std::string name, Surface icon);
+  BoolOption(const Services& services, int index, std::string name, Surface icon);
   void draw(Surface& surf, int x, int y, bool active, bool awaiting_key) override;
   void move_left() override;
   void move_right() override;

@@ -40,8 +40,8 @@ std::vector<std::string> description_lines(const std::string& desc) {
 
 EmptyOption::EmptyOption(int index) : MenuRow(index) { ignore = true; }
 
-void EmptyOption::draw_highlight(Surface& surf, int x, int y, int menu_width) {
-  draw_highlight_strip(surf, x, y, menu_width);
+void EmptyOption::draw_highlight(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width) {
+  draw_highlight_strip(surf, sprites, x, y, menu_width);
 }
 
 BasicOption::BasicOption(int index, std::string value) : MenuRow(index), text(std::move(value)) {

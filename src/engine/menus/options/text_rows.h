@@ -18,7 +18,7 @@ class EmptyOption : public MenuRow {
   MenuValue get() const override { return {}; }
   int width() const override { return _width; }
   void draw(Surface&, int, int) override {}
-  void draw_highlight(Surface& surf, int x, int y, int menu_width) override;
+  void draw_highlight(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width) override;
 
   int _width = 104;
 };

@@ -31,8 +31,8 @@ constexpr std::string_view FALLBACK_FONT = "text";
 
 }  // namespace
 
-TitleOption::TitleOption(int index, std::string value, std::string bg_name)
-    : MenuRow(index), text(std::move(value)), option_bg_name(std::move(bg_name)) {
+TitleOption::TitleOption(SpriteDict& sprites, int index, std::string value, std::string bg_name)
+    : MenuRow(index), text(std::move(value)), option_bg_name(std::move(bg_name)), sprites_(sprites) {
   display_text = translate(text);
   font = "chapter";
   menu_font_ = font;
@@ -44,12 +44,12 @@ void TitleOption::set_text(const std::string& new_text) {
   display_text = translate(text);
 }
 
-int TitleOption::width() const { return sprites().get(option_bg_name, "").get_width(); }
+int TitleOption::width() const { return sprites_.get(option_bg_name, "").get_width(); }
 
-int TitleOption::height() const { return sprites().get(option_bg_name, "").get_height(); }
+int TitleOption::height() const { return sprites_.get(option_bg_name, "").get_height(); }
 
 void TitleOption::draw_on(Surface& surf, int x, int y, const std::string& image_name) {
-  const Surface banner = sprites().get(image_name, "");
+  const Surface banner = sprites_.get(image_name, "");
   const int w = banner ? banner.get_width() : width();
   const int h = banner ? banner.get_height() : height();
   if (banner) engine::blit(surf, banner, {x - w / 2, y});
@@ -69,7 +69,7 @@ const std::string& TitleOption::font_within(int banner_width) {
 
 void TitleOption::draw(Surface& surf, int x, int y) { draw_on(surf, x, y, option_bg_name); }
 
-void TitleOption::draw_highlight(Surface& surf, int x, int y, int) {
+void TitleOption::draw_highlight(Surface& surf, SpriteDict&, int x, int y, int) {
   draw_on(surf, x, y, option_bg_name + "_highlight");
 }
 
@@ -96,8 +96,9 @@ const Surface& TitleOption::outline(int w, int h, const std::string& colour) {
   return outline_;
 }
 
-ChapterSelectOption::ChapterSelectOption(int index, std::string value, std::string prefix, std::string colour)
-    : TitleOption(index, std::move(value), prefix + "_" + colour),
+ChapterSelectOption::ChapterSelectOption(SpriteDict& sprites, int index, std::string value, std::string prefix,
+                                         std::string colour)
+    : TitleOption(sprites, index, std::move(value), prefix + "_" + colour),
       option_bg_prefix(std::move(prefix)),
       bg_color(std::move(colour)) {}
 
@@ -110,7 +111,8 @@ void ChapterSelectOption::draw_flicker(Surface& surf, int x, int y) {
   draw_on(surf, x, y, option_bg_name + "_flicker");
 }
 
-ModeOption::ModeOption(int index, std::string value) : TitleOption(index, std::move(value), "mode_bg") {}
+ModeOption::ModeOption(SpriteDict& sprites, int index, std::string value)
+    : TitleOption(sprites, index, std::move(value), "mode_bg") {}
 
 void ModeOption::draw_text(Surface& surf, int cx, int cy) {
   const int w = text_width(font, display_text);

@@ -9,11 +9,16 @@
 
 #include "engine/menus/options/menu_row.h"
 
+namespace qv {
+class SpriteDict;
+}  // namespace qv
+
 namespace qv::menu_options {
 
 class TitleOption : public MenuRow {
  public:
-  TitleOption(int index, std::string text, std::string option_bg_name);
+  // The banners are images of `sprites`.
+  TitleOption(SpriteDict& sprites, int index, std::string text, std::string option_bg_name);
 
   MenuValue get() const override { return text; }
   void set_text(const std::string& new_text) override;
@@ -21,7 +26,7 @@ class TitleOption : public MenuRow {
   int height() const override;
   // The banner with its left edge at x - width / 2 and its top at y.
   void draw(Surface& surf, int x, int y) override;
-  void draw_highlight(Surface& surf, int x, int y, int menu_width) override;
+  void draw_highlight(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width) override;
   // The text centred on (cx, cy).
   virtual void draw_text(Surface& surf, int cx, int cy);
 
@@ -40,6 +45,7 @@ class TitleOption : public MenuRow {
   // "text" font, so that a long entry stays on its banner.
   const std::string& font_within(int banner_width);
 
+  SpriteDict& sprites_;
   std::string menu_font_;
   std::string fitted_text_;
   std::string fitted_font_;
@@ -53,7 +59,8 @@ class TitleOption : public MenuRow {
 
 class ChapterSelectOption : public TitleOption {
  public:
-  ChapterSelectOption(int index, std::string text, std::string option_bg_prefix, std::string bg_color);
+  ChapterSelectOption(SpriteDict& sprites, int index, std::string text, std::string option_bg_prefix,
+                      std::string bg_color);
 
   void set_bg_color(const std::string& colour);
   void draw_flicker(Surface& surf, int x, int y);
@@ -64,7 +71,7 @@ class ChapterSelectOption : public TitleOption {
 
 class ModeOption : public TitleOption {
  public:
-  ModeOption(int index, std::string text);
+  ModeOption(SpriteDict& sprites, int index, std::string text);
   void draw_text(Surface& surf, int cx, int cy) override;
 };
 

@@ -64,8 +64,8 @@ void UnitOption::draw(Surface& surf, int x, int y) {
   draw_text(surf, x, y);
 }
 
-void UnitOption::draw_highlight(Surface& surf, int x, int y, int) {
-  draw_highlight_strip(surf, x, y, width());
+void UnitOption::draw_highlight(Surface& surf, SpriteDict& sprites, int x, int y, int) {
+  draw_highlight_strip(surf, sprites, x, y, width());
   draw_map_sprite(surf, x, y, true);
   draw_text(surf, x, y);
 }

@@ -24,7 +24,7 @@ class UnitOption : public BasicOption {
   int width() const override { return 64; }
   void draw(Surface& surf, int x, int y) override;
   // The strip over the row's own width, whatever the menu's.
-  void draw_highlight(Surface& surf, int x, int y, int menu_width) override;
+  void draw_highlight(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width) override;
 
   // Greyed when ignored; its colour; in "position" and "prep_manage":
   // "red" for a blacklisted or worn-out unit, "grey" off the map, "green"

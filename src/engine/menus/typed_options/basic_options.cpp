@@ -66,9 +66,9 @@ BasicSkillOption::BasicSkillOption(int index, std::shared_ptr<SkillObject> skill
     : PictureOption(index, skill, shown(display_text, skill ? skill->name : std::string()), width, height, ignore,
                     std::move(font), align) {}
 
-std::unique_ptr<BasicSkillOption> BasicSkillOption::from_nid(int index, const std::string& nid,
+std::unique_ptr<BasicSkillOption> BasicSkillOption::from_nid(const GameState& game, int index, const std::string& nid,
                                                              std::optional<std::string> display_text) {
-  const SkillPrefab* record = db().skills.get(nid);
+  const SkillPrefab* record = game.services().database().skills.get(nid);
   if (!record) throw ValueError(fmt::format("{} is not a skill", nid));
   return from_skill(index, SkillObject::from_prefab(*record), std::move(display_text));
 }
@@ -158,8 +158,8 @@ HelpBox* BasicUnitOption::get_help_box() {
   return help_box_.get();
 }
 
-Surface& BasicUnitOption::draw_highlight(Surface& surf, int x, int y, int menu_width) {
-  draw_selection_strip(surf, x, y, menu_width);
+Surface& BasicUnitOption::draw_highlight(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width) {
+  draw_selection_strip(surf, sprites, x, y, menu_width);
   draw_option(surf, x, y, true);
   return surf;
 }
@@ -171,9 +171,11 @@ void BasicUnitOption::draw_option(Surface& surf, int x, int y, bool active) {
 
 // --- classes ---
 
-BasicKlassOption::BasicKlassOption(int index, NID klass_nid, std::optional<std::string> display_text, int width,
-                                   int height, bool ignore, std::string font, HAlignment align)
-    : PictureOption(index, klass_nid, shown(display_text, klass_nid), width, height, ignore, std::move(font), align) {}
+BasicKlassOption::BasicKlassOption(const Database& database, int index, NID klass_nid,
+                                   std::optional<std::string> display_text, int width, int height, bool ignore,
+                                   std::string font, HAlignment align)
+    : PictureOption(index, klass_nid, shown(display_text, klass_nid), width, height, ignore, std::move(font), align),
+      database_(database) {}
 
 void BasicKlassOption::set(NID klass_nid, std::optional<std::string> display_text) {
   display_text_ = shown(display_text, klass_nid);
@@ -182,14 +184,14 @@ void BasicKlassOption::set(NID klass_nid, std::optional<std::string> display_tex
 
 HelpBox* BasicKlassOption::get_help_box() {
   if (help_box_) return help_box_.get();
-  if (const Klass* klass = db().classes.get(value_))
+  if (const Klass* klass = database_.classes.get(value_))
     help_box_ = std::make_unique<HelpDialog>(
         menu_options::describe(klass->desc, nullptr, Value::make_object("Klass", Value(klass->nid))), klass->name);
   return help_box_.get();
 }
 
-Surface& BasicKlassOption::draw_highlight(Surface& surf, int x, int y, int menu_width) {
-  draw_selection_strip(surf, x, y, menu_width);
+Surface& BasicKlassOption::draw_highlight(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width) {
+  draw_selection_strip(surf, sprites, x, y, menu_width);
   draw_option(surf, x, y, true);
   return surf;
 }

@@ -13,6 +13,7 @@
 #include "utilities/types.h"
 
 namespace qv {
+class Database;
 class GameState;
 class SkillObject;
 class UnitObject;
@@ -50,7 +51,7 @@ class BasicSkillOption : public PictureOption<std::shared_ptr<SkillObject>> {
                    std::optional<std::string> display_text = std::nullopt, int width = 0, int height = 0,
                    bool ignore = false, std::string font = "text", HAlignment align = HAlignment::LEFT);
   // ValueError "<nid> is not a skill" when the database lacks it.
-  static std::unique_ptr<BasicSkillOption> from_nid(int index, const std::string& nid,
+  static std::unique_ptr<BasicSkillOption> from_nid(const GameState& game, int index, const std::string& nid,
                                                     std::optional<std::string> display_text = std::nullopt);
   // ValueError "<uid> is not a valid skill uid".
   static std::unique_ptr<BasicSkillOption> from_uid(const GameState& game, int index, UID uid,
@@ -97,7 +98,7 @@ class BasicUnitOption : public PictureOption<std::shared_ptr<UnitObject>> {
   HelpBox* get_help_box() override;
   void draw(Surface& surf, int x, int y) override { draw_option(surf, x, y, false); }
   // The strip, then the option with its sprite's "active" animation.
-  Surface& draw_highlight(Surface& surf, int x, int y, int menu_width) override;
+  Surface& draw_highlight(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width) override;
   void draw_option(Surface& surf, int x, int y, bool active);
 
  private:
@@ -106,9 +107,10 @@ class BasicUnitOption : public PictureOption<std::shared_ptr<UnitObject>> {
 
 class BasicKlassOption : public PictureOption<NID> {
  public:
-  BasicKlassOption(int index, NID klass_nid, std::optional<std::string> display_text = std::nullopt, int width = 0,
-                   int height = 0, bool ignore = false, std::string font = "text",
-                   HAlignment align = HAlignment::LEFT);
+  // The help box reads the class from `database`.
+  BasicKlassOption(const Database& database, int index, NID klass_nid,
+                   std::optional<std::string> display_text = std::nullopt, int width = 0, int height = 0,
+                   bool ignore = false, std::string font = "text", HAlignment align = HAlignment::LEFT);
 
   static constexpr bool is_oversize() { return true; }
   void set(NID klass_nid, std::optional<std::string> display_text = std::nullopt) override;
@@ -116,8 +118,11 @@ class BasicKlassOption : public PictureOption<NID> {
   // None for a class the database lacks.
   HelpBox* get_help_box() override;
   void draw(Surface& surf, int x, int y) override { draw_option(surf, x, y, false); }
-  Surface& draw_highlight(Surface& surf, int x, int y, int menu_width) override;
+  Surface& draw_highlight(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width) override;
   void draw_option(Surface& surf, int x, int y, bool active);
+
+ private:
+  const Database& database_;
 };
 
 }  // namespace qv::menus

@@ -19,8 +19,8 @@ std::string shown_text(const std::string& value, const std::optional<std::string
 
 }  // namespace
 
-void draw_selection_strip(Surface& surf, int x, int y, int menu_width) {
-  menu_options::draw_highlight_strip(surf, x, y, menu_width);
+void draw_selection_strip(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width) {
+  menu_options::draw_highlight_strip(surf, sprites, x, y, menu_width);
 }
 
 TextOption::TextOption(int index, std::string value, std::optional<std::string> display_text, int width, int height,

@@ -19,6 +19,10 @@
 #include "engine/platform/surface.h"
 #include "utilities/enums.h"
 
+namespace qv {
+class SpriteDict;
+}  // namespace qv
+
 namespace qv::menus {
 
 // What an item row shows beside the item's name.
@@ -43,7 +47,7 @@ class IMenuOption {
   virtual HelpBox* get_help_box() = 0;
   // The cell with its top-left corner at (x, y).
   virtual void draw(Surface& surf, int x, int y) = 0;
-  virtual Surface& draw_highlight(Surface& surf, int x, int y, int menu_width) = 0;
+  virtual Surface& draw_highlight(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width) = 0;
 };
 
 // Thrown by the operations a concrete option must supply.
@@ -78,7 +82,7 @@ class BaseOption : public IMenuOption<T> {
   HelpBox* get_help_box() override { return help_box_.get(); }
   void draw(Surface&, int, int) override { throw NotImplemented("BaseOption.draw: a concrete option draws itself"); }
   // The strip (see draw_selection_strip), then the option.
-  Surface& draw_highlight(Surface& surf, int x, int y, int menu_width) override;
+  Surface& draw_highlight(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width) override;
 
   const std::string& display_text() const { return display_text_; }
 
@@ -95,11 +99,11 @@ class BaseOption : public IMenuOption<T> {
 
 // The engine image "menu_highlight" repeated from x + 5 over the menu width
 // less 10, 9 pixels below y.
-void draw_selection_strip(Surface& surf, int x, int y, int menu_width);
+void draw_selection_strip(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width);
 
 template <typename T>
-Surface& BaseOption<T>::draw_highlight(Surface& surf, int x, int y, int menu_width) {
-  draw_selection_strip(surf, x, y, menu_width);
+Surface& BaseOption<T>::draw_highlight(Surface& surf, SpriteDict& sprites, int x, int y, int menu_width) {
+  draw_selection_strip(surf, sprites, x, y, menu_width);
   draw(surf, x, y);
   return surf;
 }
@@ -155,7 +159,7 @@ class BasicPortraitOption : public BaseOption<std::string> {
   int width() const override { return width_ != 0 ? width_ : 96; }
   int height() const override { return height_ != 0 ? height_ : 80; }
   void draw(Surface& surf, int x, int y) override;
-  Surface& draw_highlight(Surface& surf, int x, int y, int) override {
+  Surface& draw_highlight(Surface& surf, SpriteDict&, int x, int y, int) override {
     draw(surf, x, y);
     return surf;
   }
@@ -169,7 +173,7 @@ class BasicChibiOption : public BaseOption<std::string> {
   int width() const override { return width_ != 0 ? width_ : 32; }
   int height() const override { return height_ != 0 ? height_ : 32; }
   void draw(Surface& surf, int x, int y) override;
-  Surface& draw_highlight(Surface& surf, int x, int y, int) override {
+  Surface& draw_highlight(Surface& surf, SpriteDict&, int x, int y, int) override {
     draw(surf, x, y);
     return surf;
   }

@@ -121,7 +121,8 @@ Surface BaseBEXPAllocateState::draw(Surface surface) {
   if (bg_) bg_->draw(surface);
   if (menu_) menu_->draw(surface);
   if (ledger_ && unit_)
-    menus::draw_unit_bexp(surface, kBoxAt, unit_, ledger_->new_exp(), ledger_->new_bexp(), ledger_->original_bexp(),
+    menus::draw_unit_bexp(surface, context_.services(), kBoxAt, unit_, ledger_->new_exp(), ledger_->new_bexp(),
+                          ledger_->original_bexp(),
                           {.include_top = true, .include_bottom = true, .include_face = true, .shimmer = 2});
   return surface;
 }

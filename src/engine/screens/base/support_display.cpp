@@ -317,7 +317,7 @@ void SupportDisplay::draw(Surface& surf) {
     scroll_bar_.draw(surf, kScrollBarAt, first, LIMIT, static_cast<int>(options_.size()));
   if (draw_cursor) {
     cursor_.update();
-    cursor_.draw(surf, kCursorX + kRankStep * rank_idx_, kCursorY + kRowHeight * (char_idx_ - first));
+    cursor_.draw(surf, context_.services().sprites(), kCursorX + kRankStep * rank_idx_, kCursorY + kRowHeight * (char_idx_ - first));
   }
 }
 

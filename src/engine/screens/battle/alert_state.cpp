@@ -60,13 +60,14 @@ HookResult AlertState::update() {
     close();
     return HookResult::None;
   }
-  banner->update();
+  banner->update(game_context_.sound());
   if (banner->remove_flag) close();
   return HookResult::None;
 }
 
 Surface AlertState::draw(Surface surface) {
-  if (!closed_ && banner_ && banner_->time_to_start) banner_->draw(surface);
+  if (!closed_ && banner_ && banner_->time_to_start) banner_->draw(surface, game_context_.services().sprites());
+
   return surface;
 }
 

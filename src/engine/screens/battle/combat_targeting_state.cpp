@@ -114,7 +114,7 @@ HookResult CombatTargetingState::start() {
   }
   show_highlights();
   if (num_targets_ > 1 && item_system::allow_less_than_max_targets(cur_unit_.get(), item_.get()))
-    pennant_ = std::make_unique<Pennant>("Press START to confirm targets.");
+    pennant_ = std::make_unique<Pennant>(game_context_.services().sprites(), "Press START to confirm targets.");
   else
     pennant_.reset();
   return HookResult::None;

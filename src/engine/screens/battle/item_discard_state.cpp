@@ -57,7 +57,7 @@ HookResult ItemDiscardState::start() {
   force_give_ = force && force->truthy();
   if (!unit_) {
     // Nothing to make room in: the screen closes at its first begin.
-    pennant_ = std::make_unique<Pennant>("Choose item to discard");
+    pennant_ = std::make_unique<Pennant>(game_context_.services().sprites(), "Choose item to discard");
     return HookResult::None;
   }
   const bool convoy = g.game_vars.get("_convoy", Value(false)).truthy();
@@ -66,7 +66,9 @@ HookResult ItemDiscardState::start() {
   mode_ = storage ? ItemDiscardMode::STORAGE : ItemDiscardMode::DISCARD;
   menu_ = std::make_shared<menus::Choice>(g, unit_, inventory(*unit_));
   menu_->set_limit(kVisibleRows_item_discard);
-  pennant_ = std::make_unique<Pennant>(storage ? "Choose item to send to storage" : "Choose item to discard");
+  pennant_ = std::make_unique<Pennant>(game_context_.services().sprites(),
+                                       storage ? "Choose item to send to storage" : "Choose item to discard");
+
   return HookResult::None;
 }
 

@@ -86,7 +86,7 @@ HookResult TargetingState::start() {
   selection_ = std::make_unique<SelectionHelper>(targets);
   if (cursor && unit_ && unit_->position)
     if (const auto closest = selection_->get_closest(*unit_->position)) cursor->set_pos(*closest);
-  pennant_ = std::make_unique<Pennant>(std::string(ability_->name) + "_desc");
+  pennant_ = std::make_unique<Pennant>(game_context_.services().sprites(), std::string(ability_->name) + "_desc");
   traveler_mode_ = false;
   return HookResult::None;
 }

@@ -60,7 +60,8 @@ Surface VictoryState::create_stat_surf() const {
   std::string mvp_name = "--";
   if (game.records) {
     const std::optional<std::string> mvp = game.records->get_mvp(game.level_nid());
-    if (mvp && context_.services().database().units.get(*mvp)) mvp_name = menu_options::unit_name(*mvp);
+    const Database& database = context_.services().database();
+    if (mvp && database.units.get(*mvp)) mvp_name = menu_options::unit_name(database, *mvp);
   }
   render_text(panel, {"text-blue"}, {mvp_name}, {}, {56, 20}, HAlignment::CENTER);
   return panel;

@@ -59,6 +59,7 @@ AnimationCombat::AnimationCombat(GameState& game, UnitPtr attacker_, ItemPtr mai
                                  ItemPtr def_item_, std::vector<std::string> script, int total_rounds, bool arena,
                                  DeathEventCheck death_event_waits)
     : BaseCombat(Unstarted{}, game, attacker_, main_item_, defender_, std::move(script), total_rounds),
+      MockCombat(game.services()),
       arena_(arena),
       death_event_waits_(std::move(death_event_waits)) {
   def_item = std::move(def_item_);
@@ -66,7 +67,8 @@ AnimationCombat::AnimationCombat(GameState& game, UnitPtr attacker_, ItemPtr mai
   flags.arena_combat = arena;
 
   // Sides.
-  const bool attacker_right = duel::attacker_on_right(attacker->team, defender->team, db().teams.enemies());
+  const bool attacker_right =
+      duel::attacker_on_right(attacker->team, defender->team, services_.database().teams.enemies());
   right = attacker_right ? attacker : defender;
   left = attacker_right ? defender : attacker;
   right_item = attacker_right ? main_item : def_item;
@@ -84,8 +86,8 @@ AnimationCombat::AnimationCombat(GameState& game, UnitPtr attacker_, ItemPtr mai
   step_ = arena_ ? DuelStep::arena_init : DuelStep::init;
   bg_black_progress = arena_ ? 0 : 1;
 
-  left_hp_bar = std::make_unique<hud::CombatHealthBar>(*left);
-  right_hp_bar = std::make_unique<hud::CombatHealthBar>(*right);
+  left_hp_bar = std::make_unique<hud::CombatHealthBar>(services_, *left);
+  right_hp_bar = std::make_unique<hud::CombatHealthBar>(services_, *right);
   setup_dark();
   setup_ui();
   focus_right = attacker_right;
@@ -97,7 +99,7 @@ AnimationCombat::AnimationCombat(GameState& game, UnitPtr attacker_, ItemPtr mai
   BattleAnimationMaker& maker = battle_animation_maker();
   left_battle_anim = maker.get_battle_anim(*left, left_item.get(), distance, nullptr, false, true);
   right_battle_anim = maker.get_battle_anim(*right, right_item.get(), distance, nullptr, false, true);
-  if (db().constants.is_on("pairup")) {
+  if (services_.database().constants.is_on("pairup")) {
     const auto partner_of = [&](const UnitPtr& unit, const ItemPtr& other_item) -> std::pair<UnitPtr, ItemPtr> {
       if (UnitPtr partner = strike_partner(unit)) return {partner, partner->get_weapon()};
       if (UnitPtr carried = traveler(unit);
@@ -591,7 +593,7 @@ void AnimationCombat::set_up_combat_animation() {
 bool AnimationCombat::special_boss_crit(const UnitObject* target, bool after_attack) const {
   if (!target) return false;
   const std::vector<std::string> tags = target->tags();
-  const duel::BossCheck check{db().constants.is_on("boss_crit"),
+  const duel::BossCheck check{services_.database().constants.is_on("boss_crit"),
                               std::find(tags.begin(), tags.end(), "Boss") != tags.end(), target->get_hp()};
   return duel::special_boss_crit(playback, check, after_attack);
 }
@@ -649,7 +651,7 @@ void AnimationCombat::handle_playback(bool sound) {
         const int coin = static_cast<int>(general_random::randint(0, 1));
         for (const std::string& played :
              duel::hit_sounds(name.as_string(), special_boss_crit(actors.target.get(), true), coin))
-          get_sound_thread().play_sfx(played);
+          services_.sound().play_sfx(played);
         break;
       }
       default:
@@ -724,7 +726,7 @@ std::string AnimationCombat::get_color(const std::string& team) const {
 
 void AnimationCombat::set_stats(const PlaybackList& records) {
   const CombatCalcs& calcs = combat_calcs();
-  const bool crit_on = db().constants.is_on("crit");
+  const bool crit_on = services_.database().constants.is_on("crit");
   const auto figures = [&](UnitObject& unit, ItemObject* item, UnitObject& target, ItemObject* target_item,
                            std::string_view mode, AttackInfo info, bool assist) -> CombatStats {
     const std::optional<int> hit = calcs.compute_hit(unit, target, item, target_item, mode, info);
@@ -796,14 +798,14 @@ void AnimationCombat::start_battle_music() {
   }
   if (!song && game_.level()) song = game_.level()->music.get(attacker->team + "_battle");
   if (!song) return;
-  if (get_sound_thread().battle_fade_in(*song, {.from_start = db().constants.is_on("restart_battle_music")}))
-    battle_music = *song;
+  const bool from_start = services_.database().constants.is_on("restart_battle_music");
+  if (services_.sound().battle_fade_in(*song, {.from_start = from_start})) battle_music = *song;
 }
 
 void AnimationCombat::finish_music() {
   if (!battle_music) return;
-  get_sound_thread().battle_fade_back(get_sound_thread().get_current_song(),
-                                      db().constants.is_on("restart_battle_music"));
+  services_.sound().battle_fade_back(services_.sound().get_current_song(),
+                                     services_.database().constants.is_on("restart_battle_music"));
   battle_music.reset();
 }
 

@@ -47,8 +47,8 @@ void write_fitting(Surface& surface, const std::string& text, Point at, int fits
   font->blit_center(text, surface, at);
 }
 
-Surface name_tag(const std::string& sprite, const UnitObject* unit, Point at) {
-  Surface tag = engine::copy_surface(sprites().get(sprite, ""));
+Surface name_tag(SpriteDict& sprites, const std::string& sprite, const UnitObject* unit, Point at) {
+  Surface tag = engine::copy_surface(sprites.get(sprite, ""));
   if (!tag || !unit) return tag;
   // Centred at `at`, the name has twice its distance to the plate's nearer
   // side, less a margin; a name too long even in "narrow" is shortened.
@@ -60,8 +60,9 @@ Surface name_tag(const std::string& sprite, const UnitObject* unit, Point at) {
 
 std::string platform_name(GameState& game, const UnitObject* unit) {
   if (!unit || !unit->position || !game.tilemap()) return "Arena";
-  const Terrain* terrain = db().terrain.get(game.tilemap()->get_terrain(*unit->position));
-  if (!terrain && db().terrain.size() > 0) terrain = db().terrain.values().front().get();
+  const Database& database = game.services().database();
+  const Terrain* terrain = database.terrain.get(game.tilemap()->get_terrain(*unit->position));
+  if (!terrain && database.terrain.size() > 0) terrain = database.terrain.values().front().get();
   return terrain ? terrain->platform : "Arena";
 }
 
@@ -69,7 +70,8 @@ std::string platform_name(GameState& game, const UnitObject* unit) {
 
 void AnimationCombatScreen::paint(AnimationCombat& duel) {
   GameState& game = duel.game_;
-  const bool crit = db().constants.is_on("crit");
+  const Services& services = duel.services_;
+  const bool crit = services.database().constants.is_on("crit");
   const std::string left_colour = duel.get_color(duel.left_team());
   const std::string right_colour = duel.get_color(duel.right_team());
   const auto partner_name = [&](const AnimationCombat::UnitPtr& unit) {
@@ -77,35 +79,36 @@ void AnimationCombatScreen::paint(AnimationCombat& duel) {
     return duel.traveler(unit);
   };
 
-  left_name_ = name_tag("combat_name_left_" + left_colour, duel.left.get(), {30, 8});
+  left_name_ = name_tag(services.sprites(), "combat_name_left_" + left_colour, duel.left.get(), {30, 8});
   if (duel.lp_battle_anim)
-    lp_name_ = name_tag("combat_name_left_" + left_colour, partner_name(duel.left).get(), {30, 8});
-  right_name_ = name_tag("combat_name_right_" + right_colour, duel.right.get(), {36, 8});
+    lp_name_ = name_tag(services.sprites(), "combat_name_left_" + left_colour, partner_name(duel.left).get(), {30, 8});
+  right_name_ = name_tag(services.sprites(), "combat_name_right_" + right_colour, duel.right.get(), {36, 8});
   if (duel.rp_battle_anim)
-    rp_name_ = name_tag("combat_name_right_" + right_colour, partner_name(duel.right).get(), {36, 8});
+    rp_name_ =
+        name_tag(services.sprites(), "combat_name_right_" + right_colour, partner_name(duel.right).get(), {36, 8});
 
   const std::string bar_kind = crit ? "combat_main_crit_" : "combat_main_";
   const int item_y = crit ? 13 : 5;
-  left_bar_ = engine::copy_surface(sprites().get(bar_kind + "left_" + left_colour, ""));
+  left_bar_ = engine::copy_surface(services.sprites().get(bar_kind + "left_" + left_colour, ""));
   if (left_bar_ && duel.left_item) write_fitting(left_bar_, duel.left_item->name, {91, item_y}, kItemFits);
-  right_bar_ = engine::copy_surface(sprites().get(bar_kind + "right_" + right_colour, ""));
+  right_bar_ = engine::copy_surface(services.sprites().get(bar_kind + "right_" + right_colour, ""));
   if (right_bar_ && duel.right_item) write_fitting(right_bar_, duel.right_item->name, {47, item_y}, kItemFits);
 
   const bool ranged = duel.distance > 1;
-  duel.left_platform = load_platform(platform_name(game, duel.left.get()), ranged);
-  const Surface right_image = load_platform(platform_name(game, duel.right.get()), ranged);
+  duel.left_platform = load_platform(services.resources(), platform_name(game, duel.left.get()), ranged);
+  const Surface right_image = load_platform(services.resources(), platform_name(game, duel.right.get()), ranged);
   duel.right_platform = right_image.empty() ? Surface() : engine::flip_horiz(right_image);
 
   if (duel.arena_) {
-    std::shared_ptr<Panorama> panorama = resources().panoramas.get_shared("combat_arena");
-    if (!panorama && resources().panoramas.size() > 0)
-      panorama = resources().panoramas.get_shared(resources().panoramas.values().front()->nid);
+    std::shared_ptr<Panorama> panorama = services.resources().panoramas.get_shared("combat_arena");
+    if (!panorama && services.resources().panoramas.size() > 0)
+      panorama = services.resources().panoramas.get_shared(services.resources().panoramas.values().front()->nid);
     if (panorama) duel.battle_background = std::make_unique<PanoramaBackground>(std::move(panorama));
-    if (const Surface black = sprites().get("bg_black", "")) black_cover_ = engine::copy_surface(black);
-  } else if (settings().get(setting::battle_bg) && game.tilemap() && duel.attacker->position) {
-    const Terrain* terrain = db().terrain.get(game.tilemap()->get_terrain(*duel.attacker->position));
+    if (const Surface black = services.sprites().get("bg_black", "")) black_cover_ = engine::copy_surface(black);
+  } else if (services.settings().get(setting::battle_bg) && game.tilemap() && duel.attacker->position) {
+    const Terrain* terrain = services.database().terrain.get(game.tilemap()->get_terrain(*duel.attacker->position));
     if (terrain && terrain->background)
-      if (auto panorama = resources().panoramas.get_shared(*terrain->background)) {
+      if (auto panorama = services.resources().panoramas.get_shared(*terrain->background)) {
         duel.battle_background = std::make_unique<PanoramaBackground>(std::move(panorama));
         duel.battle_background->set_off();
       }
@@ -177,7 +180,8 @@ void AnimationCombatScreen::draw_battle_anims(AnimationCombat& duel, Surface& su
 void AnimationCombatScreen::draw_interface(AnimationCombat& duel, Surface& surface) {
   using UnitPtr = AnimationCombat::UnitPtr;
   using ItemPtr = AnimationCombat::ItemPtr;
-  const bool crit = db().constants.is_on("crit");
+  const Services& services = duel.services_;
+  const bool crit = services.database().constants.is_on("crit");
   const int k = crit ? 7 : 0;
   const Point s = duel.shake_offset;
   if (!interface_ || interface_.get_size() != duel.combat_surf.get_size())
@@ -200,7 +204,8 @@ void AnimationCombatScreen::draw_interface(AnimationCombat& duel, Surface& surfa
                                                     cache.cut ? cache.given : Surface());
     if (icon) engine::blit(bar, icon, {topleft.x + 2, topleft.y + 4});
     if (other && truthy(skill_system::check_enemy(*unit, other.get())))
-      hud::MapHud::draw_adv_arrows(bar, *unit, *other, item.get(), other_item.get(), {topleft.x + 11, topleft.y + 8});
+      hud::MapHud::draw_adv_arrows(services.sprites(), bar, *unit, *other, item.get(), other_item.get(),
+                                   {topleft.x + 11, topleft.y + 8});
   };
   const auto draw_stats = [&](Surface& bar, const std::optional<CombatStats>& stats, Point topright) {
     if (!numbers) return;
@@ -230,10 +235,10 @@ void AnimationCombatScreen::draw_interface(AnimationCombat& duel, Surface& surfa
     engine::blit(interface_, bar, {120 + s.x, bar_y(bar)});
   }
 
-  if (db().constants.is_on("pairup") && !db().constants.is_on("attack_stance_only")) {
+  if (services.database().constants.is_on("pairup") && !services.database().constants.is_on("attack_stance_only")) {
     const int y = 108 + static_cast<int>(kBarSlide * (1 - duel.bar_offset)) + s.y;
     const auto gauge = [&](const UnitPtr& unit, int x) {
-      Surface plate = engine::copy_surface(sprites().get("guard_" + duel.get_color(unit->team), ""));
+      Surface plate = engine::copy_surface(services.sprites().get("guard_" + duel.get_color(unit->team), ""));
       if (!plate) return;
       if (numbers)
         numbers->blit_center(std::to_string(unit->get_guard_gauge()) + "-" +

@@ -8,9 +8,9 @@
 
 namespace qv {
 
-Surface load_platform(std::string_view platform_type, bool ranged) {
+Surface load_platform(const Resources& resources, std::string_view platform_type, bool ranged) {
   const std::string suffix = ranged ? "-Ranged" : "-Melee";
-  const SpritePaths& platforms = resources().platforms;
+  const SpritePaths& platforms = resources.platforms;
   auto found = platforms.find(std::string(platform_type) + suffix);
   if (found == platforms.end()) found = platforms.find("Arena" + suffix);
   if (found == platforms.end()) {

@@ -9,9 +9,11 @@
 
 namespace qv {
 
+class Resources;
+
 // The platform named by the type followed by "-Ranged" (ranged) or
 // "-Melee"; when there is none, "Arena" with the same suffix; empty (and
 // logged) when neither exists.
-Surface load_platform(std::string_view platform_type, bool ranged);
+Surface load_platform(const Resources& resources, std::string_view platform_type, bool ranged);
 
 }  // namespace qv

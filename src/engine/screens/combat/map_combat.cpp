@@ -332,7 +332,7 @@ void MapCombat::show_records() {
         if (UnitObject* shaken = record.unit("unit")) shaken->sprite().start_vibrate(166, 200);
         break;
       case PlaybackKind::HitSound:
-        if (record.value("sound").is_string()) get_sound_thread().play_sfx(record.value("sound").as_string());
+        if (record.value("sound").is_string()) game_.services().sound().play_sfx(record.value("sound").as_string());
         break;
       case PlaybackKind::Shake: {
         const Value& kind = record.value("shake");
@@ -362,16 +362,17 @@ void MapCombat::show_records() {
 
 void MapCombat::add_map_animation(const Value& nid, std::optional<Point> at) {
   if (!nid.is_string() || !at) return;
-  if (const MapAnimationPrefab* anim = resources().animations.get(nid.as_string()))
+  if (const MapAnimationPrefab* anim = game_.services().resources().animations.get(nid.as_string()))
     animations_.push_back(std::make_unique<MapAnimation>(*anim, Vec2(at->x, at->y)));
 }
 
 bool MapCombat::show_guard_gauge() const {
-  return db().constants.is_on("pairup") && !db().constants.is_on("attack_stance_only");
+  const Database& database = game_.services().database();
+  return database.constants.is_on("pairup") && !database.constants.is_on("attack_stance_only");
 }
 
 hud::MapCombatInfo::View map_combat_view(GameState& game) {
-  return {game.camera, [&game](const UnitObject& unit) {
+  return {game.services(), game.camera, [&game](const UnitObject& unit) {
             const std::shared_ptr<TeamObject>* team = game.teams.find(unit.team);
             return team && *team ? (*team)->combat_color : std::string("red");
           }};

@@ -28,20 +28,21 @@ constexpr int kPartnerGap = 20;
 int preview_damage() { return static_cast<int>(general_random::randint(kLeastDamage, kMostDamage)); }
 }  // namespace
 
-MockCombat::MockCombat() = default;
+MockCombat::MockCombat(const Services& services) : services_(services) {}
 
-MockCombat::MockCombat(std::shared_ptr<BattleAnimation> left, std::shared_ptr<BattleAnimation> right,
-                       int at_range_, std::string pose_, std::shared_ptr<BattleAnimation> left_partner,
-                       std::shared_ptr<BattleAnimation> right_partner)
+MockCombat::MockCombat(const Services& services, std::shared_ptr<BattleAnimation> left,
+                       std::shared_ptr<BattleAnimation> right, int at_range_, std::string pose_,
+                       std::shared_ptr<BattleAnimation> left_partner, std::shared_ptr<BattleAnimation> right_partner)
     : left_battle_anim(std::move(left)),
       right_battle_anim(std::move(right)),
       lp_battle_anim(std::move(left_partner)),
       rp_battle_anim(std::move(right_partner)),
       pose(std::move(pose_)),
-      at_range(at_range_) {
+      at_range(at_range_),
+      services_(services) {
   current_battle_anim = right_battle_anim.get();
   last_update = engine::get_time();
-  left_platform = load_platform("Floor", at_range != 0);
+  left_platform = load_platform(services_.resources(), "Floor", at_range != 0);
   if (!left_platform.empty()) right_platform = engine::flip_horiz(left_platform);
   setup_dark();
   setup_ui();

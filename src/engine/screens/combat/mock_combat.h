@@ -22,6 +22,7 @@
 
 #include "engine/combat/battle_animation.h"
 #include "engine/game/exp_grants.h"
+#include "engine/game/services.h"
 #include "engine/graphics/sprites/animation.h"
 #include "engine/graphics/sprites/foreground.h"
 #include "engine/graphics/widgets/damage_number.h"
@@ -37,11 +38,11 @@ class PanoramaBackground;
 class MockCombat : public ExpHost, public AnimationOwner {
  public:
   // Nothing set up: the caller runs the set-ups it needs.
-  MockCombat();
+  explicit MockCombat(const Services& services);
   // The preview of `pose` (the right animation acting) at `at_range`: the
   // platforms of "Floor", the stage set up and slid in, the background.
-  MockCombat(std::shared_ptr<BattleAnimation> left, std::shared_ptr<BattleAnimation> right, int at_range = 0,
-             std::string pose = "Attack", std::shared_ptr<BattleAnimation> left_partner = nullptr,
+  MockCombat(const Services& services, std::shared_ptr<BattleAnimation> left, std::shared_ptr<BattleAnimation> right,
+             int at_range = 0, std::string pose = "Attack", std::shared_ptr<BattleAnimation> left_partner = nullptr,
              std::shared_ptr<BattleAnimation> right_partner = nullptr);
   ~MockCombat() override;
 
@@ -207,6 +208,8 @@ class MockCombat : public ExpHost, public AnimationOwner {
   Foreground foreground;
   Surface combat_surf;
   std::unique_ptr<PanoramaBackground> bg;
+  // The images, animations and constants the stage draws with.
+  const Services& services_;
 };
 
 }  // namespace qv

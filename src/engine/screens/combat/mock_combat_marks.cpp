@@ -56,7 +56,7 @@ void mirror_frames(Animation& anim) {
 }  // namespace
 
 void MockCombat::add_screen_animation(const std::string& nid, Point at, bool additive, bool mirrored) {
-  const MapAnimationPrefab* prefab = resources().animations.get(nid);
+  const MapAnimationPrefab* prefab = services_.resources().animations.get(nid);
   if (!prefab) return;
   auto anim = std::make_unique<Animation>(*prefab, Vec2(at.x, at.y));
   if (mirrored) mirror_frames(*anim);

@@ -121,7 +121,7 @@ void MockCombat::set_brightness(double fraction) { target_dark = 1.0 - std::clam
 
 void MockCombat::draw_dark(Surface& surface) {
   if (darken_background == 0 && target_dark == 0) return;
-  Surface black = engine::copy_surface(sprites().get("bg_black", ""));
+  Surface black = engine::copy_surface(services_.sprites().get("bg_black", ""));
   if (black) {
     engine::set_alpha(black, static_cast<int>(255 * darken_background));
     engine::blit(surface, black);
@@ -149,7 +149,7 @@ MockCombat::StageOffsets MockCombat::draw_ui(Surface& surface) {
   draw_dark(surface);
   step_pan();
   const Point shake = total_shake();
-  if (!battle_background || db().constants.is_on("battle_platforms")) {
+  if (!battle_background || services_.database().constants.is_on("battle_platforms")) {
     const int top = kPlatformTop + static_cast<int>(kPlatformSlide * (1 - platform_offset)) + shake.y;
     if (!left_platform.empty()) {
       const auto [left_x, right_x] = platform_xs(left_platform.get_width());

@@ -20,12 +20,13 @@ constexpr int kManaRise = 24;
 
 }  // namespace
 
-ExpBar::ExpBar(double old_exp, bool centred)
-    : ExpBar("expbar", width, old_exp, centred ? centred_position : bottom_position, 100) {}
+ExpBar::ExpBar(SpriteDict& sprites, double old_exp, bool centred)
+    : ExpBar(sprites, "expbar", width, old_exp, centred ? centred_position : bottom_position, 100) {}
 
-ExpBar::ExpBar(std::string_view image, int background_width, double value, engine::Point position, int full_value)
+ExpBar::ExpBar(SpriteDict& sprites, std::string_view image, int background_width, double value, engine::Point position,
+               int full_value)
     : position_(position), full_value_(full_value), value_(value) {
-  const Surface sheet = sprites().get(image);
+  const Surface sheet = sprites.get(image);
   background_ = engine::create_surface({width, height}, true);
   frame_ = engine::create_surface({width, height}, true);
   if (!sheet.empty()) {
@@ -66,8 +67,8 @@ void ExpBar::draw(Surface& surface) {
   engine::blit(surface, frame_, {position_.x, position_.y + offset_}, engine::Rect{0, offset_, width, rows});
 }
 
-ManaBar::ManaBar(double old_mana, bool centred, int max_mana)
-    : ExpBar("manabar", 136, old_mana,
+ManaBar::ManaBar(SpriteDict& sprites, double old_mana, bool centred, int max_mana)
+    : ExpBar(sprites, "manabar", 136, old_mana,
              {(centred ? centred_position : bottom_position).x, (centred ? centred_position : bottom_position).y - kManaRise},
              max_mana) {}
 

@@ -13,6 +13,8 @@
 
 namespace qv {
 
+class SpriteDict;
+
 class ExpBar {
  public:
   static constexpr int width = 144;
@@ -21,7 +23,7 @@ class ExpBar {
   static constexpr engine::Point centred_position{48, 68};
   static constexpr engine::Point bottom_position{48, 136};
 
-  ExpBar(double old_exp, bool centred);
+  ExpBar(SpriteDict& sprites, double old_exp, bool centred);
   virtual ~ExpBar() = default;
   ExpBar(const ExpBar&) = delete;
   ExpBar& operator=(const ExpBar&) = delete;
@@ -42,7 +44,8 @@ class ExpBar {
   int fill_columns() const;
 
  protected:
-  ExpBar(std::string_view image, int background_width, double value, engine::Point position, int full_value);
+  ExpBar(SpriteDict& sprites, std::string_view image, int background_width, double value, engine::Point position,
+         int full_value);
 
  private:
   Surface background_;  // the bar's background with its left cap
@@ -58,7 +61,7 @@ class ExpBar {
 
 class ManaBar final : public ExpBar {
  public:
-  ManaBar(double old_mana, bool centred, int max_mana);
+  ManaBar(SpriteDict& sprites, double old_mana, bool centred, int max_mana);
 };
 
 }  // namespace qv

@@ -160,8 +160,9 @@ HookResult ExpState::update() {
   const std::string& state = *top;
   if (state == "init") {
     const bool centred = !grant_.combat;
-    exp_bar_ = std::make_unique<ExpBar>(old_exp_, centred);
-    if (mana_to_gain_ != 0) mana_bar_ = std::make_unique<ManaBar>(old_mana_, centred, max_mana_);
+    SpriteDict& sprites = context_.services().sprites();
+    exp_bar_ = std::make_unique<ExpBar>(sprites, old_exp_, centred);
+    if (mana_to_gain_ != 0) mana_bar_ = std::make_unique<ManaBar>(sprites, old_mana_, centred, max_mana_);
     restart_clock();
     machine_.change("exp_wait");
   } else if (state == "exp_wait") {

@@ -122,7 +122,7 @@ HookResult PromotionChoiceState::start() {
   if (game.tilemap() && unit_->position)
     if (const Terrain* terrain = context_.services().database().terrain.get(game.tilemap()->get_terrain(*unit_->position)))
       platform_type = terrain->platform;
-  left_platform_ = load_platform(platform_type, false);
+  left_platform_ = load_platform(context_.services().resources(), platform_type, false);
   if (!left_platform_.empty()) right_platform_ = engine::flip_horiz(left_platform_);
 
   offset_ = kSlideMax;
@@ -245,7 +245,7 @@ Surface PromotionChoiceState::draw(Surface surface) {
 // --- Scenes ---
 
 PromotionState::PromotionState(std::string name, GameContext& context, ClassMove move)
-    : State(std::move(name), context), context_(context), move_(move), host_(std::make_shared<MockCombat>()) {}
+    : State(std::move(name), context), context_(context), move_(move), host_(std::make_shared<MockCombat>(context.services())) {}
 
 PromotionState::~PromotionState() { release_animations(); }
 
@@ -261,7 +261,7 @@ HookResult PromotionState::start() {
   if (song_) context_.services().sound().fade_in(*song_, {.fade_in = kMusicFadeMs});
 
   unit_ = unit_from_memory(game, "current_unit");
-  left_platform_ = load_platform("Floor", false);
+  left_platform_ = load_platform(context_.services().resources(), "Floor", false);
   if (!left_platform_.empty()) right_platform_ = engine::flip_horiz(left_platform_);
   if (unit_) {
     const Team* team = context_.services().database().teams.get(unit_->team);

@@ -9,6 +9,10 @@
 #include "engine/graphics/text/text_render.h"
 #include "engine/platform/surface_ops.h"
 
+namespace qv {
+class SpriteDict;
+}  // namespace qv
+
 namespace qv::info_drawing {
 
 inline void write(Surface& surf, std::string_view font, const std::string& text, std::string_view color,
@@ -16,8 +20,8 @@ inline void write(Surface& surf, std::string_view font, const std::string& text,
   render_text(surf, {std::string(font)}, {text}, {std::string(color)}, at, align);
 }
 
-inline void blit_sprite(Surface& surf, std::string_view name, engine::Point at) {
-  const Surface image = sprites().get(name, "");
+inline void blit_sprite(SpriteDict& sprites, Surface& surf, std::string_view name, engine::Point at) {
+  const Surface image = sprites.get(name, "");
   if (image) engine::blit(surf, image, at);
 }
 

@@ -209,13 +209,13 @@ bool InfoGraph::box_at_top(engine::Point position) const {
   return box && position.y + box->get_height() >= AT_TOP_FROM;
 }
 
-void InfoGraph::draw(Surface& surface) {
+void InfoGraph::draw(Surface& surface, SpriteDict& sprites) {
   const BoundingBox* current = current_bb();
   if (!current) return;
   const engine::Rect& r = current->aabb;
   const engine::Point request = help_box_request(r);
   cursor_.update();
-  cursor_.draw(surface, std::max(0, r.x - 4), r.y);
+  cursor_.draw(surface, sprites, std::max(0, r.x - 4), r.y);
   HelpBox* box = current->help_box();
   if (!box) return;
   box->draw(surface, request);

@@ -23,6 +23,7 @@
 namespace qv {
 
 class HelpBox;
+class SpriteDict;
 
 // The page names of the info screens, in page order.
 inline constexpr std::array<std::string_view, 4> info_states = {"personal_data", "equipment", "support_skills",
@@ -101,7 +102,7 @@ class InfoGraph {
   // at which its page label goes to its bottom.
   bool box_at_top(engine::Point position) const;
   // The hand and the current box with its page label.
-  void draw(Surface& surface);
+  void draw(Surface& surface, SpriteDict& sprites);
 
   const BoundingBox* current_bb() const;
   const BoundingBox* last_bb() const;

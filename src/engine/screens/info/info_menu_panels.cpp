@@ -63,8 +63,8 @@ constexpr int COLUMN = 69;
 
 int row_y(std::size_t i) { return 24 + ROW * static_cast<int>(i); }
 
-std::string stat_name(std::string_view nid) {
-  const StatPrefab* stat = db().stats.get(nid);
+std::string stat_name(const Database& database, std::string_view nid) {
+  const StatPrefab* stat = database.stats.get(nid);
   return stat ? stat->name : std::string(nid);
 }
 
@@ -145,7 +145,7 @@ class PanelBuilder {
   // --- The portrait column ---
   void portrait_column(Surface& col) {
     constexpr std::string_view ALL = InfoGraph::ALL;
-    blit_sprite(col, "info_unit", {8, 122});
+    blit_sprite(s_.game.services().sprites(), col, "info_unit", {8, 122});
     write(col, "text", unit_.name.value_or(unit_.nid), "white", {48, 80}, HAlignment::CENTER);
     add({24, 80, 52, 24}, text_box(unit_.desc.value_or("")), ALL);
 
@@ -166,7 +166,7 @@ class PanelBuilder {
     write(col, font, hp, "blue", {39, 136}, HAlignment::RIGHT);
     write(col, font, max_hp, "blue", {63, 136}, HAlignment::RIGHT);
     add({8, 136, 72, 16}, text_box("HP_desc"), ALL);
-    blit_sprite(col, "status_platform", {66, 131});
+    blit_sprite(s_.game.services().sprites(), col, "status_platform", {66, 131});
 
     if (const Affinity* affinity = unit_.affinity ? s_.game.services().database().affinities.get(*unit_.affinity) : nullptr) {
       draw_item(col, icon_ref(*affinity), {78, 81});
@@ -188,14 +188,15 @@ class PanelBuilder {
 
   void stat_rows(Surface& surf, bool growths) {
     const std::string_view set = growths ? InfoGraph::GROWTHS : std::string_view("personal_data");
+    const Database& database = s_.game.services().database();
     for (std::size_t i = 0; i < s_.columns.left.size(); ++i) {
       const std::string& nid = s_.columns.left[i];
       const int y = row_y(i);
-      write(surf, "text", stat_name(nid), stat_label_color(unit_, nid), {LEFT_LABEL_X, y});
+      write(surf, "text", stat_name(database, nid), stat_label_color(database, unit_, nid), {LEFT_LABEL_X, y});
       if (growths) {
         draw_growth(surf, nid, stats_, {LEFT_VALUE_X, y});
       } else {
-        const StatPrefab* stat = s_.game.services().database().stats.get(nid);
+        const StatPrefab* stat = database.stats.get(nid);
         const int cap = unit_.get_stat_cap(nid);
         // A stat whose project maximum is 0 or less has no bar to scale.
         if (cap > 0 && stat && stat->maximum > 0) {
@@ -209,11 +210,11 @@ class PanelBuilder {
     for (std::size_t i = 0; i < s_.columns.right.size(); ++i) {
       const std::string& nid = s_.columns.right[i];
       const int y = row_y(i);
-      write(surf, "text", stat_name(nid), stat_label_color(unit_, nid), {RIGHT_LABEL_X, y});
+      write(surf, "text", stat_name(database, nid), stat_label_color(database, unit_, nid), {RIGHT_LABEL_X, y});
       if (growths) draw_growth(surf, nid, stats_, {RIGHT_VALUE_X, y});
       add({RIGHT_LABEL_X, y, 64, ROW}, stat_box(nid, growths), set);
     }
-    const std::vector<ExtraRow> rows = extra_rows(unit_.get_max_mana() > 0, s_.columns.right.size());
+    const std::vector<ExtraRow> rows = extra_rows(database, unit_.get_max_mana() > 0, s_.columns.right.size());
     for (std::size_t k = 0; k < rows.size(); ++k)
       extra_row(surf, rows[k], row_y(s_.columns.right.size() + k), growths, set);
   }
@@ -222,7 +223,8 @@ class PanelBuilder {
     const ExtraRowText& text = EXTRA_ROW_TEXT[static_cast<std::size_t>(row)];
     std::string_view help = text.help;
     if (row == ExtraRow::AID && growths) {
-      write(surf, "text", translate("HP"), stat_label_color(unit_, "HP"), {RIGHT_LABEL_X, y});
+      write(surf, "text", translate("HP"), stat_label_color(s_.game.services().database(), unit_, "HP"),
+            {RIGHT_LABEL_X, y});
       draw_growth(surf, "HP", stats_, {RIGHT_VALUE_X, y});
       help = "HP_desc";
     } else {
@@ -272,7 +274,7 @@ class PanelBuilder {
     for (const std::string& tag : tags) {
       const std::string name = "aid_icon_" + tag;
       if (s_.game.services().sprites().contains(name)) {
-        blit_sprite(surf, name, {208, y});
+        blit_sprite(s_.game.services().sprites(), surf, name, {208, y});
         return;
       }
     }
@@ -326,7 +328,7 @@ class PanelBuilder {
   }
 
   void personal_skills(Surface& surf) {
-    blit_sprite(surf, "status_logo", {100, 118});
+    blit_sprite(s_.game.services().sprites(), surf, "status_logo", {100, 118});
     skill_row(surf, false, 132, 134, 132, {"support_skills"});
   }
 
@@ -358,8 +360,8 @@ class PanelBuilder {
 
   void battle_figures(Surface& surf) {
     constexpr std::string_view SET = "equipment";
-    blit_sprite(surf, "battle_info", {108, 104});
-    blit_sprite(surf, "equipment_logo", {110, 108});
+    blit_sprite(s_.game.services().sprites(), surf, "battle_info", {108, 104});
+    blit_sprite(s_.game.services().sprites(), surf, "equipment_logo", {110, 108});
     const bool crit = s_.game.services().database().constants.is_on("crit");
     const auto label = [&](std::string_view text, Point at) { write(surf, "text", translate(text), "yellow", at); };
     label("Rng", {174, 104});
@@ -472,14 +474,15 @@ class PanelBuilder {
 
 Surface build_info_panel(InfoPanel panel, const InfoPanelSource& source) { return PanelBuilder(source).build(panel); }
 
-std::string_view stat_label_color(const UnitObject& unit, std::string_view stat_nid) {
-  const StatPrefab* stat = db().stats.get(stat_nid);
+std::string_view stat_label_color(const Database& database, const UnitObject& unit, std::string_view stat_nid) {
+  const StatPrefab* stat = database.stats.get(stat_nid);
   if (stat && stat->growth_colors && unit.team == "player")
     return growth_color(unit_funcs::growth_rate(unit, stat_nid));
   return "yellow";
 }
 
-void StatValues::draw(Surface& page, const UnitObject& unit, const StatColumns& columns, engine::Point shift) {
+void StatValues::draw(Surface& page, const Database& database, const UnitObject& unit, const StatColumns& columns,
+                      engine::Point shift) {
   // Each number is drawn on a small row picture first: a glowing number
   // recolours a layer the size of what it is drawn on.
   constexpr int LEFT_OF_VALUE = 48;
@@ -492,7 +495,7 @@ void StatValues::draw(Surface& page, const UnitObject& unit, const StatColumns& 
   };
   for (std::size_t i = 0; i < columns.left.size(); ++i) value(columns.left[i], {LEFT_VALUE_X, row_y(i)});
   for (std::size_t i = 0; i < columns.right.size(); ++i) value(columns.right[i], {RIGHT_VALUE_X, row_y(i)});
-  const std::vector<ExtraRow> rows = extra_rows(unit.get_max_mana() > 0, columns.right.size());
+  const std::vector<ExtraRow> rows = extra_rows(database, unit.get_max_mana() > 0, columns.right.size());
   for (std::size_t k = 0; k < rows.size(); ++k)
     if (rows[k] == ExtraRow::LEAD) value("LEAD", {RIGHT_VALUE_X, row_y(columns.right.size() + k)});
 }

@@ -14,6 +14,7 @@
 
 namespace qv {
 
+class Database;
 class DialogLists;
 class GameState;
 class InfoGraph;
@@ -48,7 +49,8 @@ Surface build_info_panel(InfoPanel panel, const InfoPanelSource& source);
 // stat columns and the LEAD row, at their page positions moved by `shift`.
 class StatValues {
  public:
-  void draw(Surface& page, const UnitObject& unit, const StatColumns& columns, engine::Point shift);
+  void draw(Surface& page, const Database& database, const UnitObject& unit, const StatColumns& columns,
+            engine::Point shift);
 
  private:
   Surface row_;  // kept between frames
@@ -57,6 +59,6 @@ class StatValues {
 // A stat label's colour: the growth colour
 // of the unit's growth rate for a stat with `growth_colors` on a player
 // unit, else "yellow".
-std::string_view stat_label_color(const UnitObject& unit, std::string_view stat_nid);
+std::string_view stat_label_color(const Database& database, const UnitObject& unit, std::string_view stat_nid);
 
 }  // namespace qv

@@ -40,7 +40,7 @@ InfoMenuState::~InfoMenuState() = default;
 HookResult InfoMenuState::start() {
   const HookResult result = UnitInfoScreen::start();
   if (!unit_) return result;
-  columns_ = qv::stat_columns();
+  columns_ = qv::stat_columns(context_.services().database());
   next_page_.reset();
   page_offset_x_ = 0;
   logo_.emplace(context_.services().sprites().get(page_title(state_), ""), Point{164, 10}, 1);
@@ -110,7 +110,7 @@ Surface InfoMenuState::draw(Surface surface) {
   draw_portrait_column(surface);
   draw_header(surface);
   draw_page(surface);
-  if (info_graph_.current_bb()) info_graph_.draw(surface);
+  if (info_graph_.current_bb()) info_graph_.draw(surface, context_.services().sprites());
   if (!transition_) mouse_indicator_.draw(surface);
   return surface;
 }
@@ -146,7 +146,7 @@ void InfoMenuState::draw_portrait_column(Surface& surface) {
 
 void InfoMenuState::draw_header(Surface& surface) {
   engine::fill(header_frame_, {0, 0, 0, 0});
-  info_drawing::blit_sprite(header_frame_, "info_title_background", {112, 8});
+  info_drawing::blit_sprite(context_.services().sprites(), header_frame_, "info_title_background", {112, 8});
   if (logo_) {
     logo_->update();
     logo_->draw(header_frame_);
@@ -194,11 +194,11 @@ void InfoMenuState::draw_page(Surface& surface) {
   // the page is (a page at rest is neither).
   if (state_ != PERSONAL_DATA || growth_flag_) return;
   if (page_offset_x_ == 0) {
-    stat_values_.draw(surface, *unit_, columns_, {0, scroll_offset_y_});
+    stat_values_.draw(surface, context_.services().database(), *unit_, columns_, {0, scroll_offset_y_});
     return;
   }
   engine::fill(values_frame_, {0, 0, 0, 0});
-  stat_values_.draw(values_frame_, *unit_, columns_, {0, 0});
+  stat_values_.draw(values_frame_, context_.services().database(), *unit_, columns_, {0, 0});
   engine::blit(surface, values_frame_, {to, scroll_offset_y_}, engine::Rect{from, 0, SCREEN.w - from, SCREEN.h});
 }
 

@@ -51,24 +51,24 @@ std::string page_counter(std::string_view page, bool has_notes) {
   return fmt::format("{}/{}", page_index(page) + 1, has_notes ? 4 : 3);
 }
 
-StatColumns stat_columns() {
+StatColumns stat_columns(const Database& database) {
   StatColumns columns;
   std::vector<std::string> left;
-  for (const StatPrefab& stat : db().stats)
+  for (const StatPrefab& stat : database.stats)
     if (stat.position == "left") left.push_back(stat.nid);
   columns.extra_row = left.size() >= 7;
   const std::size_t rows = columns.extra_row ? 7 : 6;
   const std::size_t split = std::min(left.size(), rows);
   columns.left.assign(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(split));
   columns.right.assign(left.begin() + static_cast<std::ptrdiff_t>(split), left.end());
-  for (const StatPrefab& stat : db().stats)
+  for (const StatPrefab& stat : database.stats)
     if (stat.position == "right") columns.right.push_back(stat.nid);
   if (columns.right.size() > rows) columns.right.resize(rows);
   return columns;
 }
 
-std::vector<ExtraRow> extra_row_order(bool has_mana) {
-  const auto on = [](std::string_view constant) { return db().constants.is_on(constant); };
+std::vector<ExtraRow> extra_row_order(const Database& database, bool has_mana) {
+  const auto on = [&database](std::string_view constant) { return database.constants.is_on(constant); };
   std::vector<ExtraRow> rows;
   if (on("enable_rating")) rows.push_back(ExtraRow::RAT);
   if (on("talk_display")) rows.insert(rows.begin(), ExtraRow::TALK);
@@ -83,8 +83,8 @@ std::vector<ExtraRow> extra_row_order(bool has_mana) {
   return rows;
 }
 
-std::vector<ExtraRow> extra_rows(bool has_mana, std::size_t right_stats) {
-  std::vector<ExtraRow> rows = extra_row_order(has_mana);
+std::vector<ExtraRow> extra_rows(const Database& database, bool has_mana, std::size_t right_stats) {
+  std::vector<ExtraRow> rows = extra_row_order(database, has_mana);
   const std::size_t room = right_stats >= 6 ? 0 : 6 - right_stats;
   if (rows.size() > room) rows.resize(room);
   return rows;

@@ -14,6 +14,7 @@
 
 namespace qv {
 
+class Database;
 class GameState;
 class UnitObject;
 
@@ -35,13 +36,13 @@ struct StatColumns {
   std::vector<std::string> right;
   bool extra_row = false;
 };
-StatColumns stat_columns();
+StatColumns stat_columns(const Database& database);
 
 enum class ExtraRow { MANA, TRV, GAUGE, AID, TALK, RAT, LEAD };
 // The rows the constants ask for, in order (MANA for a unit with mana).
-std::vector<ExtraRow> extra_row_order(bool has_mana);
+std::vector<ExtraRow> extra_row_order(const Database& database, bool has_mana);
 // Of those, as many as fit below the right column's stats in six rows.
-std::vector<ExtraRow> extra_rows(bool has_mana, std::size_t right_stats);
+std::vector<ExtraRow> extra_rows(const Database& database, bool has_mana, std::size_t right_stats);
 
 // The palette colour of a growth rate.
 std::string_view growth_color(int rate);

@@ -34,7 +34,7 @@ Surface KestraneInfoMenuState::draw(Surface surface) {
 
   // Nothing of the right-hand panels shows left of x 96 or above y 7.
   engine::blit(surface, panels_->right, {96, 7 + scroll_offset_y_}, engine::Rect{96, 7, 240 - 96, 160 - 7});
-  if (info_graph_.current_bb()) info_graph_.draw(surface);
+  if (info_graph_.current_bb()) info_graph_.draw(surface, context_.services().sprites());
   return surface;
 }
 

@@ -264,7 +264,8 @@ class KestranePanelBuilder {
 
   void draw_class_skills(Surface& r) {
     const auto skills = skills_where([](const SkillObject& s) { return s.has_component("class_skill"); });
-    for (std::size_t i = 0; i < CLASS_SKILLS; ++i) blit_sprite(r, "skill_bg", {101 + 24 * static_cast<int>(i), 39});
+    for (std::size_t i = 0; i < CLASS_SKILLS; ++i)
+      blit_sprite(game_.services().sprites(), r, "skill_bg", {101 + 24 * static_cast<int>(i), 39});
     for (std::size_t i = 0; i < std::min(skills.size(), CLASS_SKILLS); ++i) {
       draw_skill(r, icon_of(skills[i]), {101 + 24 * static_cast<int>(i), 38});
       add(region(Piece::CLASS_SKILL, static_cast<int>(i)), skill_box(*skills[i], true));
@@ -358,7 +359,7 @@ EquipmentRow draw_equipment_row(Surface& surf, GameState& game, UnitObject& unit
   std::shared_ptr<ItemObject> shown = item;
   if (equipped) {
     if (std::ranges::find(item->subitems, equipped) != item->subitems.end()) shown = equipped;
-    if (shown == equipped) blit_sprite(surf, "equipment_highlight", {at.x, at.y + 8});
+    if (shown == equipped) blit_sprite(game.services().sprites(), surf, "equipment_highlight", {at.x, at.y + 8});
   }
   auto option = std::make_shared<menus::BasicItemOption>(
       game, index, shown, std::nullopt, 120, 0, false, "text", item_system::text_color(&unit, shown.get()),

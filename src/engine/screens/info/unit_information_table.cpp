@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/game/services.h"
 #include "engine/graphics/sprites/animation_counters.h"
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
@@ -39,13 +40,13 @@ std::string unit_name(const UnitObject& unit) { return unit.name.value_or(unit.n
 
 // The table's window: the top 20 rows of a white window with the header
 // shadow laid on it, the rest from a base window.
-Surface table_background() {
+Surface table_background(SpriteDict& sprites) {
   const engine::Size size = UnitInformationTable::SIZE;
   Surface bg = engine::create_surface(size, true);
   const Surface base = image_mods::make_translucent(create_base_surf(size.w, size.h, "menu_bg_base"), 0.1);
   engine::blit(bg, engine::subsurface(base, {0, 20, size.w, size.h - 20}), {0, 20});
   Surface top = image_mods::make_translucent(create_base_surf(size.w, 28, "menu_bg_white"), 0.1);
-  if (const Surface shadow = sprites().get("header_shadow")) {
+  if (const Surface shadow = sprites.get("header_shadow")) {
     const Surface wide = engine::transform_scale(shadow, {HIGHLIGHT_WIDTH, shadow.get_height()});
     engine::blit(top, image_mods::make_translucent(wide, 0.7), {(size.w - HIGHLIGHT_WIDTH) / 2, 10});
   }
@@ -55,19 +56,20 @@ Surface table_background() {
 
 }  // namespace
 
-UnitInformationTable::UnitInformationTable(std::vector<std::shared_ptr<UnitObject>> units, engine::Point topleft)
+UnitInformationTable::UnitInformationTable(const Services& services, std::vector<std::shared_ptr<UnitObject>> units,
+                                           engine::Point topleft)
     : UIComponent("unit_information_table"),
       data_(std::move(units)),
       topleft_(topleft),
       left_arrow_(widgets::ArrowDirection::LEFT, {topleft.x, topleft.y + 3}),
       right_arrow_(widgets::ArrowDirection::RIGHT, {topleft.x + 224, topleft.y + 3}),
-      hand_(sprites().get("menu_hand")) {
+      hand_(services.sprites().get("menu_hand")) {
   set_size(SIZE.w, SIZE.h);
   set_overflow(0, 0, 0, 0);
   set_padding(0, 0, 3, 0);
   set_layout(ui_framework::UILayoutType::LIST);
   set_list_style(ui_framework::ListLayoutStyle::ROW);
-  set_background(table_background());
+  set_background(table_background(services.sprites()));
 
   const int list_height = SIZE.h - MENU_BOTTOM_BORDER_THICKNESS;
   auto header = std::make_shared<IconRow>("Name", nullptr, NAME_WIDTH - 3, ROW_HEIGHT, "Name", empty_icon());
@@ -78,7 +80,7 @@ UnitInformationTable::UnitInformationTable(std::vector<std::shared_ptr<UnitObjec
   name_list_ = std::make_shared<HeaderList>("name", this, header, std::move(rows), list_height, NAME_WIDTH);
   name_list_->set_padding(3, 0, 0, 0);
   name_list_->set_overflow(0, 0, 0, 0);
-  stats_ = std::make_shared<UnitStatisticsTable>(data_, list_height + 1);
+  stats_ = std::make_shared<UnitStatisticsTable>(services.database(), data_, list_height + 1);
   add_child(name_list_);
   add_child(stats_);
 }

@@ -28,6 +28,7 @@
 
 namespace qv {
 
+struct Services;
 class UnitObject;
 class UnitStatisticsTable;
 
@@ -46,7 +47,8 @@ class UnitInformationTable final : public ui_framework::UIComponent {
   static constexpr int NAME_WIDTH = 69;  // 30 % of the table
 
   // `topleft` is where draw() puts the table on the screen.
-  UnitInformationTable(std::vector<std::shared_ptr<UnitObject>> units, engine::Point topleft);
+  UnitInformationTable(const Services& services, std::vector<std::shared_ptr<UnitObject>> units,
+                       engine::Point topleft);
   ~UnitInformationTable() override;
 
   // "UP", "DOWN", "LEFT" or "RIGHT": true when the cursor moved without

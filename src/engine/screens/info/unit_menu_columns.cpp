@@ -17,8 +17,8 @@ namespace {
 
 Surface column_empty_icon() { return engine::create_surface({16, 16}, true); }
 
-std::string klass_name(const UnitObject& unit) {
-  const Klass* klass = unit.klass ? db().classes.get(*unit.klass) : nullptr;
+std::string klass_name(const Database& database, const UnitObject& unit) {
+  const Klass* klass = unit.klass ? database.classes.get(*unit.klass) : nullptr;
   return klass ? klass->name : std::string();
 }
 
@@ -50,13 +50,13 @@ Column number_column(std::string title, int (*value)(UnitObject&)) {
   return column;
 }
 
-StatPage character_page() {
+StatPage character_page(const Database& database) {
   StatPage page{"Character", {}};
   Column klass;
   klass.width = 30;
   klass.stat_name = "Class";
-  klass.get_stat = klass_name;
-  klass.sort_by = [](UnitObject& unit) { return SortKey::of(klass_name(unit)); };
+  klass.get_stat = [&database](UnitObject& unit) { return klass_name(database, unit); };
+  klass.sort_by = [&database](UnitObject& unit) { return SortKey::of(klass_name(database, unit)); };
   klass.font = "text";
   page.columns.push_back(std::move(klass));
 
@@ -123,29 +123,30 @@ StatPage equipment_page() {
 
 // The rank the unit shows in the weapon type: nothing when it reaches none
 // or its class cannot use the type.
-const WeaponRank* shown_rank(UnitObject& unit, const std::string& wtype) {
-  const WeaponRank* rank = db().weapon_ranks.get_rank_from_wexp(unit.wexp.get(wtype));
+const WeaponRank* shown_rank(const Database& database, UnitObject& unit, const std::string& wtype) {
+  const WeaponRank* rank = database.weapon_ranks.get_rank_from_wexp(unit.wexp.get(wtype));
   if (!rank) return nullptr;
   const std::set<NID> usable = unit_funcs::usable_wtypes(unit);
   return usable.contains(wtype) ? rank : nullptr;
 }
 
-Column weapon_column(const WeaponType& wtype) {
+Column weapon_column(const Database& database, const WeaponType& wtype) {
   Column column;
   column.width = 12;
   column.header_icon = get_icon(icon_ref(wtype));
   const std::string nid = wtype.nid;
-  column.get_stat = [nid](UnitObject& unit) {
-    const WeaponRank* rank = shown_rank(unit, nid);
+  column.get_stat = [&database, nid](UnitObject& unit) {
+    const WeaponRank* rank = shown_rank(database, unit, nid);
     return rank ? rank->rank : std::string("-");
   };
-  column.sort_by = [nid](UnitObject& unit) {
-    const WeaponRank* rank = shown_rank(unit, nid);
+  column.sort_by = [&database, nid](UnitObject& unit) {
+    const WeaponRank* rank = shown_rank(database, unit, nid);
     return rank ? SortKey{true, rank->requirement, rank->rank, {}} : SortKey{};
   };
-  column.get_font = [nid](UnitObject& unit) {
+  column.get_font = [&database, nid](UnitObject& unit) {
     const int wexp = unit.wexp.get(nid);
-    const bool top = db().weapon_ranks.get_rank_from_wexp(wexp) && !db().weapon_ranks.get_next_rank_from_wexp(wexp);
+    const RankCatalog& ranks = database.weapon_ranks;
+    const bool top = ranks.get_rank_from_wexp(wexp) && !ranks.get_next_rank_from_wexp(wexp);
     return std::string(top ? "text-yellow" : "text-blue");
   };
   return column;
@@ -164,17 +165,17 @@ void add_pages(std::vector<StatPage>& pages, const std::string& title, std::vect
 
 }  // namespace
 
-std::vector<StatPage> get_formatted_stat_pages() {
+std::vector<StatPage> get_formatted_stat_pages(const Database& database) {
   std::vector<StatPage> pages;
-  pages.push_back(character_page());
+  pages.push_back(character_page(database));
   std::vector<Column> stats;
-  for (const StatPrefab& stat : db().stats)
+  for (const StatPrefab& stat : database.stats)
     if (stat.position != "hidden") stats.push_back(stat_column(stat));
   add_pages(pages, "Vital Statistics", std::move(stats), STATS_PER_PAGE);
   pages.push_back(equipment_page());
   std::vector<Column> weapons;
-  for (const WeaponType* wtype : db().weapons.get_visible_weapon_types())
-    if (wtype->nid != "Default") weapons.push_back(weapon_column(*wtype));
+  for (const WeaponType* wtype : database.weapons.get_visible_weapon_types())
+    if (wtype->nid != "Default") weapons.push_back(weapon_column(database, *wtype));
   add_pages(pages, "Weapon Level", std::move(weapons), WEAPON_TYPES_PER_PAGE);
   return pages;
 }

@@ -15,6 +15,7 @@
 
 namespace qv {
 
+class Database;
 class UnitObject;
 
 // What the overview sorts a column by. Numbers compare as numbers, and a
@@ -57,6 +58,6 @@ inline constexpr int STATS_PER_PAGE = 6;
 inline constexpr int WEAPON_TYPES_PER_PAGE = 8;
 
 // The pages from the database as it is now.
-std::vector<StatPage> get_formatted_stat_pages();
+std::vector<StatPage> get_formatted_stat_pages(const Database& database);
 
 }  // namespace qv

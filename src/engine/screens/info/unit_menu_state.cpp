@@ -43,7 +43,7 @@ HookResult UnitMenuState::start() {
   bg_ = create_background("settings_background");
   GameState& game = context_.game_state();
   in_level_ = game.level() != nullptr;
-  ui_ = std::make_unique<UnitMenuUI>(overview_units(game));
+  ui_ = std::make_unique<UnitMenuUI>(context_.services(), overview_units(game));
   context().state().change("transition_in");
   return HookResult::Repeat;
 }

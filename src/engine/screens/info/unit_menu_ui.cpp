@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/game/services.h"
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/sprites/window_frame.h"
@@ -27,13 +28,13 @@ constexpr engine::Point UNIT_MENU_TABLE_AT{(WINWIDTH - UnitInformationTable::SIZ
 
 }  // namespace
 
-UnitMenuUI::UnitMenuUI(std::vector<std::shared_ptr<UnitObject>> units)
+UnitMenuUI::UnitMenuUI(const Services& services, std::vector<std::shared_ptr<UnitObject>> units)
     : data_(std::move(units)),
-      title_box_(sprites().get("world_map_location_box")),
+      title_box_(services.sprites().get("world_map_location_box")),
       sort_box_(image_mods::make_translucent(create_base_surf(SORT_BOX_SIZE.w, SORT_BOX_SIZE.h, "menu_bg_base"), 0.15)),
-      sort_arrow_(sprites().get("sort_arrow")),
+      sort_arrow_(services.sprites().get("sort_arrow")),
       sort_arrow_flipped_(sort_arrow_ ? engine::flip_vert(sort_arrow_) : Surface()),
-      table_(std::make_shared<UnitInformationTable>(data_, UNIT_MENU_TABLE_AT)) {}
+      table_(std::make_shared<UnitInformationTable>(services, data_, UNIT_MENU_TABLE_AT)) {}
 
 UnitMenuUI::~UnitMenuUI() = default;
 

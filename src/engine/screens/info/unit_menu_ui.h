@@ -19,6 +19,7 @@
 
 namespace qv {
 
+struct Services;
 class UnitObject;
 
 enum class SORT_TYPE { ASCENDING = 0, DESCENDING = 1 };
@@ -27,7 +28,7 @@ class UnitMenuUI {
  public:
   static constexpr std::array<int, 4> SORT_ARROW_WIGGLE = {6, 7, 6, 5};
 
-  explicit UnitMenuUI(std::vector<std::shared_ptr<UnitObject>> units);
+  UnitMenuUI(const Services& services, std::vector<std::shared_ptr<UnitObject>> units);
   ~UnitMenuUI();
   UnitMenuUI(const UnitMenuUI&) = delete;
   UnitMenuUI& operator=(const UnitMenuUI&) = delete;

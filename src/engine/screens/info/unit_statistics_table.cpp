@@ -44,8 +44,9 @@ ui_framework::IconInput icon_input(const Surface& icon) {
 
 }  // namespace
 
-UnitStatisticsTable::UnitStatisticsTable(std::vector<std::shared_ptr<UnitObject>> units, int height)
-    : UIComponent("statistics"), pages_(get_formatted_stat_pages()) {
+UnitStatisticsTable::UnitStatisticsTable(const Database& database, std::vector<std::shared_ptr<UnitObject>> units,
+                                         int height)
+    : UIComponent("statistics"), pages_(get_formatted_stat_pages(database)) {
   set_layout(ui_framework::UILayoutType::LIST);
   set_list_style(ui_framework::ListLayoutStyle::ROW);
   int left = 0;

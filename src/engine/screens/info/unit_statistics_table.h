@@ -17,13 +17,14 @@
 
 namespace qv {
 
+class Database;
 class UnitObject;
 
 class UnitStatisticsTable final : public ui_framework::UIComponent {
  public:
   static constexpr int PAGE_WIDTH = 150;
 
-  UnitStatisticsTable(std::vector<std::shared_ptr<UnitObject>> units, int height);
+  UnitStatisticsTable(const Database& database, std::vector<std::shared_ptr<UnitObject>> units, int height);
 
   // The numbers of page p's columns, consecutive.
   std::vector<int> col_indices_for_page(int page) const;

@@ -254,7 +254,8 @@ Surface PartyTransferState::draw(Surface surface) {
   draw_count(surface, top_units_.size(), transfer_->top_limit, -2);
   draw_count(surface, bottom_units_.size(), transfer_->bottom_limit, 77);
   engine::blit(surface, legend_, kLegendAt);
-  if (const auto unit = unit_of(menu_->get_current())) menus::draw_unit_top(surface, kUnitTopAt, unit.get());
+  if (const auto unit = unit_of(menu_->get_current()))
+    menus::draw_unit_top(surface, game_context_.services(), kUnitTopAt, unit.get());
   return surface;
 }
 

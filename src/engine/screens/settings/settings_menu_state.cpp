@@ -236,8 +236,9 @@ Surface SettingsMenuState::draw(Surface surface) {
               {LEFT_TAB.x + TAB_WIDTH / 2, LABEL_Y}, HAlignment::CENTER);
   render_text(surface, {"text"}, {"Controls"}, {config_shown ? "grey" : "yellow"},
               {RIGHT_TAB.x + TAB_WIDTH / 2, LABEL_Y}, HAlignment::CENTER);
-  if (state == SubState::top_menu_left) top_cursor.draw(surface, LEFT_TAB_CURSOR.x, LEFT_TAB_CURSOR.y);
-  else if (state == SubState::top_menu_right) top_cursor.draw(surface, RIGHT_TAB_CURSOR.x, RIGHT_TAB_CURSOR.y);
+  SpriteDict& sprites = game_context_.services().sprites();
+  if (state == SubState::top_menu_left) top_cursor.draw(surface, sprites, LEFT_TAB_CURSOR.x, LEFT_TAB_CURSOR.y);
+  else if (state == SubState::top_menu_right) top_cursor.draw(surface, sprites, RIGHT_TAB_CURSOR.x, RIGHT_TAB_CURSOR.y);
 
   current_menu().draw(surface, state == SubState::get_input);
 

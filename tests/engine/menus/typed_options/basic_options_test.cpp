@@ -18,6 +18,7 @@
 #include "engine/menus/menu_seams.h"
 #include "engine/menus/menu_test_parts.h"
 #include "engine/menus/option_name_layout.h"
+#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/platform/surface_ops.h"
 #include "harness/golden_image.h"
 #include "harness/text_recorder.h"
@@ -235,7 +236,7 @@ TEST_F(BasicOptionsTest, BuildersFindTheirObjectsOrRaiseNamingTheMissingOne) {
   };
   raises([&] { BasicItemOption::from_nid(g, 0, "Nope"); }, "Nope is not an item");
   raises([&] { BasicItemOption::from_uid(g, 0, 987654); }, "987654 is not a valid item uid");
-  raises([&] { menus::BasicSkillOption::from_nid(0, "Nope"); }, "Nope is not a skill");
+  raises([&] { menus::BasicSkillOption::from_nid(game(), 0, "Nope"); }, "Nope is not a skill");
   raises([&] { menus::BasicSkillOption::from_uid(g, 0, 987654); }, "987654 is not a valid skill uid");
   raises([&] { menus::BasicUnitOption::from_nid(g, 0, "Nobody"); }, "Nobody is not a unit");
 
@@ -257,14 +258,14 @@ TEST_F(BasicOptionsTest, MapSpriteOptionsAnimateWhenHighlightedAndGreyWhenIgnore
   menu_seams().unit_row_sprites = sprites;
   const auto alden = add_unit("Alden", "player", Point{1, 1});
   menus::BasicUnitOption unit(0, alden, std::nullopt, 0, 0, false, "text", "blue");
-  unit.draw_highlight(surf, 30, 40, 104);
+  unit.draw_highlight(surf, qv::sprites(), 30, 40, 104);
   EXPECT_EQ(texts.color_of(unit.display_text()), "blue");
   unit.set_ignore(true);
   EXPECT_EQ(unit.get_color(), "grey");
 
-  menus::BasicKlassOption klass(0, "Mage");
+  menus::BasicKlassOption klass(db(), 0, "Mage");
   klass.draw(surf, 0, 30);
-  klass.draw_highlight(surf, 0, 30, 104);
+  klass.draw_highlight(surf, qv::sprites(), 0, 30, 104);
   EXPECT_EQ(sprites->drawn,
             (std::vector<std::string>{"Alden:active@10,15", "Mage:passive@-20,5", "Mage:active@-20,5"}));
   EXPECT_EQ(texts.find("Mage")->topleft.x, 20);
@@ -274,7 +275,7 @@ TEST_F(BasicOptionsTest, MapSpriteOptionsAnimateWhenHighlightedAndGreyWhenIgnore
   HelpBox* first = klass.get_help_box();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(klass.get_help_box(), first);
-  EXPECT_EQ(menus::BasicKlassOption(0, "No Such Class").get_help_box(), nullptr);
+  EXPECT_EQ(menus::BasicKlassOption(db(), 0, "No Such Class").get_help_box(), nullptr);
   HelpBox* unit_help = unit.get_help_box();
   ASSERT_NE(unit_help, nullptr);
   EXPECT_EQ(unit.get_help_box(), unit_help);
@@ -290,7 +291,7 @@ TEST_F(BasicOptionsTest, IconAndSkillOptionsShowTheirNamesAndChangeWithSet) {
   EXPECT_EQ(texts.color_of("Lance"), "grey");
   EXPECT_EQ(texts.find("Lance")->topleft.x, 20);
 
-  auto skill = menus::BasicSkillOption::from_nid(0, db().skills.begin()->nid, std::string("Shown"));
+  auto skill = menus::BasicSkillOption::from_nid(g, 0, db().skills.begin()->nid, std::string("Shown"));
   EXPECT_EQ(skill->display_text(), "Shown");
   skill->set(skill->get());
   EXPECT_EQ(skill->display_text(), skill->get()->name) << "set without a text takes the skill's name";

@@ -13,6 +13,7 @@
 #include "engine/component_system/uses_display_config.h"
 #include "engine/menus/typed_options/generic_options.h"
 #include "engine/menus/menu_fixture.h"
+#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/platform/surface_ops.h"
 #include "harness/text_recorder.h"
 
@@ -84,7 +85,7 @@ TEST_F(GenericOptionsTest, TextOptionsShowTheirTranslationSizeThemselvesAndGreyW
 
   // A highlight over a menu 10 wide draws the option alone.
   texts.clear();
-  plain.draw_highlight(surf, 0, 0, 10);
+  plain.draw_highlight(surf, sprites(), 0, 0, 10);
   EXPECT_EQ(texts.draws.size(), 1u);
 
   EXPECT_EQ(menus::BasicPortraitOption(0, "none").width(), 96);

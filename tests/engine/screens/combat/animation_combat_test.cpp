@@ -147,7 +147,7 @@ class AnimationCombatTest : public test::CommandTest {
   BattleAnimRegistry& begin_with_demo_animations() {
     kept_platforms = resources().platforms;
     resources().platforms = Resources::get_sprites(test::source_dir() / "assets" / "resources", "platforms");
-    auto made = std::make_unique<BattleAnimRegistry>(resources(), [this](const std::string& team) {
+    auto made = std::make_unique<BattleAnimRegistry>(game().services(), [this](const std::string& team) {
       const auto* held = g.teams.find(team);
       return held && *held ? (*held)->combat_variant_palette : std::nullopt;
     });

@@ -16,6 +16,7 @@
 #include "data/resources/resources.h"
 #include "engine/combat/battle_animation.h"
 #include "engine/core/state_machine.h"
+#include "engine/game/game_state.h"
 #include "utilities/cosmetic_random.h"
 #include "engine/screens/combat/battle_animation/battle_anim_registry.h"
 #include "engine/screens/combat/mock_combat.h"
@@ -108,14 +109,14 @@ TEST_F(DemoBattleEffectsTest, GoldenStagePreviewAtItsFirstStrike) {
   resources().platforms = Resources::get_sprites(source_dir() / "assets" / "resources", "platforms");
   chapter_one();
   seed_cosmetic_random(7);
-  BattleAnimRegistry registry(resources());
+  BattleAnimRegistry registry(game().services());
   auto alden = g.get_unit("Alden");
   auto edric = g.get_unit("Edric");
   ASSERT_TRUE(alden && edric);
   auto right = registry.find_battle_anim(*alden, alden->get_weapon().get());
   auto left = registry.find_battle_anim(*edric, edric->get_weapon().get());
   ASSERT_TRUE(right && left);
-  MockCombat stage(left, right);
+  MockCombat stage(game().services(), left, right);
   right->pair(stage, left.get(), true, 0);
   left->pair(stage, right.get(), false, 0);
   Surface picture = engine::create_surface({240, 160});
@@ -135,7 +136,7 @@ TEST_F(DemoBattleEffectsTest, GoldenStagePreviewAtItsFirstStrike) {
 // spell, the "Fire" effect, and it is the effect's hit that strikes.
 TEST_F(DemoBattleEffectsTest, TheMagesCastStrikesThroughItsItemsSpellEffect) {
   chapter_one();
-  BattleAnimRegistry registry(resources());
+  BattleAnimRegistry registry(game().services());
   auto dara = g.get_unit("Dara");
   auto edric = g.get_unit("Edric");
   ASSERT_TRUE(dara && edric);
@@ -143,7 +144,7 @@ TEST_F(DemoBattleEffectsTest, TheMagesCastStrikesThroughItsItemsSpellEffect) {
   auto left = registry.find_battle_anim(*edric, edric->get_weapon().get());
   ASSERT_TRUE(right && left);
   EXPECT_EQ(right->anim_prefab.nid, "MagicGeneric");
-  MockCombat stage(left, right);
+  MockCombat stage(game().services(), left, right);
   right->pair(stage, left.get(), true, 0);
   left->pair(stage, right.get(), false, 0);
   Surface picture = engine::create_surface({240, 160});

@@ -12,6 +12,7 @@
 #include "engine/screens/combat/mock_combat.h"
 #include "harness/platform_fixture.h"
 #include "engine/combat/battle_animation_stub.h"
+#include "engine/game/game_state.h"
 
 namespace qv::test {
 namespace {
@@ -90,7 +91,7 @@ TEST_F(MockCombatMarksTest, MarksStandOverTheActingSideAndTheStruckAnimationReco
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MockCombat stage(left, right);
+    MockCombat stage(game().services(), left, right);
     right->recoil.clear();
     left->recoil.clear();
     stage.current_battle_anim = c.right_acts ? static_cast<BattleAnimation*>(right.get()) : left.get();
@@ -103,7 +104,7 @@ TEST_F(MockCombatMarksTest, MarksStandOverTheActingSideAndTheStruckAnimationReco
 }
 
 TEST_F(MockCombatMarksTest, ThePreviewStrikesAgainAndAgainWithMadeUpDamage) {
-  MockCombat stage(left, right);
+  MockCombat stage(game().services(), left, right);
   EXPECT_EQ(stage.current_battle_anim, right.get());
   EXPECT_EQ(stage.platform_offset, 1.0);
   stage.update();
@@ -133,7 +134,7 @@ TEST_F(MockCombatMarksTest, ThePreviewStrikesAgainAndAgainWithMadeUpDamage) {
 }
 
 TEST_F(MockCombatMarksTest, DamageNumbersStandOverTheirSideAndLeaveAfterTheirTime) {
-  MockCombat stage(left, right);
+  MockCombat stage(game().services(), left, right);
   stage.damage = 305;
   stage.generate_damage_numbers();
   ASSERT_EQ(stage.damage_numbers.size(), 3u);

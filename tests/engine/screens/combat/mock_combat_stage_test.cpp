@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/game/game_state.h"
 #include "engine/platform/surface_ops.h"
 
 namespace qv::test {
@@ -19,7 +20,7 @@ TEST(MockCombatStageTest, ThePanCrossesTheStageOfItsRangeAndComesBack) {
   };
   for (const Case c : {Case{1, 16, 8}, Case{2, 32, 8}, Case{3, 120, 10}, Case{5, 120, 10}}) {
     SCOPED_TRACE(c.at_range);
-    MockCombat stage;
+    MockCombat stage(game().services());
     stage.at_range = c.at_range;
     stage.setup_pan();
     EXPECT_EQ(stage.pan_offset, -c.pan_max);
@@ -40,7 +41,7 @@ TEST(MockCombatStageTest, ThePanCrossesTheStageOfItsRangeAndComesBack) {
 }
 
 TEST(MockCombatStageTest, AdjacentFightersDoNotPanAndTheirPlatformsMeetAtTheCentre) {
-  MockCombat stage;
+  MockCombat stage(game().services());
   stage.setup_pan();
   stage.pan_away();
   stage.step_pan();
@@ -53,7 +54,7 @@ TEST(MockCombatStageTest, AdjacentFightersDoNotPanAndTheirPlatformsMeetAtTheCent
 }
 
 TEST(MockCombatStageTest, TheBlackLayerDarkensAndLightensByEighthsWithinItsBounds) {
-  MockCombat stage;
+  MockCombat stage(game().services());
   Surface screen = engine::create_surface({240, 160});
   stage.darken();
   stage.darken();
@@ -82,7 +83,7 @@ TEST(MockCombatStageTest, TheBlackLayerDarkensAndLightensByEighthsWithinItsBound
 }
 
 TEST(MockCombatStageTest, ShakesPlayTheirSetsOneEntryAnUpdate) {
-  MockCombat stage;
+  MockCombat stage(game().services());
   stage.setup_shake();
   stage._shake(2);
   stage.platform_shake();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/growth/exp_bar.h"
 #include "growth_fixture.h"
@@ -32,7 +33,7 @@ class ExpBarTest : public GrowthTest {
 };
 
 TEST_F(ExpBarTest, OpensAndClosesOverTwelveFramesFromTheMiddleRow) {
-  ExpBar bar(0, true);
+  ExpBar bar(sprites(), 0, true);
   EXPECT_EQ(bar.offset(), 12) << "closed when made";
   EXPECT_TRUE(engine::create_surface({240, 160}).get_at(48, 68) == drawn(bar).get_at(48, 68)) << "nothing drawn";
   for (int i = 0; i < 12; ++i) EXPECT_FALSE(bar.update(30));
@@ -45,7 +46,7 @@ TEST_F(ExpBarTest, OpensAndClosesOverTwelveFramesFromTheMiddleRow) {
 }
 
 TEST_F(ExpBarTest, FillColumnsFollowTheValueAndANegativeValueShowsOnlyItsNumber) {
-  ExpBar bar(0, true);
+  ExpBar bar(sprites(), 0, true);
   opened(bar);
   struct Case {
     double value;
@@ -65,20 +66,20 @@ TEST_F(ExpBarTest, FillColumnsFollowTheValueAndANegativeValueShowsOnlyItsNumber)
 }
 
 TEST_F(ExpBarTest, AManaBarSitsAboveAndAFullValueOfZeroDrawsNoFill) {
-  ManaBar bar(5, false, 0);
+  ManaBar bar(sprites(), 5, false, 0);
   EXPECT_EQ(bar.position(), (engine::Point{48, 112}));
   opened(bar);
   bar.update(5);
   EXPECT_EQ(bar.fill_columns(), 0);
   drawn(bar);
-  ManaBar half(0, true, 20);
+  ManaBar half(sprites(), 0, true, 20);
   half.update(10);
   EXPECT_EQ(half.fill_columns(), 50);
   EXPECT_EQ(half.position(), (engine::Point{48, 44}));
 }
 
 TEST_F(ExpBarTest, GoldenBarAtFifty) {
-  ExpBar bar(0, true);
+  ExpBar bar(sprites(), 0, true);
   opened(bar);
   bar.update(50);
   Surface surface = engine::create_surface({240, 160});

@@ -23,6 +23,7 @@
 #include "growth_fixture.h"
 #include "harness/golden_image.h"
 #include "harness/test_support.h"
+#include "engine/game/game_state.h"
 
 namespace qv::test {
 namespace {
@@ -278,7 +279,7 @@ TEST_F(PromotionTest, WithoutAPromotionSongNoMusicStartsOrFadesBack) {
 }
 
 TEST_F(PromotionTest, TheHostDarkensTheInterfaceOverFourFramesAndLightensOverThree) {
-  MockCombat host;
+  MockCombat host(game().services());
   host.setup_dark();
   std::vector<int> shades;
   auto shade_after_frame = [&] {
@@ -307,13 +308,13 @@ TEST_F(PromotionTest, TheStageStandsOnTheArenaPlatformWhenTheTypeHasNone) {
     platforms[nid] = folder / (nid + ".png");
   }
   auto red_of = [](const Surface& platform) { return platform.empty() ? -1 : int(platform.get_at(0, 0).r); };
-  EXPECT_EQ(red_of(load_platform("Floor", false)), 40);
-  EXPECT_EQ(red_of(load_platform("Castle", false)), 200) << "a type without platforms";
-  EXPECT_EQ(red_of(load_platform("Floor", true)), 90) << "the distance picks the suffix of the fallback too";
+  EXPECT_EQ(red_of(load_platform(resources(), "Floor", false)), 40);
+  EXPECT_EQ(red_of(load_platform(resources(), "Castle", false)), 200) << "a type without platforms";
+  EXPECT_EQ(red_of(load_platform(resources(), "Floor", true)), 90) << "the distance picks the suffix of the fallback too";
   platforms.erase("Floor-Melee");
-  EXPECT_EQ(red_of(load_platform("Floor", false)), 200);
+  EXPECT_EQ(red_of(load_platform(resources(), "Floor", false)), 200);
   platforms.erase("Arena-Melee");
-  EXPECT_EQ(red_of(load_platform("Floor", false)), -1) << "none at all";
+  EXPECT_EQ(red_of(load_platform(resources(), "Floor", false)), -1) << "none at all";
 
   // The scene still plays without a platform.
   g.memory().set_item("next_class", Value("Fighter"));

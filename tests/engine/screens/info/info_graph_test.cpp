@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/graphics/help/help_box.h"
+#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/widgets/widget_fixture.h"
 #include "harness/text_recorder.h"
 
@@ -191,7 +192,7 @@ TEST_F(InfoGraphTest, ThePageLabelGoesAboveTheBoxUnlessTheRequestReachesTwoTiles
     EXPECT_EQ(graph.box_at_top(request), c.at_top) << c.region_y;
     test::TextRecorder recorder;
     Surface screen = canvas();
-    graph.draw(screen);
+    graph.draw(screen, sprites());
     const auto label = recorder.find("2/2");
     ASSERT_TRUE(label) << c.region_y;
     const engine::Point fitted = pages[1]->top_left(request);
@@ -206,7 +207,7 @@ TEST_F(InfoGraphTest, ThePageLabelGoesAboveTheBoxUnlessTheRequestReachesTwoTiles
   graph.set_transition_in();
   test::TextRecorder recorder;
   Surface screen = canvas();
-  graph.draw(screen);
+  graph.draw(screen, sprites());
   EXPECT_TRUE(recorder.draws.empty());
 }
 

@@ -48,24 +48,24 @@ TEST_F(InfoPagesTest, PagesTurnRoundPastAMissingNotesPageAndCountThemselves) {
 TEST_F(InfoPagesTest, ExtraRowsFollowTheConstantsAndFillTheRightColumnToSixRows) {
   using R = ExtraRow;
   // The demo: rating on, the rest off.
-  EXPECT_EQ(extra_row_order(false), (std::vector<R>{R::TRV, R::AID, R::RAT}));
-  const StatColumns columns = stat_columns();
+  EXPECT_EQ(extra_row_order(db(), false), (std::vector<R>{R::TRV, R::AID, R::RAT}));
+  const StatColumns columns = stat_columns(db());
   EXPECT_EQ(columns.left, (std::vector<std::string>{"HP", "STR", "MAG", "SKL", "SPD"}));
   EXPECT_EQ(columns.right, (std::vector<std::string>{"LCK", "DEF", "RES", "CON", "MOV"}));
   EXPECT_FALSE(columns.extra_row);
-  EXPECT_EQ(extra_rows(false, columns.right.size()), (std::vector<R>{R::TRV})) << "the demo keeps TRV";
-  EXPECT_TRUE(extra_rows(false, 6).empty());
+  EXPECT_EQ(extra_rows(db(), false, columns.right.size()), (std::vector<R>{R::TRV})) << "the demo keeps TRV";
+  EXPECT_TRUE(extra_rows(db(), false, 6).empty());
 
   for (const char* constant : {"talk_display", "pairup", "lead"}) set(constant, true);
-  EXPECT_EQ(extra_row_order(true), (std::vector<R>{R::MANA, R::TRV, R::GAUGE, R::AID, R::TALK, R::RAT, R::LEAD}));
-  EXPECT_EQ(extra_rows(true, 2).size(), 4u);
+  EXPECT_EQ(extra_row_order(db(), true), (std::vector<R>{R::MANA, R::TRV, R::GAUGE, R::AID, R::TALK, R::RAT, R::LEAD}));
+  EXPECT_EQ(extra_rows(db(), true, 2).size(), 4u);
   set("attack_stance_only", true);
-  EXPECT_EQ(extra_row_order(false), (std::vector<R>{R::TALK, R::RAT, R::LEAD}))
+  EXPECT_EQ(extra_row_order(db(), false), (std::vector<R>{R::TALK, R::RAT, R::LEAD}))
       << "pair-up in attack stance only: no rescue rows and no gauge";
 
   // Seven left stats: both columns take seven rows.
   for (const char* nid : {"LCK", "DEF"}) db().stats.get(nid)->position = "left";
-  const StatColumns seven = stat_columns();
+  const StatColumns seven = stat_columns(db());
   EXPECT_TRUE(seven.extra_row);
   EXPECT_EQ(seven.left.size(), 7u);
   EXPECT_EQ(seven.right, (std::vector<std::string>{"RES", "CON", "MOV"}));

@@ -196,7 +196,7 @@ TEST_F(UnitMenuTest, ThePrologueListsItsPlayersOnFivePagesAndTheCursorCrossesThe
 TEST_F(UnitMenuTest, PagesFollowTheShownStatsAndWeaponTypes) {
   // The demo: 10 stats, 8 weapon types; then 13 and 9 (with a hidden stat
   // and a "Default" type that never count).
-  std::vector<StatPage> pages = get_formatted_stat_pages();
+  std::vector<StatPage> pages = get_formatted_stat_pages(db());
   std::vector<std::string> titles;
   for (const StatPage& page : pages) titles.push_back(page.title + ":" + std::to_string(page.columns.size()));
   EXPECT_EQ(titles, (std::vector<std::string>{"Character:5", "Vital Statistics:6", "Vital Statistics:4",
@@ -215,13 +215,13 @@ TEST_F(UnitMenuTest, PagesFollowTheShownStatsAndWeaponTypes) {
     wtype.name = nid;
     db().weapons.append(wtype);
   }
-  pages = get_formatted_stat_pages();
+  pages = get_formatted_stat_pages(db());
   titles.clear();
   for (const StatPage& page : pages) titles.push_back(page.title + ":" + std::to_string(page.columns.size()));
   EXPECT_EQ(titles, (std::vector<std::string>{"Character:5", "Vital Statistics:6", "Vital Statistics:6",
                                               "Vital Statistics:1", "Equipment:4", "Weapon Level:8",
                                               "Weapon Level:1"}));
-  UnitMenuUI ui(g.get_player_units_and_travelers());
+  UnitMenuUI ui(game().services(), g.get_player_units_and_travelers());
   TextRecorder texts;
   ui.draw(engine::create_surface({240, 160}, false));
   EXPECT_TRUE(texts.find("1 / 7"));
@@ -274,7 +274,7 @@ TEST_F(UnitMenuTest, SortingFlipsOnTheSameTitleKeepsItOtherwiseAndComparesFigure
   give(*units[0], "Heavy", 12);
   give(*units[1], "Light", 7);
   units[2]->equipped_weapon = nullptr;
-  UnitMenuUI atk(units);
+  UnitMenuUI atk(game().services(), units);
   TextRecorder texts;
   atk.draw(engine::create_surface({240, 160}, false));
   const std::vector<int> equipment = atk.table().statistics().col_indices_for_page(3);
@@ -302,7 +302,7 @@ TEST_F(UnitMenuTest, ColumnsShowFiguresRanksAndCapsInTheirFonts) {
   bare.wexp.set("Lance", 0);
   armed.stats.set("SPD", armed.get_stat_cap("SPD"));
 
-  UnitMenuUI ui(units);
+  UnitMenuUI ui(game().services(), units);
   const UnitStatisticsTable& stats = ui.table().statistics();
   const auto column = [&](std::string_view title, int page) -> const Column& {
     for (int number : stats.col_indices_for_page(page))
@@ -360,7 +360,7 @@ TEST_F(UnitMenuTest, ColumnsShowFiguresRanksAndCapsInTheirFonts) {
 }
 
 TEST_F(UnitMenuTest, TenUnitsScrollSoTheLastRowsShowAndTheCursorEndsOnTheSixthRow) {
-  UnitMenuUI ui(many_units(10));
+  UnitMenuUI ui(game().services(), many_units(10));
   UnitInformationTable& table = ui.table();
   for (int y = 1; y <= 10; ++y) {
     EXPECT_TRUE(move(ui, "DOWN")) << y;
@@ -388,7 +388,7 @@ TEST_F(UnitMenuTest, TenUnitsScrollSoTheLastRowsShowAndTheCursorEndsOnTheSixthRo
 }
 
 TEST_F(UnitMenuTest, WithoutUnitsOnlyTheHeaderRowRemainsYetPagingAndSortingWork) {
-  UnitMenuUI ui(Units{});
+  UnitMenuUI ui(game().services(), Units{});
   UnitInformationTable& table = ui.table();
   EXPECT_EQ(table.table_size(), (Point{table.statistics().num_cols_total(), 0}));
   EXPECT_FALSE(move(ui, "DOWN")) << "clamped to the header";

@@ -36,13 +36,13 @@ std::pair<std::string, const Palette*> get_palette(const PalettePairs& palettes,
   return {chosen->first, catalog.get(chosen->second)};
 }
 
-std::string weapon_anim_nid(const CombatAnimation& combat_anim, UnitObject& unit, ItemObject* item, int distance,
-                            bool allow_transform, bool allow_revert) {
+std::string weapon_anim_nid(const Database& database, const CombatAnimation& combat_anim, UnitObject& unit,
+                            ItemObject* item, int distance, bool allow_transform, bool allow_revert) {
   if (!item) return "Unarmed";
   if (allow_transform && item_system::transforms(&unit, item)) return "Transform";
   if (allow_revert && item_system::transforms(&unit, item)) return "Revert";
   const std::string type = item_system::weapon_type(&unit, item).value_or("");
-  const WeaponType* type_record = type.empty() ? nullptr : db().weapons.get(type);
+  const WeaponType* type_record = type.empty() ? nullptr : database.weapons.get(type);
   const std::string weapon = type.empty() ? "Neutral" : type;
   const bool magic = is_magic(&unit, *item, distance);
   const bool ranged = is_ranged(unit, *item);

@@ -12,6 +12,7 @@
 
 namespace qv {
 
+class Database;
 class ItemObject;
 class Palette;
 class PaletteCatalog;
@@ -35,8 +36,8 @@ std::pair<std::string, const Palette*> get_palette(const PalettePairs& palettes,
 // "Revert" when asked for and the item transforms, the item's own
 // animation, "Magic"/"Ranged" + item or weapon type, the weapon type, and
 // "MagicGeneric" for magic the animation lacks.
-std::string weapon_anim_nid(const CombatAnimation& combat_anim, UnitObject& unit, ItemObject* item, int distance,
-                            bool allow_transform, bool allow_revert);
+std::string weapon_anim_nid(const Database& database, const CombatAnimation& combat_anim, UnitObject& unit,
+                            ItemObject* item, int distance, bool allow_transform, bool allow_revert);
 
 // The palette of a child effect asked for by an animation drawn in
 // `palette` under `palette_name`: that palette when the effect lists it,

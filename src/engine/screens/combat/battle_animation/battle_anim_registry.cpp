@@ -48,8 +48,8 @@ bool spells_found(const WeaponAnimation& weapon_anim, const Resources& resources
 
 }  // namespace
 
-BattleAnimRegistry::BattleAnimRegistry(const Resources& resources, TeamPaletteLookup team_palette)
-    : resources_(resources), team_palette_(std::move(team_palette)) {}
+BattleAnimRegistry::BattleAnimRegistry(const Services& services, TeamPaletteLookup team_palette)
+    : services_(services), resources_(services.resources()), team_palette_(std::move(team_palette)) {}
 
 std::unique_ptr<BattleAnimation> BattleAnimRegistry::get_effect_anim(const EffectAnimation& effect,
                                                                      const std::string& palette_name,
@@ -117,7 +117,7 @@ std::shared_ptr<BattleAnimationPlayer> BattleAnimRegistry::find_battle_anim(Unit
   } else {
     anim_nid = skill_system::change_animation(unit).value_or("");
     if (anim_nid.empty() && unit.klass)
-      if (const Klass* own = db().classes.get(*unit.klass)) anim_nid = own->combat_anim_nid.value_or("");
+      if (const Klass* own = services_.database().classes.get(*unit.klass)) anim_nid = own->combat_anim_nid.value_or("");
   }
   const std::string variant =
       default_variant ? unit.variant.value_or("") : skill_system::change_variant(unit).value_or(unit.variant.value_or(""));
@@ -132,7 +132,7 @@ std::shared_ptr<BattleAnimationPlayer> BattleAnimRegistry::find_battle_anim(Unit
     QV_WARNING("Could not find valid palette for {}", unit.nid);
     return nullptr;
   }
-  const std::string weapon_nid = weapon_anim_nid(*combat_anim, unit, item, distance, allow_transform, allow_revert);
+  const std::string weapon_nid = weapon_anim_nid(services_.database(), *combat_anim, unit, item, distance, allow_transform, allow_revert);
   const WeaponAnimation* weapon_anim = combat_anim->weapon_anims.get(weapon_nid);
   if (!weapon_anim && weapon_nid.starts_with("Ranged"))
     weapon_anim = combat_anim->weapon_anims.get(std::string_view(weapon_nid).substr(6));

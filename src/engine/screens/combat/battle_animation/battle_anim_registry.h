@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "engine/combat/battle_animation.h"
+#include "engine/game/services.h"
 #include "engine/screens/combat/battle_animation/battle_anim_choice.h"
 #include "engine/screens/combat/battle_animation/battle_animation_player.h"
 
@@ -23,9 +24,10 @@ class Resources;
 
 class BattleAnimRegistry final : public BattleAnimationMaker {
  public:
-  // Reads records from `resources`, which outlives the registry; a team's
-  // combat palette name comes from `team_palette`.
-  explicit BattleAnimRegistry(const Resources& resources, TeamPaletteLookup team_palette = {});
+  // Reads records from the services' resources and database, which
+  // outlive the registry; a team's combat palette name comes from
+  // `team_palette`. Its players draw and play sounds with the services.
+  explicit BattleAnimRegistry(const Services& services, TeamPaletteLookup team_palette = {});
 
   std::unique_ptr<BattleAnimation> get_effect_anim(const EffectAnimation& effect, const std::string& palette_name,
                                                    const Palette& palette, UnitObject* unit,
@@ -57,6 +59,7 @@ class BattleAnimRegistry final : public BattleAnimationMaker {
                                                            const BattleAnimationPlayer& requester);
 
   const Resources& resources() const { return resources_; }
+  const Services& services() const { return services_; }
 
   double battle_anim_speed = 1;
 
@@ -65,6 +68,7 @@ class BattleAnimRegistry final : public BattleAnimationMaker {
   using CombatantKey = std::tuple<std::string, std::string, std::string, std::string>;
   using EffectKey = std::tuple<std::string, std::string, std::string>;
 
+  const Services& services_;
   const Resources& resources_;
   TeamPaletteLookup team_palette_;
   std::map<CombatantKey, std::shared_ptr<BattleAnimationPlayer>> combatants_;

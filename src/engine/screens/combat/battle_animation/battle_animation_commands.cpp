@@ -14,6 +14,7 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/objects/item_object.h"
 #include "engine/platform/surface_ops.h"
+#include "engine/screens/combat/battle_animation/battle_anim_registry.h"
 #include "engine/screens/combat/battle_animation/battle_animation_player.h"
 #include "engine/sound/sound_thread.h"
 #include "utilities/logging.h"
@@ -122,8 +123,8 @@ struct AnimCommands {
     if (auto child = p.make_effect(nid, false, std::nullopt)) p.child_effects.push_back(std::move(child));
   }
 
-  static Surface filled_black(const BattleAnimation::Tint& colour) {
-    Surface image = engine::copy_surface(sprites().get("bg_black", ""));
+  static Surface filled_black(const Player& p, const BattleAnimation::Tint& colour) {
+    Surface image = engine::copy_surface(p.registry().services().sprites().get("bg_black", ""));
     const Color3 c = to_color3(colour);
     if (image) engine::fill(image, {c.r, c.g, c.b, 255});
     return image;
@@ -164,8 +165,8 @@ struct AnimCommands {
          p.personal_offset = a.point(2, 3);
        }},
       // sound
-      {"sound", [](Player&, const Args& a) { get_sound_thread().play_sfx(a.text(0)); }},
-      {"stop_sound", [](Player&, const Args& a) { get_sound_thread().stop_sfx(a.text(0)); }},
+      {"sound", [](Player& p, const Args& a) { p.registry().services().sound().play_sfx(a.text(0)); }},
+      {"stop_sound", [](Player& p, const Args& a) { p.registry().services().sound().stop_sfx(a.text(0)); }},
       // process
       {"start_hit",
        [](Player& p, const Args&) {
@@ -226,12 +227,12 @@ struct AnimCommands {
        }},
       {"background_blend",
        [](Player& p, const Args& a) {
-         p.background = filled_black(a.colour(1));
+         p.background = filled_black(p, a.colour(1));
          p.background_counter = p.frames_of(a.integer(0));
        }},
       {"foreground_blend",
        [](Player& p, const Args& a) {
-         p.foreground = filled_black(a.colour(1));
+         p.foreground = filled_black(p, a.colour(1));
          p.foreground_counter = p.frames_of(a.integer(0));
        }},
       {"screen_blend",

@@ -399,7 +399,7 @@ void BattleAnimationPlayer::update() {
       if (value == kDeathMarker) {
         opacity = 255;
         flash(100, {{248, 248, 248}});
-        get_sound_thread().play_sfx("CombatDeath");
+        registry_.services().sound().play_sfx("CombatDeath");
       } else {
         opacity = value;
       }

@@ -13,6 +13,7 @@
 #include "engine/platform/surface_ops.h"
 #include "engine/screens/combat/battle_animation/battle_anim_registry.h"
 #include "harness/log_capture.h"
+#include "engine/game/game_state.h"
 
 namespace qv::test {
 namespace {
@@ -49,7 +50,7 @@ class BattleAnimChoiceTest : public CombatTest {
     return *anim;
   }
 
-  BattleAnimRegistry registry{resources(), [](const std::string& team) -> std::optional<std::string> {
+  BattleAnimRegistry registry{game().services(), [](const std::string& team) -> std::optional<std::string> {
                                 const Team* record = db().teams.get(team);
                                 return record ? record->combat_variant_palette : std::nullopt;
                               }};

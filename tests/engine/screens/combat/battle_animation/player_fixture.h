@@ -20,6 +20,7 @@
 #include "engine/screens/combat/battle_animation/battle_anim_registry.h"
 #include "engine/sound/sound_thread.h"
 #include "harness/recording_sound.h"
+#include "engine/game/game_state.h"
 
 namespace qv::test {
 
@@ -101,7 +102,7 @@ class PlayerTest : public ::testing::Test {
   RecordingSound* sound = nullptr;
   std::unique_ptr<SoundController> previous_sound;
   RecordingOwner owner;
-  BattleAnimRegistry registry{resources()};
+  BattleAnimRegistry registry{game().services()};
   int made = 0;
 };
 

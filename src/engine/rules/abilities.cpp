@@ -17,7 +17,6 @@
 #include "engine/board/target_system.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/core/reach_painter.h"
-#include "engine/core/state_machine.h"
 #include "engine/game/controllers/event_queue.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
@@ -176,7 +175,7 @@ void TalkAbility::apply(UnitObject& unit) const {
   const std::shared_ptr<UnitObject> self = held(unit);
   const std::shared_ptr<UnitObject> other = picked_unit();
   // The targeting screen is still running this frame; the pop is queued.
-  game().state().back();
+  game().cues.pop_screen();
   action::apply(std::make_shared<HasTraded>(self));
   if (game().events) {
     EventTrigger trigger{.nid = "on_talk", .unit1 = self, .position = unit.position, .region = nullptr};
@@ -203,7 +202,7 @@ void SupportAbility::apply(UnitObject& unit) const {
   if (!offered) return;
   const auto& [pair_nid, rank] = *offered;
   // The targeting screen is still running this frame; the pop is queued.
-  game().state().back();
+  game().cues.pop_screen();
   action::apply(std::make_shared<HasTraded>(self));
   if (game().events) {
     EventTrigger trigger{.nid = "on_support", .unit1 = self, .position = unit.position, .region = nullptr};
@@ -234,11 +233,11 @@ void DropAbility::apply(UnitObject& unit) const {
   if (skill_system::has_canto(unit, traveller.get())) {
     // Canto: the unit may move on with what canto leaves it.
     action::apply(std::make_shared<HasAttacked>(self));
-    game().state().change("move");
+    game().cues.push_screen("move");
     action::apply(std::make_shared<SetMovementLeft>(self, skill_system::canto_movement(unit, traveller.get())));
     if (game().cursor) game().cursor->place_arrows();
   } else {
-    game().state().change("free");
+    game().cues.push_screen("free");
     point_cursor_at(unit.position);
     unit_funcs::wait(self);
   }
@@ -256,13 +255,13 @@ void RescueAbility::apply(UnitObject& unit) const {
   if (!rescuee) return;
   if (skill_system::has_canto(unit, rescuee.get())) {
     action::apply(std::make_shared<HasAttacked>(self));
-    game().state().change("move");
+    game().cues.push_screen("move");
     action::apply(std::make_shared<SetMovementLeft>(self, skill_system::canto_movement(unit, rescuee.get())));
     if (game().cursor) game().cursor->place_arrows();
     point_cursor_at(unit.position);
     action::apply(std::make_shared<Rescue>(self, rescuee));
   } else {
-    game().state().change("free");
+    game().cues.push_screen("free");
     point_cursor_at(unit.position);
     action::apply(std::make_shared<Rescue>(self, rescuee));
     unit_funcs::wait(self);
@@ -284,7 +283,7 @@ void TakeAbility::apply(UnitObject& unit) const {
   if (!other) return;
   action::apply(std::make_shared<HasTraded>(self));
   action::apply(std::make_shared<Take>(self, other));
-  game().state().change("menu");
+  game().cues.push_screen("menu");
 }
 
 Tiles GiveAbility::targets(UnitObject& unit) const {
@@ -302,7 +301,7 @@ void GiveAbility::apply(UnitObject& unit) const {
   if (!other) return;
   action::apply(std::make_shared<HasTraded>(self));
   action::apply(std::make_shared<Give>(self, other));
-  game().state().change("menu");
+  game().cues.push_screen("menu");
 }
 
 // --- Pairing: Pair Up, Separate, Switch, Transfer ---
@@ -317,8 +316,8 @@ void PairUpAbility::apply(UnitObject& unit) const {
   const std::shared_ptr<UnitObject> leader = picked_unit();
   if (!leader) return;
   action::apply(std::make_shared<PairUp>(self, leader));
-  game().state().clear();
-  game().state().change("free");
+  game().cues.clear_screens();
+  game().cues.push_screen("free");
   point_cursor_at(leader->position);
 }
 
@@ -335,7 +334,7 @@ void SeparateAbility::apply(UnitObject& unit) const {
   const std::optional<Point> tile = cursor_tile();
   if (!traveller || !tile) return;
   action::apply(std::make_shared<Separate>(self, traveller, tile));
-  game().state().change("free");
+  game().cues.push_screen("free");
   point_cursor_at(unit.position);
   unit_funcs::wait(self);
 }
@@ -353,8 +352,8 @@ void SwitchAbility::apply(UnitObject& unit) const {
   if (!traveller) return;
   action::apply(std::make_shared<SwitchPaired>(self, traveller));
   if (game().cursor) game().cursor->set_cur_unit(traveller);
-  game().state().clear();
-  game().state().change("menu");
+  game().cues.clear_screens();
+  game().cues.push_screen("menu");
 }
 
 Tiles TransferAbility::targets(UnitObject& unit) const {
@@ -370,8 +369,8 @@ void TransferAbility::apply(UnitObject& unit) const {
   if (!other) return;
   action::apply(std::make_shared<HasTraded>(self));
   action::apply(std::make_shared<Transfer>(self, other));
-  game().state().clear();
-  game().state().change("menu");
+  game().cues.clear_screens();
+  game().cues.push_screen("menu");
 }
 
 // --- Item, Supply, Trade ---
@@ -397,7 +396,7 @@ Tiles TradeAbility::targets(UnitObject& unit) const {
 }
 
 
-void TradeAbility::apply(UnitObject&) const { game().state().change("trade"); }
+void TradeAbility::apply(UnitObject&) const { game().cues.push_screen("trade"); }
 
 // --- The lists ---
 

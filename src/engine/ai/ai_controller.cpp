@@ -22,6 +22,7 @@
 #include "engine/component_system/skill_system.h"
 #include "engine/core/map_view_interfaces.h"
 #include "engine/core/reach_painter.h"
+#include "engine/core/state_machine.h"
 #include "engine/game/controllers/event_queue.h"
 #include "engine/game/game_state.h"
 #include "engine/objects/item_object.h"
@@ -96,7 +97,7 @@ bool AIController::move() {
     return true;
   }
   std::vector<Point> path = game_.path_system->get_path(*unit_, goal);
-  game_.cues.push_screen("movement");
+  game_.state().change("movement");
   action::apply(std::make_shared<MarkActionGroupStart>(unit_, "ai"));
   action::apply(std::make_shared<Move>(unit_, goal, std::move(path), false, true, do_skip ? kSkipSpeed : 0));
   return true;

@@ -115,7 +115,7 @@ void SimpleCombat::handle_broken_items() {
     if (!shown) continue;
     game_.alerts.push_back(Value::make_record(
         "BrokenItem", Value::dict({{"unit", Value(h.unit->nid)}, {"item", Value(h.item->uid)}})));
-    game_.cues.push_screen("alert");
+    game_.state().change("alert");
   }
 }
 
@@ -170,7 +170,7 @@ void SimpleCombat::handle_mana() {
 
 void SimpleCombat::queue_exp(const UnitPtr& unit, int amount, const std::shared_ptr<ExpHost>& combat) {
   push_exp_grant(game_, {unit, amount, combat, "init"});
-  game_.cues.push_screen("exp");
+  game_.state().change("exp");
   if (game_.ai) game_.ai->end_skip();
 }
 

@@ -59,7 +59,7 @@ bool in_enemy_team(const UnitObject& unit) {
 }  // namespace
 
 void SimpleCombat::clean_up2() {
-  game_.cues.pop_screen();
+  game_.state().back();
   action::apply(std::make_shared<HasAttacked>(attacker));
   handle_records();
   handle_messages();
@@ -147,13 +147,13 @@ void SimpleCombat::handle_state_stack() {
   UnitObject& unit = *attacker;
   const bool canto = truthy(skill_system::has_canto(unit, defender.get()));
   const auto free_and_wait = [&] {
-    game_.cues.clear_screens();
-    game_.cues.push_screen("free");
-    game_.cues.push_screen("wait");
+    game_.state().clear();
+    game_.state().change("free");
+    game_.state().change("wait");
   };
   if (flags.event_combat) return;
   if (flags.ai_combat) {
-    if (!canto) game_.cues.push_screen("wait");
+    if (!canto) game_.state().change("wait");
     return;
   }
   if (unit.is_dying) return free_and_wait();
@@ -162,12 +162,12 @@ void SimpleCombat::handle_state_stack() {
       action::apply(std::make_shared<HasNotAttacked>(attacker));
       action::apply(std::make_shared<HasTraded>(attacker));
     }
-    game_.cues.push_screen("menu");
+    game_.state().change("menu");
     return;
   }
   if (canto) {
     if (game_.cursor && unit.position) game_.cursor->set_pos(*unit.position);
-    game_.cues.push_screen("move");
+    game_.state().change("move");
     action::apply(
         std::make_shared<SetMovementLeft>(attacker, skill_system::canto_movement(unit, defender.get())));
     if (game_.cursor) game_.cursor->place_arrows();
@@ -235,7 +235,7 @@ void SimpleCombat::handle_death() {
   std::vector<UnitPtr> dying;
   for (const UnitPtr& unit : all_units())
     if (unit->is_dying) dying.push_back(unit);
-  if (!flags.arena_combat && !dying.empty()) game_.cues.push_screen("dying");
+  if (!flags.arena_combat && !dying.empty()) game_.state().change("dying");
   for (const UnitPtr& unit : dying) {
     UnitPtr killer;
     if (game_.records)

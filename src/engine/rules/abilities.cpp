@@ -17,6 +17,7 @@
 #include "engine/board/target_system.h"
 #include "engine/component_system/skill_system.h"
 #include "engine/core/reach_painter.h"
+#include "engine/core/state_machine.h"
 #include "engine/game/controllers/event_queue.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
@@ -175,7 +176,7 @@ void TalkAbility::apply(UnitObject& unit) const {
   const std::shared_ptr<UnitObject> self = held(unit);
   const std::shared_ptr<UnitObject> other = picked_unit();
   // The targeting screen is still running this frame; the pop is queued.
-  game().cues.pop_screen();
+  game().state().back();
   action::apply(std::make_shared<HasTraded>(self));
   if (game().events) {
     EventTrigger trigger{.nid = "on_talk", .unit1 = self, .position = unit.position, .region = nullptr};
@@ -202,7 +203,7 @@ void SupportAbility::apply(UnitObject& unit) const {
   if (!offered) return;
   const auto& [pair_nid, rank] = *offered;
   // The targeting screen is still running this frame; the pop is queued.
-  game().cues.pop_screen();
+  game().state().back();
   action::apply(std::make_shared<HasTraded>(self));
   if (game().events) {
     EventTrigger trigger{.nid = "on_support", .unit1 = self, .position = unit.position, .region = nullptr};
@@ -233,11 +234,11 @@ void DropAbility::apply(UnitObject& unit) const {
   if (skill_system::has_canto(unit, traveller.get())) {
     // Canto: the unit may move on with what canto leaves it.
     action::apply(std::make_shared<HasAttacked>(self));
-    game().cues.push_screen("move");
+    game().state().change("move");
     action::apply(std::make_shared<SetMovementLeft>(self, skill_system::canto_movement(unit, traveller.get())));
     if (game().cursor) game().cursor->place_arrows();
   } else {
-    game().cues.push_screen("free");
+    game().state().change("free");
     point_cursor_at(unit.position);
     unit_funcs::wait(self);
   }
@@ -255,13 +256,13 @@ void RescueAbility::apply(UnitObject& unit) const {
   if (!rescuee) return;
   if (skill_system::has_canto(unit, rescuee.get())) {
     action::apply(std::make_shared<HasAttacked>(self));
-    game().cues.push_screen("move");
+    game().state().change("move");
     action::apply(std::make_shared<SetMovementLeft>(self, skill_system::canto_movement(unit, rescuee.get())));
     if (game().cursor) game().cursor->place_arrows();
     point_cursor_at(unit.position);
     action::apply(std::make_shared<Rescue>(self, rescuee));
   } else {
-    game().cues.push_screen("free");
+    game().state().change("free");
     point_cursor_at(unit.position);
     action::apply(std::make_shared<Rescue>(self, rescuee));
     unit_funcs::wait(self);
@@ -283,7 +284,7 @@ void TakeAbility::apply(UnitObject& unit) const {
   if (!other) return;
   action::apply(std::make_shared<HasTraded>(self));
   action::apply(std::make_shared<Take>(self, other));
-  game().cues.push_screen("menu");
+  game().state().change("menu");
 }
 
 Tiles GiveAbility::targets(UnitObject& unit) const {
@@ -301,7 +302,7 @@ void GiveAbility::apply(UnitObject& unit) const {
   if (!other) return;
   action::apply(std::make_shared<HasTraded>(self));
   action::apply(std::make_shared<Give>(self, other));
-  game().cues.push_screen("menu");
+  game().state().change("menu");
 }
 
 // --- Pairing: Pair Up, Separate, Switch, Transfer ---
@@ -316,8 +317,8 @@ void PairUpAbility::apply(UnitObject& unit) const {
   const std::shared_ptr<UnitObject> leader = picked_unit();
   if (!leader) return;
   action::apply(std::make_shared<PairUp>(self, leader));
-  game().cues.clear_screens();
-  game().cues.push_screen("free");
+  game().state().clear();
+  game().state().change("free");
   point_cursor_at(leader->position);
 }
 
@@ -334,7 +335,7 @@ void SeparateAbility::apply(UnitObject& unit) const {
   const std::optional<Point> tile = cursor_tile();
   if (!traveller || !tile) return;
   action::apply(std::make_shared<Separate>(self, traveller, tile));
-  game().cues.push_screen("free");
+  game().state().change("free");
   point_cursor_at(unit.position);
   unit_funcs::wait(self);
 }
@@ -352,8 +353,8 @@ void SwitchAbility::apply(UnitObject& unit) const {
   if (!traveller) return;
   action::apply(std::make_shared<SwitchPaired>(self, traveller));
   if (game().cursor) game().cursor->set_cur_unit(traveller);
-  game().cues.clear_screens();
-  game().cues.push_screen("menu");
+  game().state().clear();
+  game().state().change("menu");
 }
 
 Tiles TransferAbility::targets(UnitObject& unit) const {
@@ -369,8 +370,8 @@ void TransferAbility::apply(UnitObject& unit) const {
   if (!other) return;
   action::apply(std::make_shared<HasTraded>(self));
   action::apply(std::make_shared<Transfer>(self, other));
-  game().cues.clear_screens();
-  game().cues.push_screen("menu");
+  game().state().clear();
+  game().state().change("menu");
 }
 
 // --- Item, Supply, Trade ---
@@ -396,7 +397,7 @@ Tiles TradeAbility::targets(UnitObject& unit) const {
 }
 
 
-void TradeAbility::apply(UnitObject&) const { game().cues.push_screen("trade"); }
+void TradeAbility::apply(UnitObject&) const { game().state().change("trade"); }
 
 // --- The lists ---
 

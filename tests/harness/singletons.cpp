@@ -19,6 +19,7 @@
 #include "engine/game/save_writer.h"
 #include "engine/graphics/graphics_seams.h"
 #include "engine/graphics/sprites/sprite_dict.h"
+#include "engine/map/cue_player.h"
 #include "engine/map/map_seams.h"
 #include "engine/menus/menu_seams.h"
 #include "engine/platform/frame_time.h"
@@ -39,6 +40,7 @@ void reset_seams() {
   graphics_seams() = GraphicsSeams();
   model_seams() = ModelSeams();
   install_sprite_service(&sprites);
+  model_seams().cue_player = [](GameState& game, CueQueue& cues) { play_cues(game, cues); };
   map_seams() = MapSeams();
   menu_seams() = MenuSeams();
 }

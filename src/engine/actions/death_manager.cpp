@@ -8,8 +8,6 @@
 #include "engine/game/game_state.h"
 #include "engine/objects/flicker_clearing.h"
 #include "engine/platform/frame_time.h"
-#include "engine/sound/sound_controller.h"
-#include "engine/sound/sound_thread.h"
 
 namespace qv {
 
@@ -57,7 +55,7 @@ bool DeathManager::update() {
       continue;
     }
     if (!started) {
-      get_sound_thread().play_sfx("Death");
+      game_.cues.play_sfx("Death");
       unit->sprite().start_flicker(0, default_transition_time, {255, 255, 255}, "add", false);
       unit->sprite().set_transition("fade_out");
       if (const auto entry = find(nid); entry != dying_units_.end()) entry->second = now;

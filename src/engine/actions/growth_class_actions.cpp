@@ -69,7 +69,7 @@ void announce_rank_up(GameState& game, UnitObject& unit, const NID& weapon_type,
                                    {"rank", Value(rank.rank)}});
       game.events->trigger(trigger);
     }
-    game.state().change("alert");
+    game.cues.push_screen("alert");
     return;
   }
 }

@@ -275,6 +275,8 @@ bool FrameLoop::run_frame() {
     update_stack(event);
   }
 
+  // Sounds the model asked for this frame play before the sound update.
+  game_.play_cues();
   update_sound(raw_events);
   engine::push_display(surface_, engine::get_screen_size());
   screenshots_.save_screenshot(raw_events, surface_);

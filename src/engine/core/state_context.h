@@ -47,6 +47,12 @@ class StateContext {
   // The current level's camera, tile highlights and map compositor; the
   // do-nothing stand-ins of map_view_interfaces.h until a level has them.
   virtual MapPresentation map_presentation() = 0;
+
+  // Plays what the game model asked of the presentation since the last
+  // call (screens to push, sounds). The state stack calls it before it
+  // applies its queued changes, the frame loop before the frame's sound
+  // update. A context without a model has nothing to play.
+  virtual void play_cues() {}
 };
 
 }  // namespace qv

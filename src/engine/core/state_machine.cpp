@@ -118,6 +118,8 @@ void StateMachine::process_temp_state() {
       clear_all();
     else
       push_new(entry);
+    // A hook that just ran may have asked the model for a screen.
+    context_.play_cues();
   }
   QV_DEBUG("State: {}", list_text(state_names()));
   temp_state_.clear();
@@ -187,6 +189,9 @@ StateMachine::UpdateResult StateMachine::update(std::string_view event, Surface 
   // the first update of its own top; the state that restored it is gone.
   if (restores_ != restores_before) return {std::move(surface), repeat};
 
+  // The model's cues of this update (screens it pushes) join the queue
+  // behind the states' own changes.
+  context_.play_cues();
   // The top ends before any queued change applies, whatever the changes are.
   if (!temp_state_.empty() && top->processed) {
     top->processed = false;

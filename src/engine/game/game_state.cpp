@@ -73,6 +73,16 @@ MapPresentation GameState::map_presentation() {
           map_view ? *map_view : static_cast<MapViewDrawer&>(no_level_view_.map_view)};
 }
 
+void GameState::play_cues() {
+  if (cues.empty()) return;
+  if (const CuePlayer& player = model_seams().cue_player) {
+    player(*this, cues);
+  } else {
+    // No presentation to hear them: dropped, so the queue cannot grow.
+    cues.drain([](const Cue&) {});
+  }
+}
+
 GameState& game() {
   static GameState instance;
   return instance;

@@ -33,6 +33,7 @@
 #include "engine/core/memory_objects.h"
 #include "engine/core/state_machine.h"
 #include "engine/core/state_registry.h"
+#include "engine/game/cues.h"
 #include "engine/game/game_context.h"
 #include "engine/game/game_registries.h"
 #include "engine/game/region_lookup.h"
@@ -226,6 +227,10 @@ class GameState final : public GameContext {
   FogOfWarLevelConfig get_current_fog_info() const;
 
   // --- Properties ---
+  // What the model asks of the presentation (screens to push, sounds to
+  // play); played each frame by play_cues(). Never saved.
+  CueQueue cues;
+
   LevelObject* level() const { return current_level_.get(); }
   // While the overworld shows: the level it leads to; else the level's nid.
   std::optional<NID> level_nid() const;
@@ -298,6 +303,8 @@ class GameState final : public GameContext {
   std::int64_t get_time() const override;
   void add_playtime(std::int64_t ms) override { playtime += ms; }
   MapPresentation map_presentation() override;
+  // Hands the cue queue to the cue player installed in the model seams.
+  void play_cues() override;
 
   // The classes that pushes of state names build. Start-up registers the
   // screens here; the next clear() hands them to the new stack.

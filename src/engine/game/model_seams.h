@@ -19,12 +19,18 @@
 namespace qv {
 
 class BattleAnimationMaker;
+class CueQueue;
+class GameState;
 class CombatCalcs;
 class ConditionEvaluator;
 class ControllerFactory;
 class ConvoyParty;
 class ItemMover;
 class SupportChanges;
+
+// Plays the game's cues through the presentation and empties the queue;
+// the map layer installs it (wire_map).
+using CuePlayer = std::function<void(GameState&, CueQueue&)>;
 
 struct ModelSeams {
   ModelSeams();
@@ -47,6 +53,7 @@ struct ModelSeams {
   ChapterDrop chapter_drop;
   std::function<void(const NID&)> unit_registered_hook;
   std::function<void()> cross_save_checkpoint;
+  CuePlayer cue_player;
   // The program's services, as the game object hands them out; the sprite
   // registry's accessor is installed from above (install_sprite_service).
   Services services;

@@ -5,7 +5,9 @@
 
 #include "data/database/database.h"
 #include "engine/game/game_state.h"
+#include "engine/game/model_seams.h"
 #include "engine/hud/health_bar.h"
+#include "engine/map/cue_player.h"
 #include "engine/map/current_tilemap.h"
 #include "engine/map/game_unit_sprite_context.h"
 #include "engine/map/map_sprite_registry.h"
@@ -22,6 +24,7 @@ void wire_map(GameState& game) {
     if (!map) return std::nullopt;
     return TileSize{map->width, map->height};
   });
+  model_seams().cue_player = [](GameState& game, CueQueue& cues) { play_cues(game, cues); };
   install_map_unit_sprites();
   install_unit_sprite_context(std::make_shared<GameUnitSpriteContext>());
   install_health_bar_factory(

@@ -11,7 +11,6 @@
 #include "engine/game/game_state.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/frame_time.h"
-#include "engine/sound/sound_thread.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -109,7 +108,7 @@ void UnitPathMovementComponent::finish(bool surprise) {
   const std::shared_ptr<UnitObject>& walker = unit();
   GameState& g = game();
   if (surprise) {
-    get_sound_thread().play_sfx("Surprise");
+    g.cues.play_sfx("Surprise");
     walker->sprite().change_state("normal");
     walker->sprite().reset();
     walker->sprite().add_animation("MapSurprise", false);
@@ -118,9 +117,9 @@ void UnitPathMovementComponent::finish(bool surprise) {
     action::apply(std::make_shared<SetPosition>(walker, stop_tile));
     action::apply(std::make_shared<HasAttacked>(walker));
     if (walker->team == "player") {
-      g.state().clear();
-      g.state().change("free");
-      g.state().change("wait");
+      g.cues.clear_screens();
+      g.cues.push_screen("free");
+      g.cues.push_screen("wait");
     }
     if (g.ai && g.ai->unit() && g.ai->unit()->nid == walker->nid) g.ai->interrupt();
   }

@@ -8,7 +8,6 @@
 #include "engine/core/settings.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
-#include "engine/sound/sound_thread.h"
 
 namespace qv {
 namespace {
@@ -62,7 +61,7 @@ void PhaseIn::begin() {
   const Team* team = db().teams.get(name);
   const std::string sound =
       team && team->phase_change_sound_effect ? *team->phase_change_sound_effect : std::string("Next Turn");
-  get_sound_thread().play_sfx(sound);
+  game().cues.play_sfx(sound);
   if (name == "player") place_player_cursor();
 
   const std::string plain = "turnbanner_" + name;

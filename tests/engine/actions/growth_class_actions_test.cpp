@@ -68,7 +68,10 @@ class GrowthClassTest : public UnitRulesTest {
     unit->current_hp = unit->get_max_hp();
     return unit;
   }
-  static std::vector<std::string> queued_states() { return game().state().temp_state(); }
+  static std::vector<std::string> queued_states() {
+    game().play_cues();
+    return game().state().temp_state();
+  }
 
   RecordingEvents* recorded = nullptr;
 };

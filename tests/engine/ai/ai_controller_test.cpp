@@ -32,6 +32,7 @@ class AIControllerTest : public AITest {
   }
   // The names queued for the stack, in order.
   std::vector<std::string> queued_states() {
+    g.play_cues();
     std::vector<std::string> names;
     const Value saved = g.state().save();
     for (const Value& name : saved.items()[1].items()) names.push_back(name.as_string());

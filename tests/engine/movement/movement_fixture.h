@@ -149,8 +149,10 @@ class MovementTest : public BoardTest {
     engine::update_time();
   }
 
-  // How many times the mixer was asked to play the effect.
-  int plays_of(const std::string& sfx) const {
+  // How many times the mixer was asked to play the effect, once the sounds
+  // the model queued are played as the frame's end plays them.
+  int plays_of(const std::string& sfx) {
+    game().play_cues();
     int n = 0;
     for (const auto& play : rig.mixer->plays) n += play.sample.find(sfx) != std::string::npos;
     return n;

@@ -70,6 +70,7 @@ class UnitPathMovementTest : public MovementTest {
   }
 
   std::vector<std::string> stack() {
+    g.play_cues();
     g.state().process_temp_state();
     return g.state().state_names();
   }

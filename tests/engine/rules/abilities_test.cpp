@@ -115,6 +115,12 @@ class AbilitiesTest : public BoardTest {
     g.on_alter_game_state();
     return ability(name).targets(unit);
   }
+  // The screen changes queued on the stack, once the cues the abilities
+  // queued are played as the presentation plays them.
+  std::vector<std::string> queued_screens() {
+    g.play_cues();
+    return g.state().temp_state();
+  }
 
   std::shared_ptr<UnitObject> lead, ally, carrier, rider, foe;
 };
@@ -214,7 +220,7 @@ TEST_F(AbilitiesTest, TradeReachesNeighboursAndTheCarriedUnit) {
   g.state().clear();
   g.state().process_temp_state();
   ability("Trade").apply(*lead);
-  EXPECT_EQ(g.state().temp_state(), std::vector<std::string>{"trade"});
+  EXPECT_EQ(queued_screens(), std::vector<std::string>{"trade"});
 }
 
 TEST_F(AbilitiesTest, TalkOffersListedPairsAndFiresOnTalk) {
@@ -230,7 +236,7 @@ TEST_F(AbilitiesTest, TalkOffersListedPairsAndFiresOnTalk) {
   g.memory().set_item("trade_partner", ally->memo_key());
   ability("Talk").apply(*lead);
 
-  EXPECT_EQ(g.state().temp_state(), std::vector<std::string>{"pop"});
+  EXPECT_EQ(queued_screens(), std::vector<std::string>{"pop"});
   EXPECT_TRUE(lead->has_traded());
   EXPECT_FALSE(lead->has_attacked());
   ASSERT_EQ(fired.fired_.size(), 1u);
@@ -382,7 +388,7 @@ TEST_F(AbilityEffectsTest, DropAndRescueMoveOnWithCantoAndElseWait) {
         EXPECT_EQ(logged(), canto_order);
         EXPECT_TRUE(carrier->has_attacked());
         EXPECT_FALSE(carrier->finished());
-        EXPECT_EQ(g.state().temp_state(), std::vector<std::string>{"move"});
+        EXPECT_EQ(queued_screens(), std::vector<std::string>{"move"});
         EXPECT_EQ(carrier->movement_left(), canto_left);
         EXPECT_EQ(cursor->arrows, 1);
         EXPECT_EQ(cursor->moved_to, drop ? std::vector<Point>{} : std::vector<Point>{Point(1, 2)});
@@ -390,7 +396,7 @@ TEST_F(AbilityEffectsTest, DropAndRescueMoveOnWithCantoAndElseWait) {
         EXPECT_EQ(logged(), (std::vector<std::string>{name, "Wait"}));
         EXPECT_TRUE(carrier->finished());
         EXPECT_EQ(carrier->movement_left(), 2);
-        EXPECT_EQ(g.state().temp_state(), std::vector<std::string>{"free"});
+        EXPECT_EQ(queued_screens(), std::vector<std::string>{"free"});
         EXPECT_EQ(cursor->moved_to, std::vector<Point>{Point(1, 2)});
         EXPECT_EQ(cursor->arrows, 0);
       }
@@ -407,7 +413,7 @@ TEST_F(AbilityEffectsTest, SupportFiresTheOfferedRankThenUnlocksIt) {
 
   pick(brisa);
   ability("Support").apply(*alden);
-  EXPECT_EQ(g.state().temp_state(), std::vector<std::string>{"pop"});
+  EXPECT_EQ(queued_screens(), std::vector<std::string>{"pop"});
   EXPECT_TRUE(alden->has_traded());
   ASSERT_EQ(fired->fired_.size(), 1u);
   const EventTrigger& support = fired->fired_[0];
@@ -443,7 +449,7 @@ TEST_F(AbilityEffectsTest, CarryingAbilitiesHandUnitsOn) {
     pick(c.picked);
     ability(c.ability).apply(*c.actor);
     EXPECT_EQ(last_action(), c.action);
-    EXPECT_EQ(g.state().temp_state(), c.states);
+    EXPECT_EQ(queued_screens(), c.states);
   }
   EXPECT_EQ(lead->traveler, rider->nid);
   EXPECT_EQ(carrier->traveler, ally->nid);
@@ -477,7 +483,7 @@ TEST_F(AbilityEffectsTest, PairingAbilitiesJoinSwapAndPart) {
     pick(c.picked, c.tile);
     ability(c.ability).apply(*c.actor);
     EXPECT_EQ(last_action(), c.action);
-    EXPECT_EQ(g.state().temp_state(), c.states);
+    EXPECT_EQ(queued_screens(), c.states);
     EXPECT_EQ(cursor->moved_to, c.cursor_to);
     if (c.ability == std::string_view("Pair Up")) {
       EXPECT_EQ(leader->traveler, joiner->nid);

@@ -16,7 +16,7 @@
 #include "engine/platform/surface_ops.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/phase_controller.h"
-#include "engine/rules/phase_music.h"
+#include "engine/screens/battle/phase_music.h"
 #include "engine/sound/null_sound_controller.h"
 #include "engine/sound/sound_thread.h"
 #include "harness/log_capture.h"
@@ -191,27 +191,27 @@ TEST_F(PhaseMusicTest, TheNextPhasesSongPlaysOnAndOtherwiseTheMusicFades) {
   song->nid = "Siege";
   sound->playing = song;
   LogCapture log;
-  fade_out_phase_music();
+  fade_out_phase_music(game());
   EXPECT_TRUE(sound->calls.empty());
   EXPECT_TRUE(log.contains("Fade out Phase Music"));
 
   song->nid = "Calm";
-  fade_out_phase_music();
+  fade_out_phase_music(game());
   game().game_vars.set("_phase_music_fade_ms", Value(250));
   game().phase->current = 0;
-  fade_out_phase_music();
+  fade_out_phase_music(game());
   EXPECT_EQ(sound->calls, (std::vector<std::string>{"pause 400", "pause 250"}));
 }
 
 TEST_F(PhaseMusicTest, FadingInStartsThePhasesSongFromItsStartOnlyAtATurnChange) {
   game().phase->current = 1;
-  fade_in_phase_music(true);
-  fade_in_phase_music();
+  fade_in_phase_music(game(), true);
+  fade_in_phase_music(game());
   set_constant("restart_phase_music", Value(false));
-  fade_in_phase_music(true);
+  fade_in_phase_music(game(), true);
   game().phase->current = 0;  // the player's phase has no song here
   LogCapture log;
-  fade_in_phase_music();
+  fade_in_phase_music(game());
   EXPECT_EQ(sound->calls, (std::vector<std::string>{"in Siege 400 start", "in Siege 400", "in Siege 400",
                                                     "pause 400"}));
   EXPECT_TRUE(log.contains("Fade in Phase Music"));
@@ -228,6 +228,7 @@ TEST_F(PhaseMusicTest, ThePlayersBannerPlaysItsSoundAndPlacesTheCursor) {
   PhaseIn("player").begin();
   settings().set(setting::autocursor, 1);
   PhaseIn("player").begin();
+  game().play_cues();
   EXPECT_EQ(sound->calls, (std::vector<std::string>{"sfx Warhorn", "sfx Next Turn", "sfx Next Turn", "sfx Next Turn"}));
   EXPECT_EQ(calls, (std::vector<std::string>{"autocursor", "cursor 2,3", "autocursor"}));
 }

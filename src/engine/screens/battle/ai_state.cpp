@@ -21,8 +21,8 @@
 #include "engine/objects/unit_object.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/phase_controller.h"
-#include "engine/rules/phase_music.h"
 #include "engine/rules/unit_funcs.h"
+#include "engine/screens/battle/phase_music.h"
 
 namespace qv {
 namespace {
@@ -63,7 +63,7 @@ HookResult AIState::start() {
 }
 
 HookResult AIState::begin() {
-  fade_in_phase_music();
+  fade_in_phase_music(game_context_);
   return HookResult::None;
 }
 

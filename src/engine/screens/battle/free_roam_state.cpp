@@ -20,8 +20,8 @@
 #include "engine/roam/free_roam_ai_handler.h"
 #include "engine/roam/roam_player_movement_component.h"
 #include "engine/rules/conditions.h"
-#include "engine/rules/phase_music.h"
 #include "engine/screens/battle/command_screen.h"
+#include "engine/screens/battle/phase_music.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -41,7 +41,7 @@ HookResult FreeRoamState::start() {
 HookResult FreeRoamState::begin() {
   GameState& g = game_context_.game_state();
   if (LevelCursor* cursor = level_cursor(game_context_)) cursor->hide();
-  fade_in_phase_music();
+  fade_in_phase_music(game_context_);
   if (!ai_handler_->active) ai_handler_->start_all_units();
   for (const auto& unit : g.get_all_units())
     if (!ai_handler_->contains_unit(*unit)) ai_handler_->add_unit(unit);

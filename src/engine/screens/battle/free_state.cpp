@@ -20,8 +20,8 @@
 #include "engine/objects/region_object.h"
 #include "engine/objects/unit_object.h"
 #include "engine/rules/initiative_tracker.h"
-#include "engine/rules/phase_music.h"
 #include "engine/screens/battle/command_screen.h"
+#include "engine/screens/battle/phase_music.h"
 #include "engine/sound/sound_thread.h"
 
 namespace qv {
@@ -117,7 +117,7 @@ HookResult FreeState::begin() {
     for (const auto& unit : g.get_all_units())
       if (truthy(skill_system::has_dynamic_range(*unit))) boundary->recalculate_unit(*unit);
   }
-  fade_in_phase_music();
+  fade_in_phase_music(game_context_);
   action::apply(std::make_shared<MarkActionGroupEnd>("free"));
   if (should_end_phase(g)) {
     end_player_phase(game_context_);

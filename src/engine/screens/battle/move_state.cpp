@@ -17,9 +17,9 @@
 #include "engine/map/level_cursor.h"
 #include "engine/objects/unit_object.h"
 #include "engine/pathfinding/path_system.h"
-#include "engine/rules/phase_music.h"
 #include "engine/screens/battle/command_screen.h"
 #include "engine/screens/battle/free_state.h"
+#include "engine/screens/battle/phase_music.h"
 
 namespace qv {
 namespace {
@@ -63,7 +63,7 @@ HookResult MoveState::begin() {
     for (const Point& pos : g.path_system->get_valid_xcom_moves(*unit_))
       if (!valid_moves_.contains(pos)) valid_xcom_moves_.insert(pos);
   }
-  if (acting_in_canto(*unit_)) fade_in_phase_music();
+  if (acting_in_canto(*unit_)) fade_in_phase_music(game_context_);
   if (highlight) highlight->display_aura_highlights(*unit_);
   if (cursor) cursor->show_arrows();
   return HookResult::None;

@@ -20,7 +20,7 @@
 #include "engine/objects/unit_object.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/phase_controller.h"
-#include "engine/rules/phase_music.h"
+#include "engine/screens/battle/phase_music.h"
 #include "utilities/logging.h"
 
 namespace qv {
@@ -96,7 +96,7 @@ HookResult PhaseChangeState::begin() {
   const NID team = current_team(g);
   save_for_phase(g, team);
   if (!roaming()) {
-    fade_out_phase_music();
+    fade_out_phase_music(game_context_);
     if (g.phase) g.phase->slide_in();
   }
   if (g.cursor) g.cursor->hide();
@@ -131,7 +131,7 @@ Surface PhaseChangeState::draw(Surface surface) {
 }
 
 void PhaseChangeState::end() {
-  if (!roaming()) fade_in_phase_music(true);
+  if (!roaming()) fade_in_phase_music(game_context_, true);
 }
 
 void PhaseChangeState::finish() {

@@ -5,6 +5,7 @@
 
 #include "data/database/lore.h"
 #include "engine/game/game_state.h"
+#include "engine/graphics/help/help_dialog.h"
 #include "engine/graphics/sprites/icons.h"
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
@@ -100,8 +101,11 @@ void Choice::create_options(const MenuValues& values, const std::vector<std::str
       empty->display_text = EMPTY_SLOT_TEXT;
       row = std::move(empty);
     }
-    if (own_help) row->use_own_help();
-    else if (info && i < info->size() && !(*info)[i].empty()) row->set_help_text((*info)[i]);
+    if (own_help) {
+      row->help_box = row->get_help_box();
+    } else if (info && i < info->size() && !(*info)[i].empty()) {
+      row->help_box = std::make_unique<HelpDialog>((*info)[i]);
+    }
     options.push_back(std::move(row));
   }
   if (hard_limit) pad_to_limit(is_convoy ? CONVOY_EMPTY_WIDTH : is_library_ ? LIBRARY_EMPTY_WIDTH : EMPTY_WIDTH);
@@ -237,14 +241,13 @@ void Choice::vert_draw(Surface& surf, engine::Point offset) {
 
 void Choice::vert_draw_info(Surface& surf) {
   MenuRow* row = get_current_option();
-  HelpBox* help = row ? row->help() : nullptr;
-  if (!help) return;
+  if (!row || !row->help_box) return;
   const std::vector<RowRect> rects = get_rects();
   const std::size_t at = static_cast<std::size_t>(current_index - scroll);
   if (at >= rects.size()) return;
   const engine::Rect& r = rects[at].rect;
-  if (get_topleft().x < 120) help->draw(surf, {r.x - 4, r.y + 16});
-  else help->draw(surf, {r.x + get_menu_width(), r.y + 16}, true);
+  if (get_topleft().x < 120) row->help_box->draw(surf, {r.x - 4, r.y + 16});
+  else row->help_box->draw(surf, {r.x + get_menu_width(), r.y + 16}, true);
 }
 
 void Choice::horiz_draw(Surface& surf) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/graphics/help/help_dialog.h"
 #include "engine/graphics/sprites/icons.h"
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
@@ -117,7 +118,7 @@ Surface Controls::icon_at(std::size_t i) const { return i < icons_.size() ? icon
 
 void Controls::add_row(std::unique_ptr<menu_options::SettingsRow> row, const std::vector<std::string>* info) {
   const auto i = static_cast<std::size_t>(row->idx);
-  if (info && i < info->size()) row->set_help_text((*info)[i]);
+  if (info && i < info->size()) row->help_box = std::make_unique<HelpDialog>((*info)[i]);
   rows_.push_back(row.get());
   options.push_back(std::move(row));
 }

@@ -37,7 +37,7 @@ void Inventory::create_options(const MenuValues& items, const std::vector<std::s
   const auto add_items = [&](const std::vector<std::shared_ptr<ItemObject>>& list, int slots) {
     for (const auto& item : list) {
       auto row = std::make_unique<menu_options::ItemOption>(game_, num_options(), item);
-      row->use_own_help();
+      row->help_box = row->get_help_box();
       options.push_back(std::move(row));
     }
     for (int i = static_cast<int>(list.size()); i < slots; ++i)
@@ -82,7 +82,7 @@ void Shop::create_options(const MenuValues& items, const std::vector<std::string
     } else {
       row = make_row(index, item_of_value(value));
     }
-    row->use_own_help();
+    row->help_box = row->get_help_box();
     options.push_back(std::move(row));
   }
   if (hard_limit) pad_to_limit(stock ? STOCK_EMPTY_WIDTH : 104);

@@ -6,6 +6,7 @@
 #include "engine/core/map_view_interfaces.h"
 #include "engine/game/controllers/map_cursor.h"
 #include "engine/game/game_state.h"
+#include "engine/graphics/help/help_dialog.h"
 #include "engine/menus/options/text_rows.h"
 
 namespace qv::menus {
@@ -58,7 +59,7 @@ void Simple::create_options(const MenuValues& values, const std::vector<std::str
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::string* text = std::get_if<std::string>(&values[i]);
     auto row = std::make_unique<menu_options::BasicOption>(static_cast<int>(i), text ? *text : std::string());
-    if (info && i < info->size()) row->set_help_text((*info)[i]);
+    if (info && i < info->size()) row->help_box = std::make_unique<HelpDialog>((*info)[i]);
     options.push_back(std::move(row));
   }
 }

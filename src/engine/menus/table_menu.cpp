@@ -326,12 +326,11 @@ Surface& Table::draw(Surface& surf) {
 
 void Table::draw_info(Surface& surf) {
   MenuRow* row = get_current_option();
-  HelpBox* help = row ? row->help() : nullptr;
-  if (!help) return;
+  if (!row || !row->help_box) return;
   for (const RowRect& cell : shown_cells()) {
     if (cell.index != current_index) continue;
-    if (get_topleft().x < 120) help->draw(surf, {cell.rect.x - 4, cell.rect.y + 16});
-    else help->draw(surf, {cell.rect.x + get_menu_width(), cell.rect.y + 16}, true);
+    if (get_topleft().x < 120) row->help_box->draw(surf, {cell.rect.x - 4, cell.rect.y + 16});
+    else row->help_box->draw(surf, {cell.rect.x + get_menu_width(), cell.rect.y + 16}, true);
     return;
   }
 }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/component_system/native_component.h"
-#include "engine/graphics/help/help_dialog.h"
 #include "engine/game/achievements.h"
 #include "engine/menus/menu_fixture.h"
 #include "engine/menus/menu_seams.h"
@@ -250,26 +249,6 @@ TEST_F(OptionRowsTest, TextRowsGreyWhenIgnoredAndTheNullRowIsNothing) {
   EXPECT_EQ(null.text, "Nothing");
   EXPECT_TRUE(null.ignore);
   EXPECT_TRUE(std::holds_alternative<std::monostate>(null.get()));
-}
-
-// A row's help box is made when first asked for, not with the row (a menu
-// opening made one for every row), and then kept.
-TEST_F(OptionRowsTest, AHelpBoxIsMadeOnFirstAskAndKept) {
-  load_demo_fonts();
-  BasicOption text(0, "Wait");
-  EXPECT_EQ(text.help(), nullptr) << "no help given";
-  text.set_help_text("Ends the unit's turn.");
-  EXPECT_EQ(text.help_box, nullptr) << "nothing made before it is shown";
-  HelpBox* box = text.help();
-  ASSERT_NE(box, nullptr);
-  EXPECT_EQ(dynamic_cast<HelpDialog*>(box)->lines(), std::vector<std::string>{"Ends the unit's turn."});
-  EXPECT_EQ(text.help(), box);
-
-  ItemOption item(g, 0, make_item("Vulnerary", {}));
-  item.use_own_help();
-  EXPECT_EQ(item.help_box, nullptr);
-  ASSERT_NE(item.help(), nullptr) << "the item's own box";
-  EXPECT_EQ(item.help(), item.help_box.get());
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 #include "engine/menus/options/menu_row.h"
 
-#include "engine/graphics/help/help_dialog.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/text/text_render.h"
 #include "engine/platform/surface_ops.h"
-
-#include <utility>
 
 namespace qv::menu_options {
 
@@ -20,20 +17,6 @@ void draw_highlight_strip(Surface& surf, int x, int y, int menu_width) {
 void MenuRow::draw_highlight(Surface& surf, int x, int y, int menu_width) {
   draw_highlight_strip(surf, x, y, menu_width);
   draw(surf, x, y);
-}
-
-HelpBox* MenuRow::help() {
-  if (!help_box && own_help_) help_box = get_help_box();
-  else if (!help_box && help_text_) help_box = std::make_unique<HelpDialog>(*help_text_);
-  // Built once: a row whose own help is nothing does not ask again.
-  own_help_ = false;
-  help_text_.reset();
-  return help_box.get();
-}
-
-void MenuRow::set_help_text(std::string desc) {
-  help_box.reset();
-  help_text_ = std::move(desc);
 }
 
 std::string font_for(const std::string& text, int room) { return text_width("text", text) > room ? "narrow" : "text"; }

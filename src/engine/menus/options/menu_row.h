@@ -38,23 +38,11 @@ class MenuRow {
   // for the rest.
   virtual std::unique_ptr<HelpBox> get_help_box() const { return nullptr; }
 
-  // The help box shown while the menu's info is on. It is built the first
-  // time it is asked for: laying out and framing the help of every row when
-  // a menu opens took longer than a frame.
-  HelpBox* help();
-  // The help a row will show: a plain text, or the box of get_help_box().
-  void set_help_text(std::string desc);
-  void use_own_help() { own_help_ = true; }
-
   int idx;
   bool ignore = false;
   ColorName color;
   std::string font = "text";
-  std::unique_ptr<HelpBox> help_box;  // built by help(), or given outright
-
- private:
-  std::optional<std::string> help_text_;
-  bool own_help_ = false;
+  std::unique_ptr<HelpBox> help_box;
 };
 
 // The engine image "menu_highlight" repeated from x + 5 along the menu

@@ -13,7 +13,9 @@
 // "worst_frame_ms" and "p99_frame_ms" over the whole road, and
 // "over_budget" the frames longer than the 16.7 ms a frame has at 60 frames
 // a second (the goal is none). The slowest frames are listed on standard
-// error with the screens on the stack when they began, to find them.
+// error with the screens on the stack when they began, to find them. The
+// replay's waits for a level's songs (which keep the replay in step) are
+// left out of the wall times.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -91,8 +93,11 @@ void BM_DemoRoadReplay(benchmark::State& state) {
     RoadClock::time_point frame_start = start;
     double frame_cpu_start = 0;
     std::string frame_stack;
-    const auto on_frame = [&](std::int64_t frame) {
-      const RoadClock::time_point now = RoadClock::now();
+    // The harness's wait for a level's songs (before the frame's poll) is
+    // no part of the frame: the real program shows its loading screen for
+    // more frames instead.
+    const auto on_frame = [&](std::int64_t frame, RoadClock::duration song_wait) {
+      const RoadClock::time_point now = RoadClock::now() - song_wait;
       const double cpu_now = main_thread_cpu_ms();
       // Frame 0's poll comes after the project's loading, which is timed
       // apart from the frames (the start-up benchmarks).
@@ -104,7 +109,7 @@ void BM_DemoRoadReplay(benchmark::State& state) {
       frame_cpu_start = main_thread_cpu_ms();
       frame_start = RoadClock::now();
     };
-    const qv::test::ReplayOutcome outcome = qv::test::replay_headless(recording, on_frame);
+    const qv::test::ReplayOutcome outcome = qv::test::replay_headless_timed(recording, on_frame);
     seconds += std::chrono::duration<double>(RoadClock::now() - start).count();
     qv::shutdown_logging();
     if (outcome.status != 0) state.SkipWithError("the replay ended with an error");

@@ -5,7 +5,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -440,19 +442,50 @@ class PythonRunnable final : public CodeScriptRunnable {
   std::string filename_;
 };
 
+// The standard modules the condition and script helpers import, each after
+// the ones it imports itself, so that each costs only its own loading.
+constexpr std::array kScriptHelperImports{"enum",     "functools", "collections", "types", "re",   "tokenize",
+                                          "linecache", "dis",      "ast",         "inspect", "weakref", "string",
+                                          "threading", "traceback", "logging",    "math",  "random", "typing"};
+
+// One standard module imported ahead (nullptr: the condition helpers
+// made); a failure is left for the helpers' own making to report.
+void import_script_helper_module(const char* name) {
+  Interpreter::require_main_thread();
+  try {
+    if (name) py::module_::import(name);
+    else python::conditions_module();
+  } catch (py::error_already_set& error) {
+    QV_WARNING("Could not prepare {} for event scripts: {}", name ? name : "the condition helpers", error.what());
+  }
+}
+
+void make_event_scripts_module_logged() {
+  Interpreter::require_main_thread();
+  try {
+    event_scripts_module();
+  } catch (py::error_already_set& error) {
+    QV_ERROR("The event scripts' module could not be made: {}", error.what());
+  }
+}
+
 class PythonCodeScriptEngine final : public CodeScriptEngine {
  public:
   explicit PythonCodeScriptEngine(RunningEventsSource events) : events_(std::move(events)) {}
 
   // The helper module scripts run in: making it runs its Python source and
   // binds the command wrappers, tens of milliseconds.
-  void prepare() const override {
-    Interpreter::require_main_thread();
-    try {
-      event_scripts_module();
-    } catch (py::error_already_set& error) {
-      QV_ERROR("The event scripts' module could not be made: {}", error.what());
-    }
+  void prepare() const override { make_event_scripts_module_logged(); }
+
+  // The standard modules the helpers import come in one at a time, before
+  // the condition helpers and then the script helpers, so that no step
+  // holds more than a few milliseconds of a frame.
+  std::vector<std::function<void()>> preparation_steps() const override {
+    std::vector<std::function<void()>> steps;
+    for (const char* name : kScriptHelperImports) steps.emplace_back([name] { import_script_helper_module(name); });
+    steps.emplace_back([] { import_script_helper_module(nullptr); });
+    steps.emplace_back(&make_event_scripts_module_logged);
+    return steps;
   }
 
   CompiledEvent compile(std::string_view event_name, std::string_view script, int pointer) const override {

@@ -10,9 +10,7 @@ namespace qv {
 
 std::vector<std::function<void()>> level_warm_up_jobs() {
   std::vector<std::function<void()>> jobs;
-  jobs.emplace_back([] {
-    if (const CodeScriptEngine* scripts = code_script_engine()) scripts->prepare();
-  });
+  if (const CodeScriptEngine* scripts = code_script_engine()) jobs = scripts->preparation_steps();
   // A sheet already read costs nothing; the records live as long as the
   // project, which outlives the loading screen.
   for (const std::shared_ptr<MapAnimationPrefab>& anim : resources().animations.values())

@@ -6,6 +6,7 @@
 // not stand-alone, and the window closes on the frame after the end frame
 // (whose picture the F12 of the replay saves under screenshots/).
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -21,5 +22,9 @@ struct ReplayOutcome {
 // `on_frame` is called at the start of every frame with its number.
 ReplayOutcome replay_headless(const ButtonRecording& recording,
                               const std::function<void(std::int64_t frame)>& on_frame = {});
+// The same, also given how long the harness waited for a level's songs
+// just before this frame's start: frame timings leave that wait out.
+using TimedFrameHook = std::function<void(std::int64_t frame, std::chrono::steady_clock::duration song_wait)>;
+ReplayOutcome replay_headless_timed(const ButtonRecording& recording, const TimedFrameHook& on_frame);
 
 }  // namespace qv::test

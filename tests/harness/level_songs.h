@@ -13,11 +13,15 @@
 
 namespace qv::test {
 
-inline void wait_for_level_songs() {
+// Returns the time spent waiting, which a frame of the real program does
+// not spend (its loading screen simply shows more frames).
+inline std::chrono::steady_clock::duration wait_for_level_songs() {
   const auto* loading = dynamic_cast<const LoadingState*>(game().state().current_state());
-  if (!loading) return;
+  if (!loading) return {};
+  const auto start = std::chrono::steady_clock::now();
   for (int waited = 0; !loading->songs_loaded() && waited < 60000; ++waited)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return std::chrono::steady_clock::now() - start;
 }
 
 }  // namespace qv::test

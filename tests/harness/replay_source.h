@@ -11,6 +11,7 @@
 // Every frame first waits for a loading level's songs (level_songs.h).
 // Frames are the polls counted from 0, as the recorder counts them.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,8 +43,11 @@ class ReplaySource final : public engine::EventSource {
   // Called at the start of each poll, after the songs wait, with the
   // number of the frame about to be fed.
   std::function<void(std::int64_t frame)> on_frame;
+  // How long this poll waited for a level's songs (kept out of frame timings).
+  std::chrono::steady_clock::duration last_song_wait() const { return last_song_wait_; }
 
  private:
+  std::chrono::steady_clock::duration last_song_wait_{};
   struct Held {
     std::int32_t key;
     std::int64_t release_frame;

@@ -290,6 +290,13 @@ void check_save_slots() {
   listed_restarts() = load_restarts();
 }
 
+void check_save_slot(int index) {
+  for (std::optional<std::vector<SaveSlot>>* slots : {&listed_saves(), &listed_restarts()})
+    if (*slots)
+      for (SaveSlot& slot : **slots)
+        if (slot.idx == index) slot.read();
+}
+
 std::vector<SaveSlot> get_all_saves() {
   std::vector<SaveSlot> slots;
   const std::string prefix = game_nid() + "-turn_change-";

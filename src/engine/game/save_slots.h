@@ -101,6 +101,10 @@ std::vector<SaveSlot> load_saves();
 std::vector<SaveSlot> load_restarts();
 // Rebuilds SAVE_SLOTS and RESTART_SLOTS.
 void check_save_slots();
+// Reads slot `index` of SAVE_SLOTS and RESTART_SLOTS again (lists not made
+// yet are left to be made whole): after a save into one slot, the others
+// need no second reading and checking.
+void check_save_slot(int index);
 // Every player-phase turn save of this game, newest first, each index 0.
 std::vector<SaveSlot> get_all_saves();
 // The slots' names and text colours (their mode's, "green" without one).

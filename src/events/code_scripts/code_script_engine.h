@@ -4,11 +4,13 @@
 // out numbered commands one at a time. Start-up installs the interpreter's
 // engine; without one such scripts cannot run.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "events/code_scripts/code_script_compiler.h"
 #include "events/commands/event_command.h"
@@ -73,9 +75,14 @@ class CodeScriptEngine {
   // CodeScriptFailure.
   virtual std::unique_ptr<CodeScriptRunnable> get_runnable(const CompiledEvent& compiled,
                                                            const CodeScriptContext& context) const = 0;
-  // Makes what every script needs ahead of the first one (a level's
-  // loading screen calls it), so that script's frame does not pay for it.
+  // Makes what every script needs ahead of the first one, so that script's
+  // frame does not pay for it.
   virtual void prepare() const {}
+  // The same work cut into steps that each fit in a frame, in the order to
+  // run them; a level's loading screen runs one a frame.
+  virtual std::vector<std::function<void()>> preparation_steps() const {
+    return {[this] { prepare(); }};
+  }
 };
 
 // The installed engine, or null.

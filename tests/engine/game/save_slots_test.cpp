@@ -193,6 +193,23 @@ TEST_F(SaveSlotsTest, SlotNamesFollowKindTurnAndDebug) {
   EXPECT_FALSE(fs::exists(SUSPEND_LOC()));
 }
 
+// After a save into one slot, only that slot and its restart copy are read
+// again; the other listed slots keep what they read before.
+TEST_F(SaveSlotsTest, CheckingOneSlotRereadsItAndItsRestartOnly) {
+  ASSERT_TRUE(save("start", 1));
+  check_save_slots();
+  ASSERT_TRUE(SAVE_SLOTS().at(2).empty());
+  ASSERT_TRUE(save("start", 2));
+  fs::remove("saves/quorvane_demo-1.pmeta");  // unseen until slot 1 is read again
+  check_save_slot(2);
+  EXPECT_EQ(SAVE_SLOTS().at(2).get_name(), "Prologue");
+  EXPECT_FALSE(RESTART_SLOTS().at(2).empty());
+  EXPECT_EQ(SAVE_SLOTS().at(1).get_name(), "Prologue");
+  check_save_slot(1);
+  EXPECT_TRUE(SAVE_SLOTS().at(1).empty());
+  EXPECT_FALSE(RESTART_SLOTS().at(1).empty());
+}
+
 TEST_F(SaveSlotsTest, DeleteSaveTakesTheGivenOrCurrentSlotAndItsRestart) {
   for (int slot : {0, 1, 2}) ASSERT_TRUE(save("start", slot));
   g.current_save_slot = 0;

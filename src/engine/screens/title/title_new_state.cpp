@@ -13,7 +13,8 @@ namespace qv {
 void start_new_game_in(GameContext& context, menus::ChapterSelect* slot_menu, int slot) {
   build_new_game(context, slot);
   wait_for_saves();
-  check_save_slots();
+  // Only the chosen slot (and its restart copy) was written.
+  check_save_slot(slot);
   if (!slot_menu) return;
   auto [names, colours] = get_save_title(SAVE_SLOTS());
   for (std::size_t i = 0; i < names.size() && static_cast<int>(i) < slot_menu->num_options(); ++i)

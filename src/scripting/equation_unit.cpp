@@ -2,7 +2,9 @@
 
 #include <pybind11/eval.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/objects/unit_object.h"
 #include "scripting/object_views.h"
@@ -34,6 +36,7 @@ class Unit:
     __slots__ = ()
     stats = Stats()
     stat_bonus = _stat_bonus
+    tags = property(_tags)
     def __getattr__(self, name): return getattr(_view(), name)
     def __setattr__(self, name, value): setattr(_view(), name, value)
     def __eq__(self, other): return _view() == (_view() if other is self else other)
@@ -107,6 +110,29 @@ PyObject* stat_bonus(PyObject* self, PyObject* key) {
   }
 }
 
+// unit.tags: the list the full view gives, made straight from the unit
+// (a text like `'Mounted' in unit.tags` runs in every rescue check).
+PyObject* unit_tags(PyObject* self, PyObject* /*instance*/) {
+  const UnitObject* unit = current_unit(self);
+  if (!unit) return nullptr;
+  try {
+    const std::vector<std::string> tags = unit->tags();
+    PyObject* list = PyList_New(static_cast<Py_ssize_t>(tags.size()));
+    if (!list) return nullptr;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      PyObject* tag = PyUnicode_FromStringAndSize(tags[i].data(), static_cast<Py_ssize_t>(tags[i].size()));
+      if (!tag) {
+        Py_DECREF(list);
+        return nullptr;
+      }
+      PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), tag);
+    }
+    return list;
+  } catch (...) {
+    return raise_current();
+  }
+}
+
 PyObject* full_view(PyObject* self, PyObject*) {
   const UnitObject* unit = current_unit(self);
   if (!unit) return nullptr;
@@ -120,6 +146,7 @@ PyObject* full_view(PyObject* self, PyObject*) {
 PyMethodDef kStatGet{"get", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&stat_get)),
                      METH_FASTCALL | METH_KEYWORDS, "The unit's stat of that nid, else the default."};
 PyMethodDef kStatBonus{"stat_bonus", &stat_bonus, METH_O, "The unit's bonus to the stat of that nid."};
+PyMethodDef kUnitTags{"tags", &unit_tags, METH_O, "The unit's tags."};
 PyMethodDef kFullView{"_view", &full_view, METH_NOARGS, "The full view of the unit."};
 
 }  // namespace
@@ -136,6 +163,7 @@ EquationUnit::EquationUnit() : slot_(std::make_shared<Slot>()) {
   scope["__name__"] = "quorvane.equation_unit";
   scope["_stat_get"] = function(kStatGet);
   scope["_stat_bonus"] = function(kStatBonus);
+  scope["_tags"] = function(kUnitTags);
   scope["_view"] = function(kFullView);
   py::exec(kClasses, scope);
   object_ = scope["unit"];

@@ -4,7 +4,7 @@
 // call's unit in place, so a call builds no view, no stat map and no
 // argument conversion. The two reads every stat name of an equation text
 // turns into, `unit.stats.get(nid, default)` and `unit.stat_bonus(nid)`,
-// go straight to the unit; every other name, item, comparison or
+// and `unit.tags` go straight to the unit; every other name, item, comparison or
 // assignment goes on to the unit's full view, so a text sees the same unit
 // either way. Internal to src/scripting; main thread only.
 

@@ -90,8 +90,8 @@ PyMethodDef kNestedCall{"equation", reinterpret_cast<PyCFunction>(reinterpret_ca
 class PythonCompiledEquations final : public CompiledEquations {
  public:
   // Every name and text is checked now, so a project's faulty equation is
-  // reported while it loads; the functions are made at the first call, as
-  // most equations run natively and a start may need none of them.
+  // reported while it loads, and the functions are made now too: the first
+  // frame that needs an equation finds it compiled.
   PythonCompiledEquations(const std::vector<EquationSource>& sources, EquationCallback callback)
       : state_(std::make_shared<CallState>(std::move(callback))), sources_(sources) {
     Interpreter::require_main_thread();
@@ -110,6 +110,7 @@ class PythonCompiledEquations final : public CompiledEquations {
         rethrow(error, *state_, source.nid);
       }
     }
+    build();
   }
 
   ~PythonCompiledEquations() override {
@@ -160,11 +161,19 @@ class PythonCompiledEquations final : public CompiledEquations {
     if (built_) return;
     py::dict table;
     table["__builtins__"] = py::module_::import("builtins");
-    for (const EquationSource& source : sources_) {
-      try {
-        py::exec(fmt::format("def {}(equations, unit):\n    return ({}\n)\n", source.nid, source.text), table);
-      } catch (py::error_already_set& error) {
-        rethrow(error, *state_, source.nid);
+    // One text for all the functions, compiled at once; when it fails, each
+    // function alone, so the error names its equation.
+    std::string functions_text;
+    for (const EquationSource& source : sources_) functions_text += function_text(source);
+    try {
+      py::exec(functions_text, table);
+    } catch (py::error_already_set&) {
+      for (const EquationSource& source : sources_) {
+        try {
+          py::exec(function_text(source), table);
+        } catch (py::error_already_set& error) {
+          rethrow(error, *state_, source.nid);
+        }
       }
     }
     // Each name now calls back into the parser; the functions are kept here.
@@ -181,6 +190,10 @@ class PythonCompiledEquations final : public CompiledEquations {
     built_ = true;
   }
 
+  static std::string function_text(const EquationSource& source) {
+    return fmt::format("def {}(equations, unit):\n    return ({}\n)\n", source.nid, source.text);
+  }
+
   py::object nested_call(std::size_t index) const {
     const py::capsule self(new NestedCall{state_, index},
                            [](void* pointer) { delete static_cast<NestedCall*>(pointer); });
@@ -190,6 +203,15 @@ class PythonCompiledEquations final : public CompiledEquations {
   }
 
   static Value to_value(const py::object& result) {
+    // Most equations give a plain whole number or float: read at once.
+    if (PyLong_CheckExact(result.ptr())) {
+      int overflow = 0;
+      const long long number = PyLong_AsLongLongAndOverflow(result.ptr(), &overflow);
+      if (overflow == 0 && !(number == -1 && PyErr_Occurred())) return Value(static_cast<std::int64_t>(number));
+      PyErr_Clear();
+    } else if (PyFloat_CheckExact(result.ptr())) {
+      return Value(PyFloat_AS_DOUBLE(result.ptr()));
+    }
     try {
       return python::to_value(result);
     } catch (const std::invalid_argument& error) {

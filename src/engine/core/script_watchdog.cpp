@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string_view>
 
 #include "engine/core/core_seams.h"
@@ -46,12 +47,15 @@ void ScriptWatchdog::set_quit_probe(QuitProbe probe) {
 
 ScriptWatchdog::Scope::Scope(ScriptWatchdog& watchdog) : watchdog_(watchdog) {
   if (watchdog_.depth_++ > 0) return;
-  watchdog_.open_since_ = Clock::now().time_since_epoch().count();
+  // A scope opens for every equation call: the coarse clock (a few
+  // milliseconds behind at most, so the budget only ever ends early by that)
+  // and a release store keep the opening cheap.
+  watchdog_.open_since_.store(coarse_now().time_since_epoch().count(), std::memory_order_release);
   watchdog_.start_thread();
 }
 
 ScriptWatchdog::Scope::~Scope() {
-  if (--watchdog_.depth_ == 0) watchdog_.open_since_ = 0;
+  if (--watchdog_.depth_ == 0) watchdog_.open_since_.store(0, std::memory_order_release);
 }
 
 ScriptWatchdog::Pause::Pause(ScriptWatchdog& watchdog) : watchdog_(watchdog), start_(Clock::now()) {
@@ -62,6 +66,13 @@ ScriptWatchdog::Pause::~Pause() {
   --watchdog_.paused_;
   const Clock::rep since = watchdog_.open_since_;
   if (since != 0) watchdog_.open_since_ = since + (Clock::now() - start_).count();
+}
+
+ScriptWatchdog::Clock::time_point ScriptWatchdog::coarse_now() {
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return Clock::now();
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(now.tv_sec) +
+                                                                      std::chrono::nanoseconds(now.tv_nsec)));
 }
 
 void ScriptWatchdog::start_thread() {

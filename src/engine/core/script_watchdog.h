@@ -99,8 +99,6 @@ class ScriptWatchdog {
   static std::string budget_text(std::chrono::milliseconds budget);
 
  private:
-  // The steady clock read coarsely (it lags by a scheduler tick at most).
-  static Clock::time_point coarse_now();
   void start_thread();
   void run();
   bool quit_seen(bool main_thread);

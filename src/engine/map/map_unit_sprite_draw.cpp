@@ -14,6 +14,7 @@
 #include "engine/map/unit_sprite_context.h"
 #include "engine/objects/unit_object.h"
 #include "engine/platform/frame_time.h"
+#include "engine/platform/surface_copy.h"
 #include "engine/platform/surface_ops.h"
 #include "utilities/logging.h"
 
@@ -59,10 +60,10 @@ const Surface& MapUnitSprite::create_image(std::string_view state, bool stationa
 const Surface& MapUnitSprite::apply_effects(const Surface& frame, int& left, int& top, std::int64_t now) {
   const Surface* image = &frame;
   // Every effect works on a copy with per-pixel alpha, made once a frame
-  // and only when one applies.
+  // and only when one applies, into the same buffer frame after frame.
   auto editable = [&]() -> Surface& {
     if (image != &effect_image_) {
-      effect_image_ = frame.convert_alpha();
+      engine::convert_alpha_into(frame, effect_image_);
       image = &effect_image_;
     }
     return effect_image_;
@@ -92,7 +93,7 @@ const Surface& MapUnitSprite::apply_effects(const Surface& frame, int& left, int
       img = engine::transform_scale(img, {img.get_width(), new_h});
       top -= new_h - h;
     }
-    img = image_mods::make_translucent(img, amount);
+    image_mods::make_translucent_in_place(img, amount);
   }
 
   // Flickers; one of no length is dropped unseen.
@@ -107,14 +108,17 @@ const Surface& MapUnitSprite::apply_effects(const Surface& frame, int& left, int
       *bands[i] = static_cast<std::uint8_t>(std::clamp(c, 0, 255));
     }
     Surface& img = editable();
-    img = f.add ? image_mods::add_tint(img, color) : image_mods::sub_tint(img, color);
+    if (f.add)
+      image_mods::add_tint_in_place(img, color);
+    else
+      image_mods::sub_tint_in_place(img, color);
   }
 
   const UnitSpriteContext& context = unit_sprite_context();
   // Threat mark.
   if (flicker.empty() && context.threat_shown_for(unit)) {
     Surface& img = editable();
-    img = image_mods::change_color(img, {60, 0, 0});
+    image_mods::change_color_in_place(img, {60, 0, 0});
   }
   // Turnwheel hover: a green pulse of 200 ms every 400 ms.
   if (context.hovered_unit() == &unit && (now / 200) % 2 == 0) {
@@ -122,7 +126,7 @@ const Surface& MapUnitSprite::apply_effects(const Surface& frame, int& left, int
     if (d > 100) d = 200 - d;
     const double level = std::clamp(255.0 * static_cast<double>(d) / 200 * 2, 0.0, 255.0);
     Surface& img = editable();
-    img = image_mods::change_color(img, {0, static_cast<int>(std::trunc(level) * 0.5), 0});
+    image_mods::change_color_in_place(img, {0, static_cast<int>(std::trunc(level) * 0.5), 0});
   }
   // Skill tints and translucency.
   const std::vector<FlickerTint> tints = context.unit_sprite_flicker_tint(unit);
@@ -133,7 +137,7 @@ const Surface& MapUnitSprite::apply_effects(const Surface& frame, int& left, int
   const double alpha = context.unit_sprite_alpha_tint(unit);
   if (alpha != 0.0) {
     Surface& img = editable();
-    img = image_mods::make_translucent(img, alpha);
+    image_mods::make_translucent_in_place(img, alpha);
   }
   return *image;
 }

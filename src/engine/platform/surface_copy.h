@@ -12,4 +12,7 @@ namespace qv::engine {
 // sees the change.
 void copy_surface_into(const Surface& surface, Surface& into);
 
+// Makes `into` what surface.convert_alpha() would give, on the same terms.
+void convert_alpha_into(const Surface& surface, Surface& into);
+
 }  // namespace qv::engine

@@ -111,8 +111,14 @@ void invert_surface(Surface& image) {
 }
 
 Surface make_translucent(const Surface& image, double t) {
+  Surface out = engine::copy_surface(image);
+  make_translucent_in_place(out, t);
+  return out;
+}
+
+void make_translucent_in_place(Surface& image, double t) {
   const int a = 255 - static_cast<int>(std::trunc(255 * t));
-  return filled_copy(image, Color{255, 255, 255, clamp_byte(a)}, engine::BLEND_RGBA_MULT);
+  engine::fill(image, Color{255, 255, 255, clamp_byte(a)}, std::nullopt, engine::BLEND_RGBA_MULT);
 }
 
 Surface make_translucent_blend(const Surface& image, double alpha) {
@@ -134,6 +140,12 @@ Surface make_white(const Surface& image, double white) {
 }
 
 Surface change_color(const Surface& image, ColorOffset offset) {
+  Surface out = engine::copy_surface(image);
+  change_color_in_place(out, offset);
+  return out;
+}
+
+void change_color_in_place(Surface& image, ColorOffset offset) {
   // Channels do not interact, so all raised bands go in one fill and all
   // lowered ones in another.
   Color raise{0, 0, 0, 255};
@@ -146,10 +158,8 @@ Surface change_color(const Surface& image, ColorOffset offset) {
     else
       *lower_band[i] = clamp_byte(-offset[i]);
   }
-  Surface out = engine::copy_surface(image);
-  engine::fill(out, raise, std::nullopt, engine::BLEND_RGB_ADD);
-  engine::fill(out, lower, std::nullopt, engine::BLEND_RGB_SUB);
-  return out;
+  engine::fill(image, raise, std::nullopt, engine::BLEND_RGB_ADD);
+  engine::fill(image, lower, std::nullopt, engine::BLEND_RGB_SUB);
 }
 
 Surface& change_color_alpha(Surface& image, std::array<int, 4> colour) {
@@ -173,6 +183,14 @@ Surface add_tint(const Surface& image, Color3 colour) {
 
 Surface sub_tint(const Surface& image, Color3 colour) {
   return filled_copy(image, Color{colour.r, colour.g, colour.b, 255}, engine::BLEND_RGB_SUB);
+}
+
+void add_tint_in_place(Surface& image, Color3 colour) {
+  engine::fill(image, Color{colour.r, colour.g, colour.b, 255}, std::nullopt, engine::BLEND_RGB_ADD);
+}
+
+void sub_tint_in_place(Surface& image, Color3 colour) {
+  engine::fill(image, Color{colour.r, colour.g, colour.b, 255}, std::nullopt, engine::BLEND_RGB_SUB);
 }
 
 ColorOffset blend_colors(ColorOffset colour1, ColorOffset colour2, double t) {

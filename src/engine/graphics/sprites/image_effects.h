@@ -58,6 +58,8 @@ void invert_surface(Surface& image);
 // Alpha scaled by a = 255 - (255 t cut), clamped to 0..255: t = 0 opaque,
 // t = 1 invisible.
 Surface make_translucent(const Surface& image, double t);
+// The same, on the picture itself (for a buffer redrawn every frame).
+void make_translucent_in_place(Surface& image, double t);
 // Colours multiplied by m = 255 - alpha, clamped to 0..255: fainter for
 // pictures drawn with additive blending (0 unchanged, 255 black).
 Surface make_translucent_blend(const Surface& image, double alpha);
@@ -69,6 +71,7 @@ Surface make_white(const Surface& image, double white);
 // Each band added to its channel (a negative band subtracted), saturating;
 // alpha untouched.
 Surface change_color(const Surface& image, ColorOffset offset);
+void change_color_in_place(Surface& image, ColorOffset offset);
 // In place: change_color with the first three bands, its alpha scaled by
 // the fourth, drawn over the picture. Gives the picture.
 Surface& change_color_alpha(Surface& image, std::array<int, 4> colour);
@@ -79,6 +82,8 @@ Surface& true_tint(Surface& image, engine::Color colour);
 // The colour added to (taken from) every channel; alpha unchanged.
 Surface add_tint(const Surface& image, Color3 colour);
 Surface sub_tint(const Surface& image, Color3 colour);
+void add_tint_in_place(Surface& image, Color3 colour);
+void sub_tint_in_place(Surface& image, Color3 colour);
 // t clamped to 0..1; per band, band1 + (band2 - band1) t cut toward zero.
 // Not clamped to 0..255, so signed offsets blend too.
 ColorOffset blend_colors(ColorOffset colour1, ColorOffset colour2, double t);

@@ -316,6 +316,10 @@ class UIComponent {
 
   Surface cached_background_;
   Surface picture_;  // the last picture, true size plus overflow
+  // The culled view last handed out, of view_parent_ over view_area_.
+  Surface view_;
+  Surface view_parent_;
+  engine::Rect view_area_{};
   std::vector<Surface> child_pictures_;  // reused by every redraw
   bool should_redraw_ = true;
   int redraw_count_ = 0;

@@ -96,7 +96,16 @@ Surface UIComponent::to_surf_view(bool no_cull, bool should_not_cull_on_redraw) 
   if (no_cull) return picture_;
   const int w = std::min(tsize_.w - scroll_.x, size_.w) + overflow_.left + overflow_.right;
   const int h = std::min(tsize_.h - scroll_.y, size_.h) + overflow_.top + overflow_.bottom;
-  return engine::subsurface(picture_, {scroll_.x, scroll_.y, w, h});
+  // The view shares the picture's pixels, so the one made for this picture
+  // and area stays right across redraws into the same buffer: it is made
+  // again only when either changes, not every frame.
+  const engine::Rect area{scroll_.x, scroll_.y, w, h};
+  if (!view_ || !view_parent_.same_as(picture_) || view_area_ != area) {
+    view_ = engine::subsurface(picture_, area);
+    view_parent_ = picture_;
+    view_area_ = area;
+  }
+  return view_;
 }
 
 bool UIComponent::should_redraw() const {

@@ -7,6 +7,7 @@
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/platform/frame_time.h"
+#include "engine/platform/surface_copy.h"
 #include "engine/platform/surface_ops.h"
 #include "utilities/constants.h"
 
@@ -32,7 +33,10 @@ void DamageNumber::update() {
     const double s = t - init_time_;
     top_pos_ = 10 * std::exp(-s / 250) * std::sin(s / 25);
     const double transparency = (200 - s) / 200;
-    image_ = transparency > 0 && digit_ ? image_mods::make_translucent(digit_, transparency) : digit_;
+    if (transparency > 0 && digit_)
+      faded_into(transparency);
+    else
+      image_ = digit_;
     if (s > time_bounce) {
       state_ = RESTING;
       top_pos_ = 0;
@@ -42,9 +46,19 @@ void DamageNumber::update() {
   if (state_ == RISING) {
     const double s = t - init_time_ - 1000;
     top_pos_ = s / 10;
-    image_ = digit_ ? image_mods::make_translucent(digit_, s / 150) : digit_;
+    if (digit_)
+      faded_into(s / 150);
+    else
+      image_ = digit_;
     if (t > time_total) done_ = true;
   }
+}
+
+void DamageNumber::faded_into(double transparency) {
+  // The faded digit is redrawn into one buffer each frame.
+  engine::copy_surface_into(digit_, faded_);
+  image_mods::make_translucent_in_place(faded_, transparency);
+  image_ = faded_;
 }
 
 void DamageNumber::draw(Surface& surf, engine::Point pos) const {

@@ -48,6 +48,9 @@ class DamageNumber {
   const Surface& image() const { return image_; }
 
  private:
+  // image_ becomes the digit at that translucency.
+  void faded_into(double transparency);
+
   int num_, idx_, length_;
   std::any left_;
   bool small_;
@@ -58,6 +61,7 @@ class DamageNumber {
   double top_pos_ = 0;
   Surface digit_;  // the opaque digit
   Surface image_;  // the digit at its current translucency
+  Surface faded_;  // the buffer the faded digit is drawn into
 };
 
 class MovementDamageNumber final : public DamageNumber {

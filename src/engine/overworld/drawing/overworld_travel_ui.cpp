@@ -78,7 +78,8 @@ Vec2 OverworldTravelUI::cursor_on_screen() const {
 void OverworldTravelUI::update_title(Vec2 on_screen) {
   UIComponent& title = *location_title_;
   const OverworldNodeObject* node = cursor_ ? cursor_->get_overworld_hover().node : nullptr;
-  if (node) location_title_text_->set_text(node->name());
+  // Copied only when it changes: the title is asked every frame.
+  if (node && location_title_text_->text() != node->name()) location_title_text_->set_text(node->name());
   const bool active = node != nullptr;
   const bool left_half = on_screen.x < HALF_WIDTH;
   if (!title.enabled()) title.set_h_alignment(left_half ? HAlignment::LEFT : HAlignment::RIGHT);
@@ -94,6 +95,9 @@ void OverworldTravelUI::update_title(Vec2 on_screen) {
 void OverworldTravelUI::update_minimap(Vec2 on_screen) {
   if (!minimap_) return;
   if (!minimap_->enabled()) minimap_->enter();
+  // The move already queued plays out first (queueing again would be
+  // refused, after building its list of names every frame).
+  if (minimap_->is_animating()) return;
   const bool lower = on_screen.y > HALF_HEIGHT - 1;
   const bool right_aligned = minimap_->props().h_alignment == HAlignment::RIGHT;
   if ((lower && on_screen.x > HALF_WIDTH - 1 && right_aligned) || (lower && on_screen.x < HALF_WIDTH && !right_aligned))

@@ -21,6 +21,14 @@ std::atomic<ScriptInterrupter> g_interrupter{nullptr};
 
 constexpr std::chrono::seconds kAnswerAgain{1};
 
+// The steady clock read coarsely (it lags by a scheduler tick at most).
+ScriptWatchdog::Clock::time_point coarse_now() {
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return ScriptWatchdog::Clock::now();
+  return ScriptWatchdog::Clock::time_point(std::chrono::duration_cast<ScriptWatchdog::Clock::duration>(
+      std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
+}
+
 void interrupt() {
   if (const ScriptInterrupter interrupter = g_interrupter.load()) interrupter();
 }
@@ -66,13 +74,6 @@ ScriptWatchdog::Pause::~Pause() {
   --watchdog_.paused_;
   const Clock::rep since = watchdog_.open_since_;
   if (since != 0) watchdog_.open_since_ = since + (Clock::now() - start_).count();
-}
-
-ScriptWatchdog::Clock::time_point ScriptWatchdog::coarse_now() {
-  timespec now{};
-  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return Clock::now();
-  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(now.tv_sec) +
-                                                                      std::chrono::nanoseconds(now.tv_nsec)));
 }
 
 void ScriptWatchdog::start_thread() {

@@ -5,7 +5,9 @@
 // resource image loader) and database loaded, its equations compiled and
 // the cross-save records and achievements started afresh, in files of this
 // process's own: test processes run side by side in one working directory,
-// and a record one of them unlocks must not show up in another. Everything is reset again when the
+// and a record one of them unlocks must not show up in another. A fixture
+// that works in a scratch folder of its own (declared before the demo) may
+// keep them where the game does, under that folder's saves/. Everything is reset again when the
 // member goes. `before_load` runs after the reset and before the demo is
 // read, for a fixture that installs what loading needs (the Python bridge
 // for the demo's script components).
@@ -38,7 +40,10 @@ namespace qv::test {
 
 class DemoGame {
  public:
-  explicit DemoGame(const std::function<void()>& before_load = {}) {
+  enum class Stores { private_files, working_folder };
+
+  explicit DemoGame(Stores stores) : DemoGame({}, stores) {}
+  explicit DemoGame(const std::function<void()>& before_load = {}, Stores stores = Stores::private_files) {
     reset_singletons();
     register_native_components();
     resource_seams().image_loader = &load_slot_image;
@@ -47,6 +52,10 @@ class DemoGame {
     db().load(source_dir() / "demo.qvproj", CURRENT_SERIALIZATION_VERSION);
     equations::clear();
     persistent_records::reset();
+    if (stores == Stores::working_folder) {
+      achievements::reset();
+      return;
+    }
     std::error_code ec;
     std::filesystem::remove_all(stores_folder(), ec);
     RECORDS().load_from(stores_folder() / "records.p");

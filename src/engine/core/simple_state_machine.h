@@ -1,26 +1,36 @@
 #pragma once
-// SimpleStateMachine: a bare stack of step names for a screen's inner
-// sequence of steps. Unlike the game's StateMachine, changes apply at once.
+// StepStack: a bare stack of a screen's inner steps, an enum of its own
+// (SimpleStateMachine keeps steps by name). Unlike the game's
+// StateMachine, changes apply at once.
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv {
 
-class SimpleStateMachine {
+template <typename Step>
+class StepStack {
  public:
-  explicit SimpleStateMachine(std::string starting_state);
+  explicit StepStack(Step starting_step) { steps_.push_back(std::move(starting_step)); }
 
-  void change(std::string state);
+  void change(Step step) { steps_.push_back(std::move(step)); }
   // Pops the top; does nothing when the stack is empty.
-  void back();
+  void back() {
+    if (!steps_.empty()) steps_.pop_back();
+  }
   // The top, or nothing when the stack is empty.
-  std::optional<std::string> get_state() const;
-  void clear();
+  std::optional<Step> get_state() const {
+    if (steps_.empty()) return std::nullopt;
+    return steps_.back();
+  }
+  void clear() { steps_.clear(); }
 
  private:
-  std::vector<std::string> state_;
+  std::vector<Step> steps_;
 };
+
+using SimpleStateMachine = StepStack<std::string>;
 
 }  // namespace qv

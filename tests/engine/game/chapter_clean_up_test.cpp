@@ -50,7 +50,7 @@ class ChapterCleanUpTest : public ::testing::Test {
  protected:
   // The scratch folder first: the demo's cross-save records are read there.
   ScenarioFolder folder;
-  DemoGame demo;
+  DemoGame demo{DemoGame::Stores::working_folder};
   GameState& g = demo.game();
 
   void SetUp() override {

@@ -38,7 +38,7 @@ class DemoSaveFixture : public ::testing::Test {
  protected:
   // The scratch folder first: the demo's cross-save records are read there.
   ScenarioFolder folder;
-  DemoGame demo;
+  DemoGame demo{DemoGame::Stores::working_folder};
   GameState& g = demo.game();
 
   enum class Moment { TurnOne, MidTurn, AfterTurnwheel };

@@ -42,7 +42,7 @@ class DemoTurnsTest : public ::testing::Test {
  protected:
   // The scratch folder first: the demo's cross-save records are read there.
   ScenarioFolder folder;
-  DemoGame demo;
+  DemoGame demo{DemoGame::Stores::working_folder};
   GameState& g = demo.game();
 
   void SetUp() override {

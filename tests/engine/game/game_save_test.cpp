@@ -81,7 +81,7 @@ class GameSaveTest : public ::testing::Test {
  protected:
   // The scratch folder first: the demo's cross-save records are read there.
   ScenarioFolder folder;
-  DemoGame demo;
+  DemoGame demo{DemoGame::Stores::working_folder};
   GameState& g = demo.game();
 
   void SetUp() override {

@@ -138,9 +138,11 @@ TEST_F(ProgressCommandsTest, WeaponExperienceAnnouncesARankUnlessTold) {
   EXPECT_NE(quiet->state, EventRunState::paused);
 
   auto loud = run("set_wexp;Alden;Sword;130");
+  g.play_cues();
   EXPECT_EQ(alden->wexp.get("Sword"), 130);
   ASSERT_EQ(g.alerts.items().size(), 1u);
   EXPECT_EQ(g.alerts.items().back().as_record().type, "GainWexp");
+  ASSERT_FALSE(pushed().empty());
   EXPECT_EQ(pushed().back(), "alert");
   EXPECT_EQ(loud->state, EventRunState::paused);
 }

@@ -1,6 +1,7 @@
 #include "engine/screens/growth/exp_state.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -79,6 +80,26 @@ Value stat_dict(const NidMap<int>& changes) {
 
 }  // namespace
 
+std::string_view to_text(ExpStep step) {
+  static constexpr std::array<std::string_view, 13> kTexts = {
+      "init",         "exp_wait",        "exp0",    "exp100",       "exp-100",      "exp_leave", "level_up",
+      "level_screen", "prepare_promote", "promote", "class_change", "stat_booster", "wait"};
+  static_assert(kTexts.size() == static_cast<std::size_t>(ExpStep::wait) + 1, "one text per step");
+  return kTexts[static_cast<std::size_t>(step)];
+}
+
+std::optional<ExpStep> exp_step_from_text(std::string_view text) {
+  for (auto step = ExpStep::init; step <= ExpStep::wait; step = static_cast<ExpStep>(static_cast<int>(step) + 1))
+    if (to_text(step) == text) return step;
+  return std::nullopt;
+}
+
+std::optional<std::string> ExpState::inner_state() const {
+  const std::optional<ExpStep> step = machine_.get_state();
+  if (!step) return std::nullopt;
+  return std::string(to_text(*step));
+}
+
 ExpState::ExpState(std::string name, GameContext& context)
     : State(std::move(name), context), context_(context), game_(context.game_state()) {
   // The map, the combat or the promotion beneath stays drawn: the bars and
@@ -136,7 +157,11 @@ HookResult ExpState::start() {
     game_.state().back();
     return HookResult::Repeat;
   }
-  machine_ = SimpleStateMachine(grant_.start_mode);
+  const std::optional<ExpStep> first = exp_step_from_text(grant_.start_mode);
+  // A grant's mode comes from a save too: one this engine does not know
+  // starts as a plain grant rather than leave the screen with no step.
+  if (!first) QV_WARNING("Unknown experience grant mode {}; the grant starts as a plain one", grant_.start_mode);
+  machine_ = StepStack<ExpStep>(first.value_or(ExpStep::init));
   if (grant_.start_mode == "stat_booster") source_ = "stat_change";
   else if (grant_.start_mode == "promote" || grant_.start_mode == "class_change") source_ = grant_.start_mode;
   return HookResult::None;
@@ -155,52 +180,58 @@ void ExpState::start_sound() { context_.services().sound().play_sfx(kFillSound, 
 void ExpState::stop_sound() { context_.services().sound().stop_sfx(kFillSound); }
 
 HookResult ExpState::update() {
-  const std::optional<std::string> top = machine_.get_state();
-  if (!top) return HookResult::None;
-  const std::string& state = *top;
-  if (state == "init") {
-    const bool centred = !grant_.combat;
-    SpriteDict& sprites = context_.services().sprites();
-    exp_bar_ = std::make_unique<ExpBar>(sprites, old_exp_, centred);
-    if (mana_to_gain_ != 0) mana_bar_ = std::make_unique<ManaBar>(sprites, old_mana_, centred, max_mana_);
-    restart_clock();
-    machine_.change("exp_wait");
-  } else if (state == "exp_wait") {
-    exp_bar_->update(old_exp_);
-    if (mana_bar_) mana_bar_->update(old_mana_);
-    if (elapsed() > kFillWaitMs) {
-      machine_.change("exp0");
-      restart_clock();
-      start_sound();
-    }
-  } else if (state == "exp0") {
-    fill(elapsed());
-  } else if (state == "exp100") {
-    fill_past_100(elapsed());
-  } else if (state == "exp-100") {
-    fill_below_0(elapsed());
-  } else if (state == "exp_leave") {
-    leave_bar();
-  } else if (state == "level_up") {
-    run_logo();
-  } else if (state == "level_screen") {
-    run_level_screen();
-  } else if (state == "prepare_promote") {
-    prepare_promote();
-  } else if (state == "promote" || state == "class_change") {
-    move_class();
-  } else if (state == "stat_booster") {
-    if (const Value* changes = game_.memory().find("stat_changes"); changes && changes->is_dict())
-      for (const auto& [stat, change] : changes->as_dict().entries)
-        if (stat.is_string() && change.is_number())
-          stat_changes_.set(stat.as_string(), static_cast<int>(change.as_number()));
-    grant_.amount = 0;
-    old_level_ = grant_.unit->level;
-    machine_.change("level_screen");
-  } else if (state == "wait") {
-    if (elapsed() > kFinalWaitMs) game_.state().back();
+  const std::optional<ExpStep> step = machine_.get_state();
+  if (!step) return HookResult::None;
+  switch (*step) {
+    case ExpStep::init: run_init(); break;
+    case ExpStep::exp_wait: run_exp_wait(); break;
+    case ExpStep::exp0: fill(elapsed()); break;
+    case ExpStep::exp100: fill_past_100(elapsed()); break;
+    case ExpStep::exp_minus_100: fill_below_0(elapsed()); break;
+    case ExpStep::exp_leave: leave_bar(); break;
+    case ExpStep::level_up: run_logo(); break;
+    case ExpStep::level_screen: run_level_screen(); break;
+    case ExpStep::prepare_promote: prepare_promote(); break;
+    case ExpStep::promote:
+    case ExpStep::class_change: move_class(); break;
+    case ExpStep::stat_booster: run_stat_booster(); break;
+    case ExpStep::wait: run_wait(); break;
   }
   return HookResult::None;
+}
+
+void ExpState::run_init() {
+  const bool centred = !grant_.combat;
+  SpriteDict& sprites = context_.services().sprites();
+  exp_bar_ = std::make_unique<ExpBar>(sprites, old_exp_, centred);
+  if (mana_to_gain_ != 0) mana_bar_ = std::make_unique<ManaBar>(sprites, old_mana_, centred, max_mana_);
+  restart_clock();
+  machine_.change(ExpStep::exp_wait);
+}
+
+void ExpState::run_exp_wait() {
+  exp_bar_->update(old_exp_);
+  if (mana_bar_) mana_bar_->update(old_mana_);
+  if (elapsed() > kFillWaitMs) {
+    machine_.change(ExpStep::exp0);
+    restart_clock();
+    start_sound();
+  }
+}
+
+// A stat booster's changes are left in the game's memory by the item.
+void ExpState::run_stat_booster() {
+  if (const Value* changes = game_.memory().find("stat_changes"); changes && changes->is_dict())
+    for (const auto& [stat, change] : changes->as_dict().entries)
+      if (stat.is_string() && change.is_number())
+        stat_changes_.set(stat.as_string(), static_cast<int>(change.as_number()));
+  grant_.amount = 0;
+  old_level_ = grant_.unit->level;
+  machine_.change(ExpStep::level_screen);
+}
+
+void ExpState::run_wait() {
+  if (elapsed() > kFinalWaitMs) game_.state().back();
 }
 
 void ExpState::close_bars() {
@@ -225,19 +256,19 @@ void ExpState::fill(std::int64_t elapsed) {
         exp_bar_->update(99);
       }
       machine_.clear();
-      machine_.change("prepare_promote");
-      machine_.change("exp_leave");
+      machine_.change(ExpStep::prepare_promote);
+      machine_.change(ExpStep::exp_leave);
       close_bars();
       restart_clock();
     } else {
-      machine_.change("exp100");
+      machine_.change(ExpStep::exp100);
     }
   } else if (whole < 0 && grant_.amount < 0) {
-    machine_.change("exp-100");
+    machine_.change(ExpStep::exp_minus_100);
   } else if (elapsed >= fill_time_ + kFillEndMs) {
     stop_sound();
     machine_.clear();
-    machine_.change("exp_leave");
+    machine_.change(ExpStep::exp_leave);
     close_bars();
     restart_clock();
   }
@@ -287,8 +318,8 @@ void ExpState::change_level(int direction) {
   }
   make_logo();
   machine_.clear();
-  machine_.change("level_up");
-  machine_.change("exp_leave");
+  machine_.change(ExpStep::level_up);
+  machine_.change(ExpStep::exp_leave);
   close_bars();
   restart_clock();
 }
@@ -336,7 +367,7 @@ void ExpState::run_logo() {
   }
   if (logo_ && !logo_->update()) return;
   if (grant_.combat) grant_.combat->darken_ui();
-  machine_.change("level_screen");
+  machine_.change(ExpStep::level_screen);
   restart_clock();
 }
 
@@ -388,7 +419,7 @@ void ExpState::prepare_promote() {
   }
   game_.state().change("transition_out");
   machine_.clear();
-  machine_.change("wait");
+  machine_.change(ExpStep::wait);
   restart_clock();
 }
 
@@ -414,30 +445,39 @@ void ExpState::move_class() {
       "level_gain", Value::tuple({Value(unit->nid), Value(unit->level), Value(klass)})));
   if (grant_.combat) grant_.combat->darken_ui();
   machine_.clear();
-  machine_.change("level_screen");
+  machine_.change(ExpStep::level_screen);
   restart_clock();
 }
 
 Surface ExpState::draw(Surface surface) {
-  const std::optional<std::string> top = machine_.get_state();
-  if (!top) return surface;
-  const std::string& state = *top;
-  if (state == "init" || state == "exp_wait" || state == "exp_leave" || state == "exp0" || state == "exp100" ||
-      state == "exp-100" || state == "prepare_promote") {
-    if (mana_bar_) mana_bar_->draw(surface);
-    if (exp_bar_) exp_bar_->draw(surface);
-  } else if (state == "level_up") {
-    if (veil_.empty()) {
-      veil_ = engine::copy_surface(context_.services().sprites().get(SpriteDict::BG_BLACK));
-      engine::set_alpha(veil_, kLogoVeilAlpha);
-    }
-    engine::blit(surface, veil_);
-    if (logo_) {
-      logo_->update();
-      logo_->draw(surface);
-    }
-  } else if (state == "level_screen" && level_up_screen_) {
-    level_up_screen_->draw(surface, context_.get_time());
+  const std::optional<ExpStep> step = machine_.get_state();
+  if (!step) return surface;
+  switch (*step) {
+    case ExpStep::init:
+    case ExpStep::exp_wait:
+    case ExpStep::exp0:
+    case ExpStep::exp100:
+    case ExpStep::exp_minus_100:
+    case ExpStep::exp_leave:
+    case ExpStep::prepare_promote:
+      if (mana_bar_) mana_bar_->draw(surface);
+      if (exp_bar_) exp_bar_->draw(surface);
+      break;
+    case ExpStep::level_up:
+      if (veil_.empty()) {
+        veil_ = engine::copy_surface(context_.services().sprites().get(SpriteDict::BG_BLACK));
+        engine::set_alpha(veil_, kLogoVeilAlpha);
+      }
+      engine::blit(surface, veil_);
+      if (logo_) {
+        logo_->update();
+        logo_->draw(surface);
+      }
+      break;
+    case ExpStep::level_screen:
+      if (level_up_screen_) level_up_screen_->draw(surface, context_.get_time());
+      break;
+    default: break;
   }
   return surface;
 }

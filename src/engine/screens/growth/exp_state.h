@@ -34,6 +34,28 @@ class LevelUpScreen;
 class ManaBar;
 struct Klass;
 
+// The inner steps of one grant, in the order a plain grant passes them.
+// "init" and the modes a grant may start with ("promote", "class_change",
+// "stat_booster") are steps too; the texts are what tests and logs read.
+enum class ExpStep : std::uint8_t {
+  init,
+  exp_wait,
+  exp0,
+  exp100,
+  exp_minus_100,
+  exp_leave,
+  level_up,
+  level_screen,
+  prepare_promote,
+  promote,
+  class_change,
+  stat_booster,
+  wait,
+};
+std::string_view to_text(ExpStep step);
+// The step of that text, or nothing.
+std::optional<ExpStep> exp_step_from_text(std::string_view text);
+
 class ExpState final : public State {
  public:
   static constexpr int kFillWaitMs = 466;
@@ -58,7 +80,7 @@ class ExpState final : public State {
   static void give_all_class_skills(GameState& game, const std::shared_ptr<UnitObject>& unit);
 
   // For reading back.
-  std::optional<std::string> inner_state() const { return machine_.get_state(); }
+  std::optional<std::string> inner_state() const;
   const ExpBar* exp_bar() const { return exp_bar_.get(); }
   const ManaBar* mana_bar() const { return mana_bar_.get(); }
   const LevelUpScreen* level_up_screen() const { return level_up_screen_.get(); }
@@ -81,6 +103,10 @@ class ExpState final : public State {
   void apply_stat_changes(const NidMap<int>& changes);
   void start_sound();
   void stop_sound();
+  void run_init();
+  void run_exp_wait();
+  void run_stat_booster();
+  void run_wait();
 
   GameContext& context_;
   GameState& game_;
@@ -94,7 +120,7 @@ class ExpState final : public State {
   int old_mana_ = 0;
   int max_mana_ = 0;
   int mana_to_gain_ = 0;
-  SimpleStateMachine machine_{"init"};
+  StepStack<ExpStep> machine_{ExpStep::init};
   std::unique_ptr<ExpBar> exp_bar_;
   std::unique_ptr<ManaBar> mana_bar_;
   std::unique_ptr<Animation> logo_;

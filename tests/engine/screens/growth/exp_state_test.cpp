@@ -19,6 +19,7 @@
 #include "engine/screens/growth/level_up_screen.h"
 #include "growth_fixture.h"
 #include "harness/gauge_parser.h"
+#include "harness/log_capture.h"
 
 namespace qv::test {
 namespace {
@@ -79,6 +80,16 @@ TEST_F(ExpStateTest, GrantsEndAtTheRightLevelAndExperience) {
     }
     EXPECT_EQ(records_written().back().second, Value::tuple({Value(unit->nid), Value(c.given), Value("Lord")}));
   }
+}
+
+TEST_F(ExpStateTest, AGrantOfAnUnknownModeAsADamagedSaveMayHoldPlaysAsAPlainOne) {
+  LogCapture log;
+  auto unit = lord(5, 80);
+  grant(unit, 30, "level_sideways");
+  run_out();
+  EXPECT_EQ(unit->level, 6);
+  EXPECT_EQ(unit->exp, 10);
+  EXPECT_TRUE(log.contains("Unknown experience grant mode level_sideways"));
 }
 
 TEST_F(ExpStateTest, TheLevelChangesOneThirdOfASecondAfterTheFill) {

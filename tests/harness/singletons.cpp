@@ -29,6 +29,8 @@
 namespace qv::test {
 
 void reset_seams() {
+  // A cue an earlier test queued and never played does not play in this one.
+  game().cues.drain([](const Cue&) {});
   utility_seams() = UtilitySeams();
   resource_seams() = ResourceSeams();
   event_script_seams() = EventScriptSeams();

@@ -51,8 +51,8 @@ void register_event_layer_states(GameState& game, const std::shared_ptr<const Ru
 
 }  // namespace
 
-ScreenEventHooks screen_event_hooks(std::shared_ptr<const RunningEvents> running) {
-  return {[](const NID& level_nid) { return level_event_songs(db(), level_nid); }, &make_support_replays,
+ScreenEventHooks screen_event_hooks(std::shared_ptr<const RunningEvents> running, Database& database) {
+  return {[&database](const NID& level_nid) { return level_event_songs(database, level_nid); }, &make_support_replays,
           [running](const EventTrigger& trigger) {
             EventManager* manager = running->get();
             return manager && manager->should_trigger(trigger);

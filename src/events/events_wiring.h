@@ -12,12 +12,14 @@
 
 namespace qv {
 
+class Database;
+
 class GameState;
 class RunningEvents;
 
 void wire_events(GameState& game, std::shared_ptr<const RunningEvents> running);
 
-ScreenEventHooks screen_event_hooks(std::shared_ptr<const RunningEvents> running);
+ScreenEventHooks screen_event_hooks(std::shared_ptr<const RunningEvents> running, Database& database);
 OverworldEventHooks overworld_event_hooks(std::shared_ptr<const RunningEvents> running);
 
 }  // namespace qv

@@ -73,7 +73,7 @@ void wire_engine() {
   wire_graphics();
   wire_model(g);
   wire_map(g);
-  ScreenEventHooks screen_hooks = screen_event_hooks(running_events);
+  ScreenEventHooks screen_hooks = screen_event_hooks(running_events, g.services().database());
   screen_hooks.level_warm_up = [](const NID&) { return level_warm_up_jobs(); };
   wire_screens(g, std::move(screen_hooks));
   wire_overworld(g, overworld_event_hooks(running_events));

@@ -1,6 +1,7 @@
 #include "engine/screens/shop/shop_state.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,12 @@ void configure_list(menus::Shop& menu) {
 
 }  // namespace
 
+std::string_view to_text(ShopStep step) {
+  static constexpr std::array<std::string_view, 6> kShopStepTexts = {"open", "choice", "buy", "sell", "close", "preview"};
+  static_assert(kShopStepTexts.size() == static_cast<std::size_t>(ShopStep::preview) + 1, "one text per step");
+  return kShopStepTexts[static_cast<std::size_t>(step)];
+}
+
 ShopState::ShopState(std::string name, GameContext& context, MemoryObjects& objects)
     : State(std::move(name), context), game_context_(context), objects_(objects) {}
 
@@ -128,7 +135,7 @@ HookResult ShopState::start() {
   for (int i = 0; i < choice_menu_->num_options(); ++i) choice_menu_->option(i).font = "convo-white";
 
   menu_ = nullptr;
-  phase_ = "open";
+  step_ = ShopStep::open;
   say(shop_line(keys_, preview_ ? ShopLine::preview : ShopLine::opener));
   make_common();
   context().state().change("transition_in");
@@ -172,78 +179,102 @@ HookResult ShopState::take_input(std::string_view event) {
   if (menu_) move_menu(*menu_);
   if (event == "SELECT") select();
   else if (event == "BACK") back();
-  else if (event == "INFO" && menu_ && (phase_ == "buy" || phase_ == "sell" || phase_ == "preview")) toggle_help(*menu_);
+  else if (event == "INFO" && menu_ && browsing()) toggle_help(*menu_);
   return HookResult::None;
 }
 
+bool ShopState::browsing() const {
+  return step_ == ShopStep::buy || step_ == ShopStep::sell || step_ == ShopStep::preview;
+}
+
 void ShopState::select() {
-  if (phase_ == "open") {
-    game_context_.sound().play_sfx("Select 1");
-    if (current_msg_) current_msg_->warp_speed();
-    if (!speech_complete()) return;
-    if (preview_) {
-      phase_ = "preview";
-      menu_ = buy_menu_.get();
-    } else {
-      phase_ = "choice";
-      menu_ = choice_menu_.get();
-    }
-    menu_->set_takes_input(true);
-  } else if (phase_ == "choice") {
-    game_context_.sound().play_sfx("Select 1");
-    const MenuValue current = choice_menu_->get_current();
-    if (current == MenuValue(std::string("Buy"))) {
-      phase_ = "buy";
-      say(shop_line(keys_, ShopLine::buy));
-      menu_ = buy_menu_.get();
-      menu_->set_takes_input(true);
-    } else if (unit_ && !get_all_tradeable_items(*unit_).empty()) {
-      phase_ = "sell";
-      menu_ = sell_menu_.get();
-      menu_->set_takes_input(true);
-    }
-  } else if (phase_ == "buy") {
-    buy();
-  } else if (phase_ == "sell") {
-    sell();
-  } else if (phase_ == "close") {
-    game_context_.sound().play_sfx("Select 1");
-    if (speech_complete()) leave();
-    else current_msg_->warp_speed();
-  } else if (phase_ == "preview") {
-    if (buy_menu_->info_flag) {
-      toggle_help(*buy_menu_);
-    } else {
-      game_context_.sound().play_sfx("Select 4");
-      phase_ = "close";
-      menu_ = nullptr;
-      say(shop_line(keys_, ShopLine::leave));
-    }
+  switch (step_) {
+    case ShopStep::open: select_open(); break;
+    case ShopStep::choice: select_choice(); break;
+    case ShopStep::buy: buy(); break;
+    case ShopStep::sell: sell(); break;
+    case ShopStep::close: select_close(); break;
+    case ShopStep::preview: select_preview(); break;
   }
 }
 
 void ShopState::back() {
-  if (phase_ == "open" || phase_ == "close") {
-    game_context_.sound().play_sfx("Select 4");
-    leave();
-  } else if (phase_ == "choice") {
-    game_context_.sound().play_sfx("Select 4");
-    phase_ = "close";
-    menu_ = nullptr;
-    say(shop_line(keys_, ShopLine::leave));
-  } else if (phase_ == "buy" || phase_ == "sell") {
-    if (menu_ && menu_->info_flag) {
-      toggle_help(*menu_);
-      return;
-    }
-    game_context_.sound().play_sfx("Select 4");
-    if (menu_) menu_->set_takes_input(false);
-    phase_ = "choice";
-    menu_ = choice_menu_.get();
-    say(shop_line(keys_, ShopLine::again));
-  } else if (phase_ == "preview") {
-    select();
+  switch (step_) {
+    case ShopStep::open:
+    case ShopStep::close:
+      game_context_.sound().play_sfx("Select 4");
+      leave();
+      break;
+    case ShopStep::choice:
+      game_context_.sound().play_sfx("Select 4");
+      start_closing();
+      break;
+    case ShopStep::buy:
+    case ShopStep::sell: back_to_choice(); break;
+    case ShopStep::preview: select_preview(); break;
   }
+}
+
+void ShopState::select_open() {
+  game_context_.sound().play_sfx("Select 1");
+  if (current_msg_) current_msg_->warp_speed();
+  if (!speech_complete()) return;
+  if (preview_) {
+    step_ = ShopStep::preview;
+    menu_ = buy_menu_.get();
+  } else {
+    step_ = ShopStep::choice;
+    menu_ = choice_menu_.get();
+  }
+  menu_->set_takes_input(true);
+}
+
+void ShopState::select_choice() {
+  game_context_.sound().play_sfx("Select 1");
+  const MenuValue current = choice_menu_->get_current();
+  if (current == MenuValue(std::string("Buy"))) {
+    step_ = ShopStep::buy;
+    say(shop_line(keys_, ShopLine::buy));
+    menu_ = buy_menu_.get();
+    menu_->set_takes_input(true);
+  } else if (unit_ && !get_all_tradeable_items(*unit_).empty()) {
+    step_ = ShopStep::sell;
+    menu_ = sell_menu_.get();
+    menu_->set_takes_input(true);
+  }
+}
+
+void ShopState::select_close() {
+  game_context_.sound().play_sfx("Select 1");
+  if (speech_complete()) leave();
+  else current_msg_->warp_speed();
+}
+
+void ShopState::select_preview() {
+  if (buy_menu_->info_flag) {
+    toggle_help(*buy_menu_);
+    return;
+  }
+  game_context_.sound().play_sfx("Select 4");
+  start_closing();
+}
+
+void ShopState::start_closing() {
+  step_ = ShopStep::close;
+  menu_ = nullptr;
+  say(shop_line(keys_, ShopLine::leave));
+}
+
+void ShopState::back_to_choice() {
+  if (menu_ && menu_->info_flag) {
+    toggle_help(*menu_);
+    return;
+  }
+  game_context_.sound().play_sfx("Select 4");
+  if (menu_) menu_->set_takes_input(false);
+  step_ = ShopStep::choice;
+  menu_ = choice_menu_.get();
+  say(shop_line(keys_, ShopLine::again));
 }
 
 void ShopState::trade_money(int price) {
@@ -337,7 +368,8 @@ void ShopState::_draw(Surface& surf) {
 
 Surface ShopState::draw(Surface surface) {
   _draw(surface);
-  const bool selling = phase_ == "sell" || (phase_ == "choice" && choice_menu_->get_current_index() == 1);
+  const bool selling =
+      step_ == ShopStep::sell || (step_ == ShopStep::choice && choice_menu_->get_current_index() == 1);
   if (selling && sell_menu_) {
     sell_menu_->draw(surface);
   } else {
@@ -346,7 +378,7 @@ Surface ShopState::draw(Surface surface) {
       for (const Heading& heading : kStockHeadings)
         render_text(surface, {"text"}, {translate(heading.text)}, {"yellow"}, {heading.x, 64}, HAlignment::CENTER);
   }
-  if (phase_ == "choice" && speech_complete()) choice_menu_->draw(surface);
+  if (step_ == ShopStep::choice && speech_complete()) choice_menu_->draw(surface);
   return surface;
 }
 

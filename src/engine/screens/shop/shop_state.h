@@ -7,6 +7,7 @@
 // the stock shown lives in the screen. A preview shop only shows its
 // wares. Leaving pops the screen and lets the paused event go on.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,12 @@ class Shop;
 class Simple;
 }  // namespace menus
 
+// Where the shopkeeper screen stands: the opening line, the Buy/Sell
+// choice, a list taking input, the parting line, or a preview's wares. The
+// texts are what tests read.
+enum class ShopStep : std::uint8_t { open, choice, buy, sell, close, preview };
+std::string_view to_text(ShopStep step);
+
 class ShopState : public State {
  public:
   ShopState(std::string name, GameContext& context, MemoryObjects& objects);
@@ -45,7 +52,7 @@ class ShopState : public State {
   Surface draw(Surface surface) override;
 
   // "open", "choice", "buy", "sell", "preview" or "close".
-  const std::string& shop_phase() const { return phase_; }
+  std::string_view shop_phase() const { return to_text(step_); }
   // The text of the speech box shown now.
   const std::string& speech() const;
   const ShopSpeech& speech_keys() const { return keys_; }
@@ -80,11 +87,21 @@ class ShopState : public State {
   std::unique_ptr<DialogBox> current_msg_;
   widgets::PopUpDisplay money_counter_disp_{{223, 32}};
   ShopSpeech keys_;
-  std::string phase_ = "open";
 
  private:
   void select();
   void back();
+  // SELECT in each step.
+  void select_open();
+  void select_choice();
+  void select_close();
+  void select_preview();
+  // BACK from a list: the help box hides first, else the choice again.
+  void back_to_choice();
+  // The parting line; the next SELECT or BACK leaves.
+  void start_closing();
+  // The step in which INFO toggles the help box of the list taking input.
+  bool browsing() const;
   void buy();
   void sell();
   void leave();
@@ -92,6 +109,7 @@ class ShopState : public State {
 
   std::string shop_id_;
   std::string flavor_;
+  ShopStep step_ = ShopStep::open;
   bool preview_ = false;
   bool has_stock_ = false;
   std::shared_ptr<menus::Shop> sell_menu_;

@@ -1,6 +1,7 @@
 #include "engine/screens/manage/prep_market_state.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -56,6 +57,12 @@ bool holds(const std::vector<menus::ItemPtr>& items, const menus::ItemPtr& item)
 
 }  // namespace
 
+std::string_view to_text(MarketStep step) {
+  static constexpr std::array<std::string_view, 3> kMarketStepTexts = {"free", "buy", "sell"};
+  static_assert(kMarketStepTexts.size() == static_cast<std::size_t>(MarketStep::sell) + 1, "one text per step");
+  return kMarketStepTexts[static_cast<std::size_t>(step)];
+}
+
 PrepMarketState::PrepMarketState(std::string name, GameContext& context, MemoryObjects& objects)
     : State(std::move(name), context), game_context_(context), objects_(objects) {}
 
@@ -83,7 +90,7 @@ HookResult PrepMarketState::start() {
                                                  std::string("menu_bg_brown"));
   choice_menu_->gem = menus::Gem::NONE;
   menu_ = nullptr;
-  state_ = "free";
+  step_ = MarketStep::free;
   money_counter_disp_ = widgets::PopUpDisplay({66, 120});
   context().state().change("transition_in");
   return HookResult::Repeat;
@@ -128,21 +135,23 @@ void PrepMarketState::move(bool first_push) {
       else display_menu_->move_right(first_push);
     }
   }
-  if (state_ == "free") display_menu_ = choice_menu_->get_current_index() == 0 ? buy_menu_.get() : sell_menu_.get();
+  if (step_ == MarketStep::free) display_menu_ = choice_menu_->get_current_index() == 0 ? buy_menu_.get() : sell_menu_.get();
 }
 
 void PrepMarketState::select() {
-  if (state_ == "free") {
-    const bool buying = choice_menu_->get_current_index() == 0;
-    menu_ = buying ? buy_menu_.get() : sell_menu_.get();
-    display_menu_ = menu_;
-    menu_->set_takes_input(true);
-    state_ = buying ? "buy" : "sell";
-  } else if (state_ == "buy") {
-    buy();
-  } else if (state_ == "sell") {
-    sell();
+  switch (step_) {
+    case MarketStep::free: open_list(); break;
+    case MarketStep::buy: buy(); break;
+    case MarketStep::sell: sell(); break;
   }
+}
+
+void PrepMarketState::open_list() {
+  const bool buying = choice_menu_->get_current_index() == 0;
+  menu_ = buying ? buy_menu_.get() : sell_menu_.get();
+  display_menu_ = menu_;
+  menu_->set_takes_input(true);
+  step_ = buying ? MarketStep::buy : MarketStep::sell;
 }
 
 void PrepMarketState::back() {
@@ -159,7 +168,7 @@ void PrepMarketState::back() {
   game_context_.sound().play_sfx("Select 4");
   menu_->set_takes_input(false);
   menu_ = nullptr;
-  state_ = "free";
+  step_ = MarketStep::free;
 }
 
 void PrepMarketState::exchange(int amount) {

@@ -7,6 +7,7 @@
 // and the item moves change directly (outside the action log); the money
 // record goes through the runner.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ class Choice;
 class Market;
 }  // namespace menus
 
+// Whether the Buy/Sell choice takes input ("free") or one of the lists
+// does. The texts are what tests read.
+enum class MarketStep : std::uint8_t { free, buy, sell };
+std::string_view to_text(MarketStep step);
+
 class PrepMarketState final : public State {
  public:
   PrepMarketState(std::string name, GameContext& context, MemoryObjects& objects);
@@ -44,7 +50,7 @@ class PrepMarketState final : public State {
   void update_options();
 
   // "free" (the choice takes input), "buy" or "sell".
-  const std::string& market_state() const { return state_; }
+  std::string_view market_state() const { return to_text(step_); }
   menus::Market* buy_menu() const { return buy_menu_.get(); }
   menus::Market* sell_menu() const { return sell_menu_.get(); }
   menus::Market* display_menu() const { return display_menu_; }
@@ -54,6 +60,8 @@ class PrepMarketState final : public State {
   GameState& game_state() const;
   void move(bool first_push);
   void select();
+  // SELECT on the choice: its list takes input.
+  void open_list();
   void back();
   void buy();
   void sell();
@@ -71,7 +79,7 @@ class PrepMarketState final : public State {
   menus::Market* display_menu_ = nullptr;
   // The list taking input; null while the choice does.
   menus::Market* menu_ = nullptr;
-  std::string state_ = "free";
+  MarketStep step_ = MarketStep::free;
   widgets::PopUpDisplay money_counter_disp_{{66, 120}};
 };
 

@@ -1,6 +1,7 @@
 #include "engine/screens/combat/mock_combat.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "data/resources/resources.h"
@@ -27,6 +28,13 @@ constexpr int kPartnerGap = 20;
 
 int preview_damage() { return static_cast<int>(general_random::randint(kLeastDamage, kMostDamage)); }
 }  // namespace
+
+std::string_view to_text(PreviewStep step) {
+  static constexpr std::array<std::string_view, 7> kPreviewStepTexts = {
+      "init", "begin_phase", "anim", "hp_change", "end_phase", "end_combat", "done"};
+  static_assert(kPreviewStepTexts.size() == static_cast<std::size_t>(PreviewStep::done) + 1, "one text per step");
+  return kPreviewStepTexts[static_cast<std::size_t>(step)];
+}
 
 MockCombat::MockCombat(const Services& services) : services_(services) {}
 
@@ -97,39 +105,59 @@ bool MockCombat::acting_on_right() const {
 // --- the preview ---
 
 bool MockCombat::update() {
-  const std::string before = state;
+  const PreviewStep before = state;
   const std::int64_t now = engine::get_time();
-  const std::int64_t elapsed = now - last_update;
-  const auto both_done = [this] {
-    return (!left_battle_anim || left_battle_anim->done()) && (!right_battle_anim || right_battle_anim->done());
-  };
-  if (state == "init" && elapsed > kOpeningMs) state = "begin_phase";
-  if (state == "begin_phase") {
-    damage = preview_damage();
-    set_up_combat_animation();
-  } else if (state == "anim") {
-    if (both_done()) state = "end_phase";
-  } else if (state == "hp_change") {
-    if (current_battle_anim && current_battle_anim->can_proceed() && elapsed > kHitPauseMs) {
-      current_battle_anim->resume();
-      state = "anim";
-    }
-  } else if (state == "end_phase") {
-    state = "begin_phase";
-  } else if (state == "end_combat") {
-    if (both_done()) {
-      focus_exp();
-      move_camera();
-      state = "done";
-    }
-  }
+  run_preview_step(now - last_update);
   if (state != before) last_update = now;
   update_anims();
-  return state == "done";
+  return state == PreviewStep::done;
+}
+
+void MockCombat::run_preview_step(std::int64_t elapsed) {
+  switch (state) {
+    case PreviewStep::init: run_preview_opening(elapsed); break;
+    case PreviewStep::begin_phase: begin_preview_phase(); break;
+    case PreviewStep::anim:
+      if (preview_anims_done()) state = PreviewStep::end_phase;
+      break;
+    case PreviewStep::hp_change: run_preview_strike_pause(elapsed); break;
+    case PreviewStep::end_phase: state = PreviewStep::begin_phase; break;
+    case PreviewStep::end_combat: end_preview(); break;
+    case PreviewStep::done: break;
+  }
+}
+
+// The opening pause gives way to the first phase in the same update.
+void MockCombat::run_preview_opening(std::int64_t elapsed) {
+  if (elapsed <= kOpeningMs) return;
+  state = PreviewStep::begin_phase;
+  begin_preview_phase();
+}
+
+void MockCombat::begin_preview_phase() {
+  damage = preview_damage();
+  set_up_combat_animation();
+}
+
+void MockCombat::run_preview_strike_pause(std::int64_t elapsed) {
+  if (!current_battle_anim || !current_battle_anim->can_proceed() || elapsed <= kHitPauseMs) return;
+  current_battle_anim->resume();
+  state = PreviewStep::anim;
+}
+
+void MockCombat::end_preview() {
+  if (!preview_anims_done()) return;
+  focus_exp();
+  move_camera();
+  state = PreviewStep::done;
+}
+
+bool MockCombat::preview_anims_done() const {
+  return (!left_battle_anim || left_battle_anim->done()) && (!right_battle_anim || right_battle_anim->done());
 }
 
 void MockCombat::set_up_combat_animation() {
-  state = "anim";
+  state = PreviewStep::anim;
   current_battle_anim = right_battle_anim.get();
   if (current_battle_anim) current_battle_anim->start_anim(pose);
   focus_right = true;
@@ -174,13 +202,13 @@ void MockCombat::start_hit(bool /*sound*/, bool miss) {
     miss_anim();
     return;
   }
-  state = "hp_change";
+  state = PreviewStep::hp_change;
   generate_damage_numbers();
 }
 
 void MockCombat::spell_hit() {
   last_update = engine::get_time();
-  state = "hp_change";
+  state = PreviewStep::hp_change;
   generate_damage_numbers();
   if (get_damage() <= 0) no_damage();
 }

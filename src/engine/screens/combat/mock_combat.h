@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,12 @@
 namespace qv {
 
 class PanoramaBackground;
+
+// The preview's steps: the opening pause, a phase starting, its pose
+// playing, the pause after a strike, the phase ending, and the close-up
+// once the fight is over. The texts are what tests read.
+enum class PreviewStep : std::uint8_t { init, begin_phase, anim, hp_change, end_phase, end_combat, done };
+std::string_view to_text(PreviewStep step);
 
 class MockCombat : public ExpHost, public AnimationOwner {
  public:
@@ -169,7 +176,7 @@ class MockCombat : public ExpHost, public AnimationOwner {
   std::shared_ptr<BattleAnimation> rp_battle_anim;
   BattleAnimation* current_battle_anim = nullptr;  // one of the four, or none
   std::string pose = "Attack";
-  std::string state = "init";
+  PreviewStep state = PreviewStep::init;
   std::int64_t last_update = 0;
 
   Surface left_platform;
@@ -210,6 +217,15 @@ class MockCombat : public ExpHost, public AnimationOwner {
   std::unique_ptr<PanoramaBackground> bg;
   // The images, animations and constants the stage draws with.
   const Services& services_;
+
+ private:
+  // One preview step, `elapsed` ms after the last change of step.
+  void run_preview_step(std::int64_t elapsed);
+  void run_preview_opening(std::int64_t elapsed);
+  void begin_preview_phase();
+  void run_preview_strike_pause(std::int64_t elapsed);
+  void end_preview();
+  bool preview_anims_done() const;
 };
 
 }  // namespace qv

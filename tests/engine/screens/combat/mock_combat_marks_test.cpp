@@ -108,27 +108,27 @@ TEST_F(MockCombatMarksTest, ThePreviewStrikesAgainAndAgainWithMadeUpDamage) {
   EXPECT_EQ(stage.current_battle_anim, right.get());
   EXPECT_EQ(stage.platform_offset, 1.0);
   stage.update();
-  EXPECT_EQ(stage.state, "init");
+  EXPECT_EQ(to_text(stage.state), "init");
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     next_frame(round == 0 ? 401 : 16);
     stage.update();
     if (round > 0) stage.update();  // "end_phase" gives way to a new phase
-    ASSERT_EQ(stage.state, "anim");
+    ASSERT_EQ(to_text(stage.state), "anim");
     EXPECT_EQ(right->poses.size(), static_cast<std::size_t>(round + 1));
     EXPECT_GE(stage.damage, 4);
     EXPECT_LE(stage.damage, 25);
     stage.start_hit();
-    EXPECT_EQ(stage.state, "hp_change");
+    EXPECT_EQ(to_text(stage.state), "hp_change");
     next_frame(450);
     stage.update();
-    EXPECT_EQ(stage.state, "hp_change") << "the pause lasts more than 450 ms";
+    EXPECT_EQ(to_text(stage.state), "hp_change") << "the pause lasts more than 450 ms";
     next_frame(1);
     stage.update();
     EXPECT_EQ(right->resumed, round + 1);
     right->running = false;
     stage.update();
-    EXPECT_EQ(stage.state, "end_phase");
+    EXPECT_EQ(to_text(stage.state), "end_phase");
   }
   EXPECT_EQ(right->poses, (std::vector<std::string>{"Attack", "Attack", "Attack"}));
 }

@@ -83,7 +83,7 @@ void BM_SwordsmenFrame(benchmark::State& state) {
   qv::Surface surface = qv::engine::create_surface({240, 160});
   for (auto _ : state) {
     if (right->done()) right->start_anim("Attack");
-    if (right->state == "wait") right->resume();
+    if (right->state == qv::BattleAnimState::wait) right->resume();
     right->update();
     left->update();
     left->draw_under(surface);

@@ -1,5 +1,6 @@
 #include "engine/combat/battle_animation.h"
 
+#include <array>
 #include <utility>
 
 #include "engine/game/model_seams.h"
@@ -28,6 +29,14 @@ std::unique_ptr<BattleAnimationMaker>& installed() {
 }
 
 }  // namespace
+
+std::string_view to_text(BattleAnimState state) {
+  static constexpr std::array<std::string_view, 5> kBattleAnimStateTexts = {"inert", "run", "wait", "dying",
+                                                                            "leaving"};
+  static_assert(kBattleAnimStateTexts.size() == static_cast<std::size_t>(BattleAnimState::leaving) + 1,
+                "one text per state");
+  return kBattleAnimStateTexts[static_cast<std::size_t>(state)];
+}
 
 void install_battle_animation_maker(std::unique_ptr<BattleAnimationMaker> maker) {
   installed() = maker ? std::move(maker) : std::make_unique<NoBattleAnimations>();

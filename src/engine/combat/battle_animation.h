@@ -13,6 +13,7 @@
 //   simply show no flash.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,12 @@ class AnimationOwner {
   virtual void pan_back() {}
 };
 
+// What a battle animation is doing: nothing (it is no longer drawn),
+// playing its pose, paused for the strike, fading out in death, or
+// shrinking back to its tile. The texts are what tests and logs read.
+enum class BattleAnimState : std::uint8_t { inert, run, wait, dying, leaving };
+std::string_view to_text(BattleAnimState state);
+
 class BattleAnimation {
  public:
   // A tint colour; a channel may be negative, which darkens it.
@@ -86,8 +93,7 @@ class BattleAnimation {
                     int y_offset = 0) = 0;
   virtual void draw_over(Surface& surface, Point shake = {}, int range_offset = 0, int pan_offset = 0) = 0;
 
-  // "inert", "run", "wait", "dying" or "leaving".
-  virtual const std::string& get_state() const = 0;
+  virtual BattleAnimState get_state() const = 0;
   virtual const std::string& get_current_pose() const = 0;
   virtual bool has_pose(std::string_view pose) const = 0;
   // Not playing anything but a stand pose (or a finished script).

@@ -15,7 +15,7 @@ class BattleAnimationStub : public BattleAnimation {
   void draw_under(Surface&, Point, int, int) override {}
   void draw(Surface&, Point, int, int, int) override {}
   void draw_over(Surface&, Point, int, int) override {}
-  const std::string& get_state() const override { return state_; }
+  BattleAnimState get_state() const override { return BattleAnimState::run; }
   const std::string& get_current_pose() const override { return pose_; }
   bool has_pose(std::string_view) const override { return false; }
   bool done() const override { return true; }
@@ -44,7 +44,6 @@ class BattleAnimationStub : public BattleAnimation {
   void reset_unit() override {}
 
  private:
-  std::string state_ = "run";
   std::string pose_;
 };
 

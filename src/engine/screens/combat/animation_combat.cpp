@@ -917,7 +917,7 @@ void AnimationCombat::start_dying() {
   };
   fall(left, left_battle_anim);
   fall(right, right_battle_anim);
-  if (someone_fell && current_battle_anim && current_battle_anim->get_state() != "dying")
+  if (someone_fell && current_battle_anim && current_battle_anim->get_state() != BattleAnimState::dying)
     current_battle_anim->wait_for_dying();
 }
 

@@ -100,7 +100,7 @@ struct AnimCommands {
   }
 
   static void strike_spell(Player& p, bool heavy) {
-    p.state = "wait";
+    p.state = BattleAnimState::wait;
     p.processing = false;
     if (p.owner) {
       if (heavy)
@@ -186,7 +186,7 @@ struct AnimCommands {
          p.under_frame = frame(p, a, 1);
          p.over_frame = nullptr;
          p.processing = false;
-         p.state = "wait";
+         p.state = BattleAnimState::wait;
          p.in_basic_state = true;
        }},
       {"miss",

@@ -138,7 +138,7 @@ BattleAnimationPlayer::BattleAnimationPlayer(BattleAnimRegistry& registry, Anima
 }
 
 void BattleAnimationPlayer::clear() {
-  state = "inert";
+  state = BattleAnimState::inert;
   current_pose.clear();
   script_idx = 0;
   processing = false;
@@ -209,7 +209,7 @@ void BattleAnimationPlayer::start_anim(std::string_view pose) {
 }
 
 void BattleAnimationPlayer::reset_frames() {
-  state = "run";
+  state = BattleAnimState::run;
   frame_count = 0;
   num_frames = 0;
 }
@@ -219,7 +219,7 @@ void BattleAnimationPlayer::dodge() { start_anim(at_range ? "RangedDodge" : "Dod
 void BattleAnimationPlayer::damaged() { start_anim(at_range ? "RangedDamaged" : "Damaged"); }
 
 void BattleAnimationPlayer::resume() {
-  if (state == "wait") reset_frames();
+  if (state == BattleAnimState::wait) reset_frames();
   for (auto& child : child_effects) child->resume();
   for (auto& child : under_child_effects) child->resume();
   wait_for_hit = false;
@@ -228,9 +228,9 @@ void BattleAnimationPlayer::resume() {
 void BattleAnimationPlayer::end_current_pose() {
   if (has_pose("Stand")) {
     current_pose = get_stand();
-    state = "run";
+    state = BattleAnimState::run;
   } else {
-    state = "inert";
+    state = BattleAnimState::inert;
   }
   if (pan_away) {
     pan_away = false;
@@ -241,7 +241,7 @@ void BattleAnimationPlayer::end_current_pose() {
 
 void BattleAnimationPlayer::finish() {
   current_pose = get_stand();
-  state = "leaving";
+  state = BattleAnimState::leaving;
   script_idx = 0;
 }
 
@@ -250,8 +250,8 @@ void BattleAnimationPlayer::initiate_transform() {
 }
 
 bool BattleAnimationPlayer::done() const {
-  if (state == "inert") return true;
-  if (state != "run") return false;
+  if (state == BattleAnimState::inert) return true;
+  if (state != BattleAnimState::run) return false;
   if (std::find(std::begin(idle_poses), std::end(idle_poses), current_pose) != std::end(idle_poses)) return true;
   if (transform_ || refresh_) {
     const Pose* pose = find_pose(current_pose);
@@ -261,10 +261,12 @@ bool BattleAnimationPlayer::done() const {
   return false;
 }
 
-bool BattleAnimationPlayer::can_proceed() const { return loop.has_value() || state == "wait" || done(); }
+bool BattleAnimationPlayer::can_proceed() const {
+  return loop.has_value() || state == BattleAnimState::wait || done();
+}
 
 void BattleAnimationPlayer::start_dying_animation() {
-  state = "dying";
+  state = BattleAnimState::dying;
   death_opacity.clear();
   for (const auto& [value, run] : kDeathRuns) death_opacity.insert(death_opacity.end(), run, value);
   // Used from the back, one an update.
@@ -373,49 +375,63 @@ void BattleAnimationPlayer::read_script() {
 }
 
 void BattleAnimationPlayer::update() {
-  if (state == "run") {
-    if (frame_count >= num_frames) read_script();
-    if (const Pose* pose = find_pose(current_pose)) {
-      const auto length = static_cast<int>(pose->timeline.size());
-      if (script_idx >= length) {
-        const bool idle =
-            std::find(std::begin(idle_poses), std::end(idle_poses), current_pose) != std::end(idle_poses);
-        if (idle)
-          script_idx = 0;
-        else if (transform_ || refresh_)
-          script_idx = length - 1;
-        else
-          end_current_pose();
-      }
-    } else {
-      end_current_pose();
-    }
-    ++frame_count;
-    if (entrance_counter > 0) --entrance_counter;
-  } else if (state == "dying") {
-    if (!death_opacity.empty()) {
-      const int value = death_opacity.back();
-      death_opacity.pop_back();
-      if (value == kDeathMarker) {
-        opacity = 255;
-        flash(100, {{248, 248, 248}});
-        registry_.services().sound().play_sfx("CombatDeath");
-      } else {
-        opacity = value;
-      }
-    }
-    if (death_opacity.empty()) state = "inert";
-  } else if (state == "leaving") {
-    if (++entrance_counter > entrance_frames) {
-      entrance_counter = entrance_frames;
-      state = "inert";
-    }
+  switch (state) {
+    case BattleAnimState::run: run_pose(); break;
+    case BattleAnimState::dying: run_death_fade(); break;
+    case BattleAnimState::leaving: run_leaving(); break;
+    case BattleAnimState::inert:
+    case BattleAnimState::wait: break;
   }
   for (auto& child : child_effects) child->update();
   for (auto& child : under_child_effects) child->update();
-  const auto inert = [](const std::unique_ptr<BattleAnimation>& child) { return child->get_state() == "inert"; };
+  const auto inert = [](const std::unique_ptr<BattleAnimation>& child) {
+    return child->get_state() == BattleAnimState::inert;
+  };
   std::erase_if(child_effects, inert);
   std::erase_if(under_child_effects, inert);
+}
+
+void BattleAnimationPlayer::run_pose() {
+  if (frame_count >= num_frames) read_script();
+  if (const Pose* pose = find_pose(current_pose)) {
+    const auto length = static_cast<int>(pose->timeline.size());
+    if (script_idx >= length) {
+      const bool idle =
+          std::find(std::begin(idle_poses), std::end(idle_poses), current_pose) != std::end(idle_poses);
+      if (idle)
+        script_idx = 0;
+      else if (transform_ || refresh_)
+        script_idx = length - 1;
+      else
+        end_current_pose();
+    }
+  } else {
+    end_current_pose();
+  }
+  ++frame_count;
+  if (entrance_counter > 0) --entrance_counter;
+}
+
+void BattleAnimationPlayer::run_death_fade() {
+  if (!death_opacity.empty()) {
+    const int value = death_opacity.back();
+    death_opacity.pop_back();
+    if (value == kDeathMarker) {
+      opacity = 255;
+      flash(100, {{248, 248, 248}});
+      registry_.services().sound().play_sfx("CombatDeath");
+    } else {
+      opacity = value;
+    }
+  }
+  if (death_opacity.empty()) state = BattleAnimState::inert;
+}
+
+void BattleAnimationPlayer::run_leaving() {
+  if (++entrance_counter > entrance_frames) {
+    entrance_counter = entrance_frames;
+    state = BattleAnimState::inert;
+  }
 }
 
 // --- drawing ---
@@ -476,7 +492,7 @@ void BattleAnimationPlayer::draw_children(std::vector<std::unique_ptr<BattleAnim
 }
 
 void BattleAnimationPlayer::draw_under(Surface& surface, Point shake, int range_offset, int pan_offset) {
-  if (state == "inert") return;
+  if (state == BattleAnimState::inert) return;
   for (auto& child : under_child_effects) child->draw_under(surface, shake, range_offset, pan_offset);
   if (auto placed = place(under_frame, shake, range_offset, pan_offset, 0))
     engine::blit(surface, placed->image, placed->pos, std::nullopt, blend);
@@ -484,13 +500,13 @@ void BattleAnimationPlayer::draw_under(Surface& surface, Point shake, int range_
 }
 
 void BattleAnimationPlayer::draw_over(Surface& surface, Point shake, int range_offset, int pan_offset) {
-  if (state == "inert" || !over_frame) return;
+  if (state == BattleAnimState::inert || !over_frame) return;
   if (auto placed = place(over_frame, shake, range_offset, pan_offset, 0))
     engine::blit(surface, placed->image, placed->pos, std::nullopt, blend);
 }
 
 void BattleAnimationPlayer::draw(Surface& surface, Point shake, int range_offset, int pan_offset, int y_offset) {
-  if (state == "inert") return;
+  if (state == BattleAnimState::inert) return;
   if (background && blend == engine::BLEND_NONE) engine::blit(surface, background, {0, 0}, std::nullopt,
                                                                engine::BLEND_RGB_ADD);
   draw_children(under_child_effects, surface, range_offset, pan_offset);

@@ -79,7 +79,7 @@ class BattleAnimationPlayer final : public BattleAnimation {
   void draw(Surface& surface, Point shake = {}, int range_offset = 0, int pan_offset = 0,
             int y_offset = 0) override;
   void draw_over(Surface& surface, Point shake = {}, int range_offset = 0, int pan_offset = 0) override;
-  const std::string& get_state() const override { return state; }
+  BattleAnimState get_state() const override { return state; }
   const std::string& get_current_pose() const override { return current_pose; }
   bool has_pose(std::string_view pose) const override;
   bool done() const override;
@@ -136,7 +136,7 @@ class BattleAnimationPlayer final : public BattleAnimation {
   std::map<std::string, const Pose*, std::less<>> poses;
 
   // Run-time fields (see clear()).
-  std::string state = "inert";
+  BattleAnimState state = BattleAnimState::inert;
   std::string current_pose;
   int script_idx = 0;
   bool processing = false;
@@ -180,6 +180,10 @@ class BattleAnimationPlayer final : public BattleAnimation {
   int entrance_counter = 0;
 
  private:
+  // One update of each state that moves on by itself.
+  void run_pose();
+  void run_death_fade();
+  void run_leaving();
   void read_script();
   std::unique_ptr<BattleAnimationPlayer> make_effect(std::string_view effect_nid, bool enemy,
                                                      std::optional<std::string_view> pose);

@@ -37,7 +37,7 @@ TEST_F(BattleAnimationCommandsTest, TheStrikeCommandsCallTheOwnerAndMoveThePartn
   attacker->run_command(cmd("miss"));
   EXPECT_EQ(defender->current_pose, "Dodge");
   attacker->run_command(cmd("spell_hit_2"));
-  EXPECT_EQ(attacker->state, "wait");
+  EXPECT_EQ(to_text(attacker->state), "wait");
   EXPECT_EQ(owner.calls, (std::vector<std::string>{"shake", "hit", "miss", "shake 4", "spell_hit", "hit_modifiers"}));
   // At range the partner plays the ranged poses.
   auto far = player({{"Stand", {cmd("wait", {1})}}}, nullptr, 1);

@@ -59,17 +59,17 @@ TEST_F(BattleAnimationPlayerTest, AWaitForHitPausesOnlyUntilTheFirstResume) {
                         cmd("frame", {1, "d"})}}});
   anim->start_anim("Attack");
   anim->update();
-  EXPECT_EQ(anim->state, "wait");
+  EXPECT_EQ(to_text(anim->state), "wait");
   EXPECT_EQ(frame_of(*anim), "a");
   EXPECT_EQ(anim->under_frame->nid, "b");
   EXPECT_TRUE(anim->can_proceed());
   anim->update();
-  EXPECT_EQ(anim->state, "wait");
+  EXPECT_EQ(to_text(anim->state), "wait");
   anim->resume();
   anim->update();
   EXPECT_EQ(frame_of(*anim), "c");
   anim->update();
-  EXPECT_EQ(anim->state, "run");
+  EXPECT_EQ(to_text(anim->state), "run");
   EXPECT_EQ(frame_of(*anim), "d");
   EXPECT_FALSE(anim->in_basic_state);
 }
@@ -103,13 +103,13 @@ TEST_F(BattleAnimationPlayerTest, TheDeathSequenceFadesOverEightySevenUpdatesWit
   anim->start_dying_animation();
   std::vector<int> opacities;
   int flash_at = 0;
-  while (anim->state == "dying" && opacities.size() < 200) {
+  while (to_text(anim->state) == "dying" && opacities.size() < 200) {
     anim->update();
     opacities.push_back(anim->opacity);
     if (!flash_at && !anim->flash_color.empty()) flash_at = static_cast<int>(opacities.size());
   }
   ASSERT_EQ(opacities.size(), 87u);
-  EXPECT_EQ(anim->state, "inert");
+  EXPECT_EQ(to_text(anim->state), "inert");
   EXPECT_TRUE(anim->done());
   EXPECT_EQ(flash_at, 35);
   EXPECT_EQ(anim->flash_counter, 100);
@@ -152,7 +152,7 @@ TEST_F(BattleAnimationPlayerTest, TheDeathFlashWhitensOnlyTheFiguresOwnPixels) {
 
   anim->start_dying_animation();
   int frames = 0, white_frames = 0, stray = 0;
-  while (anim->state == "dying" && frames < 200) {
+  while (to_text(anim->state) == "dying" && frames < 200) {
     anim->update();
     const Surface screen = drawn();
     ++frames;
@@ -189,7 +189,7 @@ TEST_F(BattleAnimationPlayerTest, APoseEndsInTheStandPoseOrLeavesAnAnimationWith
   auto effect_only = player({{"Attack", {cmd("frame", {1, "b"})}}});
   effect_only->start_anim("Attack");
   effect_only->update();
-  EXPECT_EQ(effect_only->state, "inert");
+  EXPECT_EQ(to_text(effect_only->state), "inert");
 
   // A pose the animation lacks ends at once.
   standing->start_anim("Critical2");

@@ -136,19 +136,19 @@ void OverworldUnitSprite::set_transition(std::string_view new_state) {
     fake_position_ = current;
   } else if (new_state == "fake_in") {
     fake_position_.reset();
-    change_state("fake_transition_in");
+    change_state(OverworldSpriteState::fake_transition_in);
   } else if (new_state == "fake_out" || new_state == "rescue") {
     fake_position_ = current;
-    change_state("fake_transition_out");
+    change_state(OverworldSpriteState::fake_transition_out);
   }
 }
 
-void OverworldUnitSprite::change_state(std::string_view new_state) {
-  state = std::string(new_state);
-  if (new_state == "fake_transition_in") {
+void OverworldUnitSprite::change_state(OverworldSpriteState new_state) {
+  state = new_state;
+  if (new_state == OverworldSpriteState::fake_transition_in) {
     net_position = Vec2(-clamp_unit(offset.x), -clamp_unit(offset.y));
     update_sprite_direction(*net_position);
-  } else if (new_state == "fake_transition_out") {
+  } else if (new_state == OverworldSpriteState::fake_transition_out) {
     net_position = Vec2(clamp_unit(offset.x), clamp_unit(offset.y));
     update_sprite_direction(*net_position);
   }
@@ -169,22 +169,29 @@ void OverworldUnitSprite::update() {
 }
 
 void OverworldUnitSprite::update_state() {
-  if (state == "normal") {
-    offset = {0, 0};
-    image_state = hovered ? "active" : "passive";
-  } else if (state == "fake_transition_in") {
-    offset = {toward_zero(offset.x), toward_zero(offset.y)};
-    if (offset.x == 0 && offset.y == 0) {
-      set_transition("normal");
-      change_state("normal");
-    }
-  } else if (state == "fake_transition_out") {
-    offset = {away_from_zero(offset.x), away_from_zero(offset.y)};
-    if (std::abs(offset.x) > 16 || std::abs(offset.y) > 16) {
-      set_transition("normal");
-      change_state("normal");
-    }
+  switch (state) {
+    case OverworldSpriteState::normal:
+      offset = {0, 0};
+      image_state = hovered ? "active" : "passive";
+      break;
+    case OverworldSpriteState::moving: break;
+    case OverworldSpriteState::fake_transition_in: slide_in(); break;
+    case OverworldSpriteState::fake_transition_out: slide_out(); break;
   }
+}
+
+void OverworldUnitSprite::slide_in() {
+  offset = {toward_zero(offset.x), toward_zero(offset.y)};
+  if (offset.x != 0 || offset.y != 0) return;
+  set_transition("normal");
+  change_state(OverworldSpriteState::normal);
+}
+
+void OverworldUnitSprite::slide_out() {
+  offset = {away_from_zero(offset.x), away_from_zero(offset.y)};
+  if (std::abs(offset.x) <= 16 && std::abs(offset.y) <= 16) return;
+  set_transition("normal");
+  change_state(OverworldSpriteState::normal);
 }
 
 void OverworldUnitSprite::update_transition() {

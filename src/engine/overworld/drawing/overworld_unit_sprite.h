@@ -33,6 +33,10 @@ class OverworldEntityObject;
 class SoundController;
 class UnitObject;
 
+// What the token is doing: standing, walking, or sliding in or out of its
+// tile in a fake transition.
+enum class OverworldSpriteState : std::uint8_t { normal, moving, fake_transition_in, fake_transition_out };
+
 class OverworldUnitSprite final : public OverworldEntityAvatar {
  public:
   static constexpr int transition_time = 450;
@@ -57,8 +61,10 @@ class OverworldUnitSprite final : public OverworldEntityAvatar {
   OverworldUnitSprite& operator=(const OverworldUnitSprite&) = delete;
 
   // --- The avatar ---
-  bool is_moving() const override { return state == "moving"; }
-  void set_moving(bool moving) override { change_state(moving ? "moving" : "normal"); }
+  bool is_moving() const override { return state == OverworldSpriteState::moving; }
+  void set_moving(bool moving) override {
+    change_state(moving ? OverworldSpriteState::moving : OverworldSpriteState::normal);
+  }
   void face(Vec2 direction) override { update_sprite_direction(direction); }
   std::optional<Vec2> fake_position() const override { return fake_position_; }
   void play_footsteps() override { footsteps_.play(); }
@@ -81,7 +87,7 @@ class OverworldUnitSprite final : public OverworldEntityAvatar {
 
   // --- States ---
   void set_transition(std::string_view new_state) override;
-  void change_state(std::string_view new_state);
+  void change_state(OverworldSpriteState new_state);
   // "left"/"right" when |dx| >= |dy| (a zero vector faces "down"), else
   // "up"/"down".
   void update_sprite_direction(Vec2 direction_vector);
@@ -100,7 +106,7 @@ class OverworldUnitSprite final : public OverworldEntityAvatar {
 
   OverworldEntityObject& parent;
   NID team;
-  std::string state = "normal";
+  OverworldSpriteState state = OverworldSpriteState::normal;
   std::string image_state = "passive";
   std::string transition_state = "normal";
   bool hovered = false;
@@ -121,6 +127,10 @@ class OverworldUnitSprite final : public OverworldEntityAvatar {
 
   void load_sprites();
   SoundController& sound() const;
+  // One update of the fake transitions: the slide moves 2 pixels, and the
+  // token stands again once it is home (in) or 16 pixels away (out).
+  void slide_in();
+  void slide_out();
 
   SoundController* sound_;
   std::unique_ptr<MapSprite> map_sprite_;

@@ -60,7 +60,7 @@ class AnimationOwner {
 
 // What a battle animation is doing: nothing (it is no longer drawn),
 // playing its pose, paused for the strike, fading out in death, or
-// shrinking back to its tile. The texts are what tests and logs read.
+// shrinking back to its tile. The texts are what tests read.
 enum class BattleAnimState : std::uint8_t { inert, run, wait, dying, leaving };
 std::string_view to_text(BattleAnimState state);
 

@@ -100,7 +100,7 @@ class ShopState : public State {
   void back_to_choice();
   // The parting line; the next SELECT or BACK leaves.
   void start_closing();
-  // The step in which INFO toggles the help box of the list taking input.
+  // Whether INFO toggles the help box of the list taking input now.
   bool browsing() const;
   void buy();
   void sell();

@@ -10,6 +10,7 @@
 #include "asset_generator/ttf_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -125,9 +126,12 @@ Canvas gem(Rgba colour) {
 }
 
 Canvas shimmer(int variant, Rgba colour) {
-  Canvas c(24, 8);
-  for (int i = 0; i < 3 + variant; ++i) {
-    const int x = 3 + i * 5 % 20, y = 1 + (i * 3 + variant) % 5;
+  // Small and packed to the right: screens set it into a window's corner
+  // beside text that runs up to the window's inner margin.
+  static constexpr std::array<std::array<int, 2>, 4> kSparkles{{{7, 2}, {6, 5}, {8, 6}, {8, 1}}};
+  Canvas c(10, 8);
+  for (int i = 0; i < 1 + variant; ++i) {
+    const auto [x, y] = kSparkles[static_cast<std::size_t>(i)];
     c.set(x, y, colour);
     c.set(x - 1, y, lighter(colour, 0.4));
     c.set(x + 1, y, lighter(colour, 0.4));
@@ -469,10 +473,13 @@ void generate_engine_sprites(const fs::path& assets_dir) {
   save(dir, "menu_hand", menu_hand(false));
   save(dir, "menu_hand_rotated", menu_hand(true));
   {
+    // Drawn under the chosen row's text from the letters' lower half down:
+    // a faint glow behind the letters, then a bright line under them, so
+    // the bar never reads as a line struck through the words.
     Canvas h(16, 5);
-    h.fill_rect(0, 1, 16, 3, rgb(248, 232, 136, 200));
-    h.hline(0, 15, 0, rgb(255, 255, 220, 120));
-    h.hline(0, 15, 4, rgb(168, 128, 40, 160));
+    h.fill_rect(0, 0, 16, 3, rgb(248, 232, 136, 56));
+    h.hline(0, 15, 3, rgb(248, 232, 136, 230));
+    h.hline(0, 15, 4, rgb(168, 128, 40, 200));
     save(dir, "menu_highlight", h);
   }
   {

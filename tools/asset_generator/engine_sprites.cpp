@@ -128,7 +128,7 @@ Canvas gem(Rgba colour) {
 Canvas shimmer(int variant, Rgba colour) {
   // Small and packed to the right: screens set it into a window's corner
   // beside text that runs up to the window's inner margin.
-  static constexpr std::array<std::array<int, 2>, 4> kSparkles{{{7, 2}, {6, 5}, {8, 6}, {8, 1}}};
+  static constexpr std::array<std::array<int, 2>, 4> kSparkles{{{8, 2}, {7, 5}, {8, 6}, {6, 1}}};
   Canvas c(10, 8);
   for (int i = 0; i < 1 + variant; ++i) {
     const auto [x, y] = kSparkles[static_cast<std::size_t>(i)];

@@ -113,15 +113,17 @@ Canvas menu_hand(bool rotated) {
 }
 
 Canvas gem(Rgba colour) {
-  Canvas c(16, 16);
-  c.fill_triangle(8, 1, 14, 7, 2, 7, colour);
-  c.fill_triangle(2, 8, 14, 8, 8, 14, darker(colour, 0.35));
-  c.line(8, 1, 14, 7, darker(colour, 0.6));
-  c.line(8, 1, 2, 7, darker(colour, 0.6));
-  c.line(2, 8, 8, 14, darker(colour, 0.6));
-  c.line(14, 8, 8, 14, darker(colour, 0.6));
-  c.set(6, 4, rgb(255, 255, 255));
-  c.set(7, 3, rgb(255, 255, 255));
+  // Set on a window's top-left corner, over its frame: small enough that
+  // it never reaches the first row's icon or text.
+  Canvas c(9, 9);
+  c.fill_triangle(4, 0, 8, 4, 0, 4, colour);
+  c.fill_triangle(1, 5, 7, 5, 4, 8, darker(colour, 0.35));
+  c.line(4, 0, 8, 4, darker(colour, 0.6));
+  c.line(4, 0, 0, 4, darker(colour, 0.6));
+  c.line(0, 4, 4, 8, darker(colour, 0.6));
+  c.line(8, 4, 4, 8, darker(colour, 0.6));
+  c.set(3, 2, rgb(255, 255, 255));
+  c.set(4, 1, rgb(255, 255, 255));
   return c;
 }
 

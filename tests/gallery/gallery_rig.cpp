@@ -10,6 +10,7 @@
 #include "engine/menus/simple_menu.h"
 #include "engine/platform/platform_seams.h"
 #include "engine/platform/raw_event.h"
+#include "events/event_manager.h"
 #include "harness/replay_source.h"
 #include "engine/graphics/graphics_seams.h"
 #include "road/road_steps.h"
@@ -133,10 +134,19 @@ void GalleryRig::open(const std::vector<std::string>& names, int frames) {
 void GalleryRig::run_event(const std::string& script) { make(script)->update(); }
 
 void GalleryRig::play_event(const std::string& script) {
-  start_prologue_with_events();
+  // The Prologue as the program starts it, with the wired level view and
+  // event manager (so the screens an event opens draw over the map), and
+  // none of the demo's own events.
+  db().events.restore(Value::list());
+  g.clear();
+  g.build_new();
+  g.start_level("0");
+  g.load_states({"free"});
   g.phase->current = 0;
   rest(4);
-  factory->made->_add_event_from_script("Gallery", script, generic_trigger());
+  auto* manager = dynamic_cast<EventManager*>(g.events.get());
+  if (!manager) throw std::runtime_error("the level started without the wired event manager");
+  manager->_add_event_from_script("Gallery", script, generic_trigger());
   rest(2);
 }
 

@@ -300,7 +300,7 @@ void location_card(Rig& rig) {
 }
 void chapter_title(Rig& rig) {
   rig.play_event("chapter_title;;Prologue: The Longest Road");
-  rig.rest(150);
+  rig.rest(240);
 }
 void name_entry(Rig& rig) {
   rig.play_event("text_entry;squad;Name your squad;12");
@@ -583,11 +583,12 @@ void route_choice(Rig& rig) {
       "add_portrait;Alden;Left\n"
       "speak;Alden;The hills hide their raiders well.|Two roads lead north.\n"
       "choice;route;Which road?;Ford|Take the ford,Bridge|Cross the bridge");
-  for (int i = 0; i < 6; ++i) {
+  // Through the two lines of speech, until the choice is asked.
+  for (int i = 0; i < 6 && rig.g.state().current() != "player_choice"; ++i) {
     rig.rest(120);
     rig.tap("SELECT", 10);
   }
-  rig.rest(60);
+  rig.reach("player_choice");
 }
 // Turn 2 of Chapter 1 with one unit turn in the log (a move and the
 // longest line the combat writes), the wheel turned back onto it.

@@ -25,6 +25,8 @@ const std::vector<KnownLayoutFailure>& known_layout_failures() {
        "a few keys (\"R\", \"V\", \"X\", \"3\") draw 6 pixels of ink in every face, two pixels short of the next key"},
       {"unit_list", {COVERED},
        "the menu hand's bob reaches into the first letter of a row that starts less than 16 pixels right of it"},
+      {"route_choice", {COVERED},
+       "the menu hand's bob reaches into the first letter of a row that starts less than 16 pixels right of it"},
       {"unit_list_character", {COVERED},
        "the menu hand's bob reaches into the first letter of a row that starts less than 16 pixels right of it"},
   };

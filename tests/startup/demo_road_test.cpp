@@ -208,7 +208,7 @@ std::vector<Milestone> demo_road() {
          EXPECT_TRUE(backlog_has("The river has burst its banks!"));
          EXPECT_EQ(weather_names(g), Names{"rain"});
          EXPECT_EQ(g.tilemap()->get_terrain({12, 7}), "Flooded Bridge");
-         EXPECT_EQ(g.level()->objective.simple, "Hold the bridge: turn {e:game.turncount}/5") << "counted as drawn";
+         EXPECT_EQ(g.level()->objective.simple, "Hold the bridge: {e:game.turncount}/5") << "counted as drawn";
          EXPECT_EQ(g.level()->objective.win, "Hold the bridge until turn 5");
          EXPECT_EQ(position_of("Alden"), (Point{2, 12})) << "the squad held on turn 1";
        }},

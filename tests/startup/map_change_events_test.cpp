@@ -118,7 +118,7 @@ TEST_F(MapChangeEventsTest, ChapterOnesSecondTurnFloodsTheBridgeInTheRain) {
   EXPECT_NE(g.tilemap()->weather.repr().find("rain"), std::string::npos);
   // Both texts change, and the simple one counts the turns.
   EXPECT_EQ(g.level()->objective.win, "Hold the bridge until turn 5");
-  EXPECT_EQ(text_evaluate(g.level()->objective.simple), "Hold the bridge: turn 2/5");
+  EXPECT_EQ(text_evaluate(g.level()->objective.simple), "Hold the bridge: 2/5");
 
   // Held until turn 5, the chapter is won.
   for (const int turn : {3, 4}) {
@@ -126,7 +126,7 @@ TEST_F(MapChangeEventsTest, ChapterOnesSecondTurnFloodsTheBridgeInTheRain) {
     EXPECT_FALSE(events().should_trigger(EventTrigger{.nid = "turn_change"})) << turn;
   }
   g.turncount = 5;
-  EXPECT_EQ(text_evaluate(g.level()->objective.simple), "Hold the bridge: turn 5/5");
+  EXPECT_EQ(text_evaluate(g.level()->objective.simple), "Hold the bridge: 5/5");
   ASSERT_TRUE(events().trigger(EventTrigger{.nid = "turn_change"}));
   frame();
   bool won = false;

@@ -10,6 +10,7 @@
 #include "asset_generator/ttf_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -112,22 +113,27 @@ Canvas menu_hand(bool rotated) {
 }
 
 Canvas gem(Rgba colour) {
-  Canvas c(16, 16);
-  c.fill_triangle(8, 1, 14, 7, 2, 7, colour);
-  c.fill_triangle(2, 8, 14, 8, 8, 14, darker(colour, 0.35));
-  c.line(8, 1, 14, 7, darker(colour, 0.6));
-  c.line(8, 1, 2, 7, darker(colour, 0.6));
-  c.line(2, 8, 8, 14, darker(colour, 0.6));
-  c.line(14, 8, 8, 14, darker(colour, 0.6));
-  c.set(6, 4, rgb(255, 255, 255));
-  c.set(7, 3, rgb(255, 255, 255));
+  // Set on a window's top-left corner, over its frame: small enough that
+  // it never reaches the first row's icon or text.
+  Canvas c(9, 9);
+  c.fill_triangle(4, 0, 8, 4, 0, 4, colour);
+  c.fill_triangle(1, 5, 7, 5, 4, 8, darker(colour, 0.35));
+  c.line(4, 0, 8, 4, darker(colour, 0.6));
+  c.line(4, 0, 0, 4, darker(colour, 0.6));
+  c.line(0, 4, 4, 8, darker(colour, 0.6));
+  c.line(8, 4, 4, 8, darker(colour, 0.6));
+  c.set(3, 2, rgb(255, 255, 255));
+  c.set(4, 1, rgb(255, 255, 255));
   return c;
 }
 
 Canvas shimmer(int variant, Rgba colour) {
-  Canvas c(24, 8);
-  for (int i = 0; i < 3 + variant; ++i) {
-    const int x = 3 + i * 5 % 20, y = 1 + (i * 3 + variant) % 5;
+  // Small and packed to the right: screens set it into a window's corner
+  // beside text that runs up to the window's inner margin.
+  static constexpr std::array<std::array<int, 2>, 4> kSparkles{{{8, 2}, {7, 5}, {8, 6}, {6, 1}}};
+  Canvas c(10, 8);
+  for (int i = 0; i < 1 + variant; ++i) {
+    const auto [x, y] = kSparkles[static_cast<std::size_t>(i)];
     c.set(x, y, colour);
     c.set(x - 1, y, lighter(colour, 0.4));
     c.set(x + 1, y, lighter(colour, 0.4));
@@ -469,10 +475,13 @@ void generate_engine_sprites(const fs::path& assets_dir) {
   save(dir, "menu_hand", menu_hand(false));
   save(dir, "menu_hand_rotated", menu_hand(true));
   {
+    // Drawn under the chosen row's text from the letters' lower half down:
+    // a faint glow behind the letters, then a bright line under them, so
+    // the bar never reads as a line struck through the words.
     Canvas h(16, 5);
-    h.fill_rect(0, 1, 16, 3, rgb(248, 232, 136, 200));
-    h.hline(0, 15, 0, rgb(255, 255, 220, 120));
-    h.hline(0, 15, 4, rgb(168, 128, 40, 160));
+    h.fill_rect(0, 0, 16, 3, rgb(248, 232, 136, 56));
+    h.hline(0, 15, 3, rgb(248, 232, 136, 230));
+    h.hline(0, 15, 4, rgb(168, 128, 40, 200));
     save(dir, "menu_highlight", h);
   }
   {

@@ -99,7 +99,7 @@ const std::vector<FontSpec>& font_specs() {
        "white", {"white", "yellow", "red", "green", "blue"}},
       {"number_small3", "DejaVuSansMono-Bold.ttf", 7, 8, 10, Look::Outline, Charset::Digits,
        "white", {"white", "yellow", "red", "green", "blue"}},
-      {"number_big2", "DejaVuSans-Bold.ttf", 14, 16, 24, Look::Shadow, Charset::Digits, "white",
+      {"number_big2", "DejaVuSans-Bold.ttf", 12, 16, 16, Look::Shadow, Charset::Digits, "white",
        {"white", "yellow", "red", "green", "blue"}},
       {"text_numbers", "DejaVuSansMono-Bold.ttf", 9, 8, 16, Look::Shadow, Charset::Full, "white",
        {"white", "blue", "yellow", "red", "green", "grey"}},

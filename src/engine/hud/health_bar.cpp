@@ -66,6 +66,14 @@ Surface build_row(SpriteDict& sprites, const CombatHealthBar::Row& row, int shad
   return out;
 }
 
+// Where a bar's HP figure is written in `font`, the small face's place
+// being `small_top`: the big figure shown while the bar moves stands on the
+// small one's line, raised by the difference of the faces' heights, so it
+// stays inside its window instead of running under what lies below it.
+int figure_top(const char* font, int small_top) {
+  return small_top + font_height("number_small2") - font_height(font);
+}
+
 }  // namespace
 
 HealthBar::HealthBar(const Services& services, const UnitObject& unit, int time_for_change_min, int speed)
@@ -118,9 +126,10 @@ Surface& MapCombatHealthBar::draw(Surface& surf) const {
   const int width = static_cast<int>(50 * shown_share(displayed_hp, unit().get_max_hp()));
   const Surface bar = services_.sprites().get("health_bar", "");
   if (width > 0 && bar) engine::blit(surf, bar, {25, 22}, engine::Rect{0, 0, width, 2});
-  if (display_numbers)
-    write(surf, transition_flag ? "number_big2" : "number_small2", std::to_string(displayed_hp), {22, 15},
-          HAlignment::RIGHT);
+  if (display_numbers) {
+    const char* font = transition_flag ? "number_big2" : "number_small2";
+    write(surf, font, std::to_string(displayed_hp), {22, figure_top(font, 15)}, HAlignment::RIGHT);
+  }
   return surf;
 }
 
@@ -166,7 +175,8 @@ std::vector<CombatHealthBar::Row> CombatHealthBar::rows() const {
 }
 
 void CombatHealthBar::draw(Surface& surf, int left, int top) {
-  write(surf, big_number() ? "number_big2" : "number_small2", figure(), {left, top - 4}, HAlignment::RIGHT);
+  const char* font = big_number() ? "number_big2" : "number_small2";
+  write(surf, font, figure(), {left, figure_top(font, top - 4)}, HAlignment::RIGHT);
   const Layout shown = layout();
   const int shade = kColors[static_cast<std::size_t>(color_tick)];
   if (shown != pictured_) {

@@ -27,6 +27,7 @@ constexpr int CONVOY_EMPTY_WIDTH = 112;
 constexpr int EMPTY_WIDTH = 104;
 constexpr double WINDOW_TRANSLUCENCY = 0.1;
 constexpr double FACE_TRANSLUCENCY = 0.5;
+constexpr int SCROLL_BAR_ROOM = 8;
 const std::string EMPTY_SLOT_TEXT(20, ' ');
 
 // The text a plain row shows for a value that is not a text.
@@ -160,7 +161,9 @@ void Choice::update_options(const std::optional<MenuValues>& values) {
 }
 
 int Choice::get_menu_width() const {
-  if (!horizontal) return Simple::get_menu_width();
+  // A scroll bar gets a column of its own at the window's right, so that
+  // it never lies over the rows' right-aligned figures.
+  if (!horizontal) return Simple::get_menu_width() + (num_options() > limit ? SCROLL_BAR_ROOM : 0);
   int width = 16;
   for (const auto& row : options) width += row->width() + 8;
   return width;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,13 +36,25 @@ std::string read_file(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Whether the quote at `i` separates the digits of a number (1'000'000):
+// the word it ends begins with a digit and a digit or letter follows.
+bool digit_separator_at(const std::string& text, std::size_t i) {
+  const auto word_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '\'' || c == '.'; };
+  if (i == 0 || i + 1 >= text.size() || !std::isalnum(static_cast<unsigned char>(text[i + 1]))) return false;
+  std::size_t start = i;
+  while (start > 0 && word_char(text[start - 1])) --start;
+  return start < i && std::isdigit(static_cast<unsigned char>(text[start]));
+}
+
 // The code without comments, string and character literals (each replaced
 // by a space), so a mention in prose or in a message does not count.
 std::string code_only(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    if (text.compare(i, 2, "//") == 0) {
+    if (text[i] == '\'' && digit_separator_at(text, i)) {
+      out += text[i++];
+    } else if (text.compare(i, 2, "//") == 0) {
       while (i < text.size() && text[i] != '\n') ++i;
       out += ' ';
     } else if (text.compare(i, 2, "/*") == 0) {
@@ -193,6 +206,8 @@ TEST(PresentationReach, TheScannersFindWhatTheyLookFor) {
       {"Settings& settings();\nDatabase& db();\nint my_db();\nSoundController* get_sound_thread();", {}},
       {"SpriteDict& SpriteDict::sprites() { return *this; }\nResources resources();", {}},
       {"// db() in a comment\nconst char* text = \"sprites()\";", {}},
+      // Digit separators are no character literals: the call after them counts.
+      {"constexpr long far = 1'000'000;\nauto* icon = resources().map_icons.get(x);\nchar c = u8'a'; db();", {2, 3}},
   };
   for (const GameCase& c : accessors) {
     SCOPED_TRACE(c.code);
@@ -229,14 +244,6 @@ TEST(PresentationReach, ScreensMenusAndTheHudNeverCallTheGlobalGame) {
 // not on it may not call one, and a file on it that no longer does must
 // leave it.
 constexpr std::string_view kStillOnFreeAccessors[] = {
-      "src/engine/overworld/drawing/flag_sprite.cpp",
-      "src/engine/overworld/drawing/overworld_minimap.cpp",
-      "src/engine/overworld/drawing/overworld_road_sprite_wrapper.cpp",
-      "src/engine/overworld/drawing/overworld_travel_ui.cpp",
-      "src/engine/overworld/drawing/overworld_unit_sprite.cpp",
-      "src/engine/overworld/drawing/shimmering_minimap_marker.cpp",
-      "src/engine/overworld/overworld_cursor.cpp",
-      "src/engine/overworld/overworld_movement_manager.cpp",
       "src/events/commands/argument_checks.cpp",
       "src/events/dialog/dialog.cpp",
       "src/events/dialog_cards.cpp",

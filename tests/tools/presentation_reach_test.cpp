@@ -238,36 +238,18 @@ TEST(PresentationReach, ScreensMenusAndTheHudNeverCallTheGlobalGame) {
   EXPECT_TRUE(found.empty()) << "game() called at:\n" << testing::PrintToString(found);
 }
 
-// The files that still call a free service accessor: widgets and helpers
-// that no screen hands its services to yet. A layer's wiring (its
-// wire_<layer> file) is start-up code and keeps them. The list only shrinks: a file
-// not on it may not call one, and a file on it that no longer does must
-// leave it.
-constexpr std::string_view kStillOnFreeAccessors[] = {
-      "src/events/commands/argument_checks.cpp",
-      "src/events/dialog/dialog.cpp",
-      "src/events/dialog_cards.cpp",
-      "src/events/narration_dialogue.cpp",
-};
-
+// Screens, menus, the HUD, events and the overworld call no free service
+// accessor. A layer's wiring (its wire_<layer> file) is start-up code and
+// keeps them.
 TEST(PresentationReach, PresentationCodeTakesItsServicesFromItsContext) {
   std::vector<std::string> found;
-  std::set<std::string> calling;
   for (const char* folder : {"src/engine/screens", "src/engine/menus", "src/engine/hud", "src/events", "src/engine/overworld"})
     for (const fs::path& file : sources_below(source_dir() / folder)) {
-      const std::string name = fs::relative(file, source_dir()).generic_string();
       if (file.stem().string().ends_with("_wiring")) continue;
-      const std::vector<int> lines = service_accessor_calls(read_file(file));
-      if (!lines.empty()) calling.insert(name);
-      if (std::ranges::find(kStillOnFreeAccessors, name) != std::end(kStillOnFreeAccessors)) continue;
-      for (int line : lines) found.push_back(name + ":" + std::to_string(line));
+      const std::string name = fs::relative(file, source_dir()).generic_string();
+      for (int line : service_accessor_calls(read_file(file))) found.push_back(name + ":" + std::to_string(line));
     }
   EXPECT_TRUE(found.empty()) << "free service accessor called at:\n" << testing::PrintToString(found);
-  std::vector<std::string> moved;
-  for (const std::string_view name : kStillOnFreeAccessors)
-    if (!calling.count(std::string(name))) moved.push_back(std::string(name));
-  EXPECT_TRUE(moved.empty()) << "no longer calls a free service accessor, take it off the list:\n"
-                             << testing::PrintToString(moved);
 }
 
 // The action files whose constructors or codec still read the global

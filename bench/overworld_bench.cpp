@@ -10,6 +10,8 @@
 #include "data/database/database.h"
 #include "engine/game/game_state.h"
 #include "engine/game/keyed_registry.h"
+#include "engine/game/services.h"
+#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/objects/overworld/overworld_object.h"
 #include "engine/objects/party_object.h"
 #include "engine/overworld/overworld_manager.h"
@@ -59,6 +61,7 @@ const qv::OverworldPrefab& generated_overworld() {
 struct Generated {
   Generated() {
     qv::set_log_sink([](const qv::LogRecord&) {});
+    qv::install_sprite_service(&qv::sprites);
     qv::reset_db();
     qv::UnitPrefab walker;
     walker.nid = "Walker";

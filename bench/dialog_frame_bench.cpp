@@ -61,6 +61,7 @@ std::unique_ptr<Dialog> speech(std::shared_ptr<EventPortrait> speaker) {
   o.background = "message_bg_base";
   o.width = 160;
   return std::make_unique<Dialog>(
+      game().services(),
       "We hold the ford until the riders come, and not one step back from the stones.|"
       "Then we cross at dawn, when the water is lowest and the fog hides us.",
       std::move(o));

@@ -8,7 +8,10 @@
 #include <fmt/format.h>
 
 #include "data/database/database.h"
+#include "engine/game/game_state.h"
 #include "engine/game/keyed_registry.h"
+#include "engine/game/services.h"
+#include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/objects/overworld/overworld_object.h"
 #include "engine/objects/party_object.h"
 #include "engine/overworld/overworld_manager.h"
@@ -58,6 +61,7 @@ const qv::OverworldPrefab& generated_overworld() {
 struct Generated {
   Generated() {
     qv::set_log_sink([](const qv::LogRecord&) {});
+    qv::install_sprite_service(&qv::sprites);
     qv::reset_db();
     qv::UnitPrefab walker;
     walker.nid = "Walker";
@@ -66,7 +70,7 @@ struct Generated {
     overworld = qv::OverworldObject::from_prefab(prefab, parties, nullptr);
     for (const qv::OverworldNodePrefab& node : prefab.overworld_nodes) overworld->enabled_nodes.insert(node.nid);
     for (const auto& [key, points] : prefab.map_paths) overworld->enabled_roads.insert(key);
-    manager = std::make_unique<qv::OverworldManager>(overworld);
+    manager = std::make_unique<qv::OverworldManager>(qv::game().services(), overworld);
   }
 
   qv::KeyedRegistry<qv::NID, std::shared_ptr<qv::PartyObject>> parties;
@@ -93,7 +97,7 @@ void BM_OverworldMovementUpdate20(benchmark::State& state) {
   auto clock = std::make_shared<qv::engine::ManualTimeSource>(1000);
   qv::engine::set_time_source(clock);
   qv::engine::update_time();
-  qv::OverworldMovementManager movement(*world.manager);
+  qv::OverworldMovementManager movement(qv::game().services(), *world.manager);
   for (int i = 0; i < 20; ++i) {
     const std::string nid = fmt::format("walker{}", i);
     world.manager->add_entity(qv::OverworldEntityObject::from_unit_prefab(nid, std::nullopt, "Walker", "player"));

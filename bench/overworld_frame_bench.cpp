@@ -11,6 +11,7 @@
 #include "data/resources/resource_seams.h"
 #include "data/serialization/serialization_version.h"
 #include "engine/component_system/native_components.h"
+#include "engine/game/game_state.h"
 #include "engine/game/services.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/graphics/sprites/sprite_dict.h"
@@ -51,8 +52,8 @@ struct Brisen {
     parties.put("Eastern Guard", std::make_shared<PartyObject>("Eastern Guard", "Eastern Guard", NID("Alden")));
     world = OverworldObject::from_prefab(*db().overworlds.get("brisen"), parties, &units);
     camera = std::make_unique<Camera>([] { return std::optional<TileSize>(TileSize{30, 20}); });
-    cursor = std::make_unique<OverworldCursor>(camera.get());
-    manager = std::make_unique<OverworldManager>(world, cursor.get(), std::nullopt, camera.get());
+    cursor = std::make_unique<OverworldCursor>(camera.get(), sprites());
+    manager = std::make_unique<OverworldManager>(game().services(), world, cursor.get(), std::nullopt, camera.get());
     for (const char* node : {"eastmarch", "hillpass", "capital"}) manager->enable_node(node);
     for (const auto& [key, points] : world->prefab().map_paths) manager->enable_road(key);
     manager->set_node_property("hillpass", std::string(OverworldNodeProperty::IS_NEXT_LEVEL), true);
@@ -69,7 +70,7 @@ struct Brisen {
     camera->current_y = camera->target_y = 2;
     cursor->set_pos({12, 6});
     cursor->show();
-    view = std::make_unique<OverworldMapView>(manager.get(), cursor.get());
+    view = std::make_unique<OverworldMapView>(sprites(), manager.get(), cursor.get());
   }
 
   KeyedRegistry<NID, std::shared_ptr<PartyObject>> parties;
@@ -104,7 +105,7 @@ void BM_RoadFirstDraw(benchmark::State& state) {
   const engine::Size full{30 * 16, 20 * 16};
   Surface frame = engine::create_surface({240, 160}, true);
   for (auto _ : state) {
-    OverworldRoadSprite sprite(road);
+    OverworldRoadSprite sprite(road, sprites());
     sprite.draw(frame, full, {2 * 16, 2 * 16, 240, 160});
     benchmark::DoNotOptimize(frame);
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/game/services.h"
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/sprites/window_frame.h"
@@ -46,10 +47,11 @@ void copy_pixels(Surface& dest, const Surface& source) {
 
 // --- Dynamic text box --------------------------------------------------------
 
-DynamicDialogWrapper::DynamicDialogWrapper(std::function<std::string()> resolve_text_func, DialogOptions options)
-    : resolve_text_func_(std::move(resolve_text_func)), options_(std::move(options)) {
+DynamicDialogWrapper::DynamicDialogWrapper(const Services& services, std::function<std::string()> resolve_text_func,
+                                           DialogOptions options)
+    : services_(services), resolve_text_func_(std::move(resolve_text_func)), options_(std::move(options)) {
   resolved_text_ = resolve();
-  dialog_ = std::make_shared<Dialog>(resolved_text_, options_);
+  dialog_ = std::make_shared<Dialog>(services_, resolved_text_, options_);
 }
 
 std::string DynamicDialogWrapper::resolve() const {
@@ -65,7 +67,7 @@ bool DynamicDialogWrapper::update() {
     DialogOptions fresh = options_;
     // The new text types at once: the box is shown already.
     fresh.flags.insert("no_popup");
-    dialog_ = std::make_shared<Dialog>(resolved_text_, std::move(fresh));
+    dialog_ = std::make_shared<Dialog>(services_, resolved_text_, std::move(fresh));
   }
   dialog_->update();
   return true;
@@ -189,16 +191,16 @@ std::string ending_figure(int value) {
   return digits.substr(0, thousands) + "." + digits[thousands] + "k";
 }
 
-Ending::Ending(std::string text, bool wait_for_input)
+Ending::Ending(const Services& services, std::string text, bool wait_for_input)
     : plain_text_(std::move(text)), wait_for_input_(wait_for_input) {
-  build_dialog();
+  build_dialog(services);
 }
 
-Ending::Ending(Surface portrait, std::string title, std::string text, std::optional<EndingRecords> unit,
-               bool wait_for_input)
-    : Ending(std::move(text), wait_for_input) {
+Ending::Ending(const Services& services, Surface portrait, std::string title, std::string text,
+               std::optional<EndingRecords> unit, bool wait_for_input)
+    : Ending(services, std::move(text), wait_for_input) {
   bg_ = engine::create_surface({kScreenWidth, kScreenHeight}, true);
-  engine::blit(bg_, sprites().get("endings_display"), {0, 0});
+  engine::blit(bg_, services.sprites().get("endings_display"), {0, 0});
   if (portrait) engine::blit(bg_, portrait, {136, 57});
   write(bg_, font_, title, {68 - text_width(font_, title) / 2, 24});
   if (unit) write_records(bg_, *unit, {Point{136, 8}, Point{168, 8}, Point{200, 8}},
@@ -207,7 +209,7 @@ Ending::Ending(Surface portrait, std::string title, std::string text, std::optio
 
 Ending::~Ending() = default;
 
-void Ending::build_dialog() {
+void Ending::build_dialog(const Services& services) {
   DialogOptions options;
   options.num_lines = 5;
   options.draw_cursor = wait_for_input_;
@@ -218,7 +220,7 @@ void Ending::build_dialog() {
   options.message_tail = "";
   options.name_tag_bg = "";
   options.flags = {"no_sound", "no_talk"};
-  dialog_ = std::make_unique<Dialog>(plain_text_, std::move(options));
+  dialog_ = std::make_unique<Dialog>(services, plain_text_, std::move(options));
 }
 
 void Ending::write_records(Surface& bg, const EndingRecords& records, const std::array<Point, 3>& labels,
@@ -254,12 +256,13 @@ void Ending::draw(Surface& surface) {
   engine::blit(surface, frame_, {x_position_, 0});
 }
 
-PairedEnding::PairedEnding(Surface left_portrait, Surface right_portrait, std::string left_title,
-                           std::string right_title, std::string text, std::optional<EndingRecords> left_unit,
-                           std::optional<EndingRecords> right_unit, bool wait_for_input)
-    : Ending(std::move(text), wait_for_input) {
+PairedEnding::PairedEnding(const Services& services, Surface left_portrait, Surface right_portrait,
+                           std::string left_title, std::string right_title, std::string text,
+                           std::optional<EndingRecords> left_unit, std::optional<EndingRecords> right_unit,
+                           bool wait_for_input)
+    : Ending(services, std::move(text), wait_for_input) {
   bg_ = engine::create_surface({kScreenWidth, kScreenHeight}, true);
-  engine::blit(bg_, sprites().get("paired_endings_display"), {0, 0});
+  engine::blit(bg_, services.sprites().get("paired_endings_display"), {0, 0});
   if (left_portrait) engine::blit(bg_, left_portrait, {8, 49});
   if (right_portrait) engine::blit(bg_, right_portrait, {136, 49});
   write(bg_, font_, left_title, {68 - text_width(font_, left_title) / 2, 24});

@@ -20,12 +20,15 @@
 namespace qv {
 
 class Recordkeeper;
+struct Services;
 
 // A text box whose text is the result of a function, asked again every
 // frame; a changed result starts a fresh box that shows without growing in.
 class DynamicDialogWrapper {
  public:
-  DynamicDialogWrapper(std::function<std::string()> resolve_text_func, DialogOptions options);
+  // The boxes draw on `services`.
+  DynamicDialogWrapper(const Services& services, std::function<std::string()> resolve_text_func,
+                       DialogOptions options);
 
   bool update();
   void draw(Surface& surface);
@@ -39,6 +42,7 @@ class DynamicDialogWrapper {
   // wait point removed (the box adds its own at the end).
   std::string resolve() const;
 
+  const Services& services_;
   std::function<std::string()> resolve_text_func_;
   DialogOptions options_;
   std::string resolved_text_;
@@ -142,8 +146,9 @@ class Ending {
   static constexpr bool solo_flag = true;
   static constexpr std::int64_t wait_time = 5000;
 
-  Ending(Surface portrait, std::string title, std::string text, std::optional<EndingRecords> unit,
-         bool wait_for_input = false);
+  // The card's frame and its text box draw on `services`.
+  Ending(const Services& services, Surface portrait, std::string title, std::string text,
+         std::optional<EndingRecords> unit, bool wait_for_input = false);
   virtual ~Ending();
   Ending(const Ending&) = delete;
   Ending& operator=(const Ending&) = delete;
@@ -165,8 +170,8 @@ class Ending {
 
  protected:
   // For the paired card, which composes its own background.
-  Ending(std::string text, bool wait_for_input);
-  void build_dialog();
+  Ending(const Services& services, std::string text, bool wait_for_input);
+  void build_dialog(const Services& services);
   // Writes the records' labels at `labels` and the figures at `figures`.
   static void write_records(Surface& bg, const EndingRecords& records, const std::array<Point, 3>& labels,
                             const std::array<Point, 3>& figures);
@@ -186,9 +191,9 @@ class Ending {
 // An epilogue card for two characters side by side.
 class PairedEnding final : public Ending {
  public:
-  PairedEnding(Surface left_portrait, Surface right_portrait, std::string left_title, std::string right_title,
-               std::string text, std::optional<EndingRecords> left_unit, std::optional<EndingRecords> right_unit,
-               bool wait_for_input = false);
+  PairedEnding(const Services& services, Surface left_portrait, Surface right_portrait, std::string left_title,
+               std::string right_title, std::string text, std::optional<EndingRecords> left_unit,
+               std::optional<EndingRecords> right_unit, bool wait_for_input = false);
 };
 
 }  // namespace qv

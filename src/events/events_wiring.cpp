@@ -90,7 +90,7 @@ void wire_events(GameState& game, std::shared_ptr<const RunningEvents> running) 
     return evaluator._evaluate_all(text);
   });
   // Help boxes and menus type through the event layer's text box.
-  install_dialog_maker();
+  install_dialog_maker(game.services());
   reset_catalog();
   register_event_commands(get_catalog());
 }

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/settings.h"
+#include "engine/game/services.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/ui/premade_animations.h"
 #include "engine/graphics/ui/text_animations.h"
 #include "engine/platform/surface_ops.h"
-#include "engine/sound/sound_thread.h"
+#include "engine/sound/sound_controller.h"
 
 namespace qv {
 
@@ -44,10 +45,11 @@ AnimationPtr slide(Vec2 from, Vec2 to, double opacity_from, double opacity_to, d
 
 }  // namespace
 
-NarrationDialogue::NarrationDialogue(std::string name, UIComponent* parent, double anim_duration)
-    : UIComponent(std::move(name), parent), anim_duration_(anim_duration) {
+NarrationDialogue::NarrationDialogue(const Services& services, std::string name, UIComponent* parent,
+                                     double anim_duration)
+    : UIComponent(std::move(name), parent), services_(services), anim_duration_(anim_duration) {
   set_size(WINWIDTH, WINHEIGHT);
-  const Surface image = sprites().get("narration_window");
+  const Surface image = services_.sprites().get("narration_window");
   top_bar_ = image_part("narration_window_top_bar", this, image, true);
   bottom_area_ = image_part("narration_window_bot_area", this, image, false);
 
@@ -75,9 +77,9 @@ AnimationPtr NarrationDialogue::play_text() {
   const AnimationPtr typing = type_line_anim(ms_per_char);
   const UIAnimation boops({}, {}, [this](UIComponent&, double, double delta) {
     boop_counter_ += delta;
-    if (skipping_ || !settings().get(setting::talk_boop) || boop_counter_ <= boop_interval) return;
+    if (skipping_ || !services_.settings().get(setting::talk_boop) || boop_counter_ <= boop_interval) return;
     boop_counter_ = 0;
-    get_sound_thread().play_sfx("Talk_Boop");
+    services_.sound().play_sfx("Talk_Boop");
   });
   return std::make_shared<UIAnimation>(*typing + boops);
 }

@@ -23,6 +23,8 @@
 
 namespace qv {
 
+struct Services;
+
 class NarrationDialogue final : public ui_framework::UIComponent {
  public:
   static constexpr int text_horizontal_area = 200;
@@ -31,8 +33,10 @@ class NarrationDialogue final : public ui_framework::UIComponent {
   static constexpr double ms_per_char = 25;
   static constexpr std::int64_t boop_interval = 32;
 
-  explicit NarrationDialogue(std::string name = "event_narration", UIComponent* parent = nullptr,
-                             double anim_duration = 3000);
+  // The frame's picture, the boop setting and the boops come from
+  // `services`.
+  explicit NarrationDialogue(const Services& services, std::string name = "event_narration",
+                             UIComponent* parent = nullptr, double anim_duration = 3000);
 
   void push_text(std::string narrator, std::string text);
   // The player's input: "SELECT", "RIGHT" and "DOWN" finish the typing up
@@ -68,6 +72,7 @@ class NarrationDialogue final : public ui_framework::UIComponent {
   // hands a full area over to the next scroll, in steps of 100 ms.
   void finish_typing();
 
+  const Services& services_;
   double anim_duration_;
   std::deque<std::pair<std::string, std::string>> queued_text_;
   bool acknowledged_ = false;

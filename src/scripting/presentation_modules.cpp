@@ -20,6 +20,7 @@
 
 #include "data/resources/panorama.h"
 #include "data/resources/resources.h"
+#include "engine/game/game_state.h"
 #include "engine/graphics/help/speak_style.h"
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/panorama_background.h"
@@ -209,7 +210,7 @@ void bind_dialog(py::module_& m) {
              options.autosize = autosize;
              options.speed = speed;
              options.flags = std::move(flags);
-             return std::make_unique<Dialog>(std::move(text), std::move(options));
+             return std::make_unique<Dialog>(game().services(), std::move(text), std::move(options));
            }),
            py::arg("text"), py::arg("speaker") = "", py::arg("background") = py::none(),
            py::arg("width") = py::none(), py::arg("num_lines") = 2, py::arg("font_type") = "convo",
@@ -218,7 +219,7 @@ void bind_dialog(py::module_& m) {
       .def_static(
           "from_style",
           [](const SpeakStyle& style, std::string text, std::optional<int> width, bool autosize) {
-            return Dialog::from_style(style, std::move(text), nullptr, width, autosize);
+            return Dialog::from_style(game().services(), style, std::move(text), nullptr, width, autosize);
           },
           py::arg("style"), py::arg("text"), py::arg("width") = py::none(), py::arg("autosize") = false)
       .def("update", &Dialog::update)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game/game_state.h"
 #include "engine/graphics/widgets/widget_fixture.h"
 #include "engine/graphics/text/text_render.h"
 #include "harness/golden_image.h"
@@ -36,7 +37,7 @@ class DialogCardsTest : public test::WidgetTest {
 TEST_F(DialogCardsTest, ALiveTextBoxTypesOnceAndRestartsOnAChangeWithoutGrowingIn) {
   std::string text = "Gold: 10";
   int calls = 0;
-  DynamicDialogWrapper box([&] { ++calls; return text + "{w}"; }, DialogOptions{});
+  DynamicDialogWrapper box(game().services(), [&] { ++calls; return text + "{w}"; }, DialogOptions{});
   EXPECT_EQ(box.resolved_text(), "Gold: 10");
   const std::shared_ptr<Dialog> first = box.dialog();
   EXPECT_EQ(first->state(), DialogState::TRANSITION_IN);
@@ -128,7 +129,7 @@ TEST_F(DialogCardsTest, EndingFiguresAbbreviateThousands) {
 }
 
 TEST_F(DialogCardsTest, AnEndingSlidesInOver30FramesIgnoringPressesThenRestsAndGoesOn) {
-  Ending card(solid(96, 80, {200, 120, 96, 255}), "Alden", "He kept the ford.", std::nullopt);
+  Ending card(game().services(), solid(96, 80, {200, 120, 96, 255}), "Alden", "He kept the ford.", std::nullopt);
   // Without a unit the records corner shows the bare card.
   const Surface bare = sprites().get("endings_display");
   for (int y = 8; y < 24; ++y)
@@ -154,7 +155,7 @@ TEST_F(DialogCardsTest, AnEndingSlidesInOver30FramesIgnoringPressesThenRestsAndG
 }
 
 TEST_F(DialogCardsTest, AnEndingWaitingForInputKeepsWaitingForThePress) {
-  Ending card(Surface(), "Brisa", "She rode north.", EndingRecords{3, 1000, 12345}, true);
+  Ending card(game().services(), Surface(), "Brisa", "She rode north.", EndingRecords{3, 1000, 12345}, true);
   while (!card.is_done_or_wait()) frame(card);
   for (int i = 0; i < 400; ++i) frame(card);
   EXPECT_FALSE(card.is_done());
@@ -164,10 +165,10 @@ TEST_F(DialogCardsTest, AnEndingWaitingForInputKeepsWaitingForThePress) {
 }
 
 TEST_F(DialogCardsTest, EndingCardsGolden) {
-  Ending single(solid(96, 80, {200, 120, 96, 200}), "Alden", "He kept the ford|and the ford kept him.",
+  Ending single(game().services(), solid(96, 80, {200, 120, 96, 200}), "Alden", "He kept the ford|and the ford kept him.",
                 EndingRecords{7, 1234, 999});
-  PairedEnding paired(solid(96, 80, {96, 120, 200, 128}), solid(96, 80, {120, 200, 96, 128}), "Alden", "Brisa",
-                      "Together they rebuilt the mill.", EndingRecords{7, 1234, 999},
+  PairedEnding paired(game().services(), solid(96, 80, {96, 120, 200, 128}), solid(96, 80, {120, 200, 96, 128}), "Alden",
+                      "Brisa", "Together they rebuilt the mill.", EndingRecords{7, 1234, 999},
                       EndingRecords{2, 300, 12345});
   for (int i = 0; i < 400; ++i) {
     frame(single);

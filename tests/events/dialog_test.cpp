@@ -12,6 +12,7 @@
 
 #include "data/resources/portrait_prefab.h"
 #include "engine/core/settings.h"
+#include "engine/game/game_state.h"
 #include "engine/graphics/widgets/widget_fixture.h"
 #include "engine/sound/null_sound_controller.h"
 #include "engine/sound/sound_thread.h"
@@ -80,7 +81,7 @@ class DialogTest : public test::WidgetTest {
 };
 
 TEST_F(DialogTest, HelloTypesEveryOtherFramePausesThenWaitsForOnePress) {
-  Dialog d("Hello.", boop());
+  Dialog d(game().services(), "Hello.", boop());
   d.hurry_up();  // nothing while growing in
   EXPECT_EQ(d.state(), DialogState::TRANSITION_IN);
   grow_in(d);
@@ -127,7 +128,7 @@ TEST_F(DialogTest, SpeedsSetByStyleSettingAndCommands) {
     qv::settings().set(setting::text_speed, c.text_speed);
     DialogOptions o;
     o.speed = c.speed;
-    Dialog d(c.text, o);
+    Dialog d(game().services(), c.text, o);
     grow_in(d);
     std::vector<std::size_t> per_frame;
     for (std::size_t i = 0; i < c.per_frame.size(); ++i) {
@@ -140,7 +141,7 @@ TEST_F(DialogTest, SpeedsSetByStyleSettingAndCommands) {
 
 TEST_F(DialogTest, SettingZeroShowsAPageAtOnceWithOneBoop) {
   qv::settings().set(setting::text_speed, 0);
-  Dialog d("Hello there|again", boop());
+  Dialog d(game().services(), "Hello there|again", boop());
   grow_in(d);
   frame(d);
   EXPECT_EQ(shown(d), 11u);
@@ -148,7 +149,7 @@ TEST_F(DialogTest, SettingZeroShowsAPageAtOnceWithOneBoop) {
   EXPECT_EQ(sound->played, (std::vector<std::string>{"Talk_Boop"}));
   // With the boop setting off, nothing plays.
   qv::settings().set(setting::talk_boop, 0);
-  Dialog quiet("Hi", boop());
+  Dialog quiet(game().services(), "Hi", boop());
   grow_in(quiet);
   frame(quiet);
   EXPECT_EQ(sound->played.size(), 1u);
@@ -156,7 +157,7 @@ TEST_F(DialogTest, SettingZeroShowsAPageAtOnceWithOneBoop) {
 
 TEST_F(DialogTest, WaitsNewLinesScrollingAndClearing) {
   qv::settings().set(setting::text_speed, 0);
-  Dialog d("a|b|c");
+  Dialog d(game().services(), "a|b|c");
   grow_in(d);
   frame(d);
   while (d.state() != DialogState::WAIT) frame(d);
@@ -180,7 +181,7 @@ TEST_F(DialogTest, WaitsNewLinesScrollingAndClearing) {
   }
   EXPECT_EQ(offsets, (std::vector<int>{14, 12, 10, 8, 6, 4, 2, 0}));
 
-  Dialog cleared("a{w}{clear}b");
+  Dialog cleared(game().services(), "a{w}{clear}b");
   cleared.warp_speed();
   EXPECT_EQ(cleared.text_indices().size(), 1u);
   EXPECT_EQ(cleared.text_indices()[0].start, 1u);
@@ -188,7 +189,7 @@ TEST_F(DialogTest, WaitsNewLinesScrollingAndClearing) {
 }
 
 TEST_F(DialogTest, NoWaitCommandPauseAndUnknownCommands) {
-  Dialog d("Hi{no_wait}");
+  Dialog d(game().services(), "Hi{no_wait}");
   EXPECT_TRUE(d.no_wait());
   grow_in(d);
   while (d.state() == DialogState::PROCESS) frame(d);
@@ -197,7 +198,7 @@ TEST_F(DialogTest, NoWaitCommandPauseAndUnknownCommands) {
   EXPECT_GT(until_done, 150);
   EXPECT_EQ(d.state(), DialogState::DONE);
 
-  Dialog paused("a{p}b");
+  Dialog paused(game().services(), "a{p}b");
   grow_in(paused);
   while (paused.state() == DialogState::PROCESS) frame(paused);
   ASSERT_TRUE(paused.is_paused());
@@ -210,7 +211,7 @@ TEST_F(DialogTest, NoWaitCommandPauseAndUnknownCommands) {
   // "{foo}" names no command: it is dropped without a typing step.
   DialogOptions fast;
   fast.speed = 0.5;
-  Dialog unknown("a{foo}b", fast);
+  Dialog unknown(game().services(), "a{foo}b", fast);
   grow_in(unknown);
   frame(unknown);
   frame(unknown);
@@ -221,17 +222,17 @@ TEST_F(DialogTest, SizeAndPlaceBesidePortraitsAndWithout) {
   const auto left = portrait_at("Left");
   DialogOptions o;
   o.portrait = left;
-  Dialog beside_left("Hi", o);
+  Dialog beside_left(game().services(), "Hi", o);
   EXPECT_EQ(beside_left.width(), 80);
   EXPECT_EQ(beside_left.height(), 48);
   EXPECT_EQ(beside_left.position(), (Point{40, 28}));
 
   o.portrait = portrait_at("Right");
-  Dialog beside_right("Hi", o);
+  Dialog beside_right(game().services(), "Hi", o);
   EXPECT_EQ(beside_right.position(), (Point{112, 28}));
   EXPECT_EQ(beside_right.tail_position(), (Point{156, 74}));
 
-  Dialog alone("Hi");
+  Dialog alone(game().services(), "Hi");
   EXPECT_EQ(alone.width(), 232);
   EXPECT_EQ(alone.height(), 48);
   EXPECT_EQ(alone.position(), (Point{4, 108}));
@@ -239,15 +240,15 @@ TEST_F(DialogTest, SizeAndPlaceBesidePortraitsAndWithout) {
 
   DialogOptions named;
   named.speaker = "Villager";
-  EXPECT_EQ(Dialog("Hi", named).name_tag_position(), (Point{0, 98}));
+  EXPECT_EQ(Dialog(game().services(), "Hi", named).name_tag_position(), (Point{0, 98}));
   named.speaker = "Narrator";
-  EXPECT_FALSE(Dialog("Hi", named).name_tag_position());
+  EXPECT_FALSE(Dialog(game().services(), "Hi", named).name_tag_position());
 
   // A width is raised to a multiple of 8; an alignment places it.
   SpeakStyle hint;
   hint.width = 121;
   hint.position = std::string("center");
-  const auto centred = Dialog::from_style(hint, "Hi");
+  const auto centred = Dialog::from_style(game().services(), hint, "Hi");
   EXPECT_EQ(centred->width(), 128);
   EXPECT_EQ(centred->position(), (Point{56, 56}));
 }
@@ -255,7 +256,7 @@ TEST_F(DialogTest, SizeAndPlaceBesidePortraitsAndWithout) {
 TEST_F(DialogTest, ShorthandAndEntries) {
   EXPECT_EQ(process_dialog_shorthand("\xE2\x80\xA8" "a\xE2\x80\xA8" "b\nc|d{semicolon}{lt}x{gt}{lcb}y{rcb}"),
             "a{sub_break}b{br}c{w}{br}d;<x>{y}");
-  const Dialog d("<red>é</>{w}");
+  const Dialog d(game().services(), "<red>é</>{w}");
   EXPECT_EQ(d.text_commands(), (std::vector<std::string>{"é", "{w}"}));
 }
 
@@ -265,7 +266,7 @@ TEST_F(DialogTest, WaitingBoxWithTailGolden) {
   SpeakStyle style;
   style.background = "message_bg_base";
   style.message_tail = "message_bg_tail";
-  auto d = Dialog::from_style(style, "Stay close.", right);
+  auto d = Dialog::from_style(game().services(), style, "Stay close.", right);
   grow_in(*d);
   while (d->state() != DialogState::WAIT) frame(*d);
   Surface picture = canvas();
@@ -280,7 +281,7 @@ TEST_F(DialogTest, BoxWithNameTagGolden) {
   DialogOptions o;
   o.speaker = "Villager";
   o.background = "message_bg_base";
-  Dialog d("The ford is shallow this time of year.", o);
+  Dialog d(game().services(), "The ford is shallow this time of year.", o);
   grow_in(d);
   frame(d);
   Surface picture = canvas();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/game/game_state.h"
 #include "engine/graphics/help/help_dialog.h"
 #include "engine/graphics/help/help_golden_fixture.h"
 #include "events/dialog/dialog.h"
@@ -16,7 +17,7 @@ class HelpBoxTypingTest : public test::HelpGoldenFixture {
  protected:
   void SetUp() override {
     HelpGoldenFixture::SetUp();
-    install_dialog_maker();
+    install_dialog_maker(game().services());
   }
 };
 

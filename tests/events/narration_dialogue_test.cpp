@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/settings.h"
+#include "engine/game/game_state.h"
 #include "engine/graphics/widgets/widget_fixture.h"
 #include "engine/sound/null_sound_controller.h"
 #include "engine/sound/sound_thread.h"
@@ -40,7 +41,7 @@ class NarrationDialogueTest : public test::WidgetTest {
     auto recording = std::make_unique<RecordingSound>();
     sound = recording.get();
     previous_sound = replace_sound_thread(std::move(recording));
-    box = std::make_shared<NarrationDialogue>("event_narration", nullptr, 1000);
+    box = std::make_shared<NarrationDialogue>(game().services(), "event_narration", nullptr, 1000);
     box->quick_enter();
   }
   void TearDown() override {
@@ -206,7 +207,7 @@ TEST_F(NarrationDialogueTest, TypingBoopsAtMostEvery32MsAndNotWithTheSettingOff)
 }
 
 TEST_F(NarrationDialogueTest, TheFrameSlidesInFromBothEdgesAndOutAgain) {
-  auto sliding = std::make_shared<NarrationDialogue>("event_narration", nullptr, 1000);
+  auto sliding = std::make_shared<NarrationDialogue>(game().services(), "event_narration", nullptr, 1000);
   sliding->enter();
   next_frame(16);
   sliding->to_surf();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,13 +36,25 @@ std::string read_file(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Whether the quote at `i` separates the digits of a number (1'000'000):
+// the word it ends begins with a digit and a digit or letter follows.
+bool digit_separator_at(const std::string& text, std::size_t i) {
+  const auto word_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '\'' || c == '.'; };
+  if (i == 0 || i + 1 >= text.size() || !std::isalnum(static_cast<unsigned char>(text[i + 1]))) return false;
+  std::size_t start = i;
+  while (start > 0 && word_char(text[start - 1])) --start;
+  return start < i && std::isdigit(static_cast<unsigned char>(text[start]));
+}
+
 // The code without comments, string and character literals (each replaced
 // by a space), so a mention in prose or in a message does not count.
 std::string code_only(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    if (text.compare(i, 2, "//") == 0) {
+    if (text[i] == '\'' && digit_separator_at(text, i)) {
+      out += text[i++];
+    } else if (text.compare(i, 2, "//") == 0) {
       while (i < text.size() && text[i] != '\n') ++i;
       out += ' ';
     } else if (text.compare(i, 2, "/*") == 0) {
@@ -193,6 +206,8 @@ TEST(PresentationReach, TheScannersFindWhatTheyLookFor) {
       {"Settings& settings();\nDatabase& db();\nint my_db();\nSoundController* get_sound_thread();", {}},
       {"SpriteDict& SpriteDict::sprites() { return *this; }\nResources resources();", {}},
       {"// db() in a comment\nconst char* text = \"sprites()\";", {}},
+      // Digit separators are no character literals: the call after them counts.
+      {"constexpr long far = 1'000'000;\nauto* icon = resources().map_icons.get(x);\nchar c = u8'a'; db();", {2, 3}},
   };
   for (const GameCase& c : accessors) {
     SCOPED_TRACE(c.code);
@@ -223,44 +238,18 @@ TEST(PresentationReach, ScreensMenusAndTheHudNeverCallTheGlobalGame) {
   EXPECT_TRUE(found.empty()) << "game() called at:\n" << testing::PrintToString(found);
 }
 
-// The files that still call a free service accessor: widgets and helpers
-// that no screen hands its services to yet. A layer's wiring (its
-// wire_<layer> file) is start-up code and keeps them. The list only shrinks: a file
-// not on it may not call one, and a file on it that no longer does must
-// leave it.
-constexpr std::string_view kStillOnFreeAccessors[] = {
-      "src/engine/overworld/drawing/flag_sprite.cpp",
-      "src/engine/overworld/drawing/overworld_minimap.cpp",
-      "src/engine/overworld/drawing/overworld_road_sprite_wrapper.cpp",
-      "src/engine/overworld/drawing/overworld_travel_ui.cpp",
-      "src/engine/overworld/drawing/overworld_unit_sprite.cpp",
-      "src/engine/overworld/drawing/shimmering_minimap_marker.cpp",
-      "src/engine/overworld/overworld_cursor.cpp",
-      "src/engine/overworld/overworld_movement_manager.cpp",
-      "src/events/commands/argument_checks.cpp",
-      "src/events/dialog/dialog.cpp",
-      "src/events/dialog_cards.cpp",
-      "src/events/narration_dialogue.cpp",
-};
-
+// Screens, menus, the HUD, events and the overworld call no free service
+// accessor. A layer's wiring (its wire_<layer> file) is start-up code and
+// keeps them.
 TEST(PresentationReach, PresentationCodeTakesItsServicesFromItsContext) {
   std::vector<std::string> found;
-  std::set<std::string> calling;
   for (const char* folder : {"src/engine/screens", "src/engine/menus", "src/engine/hud", "src/events", "src/engine/overworld"})
     for (const fs::path& file : sources_below(source_dir() / folder)) {
-      const std::string name = fs::relative(file, source_dir()).generic_string();
       if (file.stem().string().ends_with("_wiring")) continue;
-      const std::vector<int> lines = service_accessor_calls(read_file(file));
-      if (!lines.empty()) calling.insert(name);
-      if (std::ranges::find(kStillOnFreeAccessors, name) != std::end(kStillOnFreeAccessors)) continue;
-      for (int line : lines) found.push_back(name + ":" + std::to_string(line));
+      const std::string name = fs::relative(file, source_dir()).generic_string();
+      for (int line : service_accessor_calls(read_file(file))) found.push_back(name + ":" + std::to_string(line));
     }
   EXPECT_TRUE(found.empty()) << "free service accessor called at:\n" << testing::PrintToString(found);
-  std::vector<std::string> moved;
-  for (const std::string_view name : kStillOnFreeAccessors)
-    if (!calling.count(std::string(name))) moved.push_back(std::string(name));
-  EXPECT_TRUE(moved.empty()) << "no longer calls a free service accessor, take it off the list:\n"
-                             << testing::PrintToString(moved);
 }
 
 // The action files whose constructors or codec still read the global

@@ -8,7 +8,8 @@
 
 namespace qv {
 
-OverworldCursor::OverworldCursor(Camera* camera) : BaseCursor(camera, nullptr) {}
+OverworldCursor::OverworldCursor(Camera* camera, SpriteDict& sprites)
+    : BaseCursor(camera, nullptr), sprites_(sprites) {}
 
 void OverworldCursor::set_overworld_manager(OverworldManager* manager) {
   manager_ = manager;
@@ -38,7 +39,7 @@ OverworldHover OverworldCursor::get_overworld_hover() const {
 Surface OverworldCursor::get_image() {
   const int frame = animation_counters().fps6_360counter.count() % FRAME_COUNT;
   if (frames_[frame].empty()) {
-    const Surface sheet = sprites().get("overworld_cursor", "");
+    const Surface sheet = sprites_.get("overworld_cursor", "");
     if (sheet.empty() || sheet.get_width() < (frame + 1) * FRAME_SIZE) return Surface();
     frames_[frame] = engine::subsurface(sheet, {frame * FRAME_SIZE, 0, FRAME_SIZE, FRAME_SIZE});
   }

@@ -16,6 +16,7 @@ namespace qv {
 class OverworldEntityObject;
 class OverworldManager;
 class OverworldNodeObject;
+class SpriteDict;
 
 struct OverworldHover {
   OverworldEntityObject* entity = nullptr;
@@ -27,7 +28,8 @@ class OverworldCursor final : public BaseCursor {
   static constexpr int FRAME_COUNT = 10;
   static constexpr int FRAME_SIZE = 32;
 
-  explicit OverworldCursor(Camera* camera);
+  // The frames are cut from the sheet in `sprites`.
+  OverworldCursor(Camera* camera, SpriteDict& sprites);
 
   // Takes the manager's map bounds and stands on their top-left tile.
   void set_overworld_manager(OverworldManager* manager);
@@ -45,6 +47,7 @@ class OverworldCursor final : public BaseCursor {
   Surface get_image() override;
 
  private:
+  SpriteDict& sprites_;
   OverworldManager* manager_ = nullptr;
   Surface frames_[FRAME_COUNT];
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/game/services.h"
 #include "engine/overworld/overworld_cursor.h"
 #include "engine/overworld/drawing/overworld_unit_sprite.h"
 #include "engine/platform/surface.h"
@@ -18,9 +19,13 @@ bool same_tile(Vec2 position, Point tile) { return position.x == tile.x && posit
 
 }  // namespace
 
-OverworldManager::OverworldManager(std::shared_ptr<OverworldObject> world, OverworldCursor* cursor,
-                                   std::optional<NID> next_level, Camera* camera)
-    : overworld_(std::move(world)), cursor_(cursor), camera_(camera), next_level_(std::move(next_level)) {
+OverworldManager::OverworldManager(const Services& services, std::shared_ptr<OverworldObject> world,
+                                   OverworldCursor* cursor, std::optional<NID> next_level, Camera* camera)
+    : services_(services),
+      overworld_(std::move(world)),
+      cursor_(cursor),
+      camera_(camera),
+      next_level_(std::move(next_level)) {
   OverworldObject& overworld = *overworld_;
   const OverworldPrefab& prefab = overworld.prefab();
   nodes_.reserve(prefab.overworld_nodes.size());
@@ -35,9 +40,10 @@ OverworldManager::OverworldManager(std::shared_ptr<OverworldObject> world, Overw
   }
   node_sprites_.reserve(nodes_.size());
   for (const OverworldNodeObject& node : nodes_)
-    node_sprites_.push_back(std::make_unique<OverworldNodeSprite>(node.prefab()));
+    node_sprites_.push_back(std::make_unique<OverworldNodeSprite>(node.prefab(), services_));
   road_sprites_.reserve(roads_.size());
-  for (const RoadObject& road : roads_) road_sprites_.push_back(std::make_unique<OverworldRoadSprite>(road));
+  for (const RoadObject& road : roads_)
+    road_sprites_.push_back(std::make_unique<OverworldRoadSprite>(road, services_.sprites()));
   for (const NID& nid : overworld.enabled_nodes)
     if (!node_index_.contains(nid))
       QV_WARNING("Overworld {}: revealed node {} is not in the project; skipped", prefab.nid, nid);
@@ -51,7 +57,7 @@ OverworldManager::OverworldManager(std::shared_ptr<OverworldObject> world, Overw
         prefab.tilemap.value_or(""), kMissingMapSize, TerrainGrid(),
         Surface(kMissingMapSize.x * TILEWIDTH, kMissingMapSize.y * TILEHEIGHT, true));
   }
-  for (const auto& [nid, entity] : overworld.overworld_entities) attach_unit_sprite(*entity);
+  for (const auto& [nid, entity] : overworld.overworld_entities) attach_unit_sprite(*entity, services_);
   if (cursor_) cursor_->set_overworld_manager(this);
   build_full_graph();
   regenerate_explored_graph();
@@ -171,7 +177,7 @@ std::optional<bool> OverworldManager::menu_option_visible(const NID& node_nid, c
 
 void OverworldManager::add_entity(std::shared_ptr<OverworldEntityObject> entity) {
   if (!entity) return;
-  attach_unit_sprite(*entity);
+  attach_unit_sprite(*entity, services_);
   const NID key = entity->nid;
   entities().put(key, std::move(entity));
 }

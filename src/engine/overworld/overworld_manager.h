@@ -33,6 +33,7 @@ namespace qv {
 
 class Camera;
 class OverworldCursor;
+struct Services;
 class SongPrefab;
 
 using OverworldGraph = QVGraph<NID, const OverworldNodeObject*, const RoadObject*>;
@@ -41,9 +42,11 @@ class OverworldManager final : public OverworldManagerInterface, public Overworl
  public:
   // Binds the cursor to itself when one is given. The overworld stays
   // alive while the manager refers to it, also after a new game or a load
-  // replaced the registry's objects.
-  explicit OverworldManager(std::shared_ptr<OverworldObject> overworld, OverworldCursor* cursor = nullptr,
-                            std::optional<NID> next_level = std::nullopt, Camera* camera = nullptr);
+  // replaced the registry's objects. The sprites of the nodes, roads and
+  // entities draw on `services`.
+  OverworldManager(const Services& services, std::shared_ptr<OverworldObject> overworld,
+                   OverworldCursor* cursor = nullptr, std::optional<NID> next_level = std::nullopt,
+                   Camera* camera = nullptr);
   OverworldManager(const OverworldManager&) = delete;
   OverworldManager& operator=(const OverworldManager&) = delete;
 
@@ -131,6 +134,7 @@ class OverworldManager final : public OverworldManagerInterface, public Overworl
   void build_full_graph();
   const OverworldGraph& graph(bool force) const { return force ? full_graph_ : explored_graph_; }
 
+  const Services& services_;
   std::shared_ptr<OverworldObject> overworld_;
   OverworldCursor* cursor_;
   Camera* camera_;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/settings.h"
+#include "engine/game/services.h"
 #include "engine/objects/overworld/overworld_entity_object.h"
 #include "engine/overworld/overworld_manager.h"
 #include "engine/platform/frame_time.h"
@@ -24,10 +25,10 @@ std::string path_text(const std::vector<Vec2>& path) {
   return out + "]";
 }
 
-double speed_multiplier(const OverworldMovementData* move) {
+double speed_multiplier(const OverworldMovementData* move, const Services& services) {
   if (move && move->options.speed_adj != 0 && move->options.speed_adj != 1)
     return move->options.speed_adj * OVERWORLD_MS_PER_SPEED_UNIT;
-  return settings().get(setting::unit_speed);
+  return services.settings().get(setting::unit_speed);
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ bool OverworldMovementManager::update_move(OverworldEntityObject& entity, Overwo
   const Vec2 direction{end.x - start.x, end.y - start.y};
   double progress = 1;
   if (start != end) {
-    const double ms_per_tile = OVERWORLD_MOVEMENT_SPEED_MULTIPLIER * speed_multiplier(&move);
+    const double ms_per_tile = OVERWORLD_MOVEMENT_SPEED_MULTIPLIER * speed_multiplier(&move, services_);
     const auto segment_time = static_cast<std::int64_t>(std::hypot(direction.x, direction.y) * ms_per_tile);
     if (segment_time > 0)
       progress = std::clamp(static_cast<double>(now - move.last_update) / static_cast<double>(segment_time), 0.0, 1.0);
@@ -154,7 +155,9 @@ std::int64_t OverworldMovementManager::get_last_update(const NID& nid) const {
   return move ? move->last_update : 0;
 }
 
-double OverworldMovementManager::get_movement_speed_multiplier(const NID& nid) const { return speed_multiplier(find(nid)); }
+double OverworldMovementManager::get_movement_speed_multiplier(const NID& nid) const {
+  return speed_multiplier(find(nid), services_);
+}
 
 bool OverworldMovementManager::stop_requested(const NID& nid) const {
   return std::find(abort_movement_.begin(), abort_movement_.end(), nid) != abort_movement_.end();

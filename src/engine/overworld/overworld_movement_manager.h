@@ -24,6 +24,7 @@ namespace qv {
 
 class OverworldEntityObject;
 class OverworldManager;
+struct Services;
 
 inline constexpr int OVERWORLD_MOVEMENT_SPEED_MULTIPLIER = 2;
 // ms per tile of one speed unit, before the multiplier.
@@ -50,7 +51,9 @@ struct OverworldMovementData {
 
 class OverworldMovementManager {
  public:
-  explicit OverworldMovementManager(OverworldManager& manager) : manager_(&manager) {}
+  // The walking speed is read from the services' settings.
+  OverworldMovementManager(const Services& services, OverworldManager& manager)
+      : services_(services), manager_(&manager) {}
 
   // `path` is reversed: its last element is where the entity starts. A
   // move the entity already had is replaced.
@@ -83,6 +86,7 @@ class OverworldMovementManager {
   bool update_move(OverworldEntityObject& entity, OverworldMovementData& move, std::int64_t now);
   void done(OverworldEntityObject& entity);
 
+  const Services& services_;
   OverworldManager* manager_;
   std::vector<std::pair<NID, OverworldMovementData>> moving_entities_;
   std::optional<NID> camera_follow_;

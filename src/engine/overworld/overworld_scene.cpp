@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/game/services.h"
 #include "engine/map/camera.h"
 #include "engine/objects/overworld/overworld_entity_object.h"
 #include "engine/objects/tilemap_object.h"
@@ -13,19 +14,20 @@
 
 namespace qv {
 
-OverworldScene::OverworldScene(std::shared_ptr<OverworldObject> overworld, std::optional<NID> next_level,
-                               TopStateReader top_state) {
+OverworldScene::OverworldScene(const Services& services, std::shared_ptr<OverworldObject> overworld,
+                               std::optional<NID> next_level, TopStateReader top_state) {
   // The camera keeps to the overworld's map, whatever the game shows.
   camera_ = std::make_unique<Camera>([this]() -> std::optional<TileSize> {
     const TileMapObject* map = manager_ ? manager_->tilemap() : nullptr;
     if (!map) return std::nullopt;
     return TileSize{map->width, map->height};
   });
-  cursor_ = std::make_unique<OverworldCursor>(camera_.get());
-  manager_ = std::make_unique<OverworldManager>(std::move(overworld), cursor_.get(), std::move(next_level),
+  cursor_ = std::make_unique<OverworldCursor>(camera_.get(), services.sprites());
+  manager_ = std::make_unique<OverworldManager>(services, std::move(overworld), cursor_.get(), std::move(next_level),
                                                 camera_.get());
-  movement_ = std::make_unique<OverworldMovementManager>(*manager_);
-  map_view_ = std::make_unique<OverworldMapView>(manager_.get(), cursor_.get(), std::move(top_state));
+  movement_ = std::make_unique<OverworldMovementManager>(services, *manager_);
+  map_view_ =
+      std::make_unique<OverworldMapView>(services.sprites(), manager_.get(), cursor_.get(), std::move(top_state));
 }
 
 OverworldScene::~OverworldScene() = default;

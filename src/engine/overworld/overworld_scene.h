@@ -22,12 +22,14 @@ class OverworldManager;
 class OverworldMapView;
 class OverworldMovementManager;
 class OverworldObject;
+struct Services;
 
 class OverworldScene final : public OverworldController {
  public:
-  // `top_state` names the top state of the game's stack, for the overlay.
-  OverworldScene(std::shared_ptr<OverworldObject> overworld, std::optional<NID> next_level,
-                 TopStateReader top_state = {});
+  // `top_state` names the top state of the game's stack, for the overlay;
+  // every piece draws on `services`.
+  OverworldScene(const Services& services, std::shared_ptr<OverworldObject> overworld,
+                 std::optional<NID> next_level, TopStateReader top_state = {});
   ~OverworldScene() override;
   OverworldScene(const OverworldScene&) = delete;
   OverworldScene& operator=(const OverworldScene&) = delete;

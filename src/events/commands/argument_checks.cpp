@@ -33,6 +33,7 @@ using argument_text::try_read_int;
 struct CheckContext {
   Database& db;
   const Resources& resources;
+  const SpriteDict& sprites;
   const LevelPrefab* level = nullptr;  // validate: the record; entries: found by nid
   std::string_view text;
 };
@@ -425,13 +426,13 @@ Entries palette_entries(const CheckContext& c) {
 
 template <bool OrNone>
 Value sprite_accepts(const CheckContext& c) {
-  return accept_if(sprites().contains(c.text) || (OrNone && c.text == "None"), c.text);
+  return accept_if(c.sprites.contains(c.text) || (OrNone && c.text == "None"), c.text);
 }
 
 template <bool OrNone>
-Entries sprite_entries(const CheckContext&) {
+Entries sprite_entries(const CheckContext& c) {
   Entries out;
-  for (const std::string& name : engine_sprite_names()) out.push_back({name, name});
+  for (const std::string& name : engine_sprite_names(c.sprites, c.resources)) out.push_back({name, name});
   if (OrNone) out.push_back({std::nullopt, "None"});
   return out;
 }
@@ -657,13 +658,20 @@ std::optional<Check> check_of(const ArgumentType& type) {
 struct Catalogs {
   std::unique_ptr<Database> own_db;
   std::unique_ptr<Resources> own_resources;
+  std::unique_ptr<SpriteDict> own_sprites;
   Database* db;
   const Resources* resources;
+  const SpriteDict* sprites;
   explicit Catalogs(ArgumentCatalogs given)
       : own_db(given.db ? nullptr : std::make_unique<Database>()),
         own_resources(given.resources ? nullptr : std::make_unique<Resources>()),
+        own_sprites(given.sprites ? nullptr : std::make_unique<SpriteDict>()),
         db(given.db ? given.db : own_db.get()),
-        resources(given.resources ? given.resources : own_resources.get()) {}
+        resources(given.resources ? given.resources : own_resources.get()),
+        sprites(given.sprites ? given.sprites : own_sprites.get()) {}
+  CheckContext context(const LevelPrefab* level, std::string_view text) const {
+    return CheckContext{*db, *resources, *sprites, level, text};
+  }
 };
 
 }  // namespace
@@ -673,7 +681,7 @@ Value validate(std::string_view type_name, std::string_view text, const LevelPre
   const ArgumentType* type = get(type_name);
   if (!type) return Value(text);
   const Catalogs held(catalogs);
-  return check_of(*type)->validate(CheckContext{*held.db, *held.resources, level, text});
+  return check_of(*type)->validate(held.context(level, text));
 }
 
 std::vector<ArgumentEntry> valid_entries(std::string_view type_name, const std::optional<NID>& level_nid,
@@ -682,7 +690,7 @@ std::vector<ArgumentEntry> valid_entries(std::string_view type_name, const std::
   if (!type) return {};
   const Catalogs held(catalogs);
   const LevelPrefab* level = level_nid ? held.db->levels.get(*level_nid) : nullptr;
-  return check_of(*type)->entries(CheckContext{*held.db, *held.resources, level, text});
+  return check_of(*type)->entries(held.context(level, text));
 }
 
 }  // namespace qv

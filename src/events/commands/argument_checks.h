@@ -2,9 +2,8 @@
 // What a project editor asks of an argument type besides conversion:
 // whether a text is acceptable for a keyword of that type (`validate`),
 // and which values it may offer while the author types (`valid_entries`).
-// The engine itself never calls these; they answer against the database
-// and resources they are given (empty ones when none are), and the loaded
-// engine images and fonts.
+// The engine itself never calls these; they answer against the database,
+// resources and engine images they are given (empty ones when none are).
 
 #include <optional>
 #include <string>
@@ -18,6 +17,7 @@ namespace qv {
 
 class Database;
 class Resources;
+class SpriteDict;
 struct LevelPrefab;
 
 // A completion: the name shown (or none) and the value inserted.
@@ -30,6 +30,7 @@ struct ArgumentEntry {
 struct ArgumentCatalogs {
   Database* db = nullptr;
   const Resources* resources = nullptr;
+  const SpriteDict* sprites = nullptr;
 };
 
 // The accepted answer (the text, or for some types a number, a list or

@@ -116,7 +116,8 @@ void speak(Event& event, const CommandArguments& args, const FlagSet& flags) {
 
   const bool skipping = event.do_skip;
   if (!skipping || style.flags.contains("hold")) {
-    std::shared_ptr<Dialog> box = Dialog::from_style(style, std::move(text), portrait, std::nullopt, style.flags.contains("fit"));
+    std::shared_ptr<Dialog> box = Dialog::from_style(event.services(), style, std::move(text), portrait, std::nullopt,
+                                                      style.flags.contains("fit"));
     if (portrait && style.flags.contains("autogray")) _saturate_portrait(event, *portrait);
     event.text_boxes.push_back(box);
     if (skipping) {
@@ -127,7 +128,8 @@ void speak(Event& event, const CommandArguments& args, const FlagSet& flags) {
     }
   } else {
     // Nothing shown, but the line is read into the backlog.
-    action::apply(std::make_shared<LogDialog>(speaker, Dialog::from_style(style, std::move(text))->plain_text()));
+    const std::unique_ptr<Dialog> unseen = Dialog::from_style(event.services(), style, std::move(text));
+    action::apply(std::make_shared<LogDialog>(speaker, unseen->plain_text()));
   }
   if (portrait && !style.flags.contains("low_priority")) portrait->set_priority(event.priority_counter++);
 }

@@ -75,8 +75,9 @@ std::optional<EndingSide> ending_side(Event& event, const std::string& name) {
 void ending(Event& event, const CommandArguments& args, const FlagSet& flags) {
   std::optional<EndingSide> side = ending_side(event, args.text("portrait"));
   if (!side) return;
-  std::shared_ptr<Ending> card = std::make_shared<Ending>(image_mods::make_translucent(side->picture, 0.2), args.text("title"), args.text("text"),
-                                       side->records, flags.contains("wait_for_input"));
+  std::shared_ptr<Ending> card =
+      std::make_shared<Ending>(event.services(), image_mods::make_translucent(side->picture, 0.2), args.text("title"),
+                               args.text("text"), side->records, flags.contains("wait_for_input"));
   event.ending_boxes.push_back(EndingBox{std::move(card), event.text_boxes.size()});
   event.state = EventRunState::dialog;
 }
@@ -89,9 +90,10 @@ void paired_ending(Event& event, const CommandArguments& args, const FlagSet& fl
   if (!right) return;
   // A unit's face looks right on the left side, towards the partner.
   Surface left_picture = image_mods::make_translucent(left->from_unit ? engine::flip_horiz(left->picture) : left->picture, 0.5);
-  std::shared_ptr<Ending> card = std::make_shared<PairedEnding>(std::move(left_picture), image_mods::make_translucent(right->picture, 0.5),
-                                             args.text("left_title"), args.text("right_title"), args.text("text"),
-                                             left->records, right->records, flags.contains("wait_for_input"));
+  std::shared_ptr<Ending> card = std::make_shared<PairedEnding>(
+      event.services(), std::move(left_picture), image_mods::make_translucent(right->picture, 0.5),
+      args.text("left_title"), args.text("right_title"), args.text("text"), left->records, right->records,
+      flags.contains("wait_for_input"));
   event.ending_boxes.push_back(EndingBox{std::move(card), event.text_boxes.size()});
   event.state = EventRunState::dialog;
 }

@@ -33,7 +33,8 @@ void toggle_narration_mode(Event& event, const CommandArguments& args, const Fla
   if (ms == 0) ms = kDefaultToggleMs;
   std::shared_ptr<NarrationDialogue> box = narration_box(event);
   if (!box) {
-    box = std::make_shared<NarrationDialogue>(std::string(kBoxName), event.overlay_ui.get(), static_cast<double>(ms));
+    box = std::make_shared<NarrationDialogue>(event.services(), std::string(kBoxName), event.overlay_ui.get(),
+                                              static_cast<double>(ms));
     event.overlay_ui->add_child(box);
     box->disable();
   }

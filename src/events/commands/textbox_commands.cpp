@@ -85,7 +85,8 @@ std::function<std::string()> text_source(Event& event, const CommandArguments& a
 
 void textbox(Event& event, const CommandArguments& args, const FlagSet& flags) {
   DialogOptions options = Dialog::options_from_style(text_box_style(event, args));
-  auto box = std::make_shared<EventBoxOf<DynamicDialogWrapper>>(text_source(event, args, flags), std::move(options));
+  auto box = std::make_shared<EventBoxOf<DynamicDialogWrapper>>(event.services(), text_source(event, args, flags),
+                                                                  std::move(options));
   event.other_boxes.push_back({args.text("nid"), std::move(box)});
 }
 

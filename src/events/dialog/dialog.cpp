@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/settings.h"
+#include "engine/game/services.h"
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/sprites/window_frame.h"
@@ -16,7 +17,7 @@
 #include "engine/graphics/ui/ui_align.h"
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
-#include "engine/sound/sound_thread.h"
+#include "engine/sound/sound_controller.h"
 #include "events/dialog/dialog_markup.h"
 #include "events/dialog/event_portrait.h"
 #include "events/dialog/screen_positions.h"
@@ -115,11 +116,12 @@ std::string process_dialog_shorthand(std::string_view text) {
   return out;
 }
 
-Dialog::Dialog(std::string text, DialogOptions options)
+Dialog::Dialog(const Services& services, std::string text, DialogOptions options)
     : font_type(std::move(options.font_type)),
       font_color(options.font_color.empty() ? "black" : std::move(options.font_color)),
       draw_cursor_flag(options.draw_cursor),
       hold(options.flags.count("hold") > 0),
+      services_(services),
       plain_text_(std::move(text)),
       portrait_(std::move(options.portrait)),
       speaker_(std::move(options.speaker)),
@@ -136,17 +138,18 @@ Dialog::Dialog(std::string text, DialogOptions options)
   parse_entries();
   size_and_place(options.position, options.width);
   make_surfaces(options.background, options.message_tail, options.name_tag_bg);
-  cursor_ = sprites().get("waiting_cursor");
+  cursor_ = services_.sprites().get("waiting_cursor");
   // Grown in already at the first update.
   if (options.flags.count("no_popup")) last_update_ -= 10000;
 }
 
 Dialog::~Dialog() = default;
 
-std::unique_ptr<Dialog> Dialog::from_style(const SpeakStyle& style, std::string text,
+std::unique_ptr<Dialog> Dialog::from_style(const Services& services, const SpeakStyle& style, std::string text,
                                            std::shared_ptr<EventPortrait> portrait, std::optional<int> width,
                                            bool autosize) {
-  return std::make_unique<Dialog>(std::move(text), options_from_style(style, std::move(portrait), width, autosize));
+  return std::make_unique<Dialog>(services, std::move(text),
+                                  options_from_style(style, std::move(portrait), width, autosize));
 }
 
 DialogOptions Dialog::options_from_style(const SpeakStyle& style, std::shared_ptr<EventPortrait> portrait,
@@ -282,7 +285,7 @@ void Dialog::make_surfaces(const std::optional<std::string>& background, const s
   background_ = image_mods::make_translucent(window, dialog_transparency_);
   raw_background_ = std::move(window);
   if (!message_tail.empty() && message_tail != "None")
-    tail_ = image_mods::make_translucent(sprites().get(message_tail), dialog_transparency_);
+    tail_ = image_mods::make_translucent(services_.sprites().get(message_tail), dialog_transparency_);
   // Lines fill text_width_ by their advances; a last letter whose ink leans
   // past its advance draws into the right inset instead of being cut.
   text_surf_ = engine::create_surface({text_width_ + kTextInset, std::max(text_height_, 1)}, true);
@@ -294,7 +297,7 @@ void Dialog::make_surfaces(const std::optional<std::string>& background, const s
 }
 
 double Dialog::ms_per_char() const {
-  return static_cast<double>(settings().get(setting::text_speed)) * speed_;
+  return static_cast<double>(services_.settings().get(setting::text_speed)) * speed_;
 }
 
 void Dialog::start_processing() {
@@ -327,9 +330,9 @@ void Dialog::command_unpause() {
 
 void Dialog::play_talk_boop(const std::optional<std::string>& boop) {
   const std::int64_t now = engine::get_true_time();
-  if (!settings().get(setting::talk_boop) || now - last_sound_update_ <= 32 || !should_speak_sound_) return;
+  if (!services_.settings().get(setting::talk_boop) || now - last_sound_update_ <= 32 || !should_speak_sound_) return;
   last_sound_update_ = now;
-  if (boop) get_sound_thread().play_sfx(*boop);
+  if (boop) services_.sound().play_sfx(*boop);
 }
 
 void Dialog::add_new_line(bool after_blank) {
@@ -578,10 +581,11 @@ void Dialog::draw(Surface& surf) {
                  {4 + end_point_.x, 6 + end_point_.y + cursor_offset[static_cast<std::size_t>(cursor_offset_index_)]});
 }
 
-void install_dialog_maker() {
-  set_dialog_maker([](const SpeakStyle& style, const std::string& text, int width) -> std::unique_ptr<DialogBox> {
-    return Dialog::from_style(style, text, nullptr, width);
-  });
+void install_dialog_maker(const Services& services) {
+  set_dialog_maker(
+      [&services](const SpeakStyle& style, const std::string& text, int width) -> std::unique_ptr<DialogBox> {
+        return Dialog::from_style(services, style, text, nullptr, width);
+      });
 }
 
 }  // namespace qv

@@ -29,6 +29,7 @@
 namespace qv {
 
 class EventPortrait;
+struct Services;
 class TaggedText;
 
 enum class DialogState { PROCESS, TRANSITION_IN, PAUSE, PAUSE_BEFORE_WAIT, WAIT, DONE, NEW_LINE, COMMAND_PAUSE };
@@ -75,7 +76,9 @@ class Dialog final : public DialogBox {
   static constexpr std::array<int, 32> cursor_offset = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                         0, 0, 0, 0, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1};
 
-  explicit Dialog(std::string text, DialogOptions options = {});
+  // The cursor and tail pictures, the typing speed and the boops come from
+  // `services`.
+  explicit Dialog(const Services& services, std::string text, DialogOptions options = {});
   ~Dialog() override;
   Dialog(const Dialog&) = delete;
   Dialog& operator=(const Dialog&) = delete;
@@ -84,7 +87,7 @@ class Dialog final : public DialogBox {
   // given, replaces the style's.
   static DialogOptions options_from_style(const SpeakStyle& style, std::shared_ptr<EventPortrait> portrait = nullptr,
                                           std::optional<int> width = std::nullopt, bool autosize = false);
-  static std::unique_ptr<Dialog> from_style(const SpeakStyle& style, std::string text,
+  static std::unique_ptr<Dialog> from_style(const Services& services, const SpeakStyle& style, std::string text,
                                             std::shared_ptr<EventPortrait> portrait = nullptr,
                                             std::optional<int> width = std::nullopt, bool autosize = false);
 
@@ -157,6 +160,7 @@ class Dialog final : public DialogBox {
   void draw_tail(Surface& surf);
   void draw_nametag(Surface& surf) const;
 
+  const Services& services_;
   std::string plain_text_;
   std::shared_ptr<EventPortrait> portrait_;
   std::string speaker_;
@@ -198,7 +202,8 @@ class Dialog final : public DialogBox {
   bool should_speak_sound_;
 };
 
-// Installs Dialog as the box help screens and menus build.
-void install_dialog_maker();
+// Installs Dialog as the box help screens and menus build, drawing on
+// `services` (which must outlive the installation).
+void install_dialog_maker(const Services& services);
 
 }  // namespace qv

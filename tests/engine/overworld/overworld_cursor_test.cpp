@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/game/game_state.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/map/camera.h"
 #include "engine/overworld/overworld_cursor.h"
@@ -20,8 +21,8 @@ class OverworldCursorTest : public test::OverworldFixture {
     sprites().load_images();
     brisen = fresh("brisen");
     camera = make_camera([] { return std::optional<TileSize>(TileSize{30, 20}); });
-    cursor = std::make_unique<OverworldCursor>(camera.get());
-    manager = std::make_unique<OverworldManager>(brisen, cursor.get());
+    cursor = std::make_unique<OverworldCursor>(camera.get(), sprites());
+    manager = std::make_unique<OverworldManager>(game().services(), brisen, cursor.get());
   }
 
   std::shared_ptr<OverworldObject> brisen;

@@ -54,7 +54,7 @@ class OverworldManagerTest : public test::OverworldFixture {
 };
 
 TEST_F(OverworldManagerTest, ARoadJoinsTheExploredGraphOnlyOnceBothEndsAreRevealed) {
-  OverworldManager manager(world);
+  OverworldManager manager(game().services(), world);
   EXPECT_TRUE(manager.any_path("west", "mid", true));
   manager.enable_node("west");
   manager.enable_road("(0, 0)-(2, 0)");
@@ -68,7 +68,7 @@ TEST_F(OverworldManagerTest, ARoadJoinsTheExploredGraphOnlyOnceBothEndsAreReveal
 
   // The Hill Pass road of the demo, revealed before the pass.
   auto brisen = fresh("brisen");
-  OverworldManager demo(brisen);
+  OverworldManager demo(game().services(), brisen);
   demo.enable_node("eastmarch");
   demo.enable_road("(4, 14)-(12, 6)");
   EXPECT_FALSE(demo.any_path("eastmarch", "hillpass"));
@@ -77,7 +77,7 @@ TEST_F(OverworldManagerTest, ARoadJoinsTheExploredGraphOnlyOnceBothEndsAreReveal
 }
 
 TEST_F(OverworldManagerTest, ShortestPathPrefersADirectRoadUnlessNeighbourPriorityIsOff) {
-  OverworldManager manager(world);
+  OverworldManager manager(game().services(), world);
   reveal_all(manager);
   EXPECT_EQ(road_nids(manager.shortest_path("west", "east")), std::vector<NID>{"(0, 0)-(4, 0)"});
   EXPECT_EQ(road_nids(manager.shortest_path("west", "east", false)),
@@ -93,7 +93,7 @@ TEST_F(OverworldManagerTest, ShortestPathPrefersADirectRoadUnlessNeighbourPriori
 
 TEST_F(OverworldManagerTest, RoadsAtAnyAngleAreEdgesWeighingTheirLength) {
   add_overworld(test::kAngledWorld);
-  OverworldManager manager(fresh("angled"));
+  OverworldManager manager(game().services(), fresh("angled"));
   ASSERT_EQ(manager.roads().size(), 3u);
   EXPECT_DOUBLE_EQ(manager.road("(0, 0)-(3, 10)")->tile_length(), 11.0);
   EXPECT_EQ(manager.get_road("west", "south", true)->nid, "(0, 0)-(3, 10)");
@@ -112,7 +112,7 @@ TEST_F(OverworldManagerTest, RoadsAtAnyAngleAreEdgesWeighingTheirLength) {
 }
 
 TEST_F(OverworldManagerTest, NodeLookupsLetTheFirstNodeOnATileDecide) {
-  OverworldManager manager(world);
+  OverworldManager manager(game().services(), world);
   manager.enable_node("shown");
   EXPECT_EQ(manager.node_at(Vec2(8, 8)), nullptr);
   EXPECT_EQ(manager.node_at(Vec2(8, 8), true)->nid(), "hidden");
@@ -132,7 +132,7 @@ TEST_F(OverworldManagerTest, NodeLookupsLetTheFirstNodeOnATileDecide) {
 
 TEST_F(OverworldManagerTest, OptionFlagsReadNothingForAnOptionWithoutAnEntry) {
   auto brisen = fresh("brisen");
-  OverworldManager manager(brisen);
+  OverworldManager manager(game().services(), brisen);
   EXPECT_EQ(manager.menu_option_enabled("capital", "visit"), true);
   EXPECT_EQ(manager.menu_option_visible("capital", "secret"), false);
   EXPECT_EQ(manager.menu_option_enabled("capital", "unknown"), std::nullopt);
@@ -144,7 +144,7 @@ TEST_F(OverworldManagerTest, OptionFlagsReadNothingForAnOptionWithoutAnEntry) {
 }
 
 TEST_F(OverworldManagerTest, TheSelectedEntityPrefersAPlayerEntityOnANodeAndKeepsIt) {
-  OverworldManager manager(world);
+  OverworldManager manager(game().services(), world);
   auto wanderer = OverworldEntityObject::from_unit_prefab("wanderer", std::nullopt, "Alden", "player");
   auto bandit = OverworldEntityObject::from_unit_prefab("bandit", Vec2(1, 1), "Alden", "enemy");
   manager.delete_entity("Eastern Guard");
@@ -174,21 +174,21 @@ TEST_F(OverworldManagerTest, TheSelectedEntityPrefersAPlayerEntityOnANodeAndKeep
   // With nobody on the player team there is nothing to select.
   auto empty = fresh("graph");
   empty->overworld_entities.erase("Eastern Guard");
-  OverworldManager nobody(empty);
+  OverworldManager nobody(game().services(), empty);
   EXPECT_EQ(nobody.selected_entity(), nullptr);
   EXPECT_EQ(empty->selected_party_nid, std::nullopt);
 }
 
 TEST_F(OverworldManagerTest, MapBoundsAreTheMapLessItsBorder) {
-  OverworldManager missing(world);  // "graph" names no tilemap
+  OverworldManager missing(game().services(), world);  // "graph" names no tilemap
   EXPECT_EQ(missing.map_size(), (Point{15, 10}));
   EXPECT_EQ(missing.map_bounds(), (Bounds{2, 2, 12, 7}));
   ASSERT_NE(missing.tilemap(), nullptr);
 
   world->tilemap = TileMapObject::build_from_scratch("big", {40, 30}, TerrainGrid(), Surface(1, 1, true));
-  EXPECT_EQ(OverworldManager(world).map_bounds(), (Bounds{2, 2, 37, 27}));
+  EXPECT_EQ(OverworldManager(game().services(), world).map_bounds(), (Bounds{2, 2, 37, 27}));
   auto brisen = fresh("brisen");
-  EXPECT_EQ(OverworldManager(brisen).map_bounds(), (Bounds{2, 2, 27, 17}));
+  EXPECT_EQ(OverworldManager(game().services(), brisen).map_bounds(), (Bounds{2, 2, 27, 17}));
 }
 
 TEST_F(OverworldManagerTest, UnknownRevealedNidsAndAMissingMapAreLoggedAndLeftOut) {
@@ -199,7 +199,7 @@ TEST_F(OverworldManagerTest, UnknownRevealedNidsAndAMissingMapAreLoggedAndLeftOu
   auto bent = fresh("bent");
   bent->enabled_nodes = {"a", "b", "gone"};
   bent->enabled_roads = {"(0, 0)-(1, 2)", "(5, 5)-(6, 6)"};
-  OverworldManager manager(bent);
+  OverworldManager manager(game().services(), bent);
   EXPECT_TRUE(log.contains("Overworld bent: revealed node gone is not in the project"));
   EXPECT_TRUE(log.contains("Overworld bent: revealed road (5, 5)-(6, 6) is not in the project"));
   EXPECT_TRUE(log.contains("no_such_map"));
@@ -222,7 +222,7 @@ TEST_F(OverworldManagerTest, WhileTheOverworldShowsTheGameAnswersItsLevelPartyAn
   const std::shared_ptr<OverworldObject> brisen = *g.overworld_registry().find("brisen");
   brisen->overworld_entities.put("Eastern Guard",
                                 OverworldEntityObject::from_party_prefab(NID("eastmarch"), "Eastern Guard", nullptr));
-  auto manager = std::make_unique<OverworldManager>(brisen, nullptr, NID("1"));
+  auto manager = std::make_unique<OverworldManager>(game().services(), brisen, nullptr, NID("1"));
   TileMapObject* map = manager->tilemap();
   g.overworld_controller = std::move(manager);
   OverworldView view;
@@ -242,7 +242,7 @@ TEST_F(OverworldManagerTest, OfTwoRoadsJoiningTheSameNodesTheLaterIsInTheGraphAn
       {"nid": "p", "name": "P", "pos": [0, 0]}, {"nid": "q", "name": "Q", "pos": [2, 0]}],
     "map_paths": {"first": [[0, 0], [2, 0]], "second": [[0, 0], [0, 1], [2, 1], [2, 0]],
                   "loop": [[0, 0], [0, 2], [0, 0]]}})json");
-  OverworldManager manager(fresh("twice"));
+  OverworldManager manager(game().services(), fresh("twice"));
   EXPECT_EQ(manager.get_road("p", "q", true)->nid, "second");
   EXPECT_EQ(manager.connected_nodes("p", true), std::vector<NID>{"q"});
   EXPECT_EQ(manager.get_road("p", "p", true), nullptr);

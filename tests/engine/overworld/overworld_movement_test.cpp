@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/game/game_state.h"
 #include "engine/overworld/drawing/overworld_road_sprite_wrapper.h"
 #include "engine/overworld/overworld_fixture.h"
 #include "engine/overworld/overworld_manager.h"
@@ -35,10 +36,10 @@ class OverworldMovementTest : public test::OverworldFixture {
     OverworldFixture::SetUp();
     add_overworld(kRoadWorld);
     world = fresh("roads");
-    manager = std::make_unique<OverworldManager>(world);
+    manager = std::make_unique<OverworldManager>(game().services(), world);
     for (const char* node : {"a", "b", "c", "d", "off"}) manager->enable_node(node);
     for (const auto& [key, points] : world->prefab().map_paths) manager->enable_road(key);
-    movement = std::make_unique<OverworldMovementManager>(*manager);
+    movement = std::make_unique<OverworldMovementManager>(game().services(), *manager);
     guard = world->overworld_entities.find("Eastern Guard")->get();
     avatar = &record(*guard);
     manager->move_party_to_node("Eastern Guard", "a");
@@ -123,10 +124,10 @@ TEST_F(OverworldMovementTest, AOneRoadMoveWaitsWalksWaitsWalksAndEndsOnTheNode) 
 TEST_F(OverworldMovementTest, AWalkAlongARoadAtAnyAngleKeepsToItsDrawnTiles) {
   add_overworld(test::kAngledWorld);
   auto angled = fresh("angled");
-  OverworldManager roads(angled);
+  OverworldManager roads(game().services(), angled);
   for (const char* node : {"west", "mid", "south"}) roads.enable_node(node);
   for (const RoadObject& road : roads.roads()) roads.enable_road(road.nid);
-  OverworldMovementManager walker(roads);
+  OverworldMovementManager walker(game().services(), roads);
   OverworldEntityObject& party = **angled->overworld_entities.find("Eastern Guard");
   test::RecordingAvatar& token = record(party);
   roads.move_party_to_node(party.nid, "west");
@@ -176,13 +177,13 @@ TEST_F(OverworldMovementTest, AMoveToANodeItCannotReachSaysWhyAndStays) {
 
 TEST_F(OverworldMovementTest, TheEasternGuardWalksTheDemoRoadToHillPass) {
   auto brisen = fresh("brisen");
-  OverworldManager demo(brisen);
+  OverworldManager demo(game().services(), brisen);
   for (const char* node : {"eastmarch", "hillpass"}) demo.enable_node(node);
   demo.enable_road("(4, 14)-(12, 6)");
   demo.move_party_to_node("Eastern Guard", "eastmarch");
   OverworldEntityObject& party = **brisen->overworld_entities.find("Eastern Guard");
   record(party);
-  OverworldMovementManager walk(demo);
+  OverworldMovementManager walk(game().services(), demo);
   OverworldMove("Eastern Guard", NID("hillpass"), demo).queue(walk);
   start_ = engine::get_time();
   walk.update();

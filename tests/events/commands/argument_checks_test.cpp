@@ -33,12 +33,12 @@ class ArgumentChecksTest : public test::DemoFixture {
     DemoFixture::TearDown();
   }
   Value check(std::string_view type, std::string_view text, const LevelPrefab* level = nullptr) {
-    return validate(type, text, level, {&db(), &resources()});
+    return validate(type, text, level, {&db(), &resources(), &sprites()});
   }
   std::vector<std::string> offered(std::string_view type, std::optional<NID> level = std::nullopt,
                                    std::string_view typed = {}) {
     std::vector<std::string> values;
-    for (const ArgumentEntry& entry : valid_entries(type, level, typed, {&db(), &resources()}))
+    for (const ArgumentEntry& entry : valid_entries(type, level, typed, {&db(), &resources(), &sprites()}))
       values.push_back(entry.value);
     return values;
   }
@@ -205,7 +205,7 @@ TEST_F(ArgumentChecksTest, SpriteTypesOfferTheRegisteredEngineImages) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   EXPECT_EQ(std::find(names.begin(), names.end(), "Village-Melee"), names.end());
   for (const std::string& name : names) EXPECT_EQ(check("Sprite", name), Value(name)) << name;
-  const auto entries = valid_entries("Sprite", std::nullopt);
+  const auto entries = valid_entries("Sprite", std::nullopt, {}, {&db(), &resources(), &sprites()});
   ASSERT_FALSE(entries.empty());
   EXPECT_EQ(entries.front(), (ArgumentEntry{entries.front().value, entries.front().value}));
 
@@ -220,6 +220,13 @@ TEST_F(ArgumentChecksTest, WithoutCatalogsEveryNameIsUnknown) {
   EXPECT_EQ(validate("Item", "Iron Sword", nullptr), Value());
   EXPECT_TRUE(valid_entries("Item", std::nullopt).empty());
   EXPECT_EQ(validate("SaveSlot", "2", nullptr), Value("2"));
+  // The program's images are not asked when no image set is given.
+  test::WorkingDir assets(test::source_dir() / "assets");
+  sprites().reset();
+  ASSERT_TRUE(sprites().contains("logo"));
+  EXPECT_EQ(validate("Sprite", "logo", nullptr), Value());
+  EXPECT_TRUE(valid_entries("Sprite", std::nullopt).empty());
+  EXPECT_EQ(validate("MaybeSprite", "None", nullptr), Value("None"));
 }
 
 }  // namespace

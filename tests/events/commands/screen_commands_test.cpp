@@ -329,8 +329,8 @@ TEST_F(ScreenCommandsTest, EndingCardsCarryTheUnitsRecordsAndStayUntilPopped) {
   ASSERT_EQ(event->ending_boxes.size(), 1u);
   const Ending* card = event->newest_ending();
   ASSERT_TRUE(card);
-  Ending expected(image_mods::make_translucent(get_portrait_from_nid("Alden").image, 0.2), "Alden", "He stayed.",
-                  EndingRecords{0, 1500, 0});
+  Ending expected(g.services(), image_mods::make_translucent(get_portrait_from_nid("Alden").image, 0.2), "Alden",
+                  "He stayed.", EndingRecords{0, 1500, 0});
   const Surface& made = card->background();
   int differing = 0;
   for (int y = 0; y < 160; ++y)

@@ -6,8 +6,8 @@
 
 namespace qv {
 
-FlagSprite::FlagSprite() {
-  const Surface image = sprites().get("objective_flag");
+FlagSprite::FlagSprite(SpriteDict& sprites) {
+  const Surface image = sprites.get("objective_flag");
   for (int frame = 0; frame < FRAMES; ++frame)
     frames_[frame] = engine::subsurface(image, {WIDTH * frame, 0, WIDTH, HEIGHT});
 }

@@ -10,13 +10,16 @@
 
 namespace qv {
 
+class SpriteDict;
+
 class FlagSprite {
  public:
   static constexpr int WIDTH = 24;
   static constexpr int HEIGHT = 12;
   static constexpr int FRAMES = 4;
 
-  FlagSprite();
+  // Cuts the frames from the image in `sprites`.
+  explicit FlagSprite(SpriteDict& sprites);
 
   // The frame of the shared counter: a view of the image, not a copy.
   const Surface& sprite() const;

@@ -11,10 +11,11 @@
 
 namespace qv {
 
-OverworldMapView::OverworldMapView(OverworldManager* overworld, OverworldCursor* cursor, TopStateReader top_state)
+OverworldMapView::OverworldMapView(SpriteDict& sprites, OverworldManager* overworld, OverworldCursor* cursor,
+                                   TopStateReader top_state)
     : overworld_(overworld),
       cursor_(cursor),
-      overworld_ui_(overworld, cursor, std::move(top_state)),
+      overworld_ui_(sprites, overworld, cursor, std::move(top_state)),
       frame_(engine::create_surface({WINWIDTH, WINHEIGHT}, true)) {}
 
 OverworldMapView::~OverworldMapView() = default;

@@ -23,15 +23,17 @@ namespace qv {
 
 class OverworldCursor;
 class OverworldManager;
+class SpriteDict;
 
 class OverworldMapView final : public MapViewDrawer {
  public:
   // How far outside the cull rectangle (pixels) an entity is still drawn.
   static constexpr int cull_margin = 32;
 
-  // `top_state` names the top state of the game's stack, for the overlay.
-  explicit OverworldMapView(OverworldManager* overworld = nullptr, OverworldCursor* cursor = nullptr,
-                            TopStateReader top_state = {});
+  // `top_state` names the top state of the game's stack, for the overlay;
+  // the overlay's pictures come from `sprites`.
+  explicit OverworldMapView(SpriteDict& sprites, OverworldManager* overworld = nullptr,
+                            OverworldCursor* cursor = nullptr, TopStateReader top_state = {});
   ~OverworldMapView() override;
   OverworldMapView(const OverworldMapView&) = delete;
   OverworldMapView& operator=(const OverworldMapView&) = delete;

@@ -11,13 +11,14 @@ namespace qv {
 
 using namespace ui_framework;
 
-OverworldMinimap::OverworldMinimap(std::string name, UIComponent* parent, OverworldManager* overworld,
-                                   OverworldCursor* cursor)
+OverworldMinimap::OverworldMinimap(SpriteDict& sprites, std::string name, UIComponent* parent,
+                                   OverworldManager* overworld, OverworldCursor* cursor)
     : UIComponent(std::move(name), parent),
       overworld_(overworld),
       cursor_(cursor),
-      overworld_cursor_marker_(sprites().get("cursor_minimap_marker")) {
-  Surface picture = engine::copy_surface(sprites().get(IMAGE_NAME));
+      player_minimap_marker_(sprites),
+      overworld_cursor_marker_(sprites.get("cursor_minimap_marker")) {
+  Surface picture = engine::copy_surface(sprites.get(IMAGE_NAME));
   picture.set_colorkey(engine::Color{COLORKEY[0], COLORKEY[1], COLORKEY[2], 255});
   picture = picture.convert_alpha();
   set_size(picture.get_width(), picture.get_height());

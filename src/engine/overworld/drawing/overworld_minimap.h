@@ -21,6 +21,7 @@ namespace qv {
 
 class OverworldCursor;
 class OverworldManager;
+class SpriteDict;
 
 class OverworldMinimap final : public ui_framework::UIComponent {
  public:
@@ -28,7 +29,9 @@ class OverworldMinimap final : public ui_framework::UIComponent {
   static constexpr Point TRUE_MAP_SIZE{64, 43};
   static constexpr Point TRUE_MAP_TOPLEFT{0, 13};
 
-  OverworldMinimap(std::string name, UIComponent* parent, OverworldManager* overworld, OverworldCursor* cursor);
+  // The picture and the markers come from `sprites`.
+  OverworldMinimap(SpriteDict& sprites, std::string name, UIComponent* parent, OverworldManager* overworld,
+                   OverworldCursor* cursor);
 
   // A tile position to a minimap pixel; (0, 0) without a manager.
   Point convert_overworld_pos_to_minimap_pos(Vec2 pos) const;

@@ -6,6 +6,7 @@
 #include "data/database/overworld.h"
 #include "data/resources/map_icon.h"
 #include "data/resources/resources.h"
+#include "engine/game/services.h"
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/graphics/sprites/resource_image.h"
 #include "engine/platform/frame_time.h"
@@ -25,13 +26,17 @@ constexpr std::int64_t kNodeFarOff = 1'000'000'000;
 
 }  // namespace
 
-OverworldNodeSprite::OverworldNodeSprite(const OverworldNodePrefab& node_prefab)
-    : node(node_prefab), position(node_prefab.pos), map_icon_(resources().map_icons.get(node_prefab.icon)) {}
+OverworldNodeSprite::OverworldNodeSprite(const OverworldNodePrefab& node_prefab, const Services& services)
+    : node(node_prefab),
+      position(node_prefab.pos),
+      services_(services),
+      map_icon_(services.resources().map_icons.get(node_prefab.icon)),
+      flag_sprite_(services.sprites()) {}
 
 void OverworldNodeSprite::update_transition() { fade_.update_transition(engine::get_delta()); }
 
 Surface OverworldNodeSprite::create_image() {
-  if (!map_icon_) map_icon_ = resources().map_icons.get(MapIcon::DEFAULT);
+  if (!map_icon_) map_icon_ = services_.resources().map_icons.get(MapIcon::DEFAULT);
   if (!map_icon_) {
     if (!missing_logged_)
       QV_ERROR("Node \"{}\": neither its icon \"{}\" nor \"{}\" is a map icon; no icon drawn", node.nid, node.icon,

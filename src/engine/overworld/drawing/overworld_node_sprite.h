@@ -16,11 +16,13 @@ namespace qv {
 
 struct MapIcon;
 struct OverworldNodePrefab;
+struct Services;
 
 class OverworldNodeSprite {
  public:
-  // The prefab must outlive the sprite (the database's records do).
-  explicit OverworldNodeSprite(const OverworldNodePrefab& node);
+  // The prefab must outlive the sprite (the database's records do). Icons
+  // come from the services' resources, the flag from their sprites.
+  OverworldNodeSprite(const OverworldNodePrefab& node, const Services& services);
 
   void set_transition(std::string_view new_state) { fade_.set_transition(new_state); }
   void update_transition();
@@ -39,6 +41,7 @@ class OverworldNodeSprite {
   Point offset;
 
  private:
+  const Services& services_;
   FadeTransition fade_;
   MapIcon* map_icon_ = nullptr;
   FlagSprite flag_sprite_;

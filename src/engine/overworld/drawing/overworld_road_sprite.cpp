@@ -24,7 +24,8 @@ engine::Rect intersect(engine::Rect a, engine::Rect b) {
 
 }  // namespace
 
-OverworldRoadSprite::OverworldRoadSprite(const RoadObject& road_object) : road(road_object) {}
+OverworldRoadSprite::OverworldRoadSprite(const RoadObject& road_object, SpriteDict& sprites)
+    : road(road_object), road_sprite_(sprites) {}
 
 void OverworldRoadSprite::update_transition() { fade_.update_transition(engine::get_delta()); }
 

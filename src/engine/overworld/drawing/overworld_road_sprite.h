@@ -18,11 +18,13 @@
 namespace qv {
 
 class RoadObject;
+class SpriteDict;
 
 class OverworldRoadSprite {
  public:
-  // The road must outlive the sprite (the manager's roads do).
-  explicit OverworldRoadSprite(const RoadObject& road);
+  // The road must outlive the sprite (the manager's roads do). The pieces
+  // are cut from the sheet in `sprites`.
+  OverworldRoadSprite(const RoadObject& road, SpriteDict& sprites);
 
   void set_transition(std::string_view new_state) { fade_.set_transition(new_state); }
   void update_transition();

@@ -192,8 +192,8 @@ std::string_view road_piece_name(RoadPiece piece) {
   return names[static_cast<int>(piece)];
 }
 
-OverworldRoadSpriteWrapper::OverworldRoadSpriteWrapper()
-    : OverworldRoadSpriteWrapper(sprites().contains(SHEET_NAME) ? sprites().get(SHEET_NAME, "") : Surface()) {}
+OverworldRoadSpriteWrapper::OverworldRoadSpriteWrapper(SpriteDict& sprites)
+    : OverworldRoadSpriteWrapper(sprites.contains(SHEET_NAME) ? sprites.get(SHEET_NAME, "") : Surface()) {}
 
 OverworldRoadSpriteWrapper::OverworldRoadSpriteWrapper(const Surface& sheet) : has_image_(!sheet.empty()) {
   if (!has_image_) return;

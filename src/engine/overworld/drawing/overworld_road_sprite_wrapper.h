@@ -21,6 +21,8 @@
 
 namespace qv {
 
+class SpriteDict;
+
 // The pieces of the sheet, by their index (x = 8 x index); index 0 is unused.
 enum class RoadPiece { htop = 1, hbot, vleft, vright, right_angle, diag_main, diag_corner };
 std::string_view road_piece_name(RoadPiece piece);
@@ -39,8 +41,8 @@ class OverworldRoadSpriteWrapper {
   static constexpr engine::Size SPRITE_DIMENSIONS{8, 8};
   static constexpr std::string_view SHEET_NAME = "overworld_routes";
 
-  // The sheet from the engine's images; none when it is missing.
-  OverworldRoadSpriteWrapper();
+  // The sheet from the engine's images in `sprites`; none when it is missing.
+  explicit OverworldRoadSpriteWrapper(SpriteDict& sprites);
   // The given sheet (an empty one stands for a missing sheet). The pieces
   // and their four turns are cut once here.
   explicit OverworldRoadSpriteWrapper(const Surface& sheet);

@@ -35,12 +35,13 @@ AnimationPtr sided(Vec2 left_start, Vec2 left_end, bool disable_after) {
 
 }  // namespace
 
-OverworldTravelUI::OverworldTravelUI(OverworldManager* overworld, OverworldCursor* cursor, TopStateReader top_state)
+OverworldTravelUI::OverworldTravelUI(SpriteDict& sprites, OverworldManager* overworld, OverworldCursor* cursor,
+                                     TopStateReader top_state)
     : overworld_(overworld), cursor_(cursor), top_state_(std::move(top_state)) {
   base_component_ = UIComponent::create_base_component(WINWIDTH, WINHEIGHT);
 
-  if (sprites().contains(OverworldMinimap::IMAGE_NAME)) {
-    minimap_ = std::make_shared<OverworldMinimap>("minimap", base_component_.get(), overworld, cursor);
+  if (sprites.contains(OverworldMinimap::IMAGE_NAME)) {
+    minimap_ = std::make_shared<OverworldMinimap>(sprites, "minimap", base_component_.get(), overworld, cursor);
     minimap_->set_v_alignment(VAlignment::BOTTOM);
     minimap_->set_h_alignment(HAlignment::LEFT);
     minimap_->set_margin(MARGIN, MARGIN, MARGIN, MARGIN);
@@ -49,7 +50,7 @@ OverworldTravelUI::OverworldTravelUI(OverworldManager* overworld, OverworldCurso
   }
 
   location_title_ = std::make_shared<UIComponent>("location title", base_component_.get());
-  const Surface box = sprites().get("world_map_location_box");
+  const Surface box = sprites.get("world_map_location_box");
   location_title_->set_size(box.get_width(), box.get_height());
   location_title_->set_background(box);
   location_title_->set_v_alignment(VAlignment::TOP);

@@ -21,6 +21,7 @@ namespace qv {
 class OverworldCursor;
 class OverworldManager;
 class OverworldMinimap;
+class SpriteDict;
 
 // The name of the top state of the game's stack. An empty reader counts
 // as the free overworld state.
@@ -30,7 +31,9 @@ class OverworldTravelUI {
  public:
   static constexpr std::string_view legal_state = "overworld";
 
-  OverworldTravelUI(OverworldManager* overworld, OverworldCursor* cursor, TopStateReader top_state = {});
+  // The title's box and the minimap come from `sprites`.
+  OverworldTravelUI(SpriteDict& sprites, OverworldManager* overworld, OverworldCursor* cursor,
+                    TopStateReader top_state = {});
   ~OverworldTravelUI();
   OverworldTravelUI(const OverworldTravelUI&) = delete;
   OverworldTravelUI& operator=(const OverworldTravelUI&) = delete;

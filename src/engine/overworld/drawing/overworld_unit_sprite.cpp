@@ -10,6 +10,7 @@
 #include "data/resources/map_animation_prefab.h"
 #include "data/resources/map_sprite_prefab.h"
 #include "data/resources/resources.h"
+#include "engine/game/services.h"
 #include "engine/graphics/sprites/animation.h"
 #include "engine/graphics/sprites/image_effects.h"
 #include "engine/map/map_sprite.h"
@@ -19,16 +20,15 @@
 #include "engine/platform/frame_time.h"
 #include "engine/platform/surface_ops.h"
 #include "engine/sound/sound_controller.h"
-#include "engine/sound/sound_thread.h"
 #include "utilities/logging.h"
 
 namespace qv {
 
 namespace {
 
-std::vector<std::string> shown_unit_tags(const OverworldEntityObject& entity) {
+std::vector<std::string> shown_unit_tags(const OverworldEntityObject& entity, const Database& database) {
   if (const auto& unit = entity.shown_unit_object()) return unit->tags();
-  if (const UnitPrefab* prefab = db().units.get(entity.shown_unit_nid())) return prefab->tags;
+  if (const UnitPrefab* prefab = database.units.get(entity.shown_unit_nid())) return prefab->tags;
   return {};
 }
 
@@ -56,14 +56,20 @@ bool OverworldUnitSprite::Tags::has_tag(std::string_view tag) const {
   return std::find(tags_.begin(), tags_.end(), tag) != tags_.end();
 }
 
-OverworldUnitSprite::OverworldUnitSprite(OverworldEntityObject& entity, SoundController* sound)
-    : parent(entity), team(entity.team), sound_(sound), tags_(shown_unit_tags(entity)), footsteps_(tags_, sound) {
+OverworldUnitSprite::OverworldUnitSprite(OverworldEntityObject& entity, const Services& services,
+                                         SoundController* sound)
+    : parent(entity),
+      team(entity.team),
+      services_(services),
+      sound_(sound),
+      tags_(shown_unit_tags(entity, services.database())),
+      footsteps_(tags_, sound) {
   load_sprites();
 }
 
 OverworldUnitSprite::~OverworldUnitSprite() = default;
 
-SoundController& OverworldUnitSprite::sound() const { return sound_ ? *sound_ : get_sound_thread(); }
+SoundController& OverworldUnitSprite::sound() const { return sound_ ? *sound_ : services_.sound(); }
 
 void OverworldUnitSprite::load_sprites() {
   std::optional<std::string> klass_nid;
@@ -71,31 +77,33 @@ void OverworldUnitSprite::load_sprites() {
   if (const auto& unit = parent.shown_unit_object()) {
     klass_nid = unit->klass;
     variant = unit_sprite_context().change_variant(*unit);
-  } else if (const UnitPrefab* prefab = db().units.get(parent.shown_unit_nid())) {
+  } else if (const UnitPrefab* prefab = services_.database().units.get(parent.shown_unit_nid())) {
     klass_nid = prefab->klass;  // a database unit takes no variant here
   }
-  const Klass* klass = klass_nid ? db().classes.get(*klass_nid) : nullptr;
+  const Klass* klass = klass_nid ? services_.database().classes.get(*klass_nid) : nullptr;
   if (!klass || !klass->map_sprite_nid) return;
+  Resources& resources = services_.resources();
   MapSpritePrefab* resource = nullptr;
-  if (variant && !variant->empty()) resource = resources().map_sprites.get(*klass->map_sprite_nid + *variant);
-  if (!resource) resource = resources().map_sprites.get(*klass->map_sprite_nid);
+  if (variant && !variant->empty()) resource = resources.map_sprites.get(*klass->map_sprite_nid + *variant);
+  if (!resource) resource = resources.map_sprites.get(*klass->map_sprite_nid);
   if (resource) map_sprite_ = std::make_unique<MapSprite>(*resource, team);
 }
 
 Surface OverworldUnitSprite::create_image(std::string_view image_state_name) {
   if (!map_sprite_) {
-    if (resources().map_sprites.size() == 0) {
+    Resources& resources = services_.resources();
+    if (resources.map_sprites.size() == 0) {
       if (!catalog_empty_logged_) QV_ERROR("Overworld entity \"{}\": no map sprite to draw", parent.nid);
       catalog_empty_logged_ = true;
       return Surface();
     }
-    map_sprite_ = std::make_unique<MapSprite>(resources().map_sprites[0], team);
+    map_sprite_ = std::make_unique<MapSprite>(resources.map_sprites[0], team);
   }
   return map_sprite_->create_image(image_state_name);
 }
 
 void OverworldUnitSprite::add_animation(const NID& animation_nid) {
-  const MapAnimationPrefab* prefab = resources().animations.get(animation_nid);
+  const MapAnimationPrefab* prefab = services_.resources().animations.get(animation_nid);
   if (!prefab) return;
   AnimationOptions options;
   options.loop = true;
@@ -251,8 +259,8 @@ void OverworldUnitSprite::draw(Surface& surf, engine::Rect cull_rect) {
   }
 }
 
-void attach_unit_sprite(OverworldEntityObject& entity) {
-  if (!entity.avatar()) entity.set_avatar(std::make_unique<OverworldUnitSprite>(entity));
+void attach_unit_sprite(OverworldEntityObject& entity, const Services& services) {
+  if (!entity.avatar()) entity.set_avatar(std::make_unique<OverworldUnitSprite>(entity, services));
 }
 
 }  // namespace qv

@@ -31,6 +31,7 @@ class MapAnimation;
 class MapSprite;
 class OverworldEntityObject;
 class SoundController;
+struct Services;
 class UnitObject;
 
 // What the token is doing: standing, walking, or sliding in or out of its
@@ -53,9 +54,10 @@ class OverworldUnitSprite final : public OverworldEntityAvatar {
     std::int64_t duration = 0;
   };
 
-  // Shows the unit the entity stands for, in the entity's team colours.
-  // Sounds go to `sound`, else to the program's sound controller.
-  explicit OverworldUnitSprite(OverworldEntityObject& parent, SoundController* sound = nullptr);
+  // Shows the unit the entity stands for, in the entity's team colours,
+  // read from the services' database and resources. Sounds go to `sound`,
+  // else to the services' sound controller.
+  OverworldUnitSprite(OverworldEntityObject& parent, const Services& services, SoundController* sound = nullptr);
   ~OverworldUnitSprite() override;
   OverworldUnitSprite(const OverworldUnitSprite&) = delete;
   OverworldUnitSprite& operator=(const OverworldUnitSprite&) = delete;
@@ -132,6 +134,7 @@ class OverworldUnitSprite final : public OverworldEntityAvatar {
   void slide_in();
   void slide_out();
 
+  const Services& services_;
   SoundController* sound_;
   std::unique_ptr<MapSprite> map_sprite_;
   bool catalog_empty_logged_ = false;
@@ -144,6 +147,6 @@ class OverworldUnitSprite final : public OverworldEntityAvatar {
 };
 
 // Gives the entity an OverworldUnitSprite unless it has an avatar already.
-void attach_unit_sprite(OverworldEntityObject& entity);
+void attach_unit_sprite(OverworldEntityObject& entity, const Services& services);
 
 }  // namespace qv

@@ -6,8 +6,8 @@
 
 namespace qv {
 
-ShimmeringMinimapMarker::ShimmeringMinimapMarker() {
-  const Surface image = sprites().get("player_minimap_marker");
+ShimmeringMinimapMarker::ShimmeringMinimapMarker(SpriteDict& sprites) {
+  const Surface image = sprites.get("player_minimap_marker");
   const int width = image.get_width() / FRAMES;
   for (int frame = 0; frame < FRAMES; ++frame)
     frames_[frame] = engine::subsurface(image, {frame * width, 0, width, image.get_height()});

@@ -11,11 +11,14 @@
 
 namespace qv {
 
+class SpriteDict;
+
 class ShimmeringMinimapMarker {
  public:
   static constexpr int FRAMES = 16;
 
-  ShimmeringMinimapMarker();
+  // Cuts the frames from the image in `sprites`.
+  explicit ShimmeringMinimapMarker(SpriteDict& sprites);
 
   // The frame shown at a count of the shared counter.
   static int frame_for_count(int count) { return ((count % FRAMES) + FRAMES) % FRAMES; }

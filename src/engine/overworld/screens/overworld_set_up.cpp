@@ -32,9 +32,8 @@ OverworldScene* set_up_overworld_game_state(GameContext& context, std::optional<
   }
   std::optional<NID> next_level;
   if (const Value level = game.game_vars.get("_next_level_nid"); level.is_string()) next_level = level.as_string();
-  auto owned = std::make_unique<OverworldScene>(*overworld, next_level, [&context]() -> std::string {
-    return context.state().current().value_or("");
-  });
+  TopStateReader top_state = [&context]() -> std::string { return context.state().current().value_or(""); };
+  auto owned = std::make_unique<OverworldScene>(context.services(), *overworld, next_level, std::move(top_state));
   OverworldScene& scene = *owned;
   game.overworld_controller = std::move(owned);
   // The board first: setting it up points the game's slots at the level's

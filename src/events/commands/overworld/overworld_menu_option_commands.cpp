@@ -34,7 +34,7 @@ void set_menu_option(Event& event, const CommandArguments& args, std::string_vie
   }
   std::optional<NID> next_level;
   if (const Value level = game.game_vars.get("_next_level_nid"); level.is_string()) next_level = level.as_string();
-  OverworldManager manager(*overworld, nullptr, next_level);
+  OverworldManager manager(event.services(), *overworld, nullptr, next_level);
   const NID node_nid = args.text("overworld_node_nid");
   const NID option_nid = args.text("overworld_node_menu_option");
   const bool setting = args.value("setting").truthy();

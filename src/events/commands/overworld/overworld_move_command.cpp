@@ -132,7 +132,7 @@ void overworld_move_unit(Event& event, const CommandArguments& args, const FlagS
     return;
   }
   if (!event.overworld_movement_manager)
-    event.overworld_movement_manager = std::make_unique<OverworldMovementManager>(manager);
+    event.overworld_movement_manager = std::make_unique<OverworldMovementManager>(event.services(), manager);
   move.queue(*event.overworld_movement_manager);
   if (follow) {
     if (const std::optional<Vec2> at = entity->display_position()) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "engine/game/game_state.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/map/camera.h"
 #include "engine/objects/overworld/overworld_node_object.h"
@@ -49,9 +50,9 @@ class OverworldMapViewTest : public test::OverworldFixture {
     sprites().load_images();
     brisen = fresh("brisen");
     camera = make_camera([] { return std::optional<TileSize>(TileSize{30, 20}); });
-    cursor = std::make_unique<OverworldCursor>(camera.get());
-    manager = std::make_unique<OverworldManager>(brisen, cursor.get(), std::nullopt, camera.get());
-    view = std::make_unique<OverworldMapView>(manager.get(), cursor.get());
+    cursor = std::make_unique<OverworldCursor>(camera.get(), sprites());
+    manager = std::make_unique<OverworldManager>(game().services(), brisen, cursor.get(), std::nullopt, camera.get());
+    view = std::make_unique<OverworldMapView>(sprites(), manager.get(), cursor.get());
     guard = brisen->overworld_entities.find("Eastern Guard")->get();
   }
 
@@ -123,11 +124,11 @@ TEST_F(OverworldMapViewTest, TheFirstFrameOfARoadToFarOffTheMapKeepsOnlyTheMapsP
   add_overworld(R"json({"nid": "far", "name": "Far", "tilemap": "brisen_world", "overworld_nodes": [
       {"nid": "home", "name": "Home", "pos": [3, 4]}, {"nid": "away", "name": "Away", "pos": [2000000000, 4]}],
     "map_paths": {"(3, 4)-(2000000000, 4)": [[3, 4], [2000000000, 4]]}})json");
-  OverworldManager far(fresh("far"), cursor.get(), std::nullopt, camera.get());
+  OverworldManager far(game().services(), fresh("far"), cursor.get(), std::nullopt, camera.get());
   far.enable_node("home");
   far.enable_node("away");
   far.enable_road("(3, 4)-(2000000000, 4)");
-  OverworldMapView far_view(&far, cursor.get());
+  OverworldMapView far_view(sprites(), &far, cursor.get());
   const Surface shot = far_view.draw({0, 0, 240, 160}, std::nullopt);
   const OverworldRoadSprite& road = *far.road_sprite("(3, 4)-(2000000000, 4)");
   EXPECT_FALSE(road.redraw());
@@ -158,7 +159,7 @@ TEST_F(OverworldMapViewTest, HoveringSwitchesTheAnimationTheSameFrame) {
 }
 
 TEST_F(OverworldMapViewTest, WithoutAManagerTheFrameIsBlankAndTheFaultLogged) {
-  OverworldMapView empty;
+  OverworldMapView empty(sprites());
   EXPECT_TRUE(empty.shows_overworld());
   test::LogCapture log;
   const Surface shot = empty.draw({0, 0, 240, 160}, std::nullopt);

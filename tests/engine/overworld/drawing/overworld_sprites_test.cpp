@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/resources/map_icon.h"
+#include "engine/game/game_state.h"
 #include "engine/graphics/sprites/animation_counters.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "data/database/database.h"
@@ -64,7 +65,7 @@ class OverworldSpritesTest : public test::OverworldFixture {
     sprites().load_images();
     animation_counters().reset();
     brisen = fresh("brisen");
-    manager = std::make_unique<OverworldManager>(brisen);
+    manager = std::make_unique<OverworldManager>(game().services(), brisen);
   }
 
   // A node of the demo with its icon's picture replaced by a solid block.
@@ -75,7 +76,7 @@ class OverworldSpritesTest : public test::OverworldFixture {
   }
 
   OverworldUnitSprite make_unit_sprite(const NID& entity_nid, SoundController* sound = nullptr) {
-    return OverworldUnitSprite(*brisen->overworld_entities.find(entity_nid)->get(), sound);
+    return OverworldUnitSprite(*brisen->overworld_entities.find(entity_nid)->get(), game().services(), sound);
   }
 
   std::shared_ptr<OverworldObject> brisen;
@@ -105,7 +106,7 @@ TEST_F(OverworldSpritesTest, AnIconMissingFromTheCatalogDrawsMapNode) {
   OverworldNodePrefab odd;
   odd.pos = {12, 6};
   odd.icon = "no such icon";
-  OverworldNodeSprite node(odd);
+  OverworldNodeSprite node(odd, game().services());
   const Surface drawn = node.create_image();
   ASSERT_FALSE(drawn.empty());
   EXPECT_TRUE(drawn.same_as(*resources().map_icons.get(std::string(MapIcon::DEFAULT))->image.get<Surface>()));
@@ -116,7 +117,7 @@ TEST_F(OverworldSpritesTest, WithoutMapNodeANodeDrawsNoIconAndLogsOnce) {
   odd.pos = {12, 6};
   odd.icon = "no such icon";
   resources().map_icons.remove_key(std::string(MapIcon::DEFAULT));
-  OverworldNodeSprite node(odd);
+  OverworldNodeSprite node(odd, game().services());
   test::LogCapture log;
   Surface surf = engine::create_surface({64, 64}, true);
   node.draw(surf, {0, 0, 64, 64});
@@ -164,7 +165,7 @@ TEST_F(OverworldSpritesTest, TheFlagWavesInStepAndFadesWithItsNode) {
 
 TEST_F(OverworldSpritesTest, AFadingInRoadAppearsWholeGrowingOpaque) {
   const RoadObject& road = *manager->road("(4, 14)-(12, 6)");
-  OverworldRoadSprite sprite(road);
+  OverworldRoadSprite sprite(road, sprites());
   const engine::Size full{30 * 16, 20 * 16};
   const engine::Rect view{0, 0, 240, 320};
   const auto max_alpha_at = [&](Point tile) {
@@ -194,7 +195,7 @@ TEST_F(OverworldSpritesTest, AFadingInRoadAppearsWholeGrowingOpaque) {
 
 TEST_F(OverworldSpritesTest, ARoadKeepsOnlyItsWidenedBoxYetDrawsTheWholeMapPicture) {
   const RoadObject& road = *manager->road("(4, 14)-(12, 6)");
-  OverworldRoadSprite sprite(road);
+  OverworldRoadSprite sprite(road, sprites());
   const engine::Size full{30 * 16, 20 * 16};
   Surface whole = engine::create_surface(full, true);
   sprite.draw(whole, full, {0, 0, full.w, full.h});
@@ -217,7 +218,7 @@ TEST_F(OverworldSpritesTest, ARoadKeepsOnlyItsWidenedBoxYetDrawsTheWholeMapPictu
 TEST_F(OverworldSpritesTest, ARoadRunningFarOffTheMapDrawsOnlyWhatTheMapShows) {
   const engine::Size full{30 * 16, 20 * 16};
   const auto whole_map = [&](const RoadObject& road) {
-    OverworldRoadSprite sprite(road);
+    OverworldRoadSprite sprite(road, sprites());
     Surface surf = engine::create_surface(full, true);
     sprite.draw(surf, full, {0, 0, full.w, full.h});
     return std::pair{std::move(surf), sprite.cached_rect()};
@@ -242,7 +243,7 @@ TEST_F(OverworldSpritesTest, ARoadRunningFarOffTheMapDrawsOnlyWhatTheMapShows) {
 // detour through the middle node.
 TEST_F(OverworldSpritesTest, GoldenRoadsAtAnyAngle) {
   add_overworld(test::kAngledWorld);
-  OverworldManager angled(fresh("angled"));
+  OverworldManager angled(game().services(), fresh("angled"));
   const engine::Size full{30 * 16, 20 * 16};
   const engine::Rect view{0, 0, 8 * 16, 12 * 16};
   Surface picture = solid(view.w, view.h, engine::Color{72, 128, 64, 255});
@@ -346,7 +347,7 @@ TEST_F(OverworldSpritesTest, AWarpMovePlaysWarpThenWarpsInWithWarpEnd) {
 TEST_F(OverworldSpritesTest, AFadeOutKeepsTheEntityAtItsOldPlaceUntilTheFadeEnds) {
   manager->move_party_to_node("Eastern Guard", "eastmarch");
   OverworldEntityObject& guard = *brisen->overworld_entities.find("Eastern Guard")->get();
-  guard.set_avatar(std::make_unique<OverworldUnitSprite>(guard));
+  guard.set_avatar(std::make_unique<OverworldUnitSprite>(guard, game().services()));
   auto& sprite = static_cast<OverworldUnitSprite&>(*guard.avatar());
   sprite.set_transition("fade_out");
   guard.on_node.reset();
@@ -363,7 +364,7 @@ TEST_F(OverworldSpritesTest, AClassWithoutAMapSpriteDrawsTheCatalogsFirstInTheEn
   const UnitPrefab* alden = db().units.get("Alden");
   db().classes.get(*alden->klass)->map_sprite_nid = "no such sprite";
   guard.team = "enemy";
-  OverworldUnitSprite sprite(guard);
+  OverworldUnitSprite sprite(guard, game().services());
   EXPECT_FALSE(sprite.has_map_sprite());
   EXPECT_FALSE(sprite.create_image("passive").empty());
   ASSERT_TRUE(sprite.has_map_sprite());

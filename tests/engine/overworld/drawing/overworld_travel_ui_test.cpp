@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/game/game_state.h"
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/graphics/ui/plain_text_line.h"
 #include "engine/graphics/ui/ui_component.h"
@@ -42,9 +43,9 @@ class OverworldTravelUITest : public test::OverworldFixture {
   void open(const std::string& overworld_nid) {
     world = fresh(overworld_nid);
     camera = make_camera([] { return std::optional<TileSize>(TileSize{30, 20}); });
-    cursor = std::make_unique<OverworldCursor>(camera.get());
-    manager = std::make_unique<OverworldManager>(world, cursor.get(), std::nullopt, camera.get());
-    ui = std::make_unique<OverworldTravelUI>(manager.get(), cursor.get(), [this] { return top; });
+    cursor = std::make_unique<OverworldCursor>(camera.get(), sprites());
+    manager = std::make_unique<OverworldManager>(game().services(), world, cursor.get(), std::nullopt, camera.get());
+    ui = std::make_unique<OverworldTravelUI>(sprites(), manager.get(), cursor.get(), [this] { return top; });
   }
 
   void frame(std::int64_t ms = 16) {

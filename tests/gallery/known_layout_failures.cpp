@@ -23,10 +23,6 @@ const std::vector<KnownLayoutFailure>& known_layout_failures() {
       {"prep_pick_units", {OVERLAP, COVERED}, "the count's \"5\" shadows its \"/\"; the table's frame covers the card's last row"},
       {"name_entry", {OVERLAP},
        "a few keys (\"R\", \"V\", \"X\", \"3\") draw 6 pixels of ink in every face, two pixels short of the next key"},
-      {"unit_list", {COVERED},
-       "the menu hand's bob reaches into the first letter of a row that starts less than 16 pixels right of it"},
-      {"unit_list_character", {COVERED},
-       "the menu hand's bob reaches into the first letter of a row that starts less than 16 pixels right of it"},
   };
   return known;
 }

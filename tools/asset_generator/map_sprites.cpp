@@ -102,13 +102,15 @@ void draw_unit(Canvas& c, int tx, int ty, const ClassLook& look, Facing facing, 
   c.outline_rect(cx - bw / 2 - 1, body_top - 1, bw + 2, bh + 2, kOutline);
   c.hline(cx - bw / 2, cx + bw / 2 - 1, body_top + bh - 2, armour ? kGrey : kTrim);
   if (look.kind == ClassLook::Robe) c.vline(cx, body_top + 1, body_top + bh - 1, kClothLight);
-  // Wings behind the rider.
+  // Wings behind the rider, raised rather than spread: they stay within
+  // the unit's tile, so a list that draws the sprite beside a name (the
+  // unit overview) keeps the name clear.
   if (look.kind == ClassLook::Wings) {
     const int flap = step % 2 ? -3 : 0;
-    c.fill_triangle(cx - 4, body_top + 2, cx - 12, body_top - 4 + flap, cx - 10, body_top + 5, kWhite);
-    c.fill_triangle(cx + 4, body_top + 2, cx + 12, body_top - 4 + flap, cx + 10, body_top + 5, kWhite);
-    c.line(cx - 4, body_top + 2, cx - 12, body_top - 4 + flap, kSteelDark);
-    c.line(cx + 4, body_top + 2, cx + 12, body_top - 4 + flap, kSteelDark);
+    c.fill_triangle(cx - 4, body_top + 2, cx - 7, body_top - 7 + flap, cx - 7, body_top + 5, kWhite);
+    c.fill_triangle(cx + 4, body_top + 2, cx + 7, body_top - 7 + flap, cx + 7, body_top + 5, kWhite);
+    c.line(cx - 4, body_top + 2, cx - 7, body_top - 7 + flap, kSteelDark);
+    c.line(cx + 4, body_top + 2, cx + 7, body_top - 7 + flap, kSteelDark);
   }
   // Head.
   const int head_y = body_top - 4;

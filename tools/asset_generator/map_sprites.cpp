@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <string>
@@ -169,8 +170,11 @@ void draw_unit(Canvas& c, int tx, int ty, const ClassLook& look, Facing facing, 
     case ClassLook::Armor:
     case ClassLook::Horse: {
       const int reach = swing == 2 ? 6 : swing == 1 ? -2 : 0;
-      c.line(hand_x - sdir * 3 + sdir * reach, hand_y + 2, hand_x + sdir * (3 + reach), hand_y - 9 + (swing == 2 ? 6 : 0), kSteelDark);
-      c.set(hand_x + sdir * (3 + reach), hand_y - 9 + (swing == 2 ? 6 : 0), kWhite);
+      // At rest the lance stands within the unit's tile: a list that draws
+      // the sprite beside a name keeps the name clear.
+      const int tip_x = swing == 0 ? std::clamp(hand_x + sdir * 3, cx - 8, cx + 7) : hand_x + sdir * (3 + reach);
+      c.line(tip_x - sdir * 6, hand_y + 2, tip_x, hand_y - 9 + (swing == 2 ? 6 : 0), kSteelDark);
+      c.set(tip_x, hand_y - 9 + (swing == 2 ? 6 : 0), kWhite);
       if (look.kind == ClassLook::Armor) {
         const int sx = facing == Facing::Left ? cx + bw / 2 : cx - bw / 2 - 4;
         c.fill_rect(sx, body_top, 4, 7, kClothLight);

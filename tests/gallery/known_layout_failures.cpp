@@ -17,10 +17,8 @@ const std::vector<KnownLayoutFailure>& known_layout_failures() {
   static const std::vector<KnownLayoutFailure> known = {
       // The count's pieces stand one after the other at their advances: the
       // text face's "5" casts its shadow into the first column of a "/" that
-      // has no left bearing. The table's frame, blitted after the card,
-      // covers the count's last row of ink, and a lower row's unit sprite
-      // the corner of "Alden".
-      {"prep_pick_units", {OVERLAP, COVERED}, "the count's \"5\" shadows its \"/\"; the table's frame covers the card's last row"},
+      // has no left bearing, and the "/" drawn after it covers that shadow.
+      {"prep_pick_units", {OVERLAP, COVERED}, "the count's \"5\" shadows its \"/\", whose glyph then covers that shadow"},
       {"name_entry", {OVERLAP},
        "a few keys (\"R\", \"V\", \"X\", \"3\") draw 6 pixels of ink in every face, two pixels short of the next key"},
   };

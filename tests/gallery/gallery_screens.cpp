@@ -250,6 +250,17 @@ void forecast(Rig& rig) {
   if (rig.g.state().current() == "weapon_choice") rig.tap("SELECT", 10);
   rig.reach("combat_targeting");
 }
+// Alden fast enough to strike twice: the forecast shows its attack count.
+void forecast_doubling(Rig& rig) {
+  beside_raider(rig);
+  rig.unit("Alden")->stats.set("SPD", 20);
+  rig.unit("101")->stats.set("SPD", 0);
+  rig.unit("101")->set_hp(rig.unit("101")->get_max_hp());
+  rig.choose(rig.menu_of("Alden"), "Attack");
+  rig.rest(10);
+  if (rig.g.state().current() == "weapon_choice") rig.tap("SELECT", 10);
+  rig.reach("combat_targeting");
+}
 void map_combat(Rig& rig) {
   settings().set(setting::animation, std::string("Never"));
   forecast(rig);
@@ -646,6 +657,7 @@ const std::vector<GalleryScreen>& gallery_screens() {
       {"saves", "load_full_last", &load_full_last},
       {"saves", "save_screen", &save_screen},
       {"combat", "forecast", &forecast, true},
+      {"combat", "forecast_doubling", &forecast_doubling, true},
       {"combat", "map_combat", &map_combat},
       {"combat", "duel", &duel},
       {"combat", "level_up", &level_up, true},

@@ -17,18 +17,13 @@ const std::vector<KnownLayoutFailure>& known_layout_failures() {
   static const std::vector<KnownLayoutFailure> known = {
       // The count's pieces stand one after the other at their advances: the
       // text face's "5" casts its shadow into the first column of a "/" that
-      // has no left bearing. The table's frame, blitted after the card,
-      // covers the count's last row of ink, and a lower row's unit sprite
-      // the corner of "Alden".
-      {"prep_pick_units", {OVERLAP, COVERED}, "the count's \"5\" shadows its \"/\"; the table's frame covers the card's last row"},
+      // has no left bearing, and the "/" drawn after it covers that shadow.
+      {"prep_pick_units", {OVERLAP, COVERED}, "the count's \"5\" shadows its \"/\", whose glyph then covers that shadow"},
+      // The keys stand 8 pixels apart: a key reads apart from its neighbour
+      // only when both draw at most 5 pixels of ink (shadow included) from
+      // the same bearing, and the demo's faces draw many letters 6 wide.
       {"name_entry", {OVERLAP},
-       "a few keys (\"R\", \"V\", \"X\", \"3\") draw 6 pixels of ink in every face, two pixels short of the next key"},
-      {"unit_list", {COVERED},
-       "the menu hand's bob reaches into the first letter of a row that starts less than 16 pixels right of it"},
-      {"route_choice", {COVERED},
-       "the menu hand's bob reaches into the first letter of a row that starts less than 16 pixels right of it"},
-      {"unit_list_character", {COVERED},
-       "the menu hand's bob reaches into the first letter of a row that starts less than 16 pixels right of it"},
+       "keys of 6 pixels of ink (\"R\", \"V\", \"X\", \"d\", \"3\") stand two pixels short of the next key"},
   };
   return known;
 }

@@ -93,22 +93,25 @@ Canvas varied_window_base(const WindowStyle& s, RandomStream& rng) {
 Canvas menu_hand(bool rotated) {
   Canvas c(16, 16);
   const Rgba outline = rgb(40, 32, 32), skin = rgb(248, 224, 184), shade = rgb(208, 160, 120);
-  // A pointing hand: finger to the right.
-  c.fill_rect(2, 6, 7, 7, skin);
-  c.fill_rect(8, 6, 6, 2, skin);
-  c.outline_rect(1, 5, 9, 9, outline);
-  c.hline(9, 14, 5, outline);
-  c.hline(9, 14, 8, outline);
-  c.vline(15, 6, 7, outline);
-  c.fill_rect(9, 6, 6, 2, skin);
-  c.hline(3, 8, 9, shade);
-  c.hline(3, 8, 11, shade);
-  c.fill_rect(2, 12, 7, 1, shade);
+  // A pointing hand, finger to the right, inked in the canvas's left nine
+  // columns only: menus draw the hand 12 pixels left of a row and bob it up
+  // to 4 pixels right, so its fingertip stops short of the row's text.
+  c.outline_rect(0, 5, 6, 9, outline);
+  c.fill_rect(1, 6, 4, 7, skin);
+  c.hline(5, 7, 5, outline);
+  c.hline(5, 7, 8, outline);
+  c.vline(8, 6, 7, outline);
+  c.fill_rect(5, 6, 3, 2, skin);
+  c.hline(1, 4, 9, shade);
+  c.hline(1, 4, 11, shade);
+  c.fill_rect(1, 12, 4, 1, shade);
   if (!rotated) return c;
-  // Rotated a quarter turn: the finger points down.
+  // Rotated a quarter turn: the finger points down, its tip on the
+  // canvas's bottom row (the hand moved 7 pixels along first).
+  constexpr int kRotatedShift = 7;
   Canvas r(16, 16);
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) r.set(15 - y, x, c.get(x, y));
+    for (int x = kRotatedShift; x < 16; ++x) r.set(15 - y, x, c.get(x - kRotatedShift, y));
   return r;
 }
 

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <string>
@@ -102,13 +103,15 @@ void draw_unit(Canvas& c, int tx, int ty, const ClassLook& look, Facing facing, 
   c.outline_rect(cx - bw / 2 - 1, body_top - 1, bw + 2, bh + 2, kOutline);
   c.hline(cx - bw / 2, cx + bw / 2 - 1, body_top + bh - 2, armour ? kGrey : kTrim);
   if (look.kind == ClassLook::Robe) c.vline(cx, body_top + 1, body_top + bh - 1, kClothLight);
-  // Wings behind the rider.
+  // Wings behind the rider, raised rather than spread: they stay within
+  // the unit's tile, so a list that draws the sprite beside a name (the
+  // unit overview) keeps the name clear.
   if (look.kind == ClassLook::Wings) {
     const int flap = step % 2 ? -3 : 0;
-    c.fill_triangle(cx - 4, body_top + 2, cx - 12, body_top - 4 + flap, cx - 10, body_top + 5, kWhite);
-    c.fill_triangle(cx + 4, body_top + 2, cx + 12, body_top - 4 + flap, cx + 10, body_top + 5, kWhite);
-    c.line(cx - 4, body_top + 2, cx - 12, body_top - 4 + flap, kSteelDark);
-    c.line(cx + 4, body_top + 2, cx + 12, body_top - 4 + flap, kSteelDark);
+    c.fill_triangle(cx - 4, body_top + 2, cx - 7, body_top - 7 + flap, cx - 7, body_top + 5, kWhite);
+    c.fill_triangle(cx + 4, body_top + 2, cx + 7, body_top - 7 + flap, cx + 7, body_top + 5, kWhite);
+    c.line(cx - 4, body_top + 2, cx - 7, body_top - 7 + flap, kSteelDark);
+    c.line(cx + 4, body_top + 2, cx + 7, body_top - 7 + flap, kSteelDark);
   }
   // Head.
   const int head_y = body_top - 4;
@@ -167,8 +170,11 @@ void draw_unit(Canvas& c, int tx, int ty, const ClassLook& look, Facing facing, 
     case ClassLook::Armor:
     case ClassLook::Horse: {
       const int reach = swing == 2 ? 6 : swing == 1 ? -2 : 0;
-      c.line(hand_x - sdir * 3 + sdir * reach, hand_y + 2, hand_x + sdir * (3 + reach), hand_y - 9 + (swing == 2 ? 6 : 0), kSteelDark);
-      c.set(hand_x + sdir * (3 + reach), hand_y - 9 + (swing == 2 ? 6 : 0), kWhite);
+      // At rest the lance stands within the unit's tile: a list that draws
+      // the sprite beside a name keeps the name clear.
+      const int tip_x = swing == 0 ? std::clamp(hand_x + sdir * 3, cx - 8, cx + 7) : hand_x + sdir * (3 + reach);
+      c.line(tip_x - sdir * 6, hand_y + 2, tip_x, hand_y - 9 + (swing == 2 ? 6 : 0), kSteelDark);
+      c.set(tip_x, hand_y - 9 + (swing == 2 ? 6 : 0), kWhite);
       if (look.kind == ClassLook::Armor) {
         const int sx = facing == Facing::Left ? cx + bw / 2 : cx - bw / 2 - 4;
         c.fill_rect(sx, body_top, 4, 7, kClothLight);

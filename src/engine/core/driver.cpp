@@ -24,6 +24,7 @@
 #include "engine/core/state_machine.h"
 #include "engine/platform/engine.h"
 #include "engine/platform/events.h"
+#include "engine/platform/surface_ops.h"
 #include "engine/sound/sound_thread.h"
 #include "utilities/constants.h"
 #include "utilities/file_utils.h"
@@ -152,6 +153,9 @@ FpsReading fps_reading(const FrameHistory& history) {
 void draw_fps(const OverlayTextDrawer& draw_text, Surface& surface, const FrameHistory& history) {
   const FpsReading reading = fps_reading(history);
   const int x = surface.get_width() - 20;
+  // The readings stand on a dark patch of their own: the screen's corner
+  // often holds text (the map's objective box), which would run into them.
+  engine::fill(surface, FPS_BACKING, engine::Rect{x - 2, 0, surface.get_width() - x + 2, FPS_BACKING_HEIGHT});
   draw_text(surface, "small-white", reading.average, {x, 0});
   draw_text(surface, "small-white", reading.worst, {x, 12});
 }

@@ -74,7 +74,11 @@ struct FpsReading {
 };
 FpsReading fps_reading(const FrameHistory& history);
 
-// Both rates in font "small-white" at (width - 20, 0) and (width - 20, 12).
+// Both rates in font "small-white" at (width - 20, 0) and (width - 20, 12),
+// on a dark patch of FPS_BACKING from x width - 22 to the right edge and
+// FPS_BACKING_HEIGHT pixels down.
+inline constexpr engine::Color FPS_BACKING{16, 16, 24, 255};
+inline constexpr int FPS_BACKING_HEIGHT = 24;
 void draw_fps(const OverlayTextDrawer& draw_text, Surface& surface, const FrameHistory& history);
 
 // The placeholder of screenshot names: "YYYY-MM-DD_HH.MM.SS" in local time,

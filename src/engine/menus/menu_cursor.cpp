@@ -29,8 +29,11 @@ int Cursor::on_surface(const Surface& surf, SpriteDict& sprites, int left) {
 void Cursor::update_y_offset() { y_offset = glide_toward_zero(y_offset); }
 
 Surface& Cursor::draw(Surface& surf, SpriteDict& sprites, int x, int y) {
-  const engine::Point at{on_surface(surf, sprites, x - 12) + HAND_BOB[static_cast<std::size_t>(counter)],
-                         y + 3 + y_offset};
+  const int left = on_surface(surf, sprites, x - 12);
+  // A hand pushed in from the left edge already stands as close to its row
+  // as it may: bobbing right would carry it into the row's first letter.
+  const int bob = left > x - 12 ? 0 : HAND_BOB[static_cast<std::size_t>(counter)];
+  const engine::Point at{left + bob, y + 3 + y_offset};
   note_picture("menu cursor", surf, image(sprites), at);
   engine::blit(surf, image(sprites), at);
   update_y_offset();

@@ -37,7 +37,8 @@ class Cursor {
   void update_y_offset();
   // At (x - 12 + bob, y + 3 + glide); then the glide moves on. A hand
   // that would leave the surface (a menu close to the screen's edge) is
-  // moved in just far enough to show whole, bob and all.
+  // moved in just far enough to show whole, bob and all; pushed in from the
+  // left edge, it keeps still.
   Surface& draw(Surface& surf, SpriteDict& sprites, int x, int y);
   // The same with the bob vertical.
   Surface& draw_vert(Surface& surf, SpriteDict& sprites, int x, int y);

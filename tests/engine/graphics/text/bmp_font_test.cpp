@@ -6,6 +6,7 @@
 #include "engine/graphics/text/font_fixture.h"
 #include "engine/graphics/text/font_overlay.h"
 #include "engine/graphics/text/font_registry.h"
+#include "engine/platform/surface_ops.h"
 #include "harness/log_capture.h"
 
 namespace qv {
@@ -269,6 +270,7 @@ TEST_F(FontTest, TextColourOptionsComeFromTheFontText) {
 TEST_F(FontTest, OverlayTextUsesTheBitmapFonts) {
   Surface drawn = canvas(), expected = canvas();
   driver::draw_fps(font_overlay_text, drawn, driver::FrameHistory(60, 16));
+  engine::fill(expected, driver::FPS_BACKING, engine::Rect{218, 0, 22, driver::FPS_BACKING_HEIGHT});
   font("small-white").blit(driver::fps_reading(driver::FrameHistory(60, 16)).average, expected, {220, 0});
   font("small-white").blit(driver::fps_reading(driver::FrameHistory(60, 16)).worst, expected, {220, 12});
   EXPECT_FALSE(test::blank(drawn));

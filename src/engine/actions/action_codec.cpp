@@ -95,7 +95,9 @@ LookupScope::~LookupScope() { scope_in_force = previous_; }
 
 std::shared_ptr<UnitObject> find_unit(const Value& nid) { return lookup_scope().registries().get_unit(nid_payload(nid)); }
 std::shared_ptr<ItemObject> find_item(const Value& uid) { return lookup_scope().registries().get_item(uid_payload(uid)); }
-std::shared_ptr<SkillObject> find_skill(const Value& uid) { return lookup_scope().registries().get_skill(uid_payload(uid)); }
+std::shared_ptr<SkillObject> find_skill(const Value& uid) {
+  return lookup_scope().registries().get_skill(uid_payload(uid));
+}
 std::shared_ptr<RegionObject> find_region(const Value& nid) {
   return lookup_scope().registries().get_region(nid_payload(nid));
 }

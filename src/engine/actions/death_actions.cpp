@@ -22,7 +22,8 @@ bool deaths_lock_supports(const GameState& game) {
 
 // The set-down of the dying unit's partner: a Separate with pair-up on,
 // else a Drop on the unit's tile; a carrier with no tile only lets go.
-std::shared_ptr<Action> set_down(GameState& game, const std::shared_ptr<UnitObject>& unit, const std::shared_ptr<UnitObject>& partner) {
+std::shared_ptr<Action> set_down(GameState& game, const std::shared_ptr<UnitObject>& unit,
+                                 const std::shared_ptr<UnitObject>& partner) {
   if (db().constants.is_on("pairup")) return std::make_shared<Separate>(game, unit, partner, unit->position);
   if (unit->position) return std::make_shared<Drop>(game, unit, partner, *unit->position);
   return std::make_shared<RemovePartner>(unit);

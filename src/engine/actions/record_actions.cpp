@@ -56,7 +56,8 @@ void ReverseRecords::on_reverse(GameState& game) {
 
 // --- Support pairs ---
 
-IncrementSupportPoints::IncrementSupportPoints(GameState& game, std::string nid_in, int inc) : nid(std::move(nid_in)), inc(inc) {
+IncrementSupportPoints::IncrementSupportPoints(GameState& game, std::string nid_in, int inc)
+    : nid(std::move(nid_in)), inc(inc) {
   if (SupportPair* pair = made_pair(game, nid)) saved_data = pair->save();
 }
 

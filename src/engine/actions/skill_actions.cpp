@@ -116,8 +116,8 @@ void ResetUnitVars::on_reverse(GameState& game) {
 
 // --- AddSkill ---
 
-AddSkill::AddSkill(GameState& game, std::shared_ptr<UnitObject> unit_in, const NID& skill_nid, std::shared_ptr<UnitObject> initiator_in,
-                   Value source_in, SourceType source_type_in)
+AddSkill::AddSkill(GameState& game, std::shared_ptr<UnitObject> unit_in, const NID& skill_nid,
+                   std::shared_ptr<UnitObject> initiator_in, Value source_in, SourceType source_type_in)
     : AddSkill(game, unit_in, create_skill(nullptr, skill_nid), std::move(initiator_in), std::move(source_in),
                source_type_in) {}
 

@@ -58,7 +58,8 @@ FogOfWarType fog_type_of(std::string text) {
 // The board reads the type as its whole number.
 void set_fog_of_war(Event& event, const CommandArguments& args, const FlagSet&) {
   const FogOfWarType type = fog_type_of(args.text("fog_of_war_type"));
-  action::apply(std::make_shared<SetLevelVar>(event.game_state(), "_fog_of_war_type", Value(static_cast<std::int64_t>(type))));
+  action::apply(
+      std::make_shared<SetLevelVar>(event.game_state(), "_fog_of_war_type", Value(static_cast<std::int64_t>(type))));
   action::apply(std::make_shared<SetLevelVar>(event.game_state(), "_fog_of_war_radius", Value(args.number("radius"))));
   const auto optional_radius = [&](std::string_view parameter, const char* variable) {
     if (args.value(parameter).is_none()) return;
@@ -113,7 +114,8 @@ void force_chapter_clean_up(Event& event, const CommandArguments&, const FlagSet
 }
 
 void skip_save(Event& event, const CommandArguments& args, const FlagSet&) {
-  action::apply(std::make_shared<SetLevelVar>(event.game_state(), "_skip_save", Value(args.value("true_or_false").truthy())));
+  action::apply(
+      std::make_shared<SetLevelVar>(event.game_state(), "_skip_save", Value(args.value("true_or_false").truthy())));
 }
 
 void activate_turnwheel(Event& event, const CommandArguments& args, const FlagSet&) {

@@ -127,7 +127,8 @@ void arrange_formation(Event& event, const CommandArguments&, const FlagSet&) {
 
 void prep(Event& event, const CommandArguments& args, const FlagSet& flags) {
   GameState& g = event.game_state();
-  action::apply(std::make_shared<SetLevelVar>(event.game_state(), "_prep_pick", Value(args.value("pick_units_enabled").truthy())));
+  action::apply(std::make_shared<SetLevelVar>(event.game_state(), "_prep_pick",
+                                              Value(args.value("pick_units_enabled").truthy())));
   if (const std::string music = args.text("music"); !music.empty())
     set_game_var(event.game_state(), "_prep_music", Value(music));
   const std::vector<Value> names = entries_of(args, "other_options");

@@ -114,7 +114,8 @@ std::optional<std::string> support_pair(Event& event, const CommandArguments& ar
 
 void increment_support_points(Event& event, const CommandArguments& args, const FlagSet&) {
   if (auto pair = support_pair(event, args, "increment_support_points", false))
-    action::apply(std::make_shared<IncrementSupportPoints>(event.game_state(), *pair, static_cast<int>(args.number("support_points"))));
+    action::apply(std::make_shared<IncrementSupportPoints>(event.game_state(), *pair,
+                                                           static_cast<int>(args.number("support_points"))));
 }
 
 void unlock_support_rank(Event& event, const CommandArguments& args, const FlagSet&) {

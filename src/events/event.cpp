@@ -7,6 +7,7 @@
 #include "data/database/database.h"
 #include "data/database/event_version.h"
 #include "engine/actions/action.h"
+#include "engine/actions/action_codec.h"
 #include "engine/actions/action_runner.h"
 #include "engine/actions/record_actions.h"
 #include "engine/core/script_watchdog.h"
@@ -417,6 +418,7 @@ void Event::draw(Surface& surface) {
 }
 
 Value Event::save() const {
+  const action_codec::LookupScope scope(game_);
   Value args = Value::dict();
   for (const auto& [key, value] : local_args_.as_dict().entries) {
     if (key == Value("playback")) continue;
@@ -438,6 +440,7 @@ std::shared_ptr<Event> Event::restore(const Value& saved, GameState& game) {
     return unit_nid.empty() ? nullptr : game.get_unit(unit_nid);
   };
   Value args = Value::dict();
+  const action_codec::LookupScope scope(game);
   if (const Value* stored = saved.find_text("local_args"); stored && stored->is_dict())
     for (const auto& [key, tagged] : stored->as_dict().entries) args.set_item(key, Action::restore_obj(tagged));
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/actions/action.h"
+#include "engine/actions/action_codec.h"
 #include "engine/actions/action_runner.h"
 #include "engine/actions/growth_class_actions.h"
 #include "engine/actions/item_actions.h"
@@ -48,6 +49,7 @@ namespace {
 
 // The value of the field saved under `name`, as Python sees it.
 py::object field_value(const Action& action, const std::string& name) {
+  const action_codec::LookupScope scope(game());
   const Value fields = action.save_fields();
   const Value* tagged = fields.find_text(name);
   if (!tagged) throw py::attribute_error(std::string(action.class_name()) + " has no attribute " + name);
@@ -79,14 +81,16 @@ SourceType source_type_of(const std::string& text) {
 }
 
 // The skill actions take a skill by nid (a text) or as a skill object.
-template <typename A, typename Extra>
+// `game` is the game a class whose constructor takes one registers the skill in.
+template <typename A, typename Extra, typename... Game>
 std::shared_ptr<A> make_skill_action(std::shared_ptr<UnitObject> unit, const py::object& skill, Extra extra,
-                                     const py::object& source, const std::string& source_type) {
+                                     const py::object& source, const std::string& source_type, Game&... game) {
   const Value source_value = to_value(source);
   const SourceType type = source_type_of(source_type);
   if (py::isinstance<py::str>(skill))
-    return std::make_shared<A>(std::move(unit), skill.cast<std::string>(), extra, source_value, type);
-  return std::make_shared<A>(std::move(unit), skill.cast<std::shared_ptr<SkillObject>>(), extra, source_value, type);
+    return std::make_shared<A>(game..., std::move(unit), skill.cast<std::string>(), extra, source_value, type);
+  return std::make_shared<A>(game..., std::move(unit), skill.cast<std::shared_ptr<SkillObject>>(), extra, source_value,
+                             type);
 }
 
 // Binds action class A with a factory taking Python arguments, for
@@ -95,6 +99,14 @@ template <typename A, typename Init, typename... Names>
 void bind_action_with(py::module_& module, Init init, Names... names) {
   py::class_<A, Action, std::shared_ptr<A>>(module, std::string(A::name).c_str(), py::is_final())
       .def(py::init(init), names...);
+}
+
+// Binds action class A whose constructor takes the game first (it reads
+// what it will change there): scripts build actions on the one game.
+template <typename A, typename... Args, typename... Names>
+void bind_game_action(py::module_& module, Names... names) {
+  bind_action_with<A>(
+      module, [](Args... args) { return std::make_shared<A>(game(), std::move(args)...); }, names...);
 }
 
 Point required_position(const py::handle& object) {
@@ -140,17 +152,17 @@ void bind_unit_at(py::module_& module, const char* position_name) {
 template <typename A>
 void bind_variable_setter(py::module_& module) {
   bind_action_with<A>(
-      module, [](std::string nid, py::object val) { return std::make_shared<A>(std::move(nid), to_value(val)); },
+      module, [](std::string nid, py::object val) { return std::make_shared<A>(game(), std::move(nid), to_value(val)); },
       py::arg("nid"), py::arg("val"));
 }
 
 void bind_turn_actions(py::module_& actions) {
   bind_action<IncrementTurn>(actions);
-  bind_action<ChangePhaseMusic, std::string, std::optional<std::string>>(actions, py::arg("phase"), py::arg("music"));
+  bind_game_action<ChangePhaseMusic, std::string, std::optional<std::string>>(actions, py::arg("phase"), py::arg("music"));
   bind_variable_setter<SetGameVar>(actions);
   bind_variable_setter<SetLevelVar>(actions);
   bind_action<SetMovementLeft, Unit, int>(actions, py::arg("unit"), py::arg("val"));
-  bind_action<Wait, Unit>(actions, py::arg("unit"));
+  bind_game_action<Wait, Unit>(actions, py::arg("unit"));
   bind_action<UpdateFogOfWar, Unit>(actions, py::arg("unit"));
   bind_action_with<SetPosition>(
       actions, [](Unit unit, py::object pos) { return std::make_shared<SetPosition>(std::move(unit), position_from_python(pos)); },
@@ -217,13 +229,24 @@ void bind_action_module(py::module_& module) {
       .def("do", [](Action& action) { action.apply(game()); }, "Applies the action the first time (not logged).")
       .def("execute", [](Action& action) { action.execute(game()); }, "Applies the action again (not logged).")
       .def("reverse", [](Action& action) { action.reverse(game()); }, "Undoes the action (not logged).")
-      .def("save", [](const Action& action) { return to_python(action.save()); })
+      .def("save",
+           [](const Action& action) {
+             const action_codec::LookupScope scope(game());
+             return to_python(action.save());
+           })
       .def_property_readonly("persist_through_menu_cancel", &Action::persists_through_menu_cancel)
       .def("__getattr__", &field_value)
       .def("__repr__", &Action::text)
       .def("__str__", &Action::text)
-      .def_static("save_obj", [](py::handle value) { return to_python(Action::save_obj(to_value(value))); })
-      .def_static("restore_obj", [](py::handle tagged) { return to_python(Action::restore_obj(to_value(tagged))); });
+      .def_static("save_obj",
+                  [](py::handle value) {
+                    const action_codec::LookupScope scope(game());
+                    return to_python(Action::save_obj(to_value(value)));
+                  })
+      .def_static("restore_obj", [](py::handle tagged) {
+        const action_codec::LookupScope scope(game());
+        return to_python(Action::restore_obj(to_value(tagged)));
+      });
 
   using RunnerCall = void (*)(const std::shared_ptr<Action>&);
   actions.def("do", static_cast<RunnerCall>(&action::apply), py::arg("action").none(false),
@@ -244,7 +267,8 @@ void bind_action_module(py::module_& module) {
   py::class_<AddSkill, Action, std::shared_ptr<AddSkill>>(actions, "AddSkill", py::is_final())
       .def(py::init([](Unit unit, const py::object& skill, Unit initiator, const py::object& source,
                        const std::string& source_type) {
-             return make_skill_action<AddSkill>(std::move(unit), skill, std::move(initiator), source, source_type);
+             return make_skill_action<AddSkill>(std::move(unit), skill, std::move(initiator), source, source_type,
+                                               game());
            }),
            py::arg("unit"), py::arg("skill"), py::arg("initiator") = py::none(), py::arg("source") = py::none(),
            py::arg("source_type") = "default");
@@ -279,10 +303,10 @@ void bind_action_module(py::module_& module) {
              return std::make_shared<SetObjData>(std::move(skill), std::move(keyword), to_value(value));
            }),
            py::arg("obj").none(false), py::arg("keyword"), py::arg("value"));
-  bind_action<IncInitiativeTurn>(actions);
+  bind_game_action<IncInitiativeTurn>(actions);
   bind_action<InsertInitiative, Unit>(actions, py::arg("unit"));
-  bind_action<RemoveInitiative, Unit>(actions, py::arg("unit"));
-  bind_action<MoveInInitiative, Unit, int>(actions, py::arg("unit"), py::arg("offset"));
+  bind_game_action<RemoveInitiative, Unit>(actions, py::arg("unit"));
+  bind_game_action<MoveInInitiative, Unit, int>(actions, py::arg("unit"), py::arg("offset"));
   bind_turn_actions(actions);
   bind_movement_actions(actions);
 }

@@ -251,7 +251,7 @@ TEST_F(PythonEquations, AStatTheUnitDoesNotHoldCountsAsZero) {
     EXPECT_NE(error_of([&] { equations::parser().get_expression("unit.stats['Missing']", *bare); }).find("KeyError"),
               std::string::npos);
     EXPECT_NO_THROW(action::apply(std::make_shared<RegisterUnit>(bare)));
-    EXPECT_NO_THROW(action::apply(std::make_shared<AddSkill>(bare, NID("Boss"))));
+    EXPECT_NO_THROW(action::apply(std::make_shared<AddSkill>(game(), bare, NID("Boss"))));
     // The skill's +5 HP is a bonus on a stat the unit does not hold.
     EXPECT_EQ(bare->get_max_hp(), 5);
     EXPECT_EQ(game().get_unit("Bare"), bare);

@@ -252,34 +252,16 @@ TEST(PresentationReach, PresentationCodeTakesItsServicesFromItsContext) {
   EXPECT_TRUE(found.empty()) << "free service accessor called at:\n" << testing::PrintToString(found);
 }
 
-// The action files whose constructors or codec still read the global
-// game(); apply, execute and reverse are given the game. The list only
-// shrinks: an action file not on it may not call game(), and a file on it
-// that no longer does must leave it.
-constexpr std::string_view kActionsStillOnGlobalGame[] = {
-    "src/engine/actions/action_codec.cpp",          "src/engine/actions/ai_allegiance_actions.cpp",
-    "src/engine/actions/death_actions.cpp",         "src/engine/actions/initiative_actions.cpp",
-    "src/engine/actions/map_actions.cpp",           "src/engine/actions/objective_event_actions.cpp",
-    "src/engine/actions/record_actions.cpp",        "src/engine/actions/region_actions.cpp",
-    "src/engine/actions/rescue_pairup_actions.cpp", "src/engine/actions/skill_actions.cpp",
-    "src/engine/actions/turn_actions.cpp",
-};
-
+// Actions are given the game: their operations, their constructors (which
+// snapshot what they will change) and the codec (through its LookupScope).
+// No action file calls the global game().
 TEST(PresentationReach, ActionsReachTheGameTheyAreGiven) {
   std::vector<std::string> found;
-  std::set<std::string> calling;
   for (const fs::path& file : sources_below(source_dir() / "src" / "engine" / "actions")) {
     const std::string name = fs::relative(file, source_dir()).generic_string();
-    const std::vector<int> lines = global_game_calls(read_file(file));
-    if (!lines.empty()) calling.insert(name);
-    if (std::ranges::find(kActionsStillOnGlobalGame, name) != std::end(kActionsStillOnGlobalGame)) continue;
-    for (int line : lines) found.push_back(name + ":" + std::to_string(line));
+    for (int line : global_game_calls(read_file(file))) found.push_back(name + ":" + std::to_string(line));
   }
   EXPECT_TRUE(found.empty()) << "game() called in an action at:\n" << testing::PrintToString(found);
-  std::vector<std::string> moved;
-  for (const std::string_view name : kActionsStillOnGlobalGame)
-    if (!calling.count(std::string(name))) moved.push_back(std::string(name));
-  EXPECT_TRUE(moved.empty()) << "no longer calls game(), take it off the list:\n" << testing::PrintToString(moved);
 }
 
 TEST(PresentationReach, NoControllerIsCastToItsConcreteClass) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -36,8 +37,21 @@ bool is_generic(const Value& tagged) {
   return tagged.is_tuple() && tagged.items().size() == 2 && tagged.items()[0] == Value("generic");
 }
 
+namespace {
+
+// The scope in force: the innermost one alive.
+const LookupScope* scope_in_force = nullptr;
+
+const LookupScope& lookup_scope() {
+  if (!scope_in_force)
+    throw std::logic_error("actions and tagged values are saved and restored only inside an action_codec::LookupScope");
+  return *scope_in_force;
+}
+
+}  // namespace
+
 Value generic(Value plain) {
-  if (!can_serialize(plain, game().save_types())) {
+  if (!can_serialize(plain, lookup_scope().save_types())) {
     QV_ERROR("save_obj: dropping unpicklable value of type {}: {}", plain.type_name(), plain.repr());
     return tagged("generic", Value());
   }
@@ -56,34 +70,36 @@ UID uid_payload(const Value& uid) {
   return uid.as_int();
 }
 
-// The registries of a LookupScope in force, else null (the game's).
-const GameRegistries* scoped_registries = nullptr;
-
-const GameRegistries& lookup_registries() {
-  return scoped_registries ? *scoped_registries : std::as_const(game()).registries();
-}
-
 // A save being checked must hold what its log names; elsewhere an object
 // no longer registered restores as nothing.
 template <typename Object>
 std::shared_ptr<Object> required(std::shared_ptr<Object> found, std::string_view kind, const Value& key) {
-  if (!found && scoped_registries)
+  if (!found && lookup_scope().checking())
     throw UnresolvedObjectError(fmt::format("names {} {}, which the save does not hold", kind, key.repr()));
   return found;
 }
 
 }  // namespace
 
-LookupScope::LookupScope(const GameRegistries& registries) : previous_(scoped_registries) {
-  scoped_registries = &registries;
+LookupScope::LookupScope(GameState& game)
+    : previous_(scope_in_force), registries_(game.registries()), save_types_(game.save_types()),
+      action_registry_(game.action_registry()), checking_(false) {
+  scope_in_force = this;
 }
-LookupScope::~LookupScope() { scoped_registries = previous_; }
+LookupScope::LookupScope(GameState& game, const GameRegistries& registries)
+    : previous_(scope_in_force), registries_(registries), save_types_(game.save_types()),
+      action_registry_(game.action_registry()), checking_(true) {
+  scope_in_force = this;
+}
+LookupScope::~LookupScope() { scope_in_force = previous_; }
 
-std::shared_ptr<UnitObject> find_unit(const Value& nid) { return lookup_registries().get_unit(nid_payload(nid)); }
-std::shared_ptr<ItemObject> find_item(const Value& uid) { return lookup_registries().get_item(uid_payload(uid)); }
-std::shared_ptr<SkillObject> find_skill(const Value& uid) { return lookup_registries().get_skill(uid_payload(uid)); }
+std::shared_ptr<UnitObject> find_unit(const Value& nid) { return lookup_scope().registries().get_unit(nid_payload(nid)); }
+std::shared_ptr<ItemObject> find_item(const Value& uid) { return lookup_scope().registries().get_item(uid_payload(uid)); }
+std::shared_ptr<SkillObject> find_skill(const Value& uid) {
+  return lookup_scope().registries().get_skill(uid_payload(uid));
+}
 std::shared_ptr<RegionObject> find_region(const Value& nid) {
-  return lookup_registries().get_region(nid_payload(nid));
+  return lookup_scope().registries().get_region(nid_payload(nid));
 }
 
 std::shared_ptr<UnitObject> require_unit(const Value& nid) { return required(find_unit(nid), "unit", nid); }
@@ -95,7 +111,7 @@ std::shared_ptr<Action> restore_action(const Value& saved) {
   if (!saved.is_sequence() || saved.items().size() != 2 || !saved.items()[0].is_string())
     throw ActionRestoreError("Cannot restore action: expected (class name, fields), got " + saved.repr());
   const std::string& name = saved.items()[0].as_string();
-  std::unique_ptr<Action> action = game().action_registry().make(name);
+  std::unique_ptr<Action> action = lookup_scope().action_registry().make(name);
   if (!action) throw ActionRestoreError(fmt::format("Cannot restore action: class {} is not registered", name));
   action->restore_fields(saved.items()[1]);
   return std::shared_ptr<Action>(std::move(action));

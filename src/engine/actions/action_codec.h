@@ -15,7 +15,10 @@
 namespace qv {
 
 class Action;
+class ActionRegistry;
 class GameRegistries;
+class GameState;
+class SaveTypes;
 class UnitObject;
 class ItemObject;
 class SkillObject;
@@ -29,13 +32,14 @@ Value tagged(std::string_view tag, Value payload);
 std::pair<std::string_view, const Value&> split(const Value& tagged);
 bool is_generic(const Value& tagged);
 
-// ("generic", plain) when the save format can write `plain`; otherwise the
-// error line "save_obj: dropping unpicklable value of type <type>: <repr>"
-// and ("generic", None).
+// ("generic", plain) when the save format can write `plain` (with the save
+// types of the LookupScope in force); otherwise the error line
+// "save_obj: dropping unpicklable value of type <type>: <repr>" and
+// ("generic", None).
 Value generic(Value plain);
 
-// The registered object of a payload, or null when none is registered.
-// Throws RecordError for a payload of the wrong kind.
+// The object of a payload registered in the LookupScope in force, or null
+// when none is registered. Throws RecordError for a payload of the wrong kind.
 std::shared_ptr<UnitObject> find_unit(const Value& nid);
 std::shared_ptr<ItemObject> find_item(const Value& uid);
 std::shared_ptr<SkillObject> find_skill(const Value& uid);
@@ -59,32 +63,51 @@ class ActionUnresolvedError : public ActionRestoreError {
 namespace action_codec {
 
 // The registered object of a payload that a typed field names. While a
-// LookupScope is in force (a save being checked) a payload naming nothing
-// registered throws UnresolvedObjectError; otherwise it gives null, as an
-// object no longer registered restores as nothing. Throws RecordError for
+// save is being checked a payload naming nothing registered throws
+// UnresolvedObjectError; otherwise it gives null, as an object no longer
+// registered restores as nothing. Throws RecordError for
 // a payload of the wrong kind.
 std::shared_ptr<UnitObject> require_unit(const Value& nid);
 std::shared_ptr<ItemObject> require_item(const Value& uid);
 std::shared_ptr<SkillObject> require_skill(const Value& uid);
 std::shared_ptr<RegionObject> require_region(const Value& nid);
 
-// While it lives, restored actions look their objects up in `registries`
-// instead of the game's: a save is checked against the objects restored
-// from it before the game is touched.
+// The game that actions are saved and restored against, while it lives:
+// generic values are checked against its save types, saved actions are
+// rebuilt through its action registry, and the objects that payloads name
+// are looked up in its registries. Every save and restore of actions and
+// tagged values runs inside one (the action log, running events and the
+// script bridge set one up); the codec used outside any is a programming
+// error (std::logic_error). Scopes nest; the innermost is in force.
 class LookupScope {
  public:
-  explicit LookupScope(const GameRegistries& registries);
+  explicit LookupScope(GameState& game);
+  // A save being checked against the objects restored from it before the
+  // game is touched: objects are looked up in `registries`, and a payload
+  // naming nothing registered there is an error.
+  LookupScope(GameState& game, const GameRegistries& registries);
   ~LookupScope();
   LookupScope(const LookupScope&) = delete;
   LookupScope& operator=(const LookupScope&) = delete;
 
+  const GameRegistries& registries() const { return registries_; }
+  const SaveTypes& save_types() const { return save_types_; }
+  const ActionRegistry& action_registry() const { return action_registry_; }
+  // Whether a payload naming no registered object is an error.
+  bool checking() const { return checking_; }
+
  private:
-  const GameRegistries* previous_;
+  const LookupScope* previous_;
+  const GameRegistries& registries_;
+  const SaveTypes& save_types_;
+  const ActionRegistry& action_registry_;
+  bool checking_;
 };
 
-// The saved action (class, fields) rebuilt through the game's action
-// registry, without running the class's constructor. Throws
-// ActionRestoreError naming the class (and the field) that does not read.
+// The saved action (class, fields) rebuilt through the action registry of
+// the LookupScope in force, without running the class's constructor.
+// Throws ActionRestoreError naming the class (and the field) that does not
+// read.
 std::shared_ptr<Action> restore_action(const Value& saved);
 
 // Printable forms for debug text: "Unit <nid>: <position>",

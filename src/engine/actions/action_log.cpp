@@ -412,6 +412,7 @@ void ActionLog::hover_off() {
 // --- Saves --------------------------------------------------------------------------
 
 Value ActionLog::save() const {
+  const action_codec::LookupScope scope(game_);
   std::vector<Value> saved;
   saved.reserve(actions.size());
   for (const std::shared_ptr<Action>& action : actions) saved.push_back(action->save());
@@ -426,6 +427,7 @@ std::unique_ptr<ActionLog> ActionLog::restore(const Value& saved, GameState& gam
   if (!parts[0].is_sequence() || !parts[1].is_int() || (parts.size() == 3 && !parts[2].is_int()))
     throw ActionRestoreError("Cannot restore the action log: expected a list of actions and whole numbers");
   auto log = std::make_unique<ActionLog>(game);
+  const action_codec::LookupScope scope(game);
   const std::int64_t count = static_cast<std::int64_t>(parts[0].items().size());
   const std::int64_t floor = parts[1].as_int();
   const std::int64_t record = parts.size() == 3 ? parts[2].as_int() : 0;

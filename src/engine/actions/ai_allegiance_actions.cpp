@@ -57,7 +57,8 @@ void ChangeAIGroup::on_reverse(GameState& game) {
   if (unit) unit->ai_group = old_ai_group;
 }
 
-AIGroupPing::AIGroupPing(NID ai_group) : ai_group(std::move(ai_group)), old_active(game().ai_group_active(this->ai_group)) {}
+AIGroupPing::AIGroupPing(const GameState& game, NID ai_group)
+    : ai_group(std::move(ai_group)), old_active(game.ai_group_active(this->ai_group)) {}
 
 void AIGroupPing::on_apply(GameState& game) {
   if (AIGroupObject* group = game.get_ai_group(ai_group)) group->active = true;

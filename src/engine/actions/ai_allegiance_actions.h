@@ -79,7 +79,7 @@ class AIGroupPing final : public ActionClass<AIGroupPing> {
  public:
   static constexpr std::string_view name = "AIGroupPing";
   using ActionClass::ActionClass;
-  explicit AIGroupPing(NID ai_group);
+  AIGroupPing(const GameState& game, NID ai_group);
 
   NID ai_group;
   bool old_active = false;

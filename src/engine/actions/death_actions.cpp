@@ -14,17 +14,18 @@ namespace {
 
 constexpr const char* kResurrected = "_resurrect";
 
-bool deaths_lock_supports() {
-  const auto& mode = game().current_mode;
+bool deaths_lock_supports(const GameState& game) {
+  const auto& mode = game.current_mode;
   return db().support_constants.contains("break_supports_on_death") &&
          db().support_constants.value("break_supports_on_death").truthy() && mode && mode->permadeath;
 }
 
 // The set-down of the dying unit's partner: a Separate with pair-up on,
 // else a Drop on the unit's tile; a carrier with no tile only lets go.
-std::shared_ptr<Action> set_down(const std::shared_ptr<UnitObject>& unit, const std::shared_ptr<UnitObject>& partner) {
-  if (db().constants.is_on("pairup")) return std::make_shared<Separate>(unit, partner, unit->position);
-  if (unit->position) return std::make_shared<Drop>(unit, partner, *unit->position);
+std::shared_ptr<Action> set_down(GameState& game, const std::shared_ptr<UnitObject>& unit,
+                                 const std::shared_ptr<UnitObject>& partner) {
+  if (db().constants.is_on("pairup")) return std::make_shared<Separate>(game, unit, partner, unit->position);
+  if (unit->position) return std::make_shared<Drop>(game, unit, partner, *unit->position);
   return std::make_shared<RemovePartner>(unit);
 }
 
@@ -32,15 +33,15 @@ std::shared_ptr<Action> set_down(const std::shared_ptr<UnitObject>& unit, const 
 
 // --- Die ---
 
-Die::Die(std::shared_ptr<UnitObject> unit_in) : unit(std::move(unit_in)) {
+Die::Die(GameState& game, std::shared_ptr<UnitObject> unit_in) : unit(std::move(unit_in)) {
   if (!unit) return;
   old_pos = unit->position;
   if (unit->position) leave_map = std::make_shared<LeaveMap>(unit);
-  if (deaths_lock_supports())
+  if (deaths_lock_supports(game))
     for (const SupportPairPrefab& prefab : db().support_pairs)
       if (prefab.unit1 == unit->nid || prefab.unit2 == unit->nid)
-        lock_all_support_ranks.push_back(std::make_shared<LockAllSupportRanks>(prefab.nid()));
-  if (db().constants.is_on("initiative")) initiative_action = std::make_shared<RemoveInitiative>(unit);
+        lock_all_support_ranks.push_back(std::make_shared<LockAllSupportRanks>(game, prefab.nid()));
+  if (db().constants.is_on("initiative")) initiative_action = std::make_shared<RemoveInitiative>(game, unit);
 }
 
 void Die::die(GameState& game, bool first_time) {
@@ -50,7 +51,7 @@ void Die::die(GameState& game, bool first_time) {
     partner_reset = nullptr;
     if (unit->traveler) {
       if (auto partner = game.get_unit(*unit->traveler)) {
-        drop = set_down(unit, partner);
+        drop = set_down(game, unit, partner);
         drop->apply(game);
         if (game.phase && game.phase->get_current() != partner->team) {
           partner_reset = std::make_shared<Reset>(partner);

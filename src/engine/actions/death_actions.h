@@ -24,7 +24,7 @@ class Die final : public ActionClass<Die> {
  public:
   static constexpr std::string_view name = "Die";
   using ActionClass::ActionClass;
-  explicit Die(std::shared_ptr<UnitObject> unit);
+  Die(GameState& game, std::shared_ptr<UnitObject> unit);
 
   std::shared_ptr<UnitObject> unit;
   std::optional<Point> old_pos;

@@ -39,7 +39,7 @@ void DeathManager::miracle(UnitObject& unit) {
 void DeathManager::force_death(UnitObject& unit) {
   unit.is_dying = false;
   if (auto held = game_.get_unit(unit.nid); held && held.get() == &unit)
-    action::apply(game_, std::make_shared<Die>(held));
+    action::apply(game_, std::make_shared<Die>(game_, held));
   remove(unit.nid);
 }
 

@@ -22,8 +22,8 @@ std::optional<Value> held(const Value& value) {
 
 }  // namespace
 
-IncInitiativeTurn::IncInitiativeTurn() {
-  if (const InitiativeTracker* order = game().initiative.get()) old_idx = order->current_idx;
+IncInitiativeTurn::IncInitiativeTurn(const GameState& game) {
+  if (const InitiativeTracker* order = game.initiative.get()) old_idx = order->current_idx;
 }
 
 void IncInitiativeTurn::on_apply(GameState& game) {
@@ -42,8 +42,8 @@ void InsertInitiative::on_reverse(GameState& game) {
   if (InitiativeTracker* order = tracker(game, name); order && unit) order->remove_unit(*unit);
 }
 
-RemoveInitiative::RemoveInitiative(std::shared_ptr<UnitObject> unit_) : unit(std::move(unit_)) {
-  const InitiativeTracker* order = game().initiative.get();
+RemoveInitiative::RemoveInitiative(const GameState& game, std::shared_ptr<UnitObject> unit_) : unit(std::move(unit_)) {
+  const InitiativeTracker* order = game.initiative.get();
   if (!order || !unit) return;
   old_idx = order->get_index(*unit).value_or(-1);
   old_initiative = order->get_initiative(*unit).value_or(Value());
@@ -66,9 +66,9 @@ void RemoveInitiative::on_reverse(GameState& game) {
   order->current_idx = old_current;
 }
 
-MoveInInitiative::MoveInInitiative(std::shared_ptr<UnitObject> unit_, int offset_)
+MoveInInitiative::MoveInInitiative(const GameState& game, std::shared_ptr<UnitObject> unit_, int offset_)
     : unit(std::move(unit_)), offset(offset_) {
-  const InitiativeTracker* order = game().initiative.get();
+  const InitiativeTracker* order = game.initiative.get();
   if (!order || !unit) return;
   old_idx = order->get_index(*unit).value_or(-1);
   initiative = order->get_initiative(*unit).value_or(Value());

@@ -15,7 +15,7 @@ class IncInitiativeTurn final : public ActionClass<IncInitiativeTurn> {
   static constexpr std::string_view name = "IncInitiativeTurn";
   using ActionClass::ActionClass;
   // Snapshots the tracker's index.
-  IncInitiativeTurn();
+  explicit IncInitiativeTurn(const GameState& game);
 
   int old_idx = -1;
   QV_ACTION_FIELDS(QV_FIELD(old_idx))
@@ -48,7 +48,7 @@ class RemoveInitiative final : public ActionClass<RemoveInitiative> {
   static constexpr std::string_view name = "RemoveInitiative";
   using ActionClass::ActionClass;
   // Snapshots the unit's place and value.
-  explicit RemoveInitiative(std::shared_ptr<UnitObject> unit);
+  RemoveInitiative(const GameState& game, std::shared_ptr<UnitObject> unit);
 
   std::shared_ptr<UnitObject> unit;
   int old_idx = -1;
@@ -68,7 +68,7 @@ class MoveInInitiative final : public ActionClass<MoveInInitiative> {
   static constexpr std::string_view name = "MoveInInitiative";
   using ActionClass::ActionClass;
   // Snapshots the unit's place and value and the wanted place.
-  MoveInInitiative(std::shared_ptr<UnitObject> unit, int offset);
+  MoveInInitiative(const GameState& game, std::shared_ptr<UnitObject> unit, int offset);
 
   std::shared_ptr<UnitObject> unit;
   int offset = 0;

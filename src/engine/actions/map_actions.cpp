@@ -100,8 +100,9 @@ bool set_background(GameState& game, const std::optional<NID>& tilemap_nid) {
 
 }  // namespace
 
-ChangeBGTileMap::ChangeBGTileMap(std::optional<NID> new_tilemap_nid) : new_tilemap_nid(std::move(new_tilemap_nid)) {
-  if (const TileMapObject* bg = game().bg_tilemap()) old_tilemap_nid = bg->nid;
+ChangeBGTileMap::ChangeBGTileMap(const GameState& game, std::optional<NID> new_tilemap_nid)
+    : new_tilemap_nid(std::move(new_tilemap_nid)) {
+  if (const TileMapObject* bg = game.bg_tilemap()) old_tilemap_nid = bg->nid;
 }
 
 void ChangeBGTileMap::on_apply(GameState& game) { set_background(game, new_tilemap_nid); }

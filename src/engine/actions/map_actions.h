@@ -59,7 +59,7 @@ class ChangeBGTileMap final : public ActionClass<ChangeBGTileMap> {
  public:
   static constexpr std::string_view name = "ChangeBGTileMap";
   using ActionClass::ActionClass;
-  explicit ChangeBGTileMap(std::optional<NID> new_tilemap_nid);
+  ChangeBGTileMap(const GameState& game, std::optional<NID> new_tilemap_nid);
 
   std::optional<NID> new_tilemap_nid;
   std::optional<NID> old_tilemap_nid;

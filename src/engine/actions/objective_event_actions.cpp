@@ -24,7 +24,7 @@ std::string* objective_text(LevelObjective& objective, std::string_view key) {
   return nullptr;
 }
 
-std::string* current_text(GameState& game, std::string_view key) {
+std::string* current_text(const GameState& game, std::string_view key) {
   LevelObject* level = game.level();
   return level ? objective_text(level->objective, key) : nullptr;
 }
@@ -35,11 +35,11 @@ const Value kCharge("charge");
 
 // --- Objective ---
 
-ChangeObjective::ChangeObjective(std::string key_in, std::string string_in)
+ChangeObjective::ChangeObjective(const GameState& game, std::string key_in, std::string string_in)
     : key(std::move(key_in)), string(std::move(string_in)) {
   LevelObjective none;
   if (!objective_text(none, key)) throw std::invalid_argument("ChangeObjective: the objective has no key " + key);
-  if (const std::string* text = current_text(game(), key)) old_value = *text;
+  if (const std::string* text = current_text(game, key)) old_value = *text;
 }
 
 void ChangeObjective::on_apply(GameState& game) {
@@ -76,12 +76,12 @@ void TriggerCharge::on_reverse(GameState& game) {
 
 // --- Team palettes ---
 
-ChangeTeamPalette::ChangeTeamPalette(NID team_in, std::optional<std::string> map_sprite_palette,
+ChangeTeamPalette::ChangeTeamPalette(const GameState& game, NID team_in, std::optional<std::string> map_sprite_palette,
                                      std::optional<std::string> combat_variant_palette,
                                      std::optional<std::string> combat_color)
     : team(std::move(team_in)), map_sprite_palette(std::move(map_sprite_palette)),
       combat_variant_palette(std::move(combat_variant_palette)), combat_color(std::move(combat_color)) {
-  if (const auto* held = game().teams.find(team); held && *held) {
+  if (const auto* held = game.teams.find(team); held && *held) {
     old_map_sprite_palette = (*held)->map_sprite_palette;
     old_combat_variant_palette = (*held)->combat_variant_palette;
     old_combat_color = (*held)->combat_color;

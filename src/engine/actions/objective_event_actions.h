@@ -22,7 +22,7 @@ class ChangeObjective final : public ActionClass<ChangeObjective> {
  public:
   static constexpr std::string_view name = "ChangeObjective";
   using ActionClass::ActionClass;
-  ChangeObjective(std::string key, std::string string);
+  ChangeObjective(const GameState& game, std::string key, std::string string);
 
   std::string key;
   std::string string;
@@ -80,7 +80,7 @@ class ChangeTeamPalette final : public ActionClass<ChangeTeamPalette> {
  public:
   static constexpr std::string_view name = "ChangeTeamPalette";
   using ActionClass::ActionClass;
-  ChangeTeamPalette(NID team, std::optional<std::string> map_sprite_palette,
+  ChangeTeamPalette(const GameState& game, NID team, std::optional<std::string> map_sprite_palette,
                     std::optional<std::string> combat_variant_palette, std::optional<std::string> combat_color);
 
   NID team;

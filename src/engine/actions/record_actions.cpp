@@ -56,8 +56,9 @@ void ReverseRecords::on_reverse(GameState& game) {
 
 // --- Support pairs ---
 
-IncrementSupportPoints::IncrementSupportPoints(std::string nid_in, int inc) : nid(std::move(nid_in)), inc(inc) {
-  if (SupportPair* pair = made_pair(game(), nid)) saved_data = pair->save();
+IncrementSupportPoints::IncrementSupportPoints(GameState& game, std::string nid_in, int inc)
+    : nid(std::move(nid_in)), inc(inc) {
+  if (SupportPair* pair = made_pair(game, nid)) saved_data = pair->save();
 }
 
 void IncrementSupportPoints::on_apply(GameState& game) {
@@ -78,9 +79,9 @@ void IncrementSupportPoints::on_reverse(GameState& game) {
   }
 }
 
-UnlockSupportRank::UnlockSupportRank(std::string nid_in, std::string rank_in)
+UnlockSupportRank::UnlockSupportRank(GameState& game, std::string nid_in, std::string rank_in)
     : nid(std::move(nid_in)), rank(std::move(rank_in)) {
-  made_pair(game(), nid);
+  made_pair(game, nid);
 }
 
 void UnlockSupportRank::on_apply(GameState& game) {
@@ -98,9 +99,9 @@ void UnlockSupportRank::on_reverse(GameState& game) {
   if (was_locked && !holds(pair->locked_ranks, rank)) pair->locked_ranks.push_back(rank);
 }
 
-DisableSupportRank::DisableSupportRank(std::string nid_in, std::string rank_in)
+DisableSupportRank::DisableSupportRank(GameState& game, std::string nid_in, std::string rank_in)
     : nid(std::move(nid_in)), rank(std::move(rank_in)) {
-  if (SupportPair* pair = made_pair(game(), nid)) {
+  if (SupportPair* pair = made_pair(game, nid)) {
     locked_ranks = pair->locked_ranks;
     unlocked_ranks = pair->unlocked_ranks;
   }
@@ -120,8 +121,8 @@ void DisableSupportRank::on_reverse(GameState& game) {
   pair->unlocked_ranks = unlocked_ranks;
 }
 
-LockAllSupportRanks::LockAllSupportRanks(std::string nid_in) : nid(std::move(nid_in)) {
-  if (SupportPair* pair = made_pair(game(), nid)) unlocked_ranks = pair->unlocked_ranks;
+LockAllSupportRanks::LockAllSupportRanks(GameState& game, std::string nid_in) : nid(std::move(nid_in)) {
+  if (SupportPair* pair = made_pair(game, nid)) unlocked_ranks = pair->unlocked_ranks;
 }
 
 void LockAllSupportRanks::on_apply(GameState& game) {

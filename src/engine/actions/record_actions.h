@@ -54,7 +54,7 @@ class IncrementSupportPoints final : public ActionClass<IncrementSupportPoints> 
  public:
   static constexpr std::string_view name = "IncrementSupportPoints";
   using ActionClass::ActionClass;
-  IncrementSupportPoints(std::string nid, int inc);
+  IncrementSupportPoints(GameState& game, std::string nid, int inc);
 
   std::string nid;
   int inc = 0;
@@ -72,7 +72,7 @@ class UnlockSupportRank final : public ActionClass<UnlockSupportRank> {
  public:
   static constexpr std::string_view name = "UnlockSupportRank";
   using ActionClass::ActionClass;
-  UnlockSupportRank(std::string nid, std::string rank);
+  UnlockSupportRank(GameState& game, std::string nid, std::string rank);
 
   std::string nid;
   std::string rank;
@@ -89,7 +89,7 @@ class DisableSupportRank final : public ActionClass<DisableSupportRank> {
  public:
   static constexpr std::string_view name = "DisableSupportRank";
   using ActionClass::ActionClass;
-  DisableSupportRank(std::string nid, std::string rank);
+  DisableSupportRank(GameState& game, std::string nid, std::string rank);
 
   std::string nid;
   std::string rank;
@@ -107,7 +107,7 @@ class LockAllSupportRanks final : public ActionClass<LockAllSupportRanks> {
  public:
   static constexpr std::string_view name = "LockAllSupportRanks";
   using ActionClass::ActionClass;
-  explicit LockAllSupportRanks(std::string nid);
+  LockAllSupportRanks(GameState& game, std::string nid);
 
   std::string nid;
   std::vector<std::string> unlocked_ranks;

@@ -57,8 +57,8 @@ std::vector<std::shared_ptr<UnitObject>> units_inside(GameState& game, const Reg
 
 // --- Bounds ---
 
-SetGameBoardBounds::SetGameBoardBounds(BoardBoundsTuple bounds) : new_bounds(bounds) {
-  if (const GameBoard* board = game().board.get()) {
+SetGameBoardBounds::SetGameBoardBounds(const GameState& game, BoardBoundsTuple bounds) : new_bounds(bounds) {
+  if (const GameBoard* board = game.board.get()) {
     const Bounds& b = board->bounds();
     old_bounds = {b.left, b.top, b.right, b.bottom};
   }

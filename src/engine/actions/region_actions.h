@@ -33,7 +33,7 @@ class SetGameBoardBounds final : public ActionClass<SetGameBoardBounds> {
  public:
   static constexpr std::string_view name = "SetGameBoardBounds";
   using ActionClass::ActionClass;
-  explicit SetGameBoardBounds(BoardBoundsTuple bounds);
+  SetGameBoardBounds(const GameState& game, BoardBoundsTuple bounds);
 
   BoardBoundsTuple old_bounds{};
   BoardBoundsTuple new_bounds{};

@@ -23,8 +23,8 @@ bool penalty_applies(UnitObject& carrier) {
   return db().skills.get(kRescueSkill) && !skill_system::ignore_rescue_penalty(carrier);
 }
 
-std::shared_ptr<Action> gift_penalty(const std::shared_ptr<UnitObject>& carrier, const NID& carried) {
-  return std::make_shared<AddSkill>(carrier, NID(kRescueSkill), nullptr, Value(carried), SourceType::TRAVELER);
+std::shared_ptr<Action> gift_penalty(GameState& game, const std::shared_ptr<UnitObject>& carrier, const NID& carried) {
+  return std::make_shared<AddSkill>(game, carrier, NID(kRescueSkill), nullptr, Value(carried), SourceType::TRAVELER);
 }
 
 std::shared_ptr<Action> take_penalty(const std::shared_ptr<UnitObject>& carrier, const NID& carried) {
@@ -55,7 +55,7 @@ void slide_from(UnitObject& unit, Point from, Point tile) {
 // A Wait for a unit of the team whose phase it is, else null.
 std::shared_ptr<Wait> wait_in_own_phase(GameState& game, const std::shared_ptr<UnitObject>& unit) {
   if (!unit || !game.phase || game.phase->get_current() != unit->team) return nullptr;
-  return std::make_shared<Wait>(unit);
+  return std::make_shared<Wait>(game, unit);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void Rescue::on_apply(GameState& game) {
   unit->traveler = rescuee->nid;
   if (rescuee->position) game.leave(*rescuee);
   unit->has_rescued = true;
-  if (penalty_applies(*unit)) subactions.push_back(gift_penalty(unit, rescuee->nid));
+  if (penalty_applies(*unit)) subactions.push_back(gift_penalty(game, unit, rescuee->nid));
   apply_all(game, subactions);
   update_fow_action->apply(game);
 }
@@ -100,9 +100,9 @@ void Rescue::on_reverse(GameState& game) {
 
 // --- Drop ---
 
-Drop::Drop(std::shared_ptr<UnitObject> unit_in, std::shared_ptr<UnitObject> droppee_in, Point pos)
+Drop::Drop(GameState& game, std::shared_ptr<UnitObject> unit_in, std::shared_ptr<UnitObject> droppee_in, Point pos)
     : unit(std::move(unit_in)), droppee(std::move(droppee_in)), pos(pos),
-      droppee_wait_action(wait_in_own_phase(game(), droppee)) {}
+      droppee_wait_action(wait_in_own_phase(game, droppee)) {}
 
 void Drop::on_apply(GameState& game) {
   subactions.clear();
@@ -142,11 +142,12 @@ namespace {
 
 // Moves what `from` carries to `to`, with the penalty following it; the
 // sub-actions are appended to `out`. Answers false when nothing is carried.
-bool hand_over(const std::shared_ptr<UnitObject>& from, const std::shared_ptr<UnitObject>& to, SubActions& out) {
+bool hand_over(GameState& game, const std::shared_ptr<UnitObject>& from, const std::shared_ptr<UnitObject>& to,
+               SubActions& out) {
   if (!from || !to || !from->traveler) return false;
   const NID carried = *from->traveler;
   to->traveler = carried;
-  if (penalty_applies(*to)) out.push_back(gift_penalty(to, carried));
+  if (penalty_applies(*to)) out.push_back(gift_penalty(game, to, carried));
   from->traveler.reset();
   out.push_back(take_penalty(from, carried));
   return true;
@@ -166,7 +167,7 @@ Give::Give(std::shared_ptr<UnitObject> unit_in, std::shared_ptr<UnitObject> unit
 
 void Give::on_apply(GameState& game) {
   subactions.clear();
-  if (!hand_over(unit, unit2, subactions)) return;
+  if (!hand_over(game, unit, unit2, subactions)) return;
   unit->has_given = true;
   apply_all(game, subactions);
 }
@@ -190,7 +191,7 @@ Take::Take(std::shared_ptr<UnitObject> unit_in, std::shared_ptr<UnitObject> unit
 
 void Take::on_apply(GameState& game) {
   subactions.clear();
-  if (!hand_over(unit2, unit, subactions)) return;
+  if (!hand_over(game, unit2, unit, subactions)) return;
   unit->has_taken = true;
   apply_all(game, subactions);
 }
@@ -303,10 +304,10 @@ void SwitchPaired::on_reverse(GameState& game) {
 
 // --- Separate ---
 
-Separate::Separate(std::shared_ptr<UnitObject> unit_in, std::shared_ptr<UnitObject> droppee_in,
+Separate::Separate(GameState& game, std::shared_ptr<UnitObject> unit_in, std::shared_ptr<UnitObject> droppee_in,
                    std::optional<Point> pos, bool with_wait)
     : unit(std::move(unit_in)), droppee(std::move(droppee_in)), pos(pos), with_wait(with_wait) {
-  if (droppee) droppee_wait_action = std::make_shared<Wait>(droppee);
+  if (droppee) droppee_wait_action = std::make_shared<Wait>(game, droppee);
   if (unit) leader_gauge = unit->get_guard_gauge();
 }
 

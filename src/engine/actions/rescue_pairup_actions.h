@@ -51,7 +51,7 @@ class Drop final : public ActionClass<Drop> {
  public:
   static constexpr std::string_view name = "Drop";
   using ActionClass::ActionClass;
-  Drop(std::shared_ptr<UnitObject> unit, std::shared_ptr<UnitObject> droppee, Point pos);
+  Drop(GameState& game, std::shared_ptr<UnitObject> unit, std::shared_ptr<UnitObject> droppee, Point pos);
 
   std::shared_ptr<UnitObject> unit;
   std::shared_ptr<UnitObject> droppee;
@@ -155,8 +155,8 @@ class Separate final : public ActionClass<Separate> {
  public:
   static constexpr std::string_view name = "Separate";
   using ActionClass::ActionClass;
-  Separate(std::shared_ptr<UnitObject> unit, std::shared_ptr<UnitObject> droppee, std::optional<Point> pos,
-           bool with_wait = true);
+  Separate(GameState& game, std::shared_ptr<UnitObject> unit, std::shared_ptr<UnitObject> droppee,
+           std::optional<Point> pos, bool with_wait = true);
 
   std::shared_ptr<UnitObject> unit;
   std::shared_ptr<UnitObject> droppee;

@@ -116,25 +116,25 @@ void ResetUnitVars::on_reverse(GameState& game) {
 
 // --- AddSkill ---
 
-AddSkill::AddSkill(std::shared_ptr<UnitObject> unit_in, const NID& skill_nid, std::shared_ptr<UnitObject> initiator_in,
-                   Value source_in, SourceType source_type_in)
-    : AddSkill(unit_in, create_skill(nullptr, skill_nid), std::move(initiator_in), std::move(source_in),
+AddSkill::AddSkill(GameState& game, std::shared_ptr<UnitObject> unit_in, const NID& skill_nid,
+                   std::shared_ptr<UnitObject> initiator_in, Value source_in, SourceType source_type_in)
+    : AddSkill(game, unit_in, create_skill(nullptr, skill_nid), std::move(initiator_in), std::move(source_in),
                source_type_in) {}
 
-AddSkill::AddSkill(std::shared_ptr<UnitObject> unit_in, std::shared_ptr<SkillObject> skill,
+AddSkill::AddSkill(GameState& game, std::shared_ptr<UnitObject> unit_in, std::shared_ptr<SkillObject> skill,
                    std::shared_ptr<UnitObject> initiator_in, Value source_in, SourceType source_type_in)
     : unit(std::move(unit_in)),
       initiator(std::move(initiator_in)),
       source(std::move(source_in)),
       source_type(source_type_in),
       reset_action(std::make_shared<ResetUnitVars>(unit)) {
-  if (skill) take_skill(std::move(skill));
+  if (skill) take_skill(game, std::move(skill));
 }
 
-void AddSkill::take_skill(std::shared_ptr<SkillObject> skill) {
+void AddSkill::take_skill(GameState& game, std::shared_ptr<SkillObject> skill) {
   if (initiator) skill->initiator_nid = initiator->nid;
   skill_system::init(*skill);
-  if (!game().get_skill(skill->uid)) game().register_skill(skill);
+  if (!game.get_skill(skill->uid)) game.register_skill(skill);
   skill_obj = std::move(skill);
 }
 

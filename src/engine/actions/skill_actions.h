@@ -72,9 +72,9 @@ class AddSkill final : public ActionClass<AddSkill> {
   static constexpr std::string_view name = "AddSkill";
   static constexpr ActionOperations recalculates_unit = ActionOperation::Apply | ActionOperation::Reverse;
   using ActionClass::ActionClass;
-  AddSkill(std::shared_ptr<UnitObject> unit, const NID& skill_nid, std::shared_ptr<UnitObject> initiator = nullptr,
+  AddSkill(GameState& game, std::shared_ptr<UnitObject> unit, const NID& skill_nid, std::shared_ptr<UnitObject> initiator = nullptr,
            Value source = {}, SourceType source_type = SourceType::DEFAULT);
-  AddSkill(std::shared_ptr<UnitObject> unit, std::shared_ptr<SkillObject> skill,
+  AddSkill(GameState& game, std::shared_ptr<UnitObject> unit, std::shared_ptr<SkillObject> skill,
            std::shared_ptr<UnitObject> initiator = nullptr, Value source = {},
            SourceType source_type = SourceType::DEFAULT);
 
@@ -95,7 +95,7 @@ class AddSkill final : public ActionClass<AddSkill> {
   void on_reverse(GameState& game) override;
 
  private:
-  void take_skill(std::shared_ptr<SkillObject> skill);
+  void take_skill(GameState& game, std::shared_ptr<SkillObject> skill);
 };
 
 // Takes a skill: by nid, up to `count` instances (-1: all), oldest first

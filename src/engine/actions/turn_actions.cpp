@@ -35,9 +35,9 @@ void set_or_remove(PrimitiveCounter& vars, const std::string& nid, bool existed,
 void IncrementTurn::on_apply(GameState& game) { game.turncount += 1; }
 void IncrementTurn::on_reverse(GameState& game) { game.turncount -= 1; }
 
-ChangePhaseMusic::ChangePhaseMusic(std::string phase, std::optional<std::string> music)
+ChangePhaseMusic::ChangePhaseMusic(const GameState& game, std::string phase, std::optional<std::string> music)
     : phase(std::move(phase)), music(std::move(music)) {
-  if (LevelObject* level = game().level()) old_music = level->music.get(this->phase);
+  if (LevelObject* level = game.level()) old_music = level->music.get(this->phase);
 }
 
 void ChangePhaseMusic::on_apply(GameState& game) {
@@ -49,16 +49,16 @@ void ChangePhaseMusic::on_reverse(GameState& game) {
   if (LevelObject* level = game.level()) level->music.set(phase, old_music);
 }
 
-SetGameVar::SetGameVar(std::string nid, Value val)
-    : nid(std::move(nid)), val(std::move(val)), old_val(game().game_vars.get(this->nid)),
-      already_exists(game().game_vars.contains(this->nid)) {}
+SetGameVar::SetGameVar(const GameState& game, std::string nid, Value val)
+    : nid(std::move(nid)), val(std::move(val)), old_val(game.game_vars.get(this->nid)),
+      already_exists(game.game_vars.contains(this->nid)) {}
 
 void SetGameVar::on_apply(GameState& game) { game.game_vars.set(nid, val); }
 void SetGameVar::on_reverse(GameState& game) { set_or_remove(game.game_vars, nid, already_exists, old_val); }
 
-SetLevelVar::SetLevelVar(std::string nid, Value val)
-    : nid(std::move(nid)), val(std::move(val)), old_val(game().level_vars.get(this->nid)),
-      already_exists(game().level_vars.contains(this->nid)) {}
+SetLevelVar::SetLevelVar(const GameState& game, std::string nid, Value val)
+    : nid(std::move(nid)), val(std::move(val)), old_val(game.level_vars.get(this->nid)),
+      already_exists(game.level_vars.contains(this->nid)) {}
 
 void SetLevelVar::on_apply(GameState& game) {
   game.level_vars.set(nid, val);
@@ -182,11 +182,11 @@ void ResetAll::on_reverse(GameState& game) {
 
 // --- Wait ---
 
-Wait::Wait(std::shared_ptr<UnitObject> unit) : unit(std::move(unit)) {
+Wait::Wait(GameState& game, std::shared_ptr<UnitObject> unit) : unit(std::move(unit)) {
   if (!this->unit) return;
   action_state = this->unit->get_action_state();
   update_fow_action = std::make_shared<UpdateFogOfWar>(this->unit);
-  EventQueue* events = game().events.get();
+  EventQueue* events = game.events.get();
   for (const auto& region : movement_funcs::check_region_interrupt(*this->unit)) {
     const bool is_event = region->region_type == RegionType::EVENT;
     bool event_ran = false;

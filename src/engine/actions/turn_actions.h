@@ -35,7 +35,7 @@ class ChangePhaseMusic final : public ActionClass<ChangePhaseMusic> {
  public:
   static constexpr std::string_view name = "ChangePhaseMusic";
   using ActionClass::ActionClass;
-  ChangePhaseMusic(std::string phase, std::optional<std::string> music);
+  ChangePhaseMusic(const GameState& game, std::string phase, std::optional<std::string> music);
 
   std::string phase;
   std::optional<std::string> music;
@@ -53,7 +53,7 @@ class SetGameVar final : public ActionClass<SetGameVar> {
  public:
   static constexpr std::string_view name = "SetGameVar";
   using ActionClass::ActionClass;
-  SetGameVar(std::string nid, Value val);
+  SetGameVar(const GameState& game, std::string nid, Value val);
 
   std::string nid;
   Value val;
@@ -73,7 +73,7 @@ class SetLevelVar final : public ActionClass<SetLevelVar> {
  public:
   static constexpr std::string_view name = "SetLevelVar";
   using ActionClass::ActionClass;
-  SetLevelVar(std::string nid, Value val);
+  SetLevelVar(const GameState& game, std::string nid, Value val);
 
   std::string nid;
   Value val;
@@ -248,7 +248,7 @@ class Wait final : public ActionClass<Wait> {
  public:
   static constexpr std::string_view name = "Wait";
   using ActionClass::ActionClass;
-  explicit Wait(std::shared_ptr<UnitObject> unit);
+  Wait(GameState& game, std::shared_ptr<UnitObject> unit);
 
   std::shared_ptr<UnitObject> unit;
   ActionState action_state{};

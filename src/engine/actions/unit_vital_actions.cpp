@@ -55,10 +55,11 @@ void ChangeFatigue::on_apply(GameState& game) {
   if (game.game_vars.get("_fatigue") == Value(2)) {
     const bool fatigued = unit->get_fatigue() >= unit->get_max_fatigue();
     // Fatigued while at the maximum, rested below it; the other one goes.
-    const auto give_or_take = [this](const char* skill_nid, bool give) {
+    const auto give_or_take = [this, &game](const char* skill_nid, bool give) {
       if (!db().skills.get(skill_nid)) return;
       if (give)
-        subactions.push_back(std::make_shared<AddSkill>(unit, skill_nid, nullptr, Value("game"), SourceType::FATIGUE));
+        subactions.push_back(
+            std::make_shared<AddSkill>(game, unit, skill_nid, nullptr, Value("game"), SourceType::FATIGUE));
       else if (unit->get_skill(std::string_view(skill_nid)))
         subactions.push_back(std::make_shared<RemoveSkill>(unit, skill_nid, -1, Value("game"), SourceType::FATIGUE));
     };

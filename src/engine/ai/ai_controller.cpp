@@ -81,7 +81,7 @@ AIDriver::ActResult AIController::act() {
 }
 
 void AIController::ai_group_ping(AIGroupObject& group) {
-  action::apply(std::make_shared<AIGroupPing>(group.nid));
+  action::apply(std::make_shared<AIGroupPing>(game_, group.nid));
   for (const auto& other : game_.units())
     if (other->team == unit_->team && other->ai_group == group.nid && !other->has_moved() && !other->has_attacked())
       other->has_run_ai = false;

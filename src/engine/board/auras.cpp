@@ -125,7 +125,7 @@ void apply_aura(UnitObject& owner, UnitObject& unit, SkillObject& child_skill, c
   if (test)
     unit.add_skill(held(child_skill), source, SourceType::AURA);
   else
-    AddSkill(held(unit), held(child_skill), nullptr, source, SourceType::AURA).apply(game());
+    AddSkill(game(), held(unit), held(child_skill), nullptr, source, SourceType::AURA).apply(game());
 }
 
 void remove_aura(UnitObject& unit, SkillObject& child_skill, bool test) {

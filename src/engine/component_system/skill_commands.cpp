@@ -72,7 +72,7 @@ std::vector<std::shared_ptr<ItemObject>> usable_weapons(UnitObject& unit, SkillO
     return usable;
   }
   for (const std::shared_ptr<ItemObject>& weapon : candidates) {
-    const auto give = std::make_shared<AddSkill>(owner, trial);
+    const auto give = std::make_shared<AddSkill>(game(), owner, trial);
     give->apply(game());
     const bool has_target = !game().target_system->get_valid_targets(unit, *weapon).empty();
     give->reverse(game());

@@ -155,7 +155,7 @@ void GameState::add_terrain_status(UnitObject& unit, bool test) {
   if (test)
     unit.add_skill(skill, source, SourceType::TERRAIN);
   else
-    action::apply(std::make_shared<AddSkill>(shared_unit(unit), skill, nullptr, source, SourceType::TERRAIN));
+    action::apply(std::make_shared<AddSkill>(*this, shared_unit(unit), skill, nullptr, source, SourceType::TERRAIN));
 }
 
 void GameState::remove_terrain_skills(UnitObject& unit, bool test) {
@@ -180,7 +180,7 @@ std::shared_ptr<AddSkill> GameState::add_region_status(UnitObject& unit, const R
     unit.add_skill(skill, source, SourceType::REGION);
     return nullptr;
   }
-  auto action = std::make_shared<AddSkill>(shared_unit(unit), skill, nullptr, source, SourceType::REGION);
+  auto action = std::make_shared<AddSkill>(*this, shared_unit(unit), skill, nullptr, source, SourceType::REGION);
   action::apply(action);
   return action;
 }

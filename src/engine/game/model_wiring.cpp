@@ -31,7 +31,7 @@ void wire_model_actions(GameState& game) {
   install_chapter_drop([](GameState& g, UnitObject& carrier, UnitObject& carried, Point pos) {
     auto held_carrier = g.get_unit(carrier.nid);
     auto held_carried = g.get_unit(carried.nid);
-    if (held_carrier && held_carried) action::apply(std::make_shared<Drop>(held_carrier, held_carried, pos));
+    if (held_carrier && held_carried) action::apply(std::make_shared<Drop>(g, held_carrier, held_carried, pos));
   });
 }
 

@@ -21,6 +21,7 @@
 #include "engine/actions/action.h"
 #include "engine/actions/action_codec.h"
 #include "engine/game/game_registries.h"
+#include "engine/game/game_state.h"
 #include "engine/game/restore_rules.h"
 #include "engine/objects/ai_group_object.h"
 #include "engine/objects/difficulty_mode_object.h"
@@ -975,7 +976,7 @@ class SaveChecker {
         const NID nid = region->nid;
         objects.region_registry.put(nid, std::move(region));
       }
-    const action_codec::LookupScope scope(objects);
+    const action_codec::LookupScope scope(game(), objects);
     std::optional<std::size_t> newest_unresolved;
     std::string reason;
     for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -212,7 +212,7 @@ void SupportAbility::apply(UnitObject& unit) const {
     trigger.extra.set_item("is_replay", Value(false));
     game().events->trigger(trigger);
   }
-  action::apply(std::make_shared<UnlockSupportRank>(pair_nid, rank));
+  action::apply(std::make_shared<UnlockSupportRank>(game(), pair_nid, rank));
 }
 
 // --- Carrying: Drop, Rescue, Take, Give ---
@@ -230,7 +230,7 @@ void DropAbility::apply(UnitObject& unit) const {
   const std::shared_ptr<UnitObject> traveller = traveller_of(unit);
   const std::optional<Point> tile = cursor_tile();
   if (!traveller || !tile) return;
-  action::apply(std::make_shared<Drop>(self, traveller, *tile));
+  action::apply(std::make_shared<Drop>(game(), self, traveller, *tile));
   if (skill_system::has_canto(unit, traveller.get())) {
     // Canto: the unit may move on with what canto leaves it.
     action::apply(std::make_shared<HasAttacked>(self));
@@ -334,7 +334,7 @@ void SeparateAbility::apply(UnitObject& unit) const {
   const std::shared_ptr<UnitObject> traveller = traveller_of(unit);
   const std::optional<Point> tile = cursor_tile();
   if (!traveller || !tile) return;
-  action::apply(std::make_shared<Separate>(self, traveller, tile));
+  action::apply(std::make_shared<Separate>(game(), self, traveller, tile));
   game().state().change("free");
   point_cursor_at(unit.position);
   unit_funcs::wait(self);

@@ -28,16 +28,16 @@ bool pair_exists(const std::string& pair_nid) {
 }  // namespace
 
 void LoggedSupportChanges::increment_points(const std::string& pair_nid, int points) {
-  if (pair_exists(pair_nid)) action::apply(std::make_shared<IncrementSupportPoints>(pair_nid, points));
+  if (pair_exists(pair_nid)) action::apply(std::make_shared<IncrementSupportPoints>(game(), pair_nid, points));
 }
 
 void LoggedSupportChanges::unlock_rank(const std::string& pair_nid, const std::string& rank) {
-  if (pair_exists(pair_nid)) action::apply(std::make_shared<UnlockSupportRank>(pair_nid, rank));
+  if (pair_exists(pair_nid)) action::apply(std::make_shared<UnlockSupportRank>(game(), pair_nid, rank));
 }
 
 void LoggedSupportChanges::lock_all_ranks(const std::string& pair_nid) {
   if (game().supports && game().supports->get_pair(pair_nid))
-    action::apply(std::make_shared<LockAllSupportRanks>(pair_nid));
+    action::apply(std::make_shared<LockAllSupportRanks>(game(), pair_nid));
 }
 
 void install_support_changes(std::shared_ptr<SupportChanges> changes) {

@@ -17,7 +17,7 @@ void wait(const std::shared_ptr<UnitObject>& unit, bool actively_chosen) {
     trigger.extra.set_item(Value("actively_chosen"), Value(actively_chosen));
     g.events->trigger(trigger);
   }
-  action::apply(std::make_shared<Wait>(unit));
+  action::apply(std::make_shared<Wait>(g, unit));
   skill_system::on_wait(*unit, actively_chosen);
 }
 

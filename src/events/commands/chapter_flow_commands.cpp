@@ -36,14 +36,14 @@ void set_next_chapter(Event& event, const CommandArguments& args, const FlagSet&
     QV_ERROR("set_next_chapter: {} is not a valid chapter nid", chapter);
     return;
   }
-  action::apply(std::make_shared<SetGameVar>("_goto_level", Value(chapter)));
+  action::apply(std::make_shared<SetGameVar>(event.game_state(), "_goto_level", Value(chapter)));
 }
 
 // enable_convoy and its kind: one variable set to `activated`.
 template <typename SetVar>
 EventCommandImplementation switch_of(std::string variable) {
-  return [variable = std::move(variable)](Event&, const CommandArguments& args, const FlagSet&) {
-    action::apply(std::make_shared<SetVar>(variable, Value(args.value("activated").truthy())));
+  return [variable = std::move(variable)](Event& event, const CommandArguments& args, const FlagSet&) {
+    action::apply(std::make_shared<SetVar>(event.game_state(), variable, Value(args.value("activated").truthy())));
   };
 }
 
@@ -56,13 +56,14 @@ FogOfWarType fog_type_of(std::string text) {
 }
 
 // The board reads the type as its whole number.
-void set_fog_of_war(Event&, const CommandArguments& args, const FlagSet&) {
+void set_fog_of_war(Event& event, const CommandArguments& args, const FlagSet&) {
   const FogOfWarType type = fog_type_of(args.text("fog_of_war_type"));
-  action::apply(std::make_shared<SetLevelVar>("_fog_of_war_type", Value(static_cast<std::int64_t>(type))));
-  action::apply(std::make_shared<SetLevelVar>("_fog_of_war_radius", Value(args.number("radius"))));
+  action::apply(
+      std::make_shared<SetLevelVar>(event.game_state(), "_fog_of_war_type", Value(static_cast<std::int64_t>(type))));
+  action::apply(std::make_shared<SetLevelVar>(event.game_state(), "_fog_of_war_radius", Value(args.number("radius"))));
   const auto optional_radius = [&](std::string_view parameter, const char* variable) {
     if (args.value(parameter).is_none()) return;
-    action::apply(std::make_shared<SetLevelVar>(variable, Value(args.number(parameter))));
+    action::apply(std::make_shared<SetLevelVar>(event.game_state(), variable, Value(args.number(parameter))));
   };
   optional_radius("ai_radius", "_ai_fog_of_war_radius");
   optional_radius("other_radius", "_other_fog_of_war_radius");
@@ -112,8 +113,9 @@ void force_chapter_clean_up(Event& event, const CommandArguments&, const FlagSet
   event.game_state().clean_up(false);
 }
 
-void skip_save(Event&, const CommandArguments& args, const FlagSet&) {
-  action::apply(std::make_shared<SetLevelVar>("_skip_save", Value(args.value("true_or_false").truthy())));
+void skip_save(Event& event, const CommandArguments& args, const FlagSet&) {
+  action::apply(
+      std::make_shared<SetLevelVar>(event.game_state(), "_skip_save", Value(args.value("true_or_false").truthy())));
 }
 
 void activate_turnwheel(Event& event, const CommandArguments& args, const FlagSet&) {

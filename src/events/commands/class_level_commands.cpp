@@ -177,7 +177,7 @@ void move_class_now(Event& event, const std::shared_ptr<UnitObject>& unit, const
         g.state().change("feat_choice");
         event.state = EventRunState::paused;
       } else if (!unit->get_skill(std::string_view(skill))) {
-        action::apply(std::make_shared<AddSkill>(unit, skill));
+        action::apply(std::make_shared<AddSkill>(g, unit, skill));
       }
     }
   for (const auto& [weapon_type, gain] : move->get_data().second)

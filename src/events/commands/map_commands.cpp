@@ -125,14 +125,14 @@ void change_tilemap(Event& event, const CommandArguments& args, const FlagSet& f
 void change_bg_tilemap(Event& event, const CommandArguments& args, const FlagSet&) {
   const std::string nid = args.text("tilemap");
   if (nid.empty()) {
-    action::apply(std::make_shared<ChangeBGTileMap>(std::nullopt));
+    action::apply(std::make_shared<ChangeBGTileMap>(event.game_state(), std::nullopt));
     return;
   }
   if (!event.services().resources().tilemaps.get(nid)) {
     QV_ERROR("change_bg_tilemap: Couldn't find tilemap {}", nid);
     return;
   }
-  action::apply(std::make_shared<ChangeBGTileMap>(nid));
+  action::apply(std::make_shared<ChangeBGTileMap>(event.game_state(), nid));
 }
 
 void set_game_board_bounds(Event& event, const CommandArguments& args, const FlagSet&) {
@@ -145,7 +145,7 @@ void set_game_board_bounds(Event& event, const CommandArguments& args, const Fla
   } else if (max_y <= min_y) {
     QV_ERROR("set_game_board_bounds: MaxY must be strictly greater than MinY, (MinY: {}, MaxY: {})", min_y, max_y);
   } else {
-    action::apply(std::make_shared<SetGameBoardBounds>(BoardBoundsTuple{min_x, min_y, max_x, max_y}));
+    action::apply(std::make_shared<SetGameBoardBounds>(event.game_state(), BoardBoundsTuple{min_x, min_y, max_x, max_y}));
   }
 }
 
@@ -156,7 +156,7 @@ void remove_game_board_bounds(Event& event, const CommandArguments&, const FlagS
     QV_WARNING("remove_game_board_bounds: No game board available");
     return;
   }
-  action::apply(std::make_shared<SetGameBoardBounds>(BoardBoundsTuple{0, 0, map->width - 1, map->height - 1}));
+  action::apply(std::make_shared<SetGameBoardBounds>(game, BoardBoundsTuple{0, 0, map->width - 1, map->height - 1}));
 }
 
 }  // namespace

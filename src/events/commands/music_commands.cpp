@@ -51,21 +51,21 @@ void sound(Event& event, const CommandArguments& args, const FlagSet&) {
 
 void stop_sound(Event& event, const CommandArguments& args, const FlagSet&) { event.services().sound().stop_sfx(args.text("sound")); }
 
-void change_music(Event&, const CommandArguments& args, const FlagSet&) {
+void change_music(Event& event, const CommandArguments& args, const FlagSet&) {
   const std::string song = args.text("music");
-  action::apply(std::make_shared<ChangePhaseMusic>(args.text("phase"),
-                                                   song == "None" ? std::nullopt : std::optional<std::string>(song)));
+  action::apply(std::make_shared<ChangePhaseMusic>(
+      event.game_state(), args.text("phase"), song == "None" ? std::nullopt : std::optional<std::string>(song)));
 }
 
 // Where each special screen finds its song (the title screen's outlives
 // the game, so it is a cross-save record).
-void change_special_music(Event&, const CommandArguments& args, const FlagSet&) {
+void change_special_music(Event& event, const CommandArguments& args, const FlagSet&) {
   const std::string type = args.text("special_music_type");
   const std::string song = args.text("music");
   if (type == "title_screen")
     RECORDS().replace("_music_title_screen", Value(song));
   else if (type == "promotion" || type == "class_change" || type == "game_over")
-    action::apply(std::make_shared<SetGameVar>("_music_" + type, Value(song)));
+    action::apply(std::make_shared<SetGameVar>(event.game_state(), "_music_" + type, Value(song)));
 }
 
 }  // namespace

@@ -88,18 +88,22 @@ void show_simple_objective_for(Event& event, std::int64_t time) {
   queue_command_record(event, "remove_overlay_sprite", std::move(removal), FlagSet{"foreground"});
 }
 
-void change_objective(std::string key, const CommandArguments& args) {
-  action::apply(std::make_shared<ChangeObjective>(std::move(key), args.text("evaluable_string")));
+void change_objective(const GameState& game, std::string key, const CommandArguments& args) {
+  action::apply(std::make_shared<ChangeObjective>(game, std::move(key), args.text("evaluable_string")));
 }
 
 void change_objective_simple(Event& event, const CommandArguments& args, const FlagSet&) {
-  change_objective("simple", args);
+  change_objective(event.game_state(), "simple", args);
   show_simple_objective_for(event, kDefaultShowTime);
 }
 
-void change_objective_win(Event&, const CommandArguments& args, const FlagSet&) { change_objective("win", args); }
+void change_objective_win(Event& event, const CommandArguments& args, const FlagSet&) {
+  change_objective(event.game_state(), "win", args);
+}
 
-void change_objective_loss(Event&, const CommandArguments& args, const FlagSet&) { change_objective("loss", args); }
+void change_objective_loss(Event& event, const CommandArguments& args, const FlagSet&) {
+  change_objective(event.game_state(), "loss", args);
+}
 
 }  // namespace
 

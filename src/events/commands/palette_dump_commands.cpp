@@ -41,7 +41,7 @@ void change_team_palette(Event& event, const CommandArguments& args, const FlagS
     QV_ERROR("change_team_palette: {} is not a valid combat palette nid", *map_sprite_palette);
     return;
   }
-  action::apply(std::make_shared<ChangeTeamPalette>(team, map_sprite_palette, given(args, "combat_variant_palette"),
+  action::apply(std::make_shared<ChangeTeamPalette>(game, team, map_sprite_palette, given(args, "combat_variant_palette"),
                                                     given(args, "combat_color")));
 }
 

@@ -64,8 +64,8 @@ std::vector<Value> negated(const std::vector<Value>& flags) {
   return out;
 }
 
-void set_game_var(const std::string& nid, Value value) {
-  action::apply(std::make_shared<SetGameVar>(nid, std::move(value)));
+void set_game_var(const GameState& game, const std::string& nid, Value value) {
+  action::apply(std::make_shared<SetGameVar>(game, nid, std::move(value)));
 }
 
 void merge_parties(Event& event, const CommandArguments& args, const FlagSet&) {
@@ -127,28 +127,30 @@ void arrange_formation(Event& event, const CommandArguments&, const FlagSet&) {
 
 void prep(Event& event, const CommandArguments& args, const FlagSet& flags) {
   GameState& g = event.game_state();
-  action::apply(std::make_shared<SetLevelVar>("_prep_pick", Value(args.value("pick_units_enabled").truthy())));
-  if (const std::string music = args.text("music"); !music.empty()) set_game_var("_prep_music", Value(music));
+  action::apply(std::make_shared<SetLevelVar>(event.game_state(), "_prep_pick",
+                                              Value(args.value("pick_units_enabled").truthy())));
+  if (const std::string music = args.text("music"); !music.empty())
+    set_game_var(event.game_state(), "_prep_music", Value(music));
   const std::vector<Value> names = entries_of(args, "other_options");
   if (!names.empty()) {
     const std::size_t n = names.size();
     const auto enabled =
         one_per_option(args, "other_options_enabled", n, Value(false), "prep: too many bools in option enabled list: ");
     if (!enabled) return;
-    set_game_var("_prep_options_enabled", Value::list(*enabled));
+    set_game_var(event.game_state(), "_prep_options_enabled", Value::list(*enabled));
     const auto events =
         one_per_option(args, "other_options_on_select", n, Value(), "prep: too many events in option event list: ");
     if (!events) return;
-    set_game_var("_prep_options_events", Value::list(*events));
-    set_game_var("_prep_additional_options", Value::list(names));
+    set_game_var(event.game_state(), "_prep_options_events", Value::list(*events));
+    set_game_var(event.game_state(), "_prep_additional_options", Value::list(names));
     const auto descriptions = one_per_option(args, "other_options_description", n, Value(""),
                                              "prep: too many strs in option description list: ");
     if (!descriptions) return;
-    set_game_var("_prep_options_info_descs", Value::list(*descriptions));
+    set_game_var(event.game_state(), "_prep_options_info_descs", Value::list(*descriptions));
   } else {
     for (const char* nid :
          {"_prep_options_enabled", "_prep_options_events", "_prep_options_info_descs", "_prep_additional_options"})
-      set_game_var(nid, Value::list());
+      set_game_var(event.game_state(), nid, Value::list());
   }
   if (flags.contains("compact")) {
     g.state().change("prep_compact_main");
@@ -164,36 +166,37 @@ void prep(Event& event, const CommandArguments& args, const FlagSet& flags) {
 
 void base(Event& event, const CommandArguments& args, const FlagSet& flags) {
   GameState& g = event.game_state();
-  set_game_var("_base_bg_name", Value(args.text("background")));
-  if (const std::string music = args.text("music"); !music.empty()) set_game_var("_base_music", Value(music));
+  set_game_var(event.game_state(), "_base_bg_name", Value(args.text("background")));
+  if (const std::string music = args.text("music"); !music.empty())
+    set_game_var(event.game_state(), "_base_music", Value(music));
   const std::vector<Value> names = entries_of(args, "other_options");
   if (!names.empty()) {
     const std::size_t n = names.size();
     const auto enabled =
         one_per_option(args, "other_options_enabled", n, Value(true), "base: too many bools in option enabled list: ");
     if (!enabled) return;
-    set_game_var("_base_options_disabled", Value::list(negated(*enabled)));
+    set_game_var(event.game_state(), "_base_options_disabled", Value::list(negated(*enabled)));
     const auto events =
         one_per_option(args, "other_options_on_select", n, Value(), "base: too many events in option event list: ");
     if (!events) return;
-    set_game_var("_base_options_events", Value::list(*events));
-    set_game_var("_base_additional_options", Value::list(names));
+    set_game_var(event.game_state(), "_base_options_events", Value::list(*events));
+    set_game_var(event.game_state(), "_base_additional_options", Value::list(names));
   } else {
     for (const char* nid : {"_base_options_disabled", "_base_options_events", "_base_additional_options"})
-      set_game_var(nid, Value::list());
+      set_game_var(event.game_state(), nid, Value::list());
   }
-  set_game_var("_base_transparent", Value(flags.contains("show_map")));
+  set_game_var(event.game_state(), "_base_transparent", Value(flags.contains("show_map")));
   g.state().change("base_main");
   event.state = EventRunState::paused;
 }
 
-void set_custom_options(Event&, const CommandArguments& args, const FlagSet&) {
+void set_custom_options(Event& event, const CommandArguments& args, const FlagSet&) {
   const std::vector<Value> names = entries_of(args, "custom_options");
   const std::size_t n = names.size();
   const auto enabled = one_per_option(args, "custom_options_enabled", n, Value(true),
                                       "set_custom_options: too many bools in option enabled list: ");
   if (!enabled) return;
-  set_game_var("_custom_options_disabled", Value::list(negated(*enabled)));
+  set_game_var(event.game_state(), "_custom_options_disabled", Value::list(negated(*enabled)));
   const std::vector<Value> given = entries_of(args, "custom_options_desc");
   if (given.size() > n) {
     QV_ERROR("set_custom_options: too many descriptions in option description list: {}", Value::list(given).repr());
@@ -203,12 +206,12 @@ void set_custom_options(Event&, const CommandArguments& args, const FlagSet&) {
   descriptions.reserve(n);
   for (std::size_t i = 0; i < n; ++i)
     descriptions.push_back(i < given.size() ? given[i] : Value(names[i].str() + "_desc"));
-  set_game_var("_custom_info_desc", Value::list(descriptions));
+  set_game_var(event.game_state(), "_custom_info_desc", Value::list(descriptions));
   const auto events = one_per_option(args, "custom_options_on_select", n, Value(),
                                      "set_custom_options: too many events in option event list: ");
   if (!events) return;
-  set_game_var("_custom_options_events", Value::list(*events));
-  set_game_var("_custom_additional_options", Value::list(names));
+  set_game_var(event.game_state(), "_custom_options_events", Value::list(*events));
+  set_game_var(event.game_state(), "_custom_additional_options", Value::list(names));
 }
 
 std::string lowered(std::string text) {

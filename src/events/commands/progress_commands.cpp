@@ -193,7 +193,7 @@ void give_skill(Event& event, const CommandArguments& args, const FlagSet& flags
     }
   }
   const bool persistent = flags.contains("persistent");
-  auto add = std::make_shared<AddSkill>(unit, nid, initiator, persistent ? Value(unit->nid) : Value(),
+  auto add = std::make_shared<AddSkill>(event.game_state(), unit, nid, initiator, persistent ? Value(unit->nid) : Value(),
                                         persistent ? SourceType::PERSONAL : SourceType::DEFAULT);
   action::apply(add);
   if (!flags.contains("no_banner") && add->skill_obj) announce(event, "GiveSkill", skill_banner_fields(*unit, *add->skill_obj));

@@ -114,17 +114,18 @@ std::optional<std::string> support_pair(Event& event, const CommandArguments& ar
 
 void increment_support_points(Event& event, const CommandArguments& args, const FlagSet&) {
   if (auto pair = support_pair(event, args, "increment_support_points", false))
-    action::apply(std::make_shared<IncrementSupportPoints>(*pair, static_cast<int>(args.number("support_points"))));
+    action::apply(std::make_shared<IncrementSupportPoints>(event.game_state(), *pair,
+                                                           static_cast<int>(args.number("support_points"))));
 }
 
 void unlock_support_rank(Event& event, const CommandArguments& args, const FlagSet&) {
   if (auto pair = support_pair(event, args, "unlock_support_rank", true))
-    action::apply(std::make_shared<UnlockSupportRank>(*pair, args.text("support_rank")));
+    action::apply(std::make_shared<UnlockSupportRank>(event.game_state(), *pair, args.text("support_rank")));
 }
 
 void disable_support_rank(Event& event, const CommandArguments& args, const FlagSet&) {
   if (auto pair = support_pair(event, args, "disable_support_rank", true))
-    action::apply(std::make_shared<DisableSupportRank>(*pair, args.text("support_rank")));
+    action::apply(std::make_shared<DisableSupportRank>(event.game_state(), *pair, args.text("support_rank")));
 }
 
 // --- market ------------------------------------------------------------------

@@ -67,7 +67,7 @@ void move_in_initiative(Event& event, const CommandArguments& args, const FlagSe
   GameState& g = event.game_state();
   if (!g.initiative || !g.initiative->get_index(*unit))
     return command_failed("move_in_initiative", "{} is not in the initiative order", unit->nid);
-  action::apply(std::make_shared<MoveInInitiative>(unit, static_cast<int>(args.number("integer"))));
+  action::apply(std::make_shared<MoveInInitiative>(g, unit, static_cast<int>(args.number("integer"))));
 }
 
 void pair_up(Event& event, const CommandArguments& args, const FlagSet&) {
@@ -93,7 +93,7 @@ void separate(Event& event, const CommandArguments& args, const FlagSet&) {
   if (!partner) return command_failed("separate", "Unit is not traveling with anybody");
   // The partner stays off the map either way; a later command places it.
   if (event.services().database().constants.is_on("pairup"))
-    action::apply(std::make_shared<Separate>(unit, partner, std::nullopt));
+    action::apply(std::make_shared<Separate>(event.game_state(), unit, partner, std::nullopt));
   else
     action::apply(std::make_shared<RemovePartner>(unit));
 }

@@ -112,7 +112,7 @@ void open_credits(Event& event, const CommandArguments& args, const FlagSet& fla
     store_background(event, "credit_bg", background_of(args, flags.contains("scroll")));
   else if (auto base = objects.get<PanoramaBackground>("base_bg"))
     store_background(event, "credit_bg", std::move(base));
-  action::apply(std::make_shared<SetGameVar>("_base_transparent", Value(flags.contains("show_map"))));
+  action::apply(std::make_shared<SetGameVar>(event.game_state(), "_base_transparent", Value(flags.contains("show_map"))));
   open_maybe_faded(event, flags, "credit");
 }
 
@@ -140,7 +140,7 @@ void open_trade(Event& event, const CommandArguments& args, const FlagSet&) {
 void open_bexp_menu(Event& event, const CommandArguments& args, const FlagSet& flags) {
   store_background(event, "base_bg", background_of(args, false));
   if (const std::string music = args.text("music"); !music.empty() && event.services().resources().music.get(music))
-    action::apply(std::make_shared<SetGameVar>("_bexp_menu_music", Value(music)));
+    action::apply(std::make_shared<SetGameVar>(event.game_state(), "_bexp_menu_music", Value(music)));
   open_maybe_faded(event, flags, "base_bexp_select");
 }
 
@@ -157,7 +157,7 @@ void show_minimap(Event& event, const CommandArguments&, const FlagSet&) {
 
 void open_achievements(Event& event, const CommandArguments& args, const FlagSet&) {
   store_background(event, "base_bg", nullptr);
-  action::apply(std::make_shared<SetGameVar>("_base_bg_name", Value(args.text("background"))));
+  action::apply(std::make_shared<SetGameVar>(event.game_state(), "_base_bg_name", Value(args.text("background"))));
   open_faded(event, "base_achievement");
 }
 

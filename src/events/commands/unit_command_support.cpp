@@ -46,7 +46,7 @@ void remove_initiative(const Event& event, const std::shared_ptr<UnitObject>& un
   // the turn on.
   const InitiativeTracker* order = event.game_state().initiative.get();
   if (event.services().database().constants.is_on("initiative") && order && order->get_index(*unit))
-    action::apply(std::make_shared<RemoveInitiative>(unit));
+    action::apply(std::make_shared<RemoveInitiative>(event.game_state(), unit));
 }
 
 void hold_for_movement(Event& event) {

@@ -18,9 +18,10 @@
 namespace qv {
 namespace {
 
-void add_missing(const std::shared_ptr<UnitObject>& unit, const std::vector<std::shared_ptr<SkillObject>>& skills) {
+void add_missing(GameState& game, const std::shared_ptr<UnitObject>& unit,
+                 const std::vector<std::shared_ptr<SkillObject>>& skills) {
   for (const auto& skill : skills)
-    if (!unit->get_skill(skill->nid)) action::apply(std::make_shared<AddSkill>(unit, skill->nid));
+    if (!unit->get_skill(skill->nid)) action::apply(std::make_shared<AddSkill>(game, unit, skill->nid));
 }
 
 }  // namespace
@@ -47,8 +48,8 @@ void autolevel_to(Event& event, const std::shared_ptr<UnitObject>& unit, int lev
   }
   if (!unit->generic && unit->prefab_nid)
     if (const UnitPrefab* prefab = event.services().database().units.get(*unit->prefab_nid))
-      add_missing(unit, unit_funcs::get_personal_skills(*unit, *prefab, old_level));
-  add_missing(unit, unit_funcs::get_starting_skills(*unit, old_level));
+      add_missing(event.game_state(), unit, unit_funcs::get_personal_skills(*unit, *prefab, old_level));
+  add_missing(event.game_state(), unit, unit_funcs::get_starting_skills(*unit, old_level));
 }
 
 }  // namespace qv

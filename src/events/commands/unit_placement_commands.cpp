@@ -189,7 +189,7 @@ void add_unit(Event& event, const CommandArguments& args, const FlagSet&) {
   if (auto carrier = g.get_rescuer(*unit)) {
     if (carrier->position) return command_failed("add_unit", "Unit is already traveling with {}", carrier->nid);
     if (event.services().database().constants.is_on("pairup"))
-      action::apply(std::make_shared<Separate>(carrier, unit, std::nullopt, false));
+      action::apply(std::make_shared<Separate>(g, carrier, unit, std::nullopt, false));
     else
       action::apply(std::make_shared<RemovePartner>(carrier));
   }
@@ -260,13 +260,13 @@ void kill_unit(Event& event, const CommandArguments& args, const FlagSet& flags)
   // Set down on the carrier's tile at once (the replay step shows no
   // slide), so the death happens there.
   if (auto carrier = g.get_rescuer(*unit))
-    action::execute(std::make_shared<Separate>(carrier, unit, carrier->position));
+    action::execute(std::make_shared<Separate>(g, carrier, unit, carrier->position));
   if (!unit->position) {
     // Not an action: a unit off the map has no death to play or rewind.
     unit->dead = true;
   } else if (flags.contains("immediate")) {
     unit->dead = true;
-    action::apply(std::make_shared<Die>(unit));
+    action::apply(std::make_shared<Die>(event.game_state(), unit));
   } else {
     if (g.death) g.death->should_die(*unit);
     g.state().change("dying");

@@ -29,12 +29,12 @@ namespace {
 struct VariableTable {
   std::string_view scope;  // "game" or "level": the words of the messages
   PrimitiveCounter GameState::*vars;
-  std::shared_ptr<Action> (*set)(std::string nid, Value value);
+  std::shared_ptr<Action> (*set)(const GameState& game, std::string nid, Value value);
 };
 
 template <typename SetVar>
-std::shared_ptr<Action> make_set(std::string nid, Value value) {
-  return std::make_shared<SetVar>(std::move(nid), std::move(value));
+std::shared_ptr<Action> make_set(const GameState& game, std::string nid, Value value) {
+  return std::make_shared<SetVar>(game, std::move(nid), std::move(value));
 }
 
 constexpr VariableTable kGameTable{"game", &GameState::game_vars, make_set<SetGameVar>};
@@ -66,7 +66,7 @@ void set_var(const VariableTable& table, Event& event, const CommandArguments& a
     QV_ERROR("{}_var: {} is not a valid variable", table.scope, value.repr());
     return;
   }
-  action::apply(table.set(args.text("nid"), std::move(value)));
+  action::apply(table.set(event.game_state(), args.text("nid"), std::move(value)));
 }
 
 // Without an expression (or, from a code-flavoured script, with any false
@@ -77,7 +77,7 @@ void inc_var(const VariableTable& table, Event& event, const CommandArguments& a
   const bool given = flags.contains("from_python") ? args.value("expression").truthy()
                                                    : !args.text("expression").empty();
   if (!given) {
-    action::apply(table.set(nid, add_values(current, Value(1))));
+    action::apply(table.set(event.game_state(), nid, add_values(current, Value(1))));
     return;
   }
   const Value amount = evaluate_expression(event, args, flags);
@@ -85,7 +85,7 @@ void inc_var(const VariableTable& table, Event& event, const CommandArguments& a
     QV_ERROR("inc_{}_var: {} is not a valid variable", table.scope, amount.repr());
     return;
   }
-  action::apply(table.set(nid, add_values(current, amount)));
+  action::apply(table.set(event.game_state(), nid, add_values(current, amount)));
 }
 
 // Clears the event's "it" however the evaluation ends.
@@ -136,7 +136,7 @@ void modify_var(const VariableTable& table, Event& event, const CommandArguments
     QV_ERROR("modify_{}_var: {} is not a valid variable!", table.scope, copy.repr());
     return;
   }
-  action::apply(table.set(nid, std::move(copy)));
+  action::apply(table.set(event.game_state(), nid, std::move(copy)));
 }
 
 template <const VariableTable& Table, auto Command>

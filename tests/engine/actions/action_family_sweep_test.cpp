@@ -17,6 +17,7 @@
 #include "data/resources/resource_seams.h"
 #include "data/resources/resources.h"
 #include "data/serialization/serialization_version.h"
+#include "engine/actions/action_codec.h"
 #include "engine/actions/action_log.h"
 #include "engine/actions/action_runner.h"
 #include "engine/actions/ai_allegiance_actions.h"
@@ -220,7 +221,7 @@ class ActionFamilySweepTest : public MovementTest {
     // Leftovers of a turn that a reset clears and its undo does not bring back.
     for (const char* nid : {"Alden", "301"}) u(nid)->has_run_ai = true;
     // Under fog every change of sight and vision shows on the tiles.
-    action::execute(std::make_shared<SetLevelVar>("_fog_of_war", Value(true)));
+    action::execute(std::make_shared<SetLevelVar>(game(), "_fog_of_war", Value(true)));
   }
 
   // A unit that has moved and attacked, with movement spent.
@@ -443,14 +444,14 @@ std::vector<SweepCase> ActionFamilySweepTest::cases() {
       {"LockTurnwheel", [&] { return make_shared<LockTurnwheel>(true); }},
       {"MarkActionGroupStart", [&] { return make_shared<MarkActionGroupStart>(u("Alden"), "free"); }},
       {"MarkActionGroupEnd", [&] { return make_shared<MarkActionGroupEnd>("free"); }},
-      {"ChangePhaseMusic", [&] { return make_shared<ChangePhaseMusic>("player_phase", "Theme"); }},
+      {"ChangePhaseMusic", [&] { return make_shared<ChangePhaseMusic>(game(), "player_phase", "Theme"); }},
       {"Message", [&] { return make_shared<Message>("hello"); }},
-      {"SetGameVar", [&] { return make_shared<SetGameVar>("sweep", Value(3)); }},
-      {"SetLevelVar", [&] { return make_shared<SetLevelVar>("_fog_of_war_radius", Value(1)); }, kSeenTiles},
+      {"SetGameVar", [&] { return make_shared<SetGameVar>(game(), "sweep", Value(3)); }},
+      {"SetLevelVar", [&] { return make_shared<SetLevelVar>(game(), "_fog_of_war_radius", Value(1)); }, kSeenTiles},
       {"SetMovementLeft", [&] { return make_shared<SetMovementLeft>(u("Alden"), 1); }},
       {"Wait", [&] {
          action::apply(make_shared<Rescue>(u("Corvin"), u("Dara")));
-         return make_shared<Wait>(u("Corvin"));
+         return make_shared<Wait>(game(), u("Corvin"));
        }, kLeadFlags | kSeenTiles},
       {"UpdateFogOfWar", [&] {
          // Set down without a change of sight, so the update has one to make.
@@ -489,7 +490,7 @@ std::vector<SweepCase> ActionFamilySweepTest::cases() {
       {"Rescue", [&] { return make_shared<Rescue>(u("Corvin"), u("Dara")); }, kRegistryLeftovers},
       {"Drop", [&] {
          action::apply(make_shared<Rescue>(u("Corvin"), u("Dara")));
-         return make_shared<Drop>(u("Corvin"), u("Dara"), Point{2, 10});
+         return make_shared<Drop>(game(), u("Corvin"), u("Dara"), Point{2, 10});
        }},
       {"Give", [&] {
          action::apply(make_shared<Rescue>(u("Corvin"), u("Dara")));
@@ -507,7 +508,7 @@ std::vector<SweepCase> ActionFamilySweepTest::cases() {
        }, kSwitchFlags},
       {"Separate", [&] {
          action::apply(make_shared<PairUp>(u("Dara"), u("Corvin")));
-         return make_shared<Separate>(u("Corvin"), u("Dara"), Point{2, 10});
+         return make_shared<Separate>(game(), u("Corvin"), u("Dara"), Point{2, 10});
        }, kSeenTiles | kLeadFlags},
       {"RemovePartner", [&] {
          action::apply(make_shared<PairUp>(u("Dara"), u("Corvin")));
@@ -638,9 +639,9 @@ std::vector<SweepCase> ActionFamilySweepTest::cases() {
          action::apply(make_shared<SetUnitNote>(u("Alden"), "Past", "A squire once."));
          return make_shared<RemoveUnitNote>(u("Alden"), "Past");
        }},
-      {"Die", [&] { return make_shared<Die>(u("301")); }, kResurrectMark},
+      {"Die", [&] { return make_shared<Die>(game(), u("301")); }, kResurrectMark},
       {"Resurrect", [&] {
-         action::apply(make_shared<Die>(u("301")));
+         action::apply(make_shared<Die>(game(), u("301")));
          return make_shared<Resurrect>(u("301"));
        }},
       {"UpdateRecords", [&] { return make_shared<UpdateRecords>("money", Value::tuple({Value("player"), Value(5)})); }},
@@ -648,20 +649,20 @@ std::vector<SweepCase> ActionFamilySweepTest::cases() {
          action::apply(make_shared<UpdateRecords>("money", Value::tuple({Value("player"), Value(5)})));
          return make_shared<ReverseRecords>("money", Value::tuple({Value("player"), Value(5)}));
        }},
-      {"IncrementSupportPoints", [&] { return make_shared<IncrementSupportPoints>(support_pair(), 3); }},
-      {"UnlockSupportRank", [&] { return make_shared<UnlockSupportRank>(support_pair(), "C"); }},
+      {"IncrementSupportPoints", [&] { return make_shared<IncrementSupportPoints>(game(), support_pair(), 3); }},
+      {"UnlockSupportRank", [&] { return make_shared<UnlockSupportRank>(game(), support_pair(), "C"); }},
       {"DisableSupportRank", [&] {
-         action::apply(make_shared<UnlockSupportRank>(support_pair(), "C"));
-         return make_shared<DisableSupportRank>(support_pair(), "C");
+         action::apply(make_shared<UnlockSupportRank>(game(), support_pair(), "C"));
+         return make_shared<DisableSupportRank>(game(), support_pair(), "C");
        }},
       {"LockAllSupportRanks", [&] {
-         action::apply(make_shared<UnlockSupportRank>(support_pair(), "C"));
-         return make_shared<LockAllSupportRanks>(support_pair());
+         action::apply(make_shared<UnlockSupportRank>(game(), support_pair(), "C"));
+         return make_shared<LockAllSupportRanks>(game(), support_pair());
        }},
       {"ChangeAI", [&] { return make_shared<ChangeAI>(u("301"), NID("Pursue")); }},
       {"ChangeRoamAI", [&] { return make_shared<ChangeRoamAI>(u("301"), NID("Wander")); }},
       {"ChangeAIGroup", [&] { return make_shared<ChangeAIGroup>(u("301"), NID("Reserve")); }},
-      {"AIGroupPing", [&] { return make_shared<AIGroupPing>(first_ai_group()); }},
+      {"AIGroupPing", [&] { return make_shared<AIGroupPing>(game(), first_ai_group()); }},
       {"ChangeParty", [&] { return make_shared<ChangeParty>(u("Alden"), NID("Elsewhere")); }},
       {"ChangeFaction", [&] { return make_shared<ChangeFaction>(u("301"), NID("Bandits")); }},
       {"ChangeTeam", [&] { return make_shared<ChangeTeam>(u("301"), NID("player")); }, kTurnLeftovers | kSeenTiles},
@@ -695,7 +696,7 @@ std::vector<SweepCase> ActionFamilySweepTest::cases() {
          return make_shared<RemoveLore>("Brisen");
        }, kListOrder},
       {"LogDialog", [&] { return make_shared<LogDialog>("Alden", "We ride at dawn."); }},
-      {"SetGameBoardBounds", [&] { return make_shared<SetGameBoardBounds>(BoardBoundsTuple{1, 1, 10, 10}); }},
+      {"SetGameBoardBounds", [&] { return make_shared<SetGameBoardBounds>(game(), BoardBoundsTuple{1, 1, 10, 10}); }},
       {"AddRegion", [&] { return make_shared<AddRegion>(time_region()); }, kRegistryLeftovers},
       {"ChangeRegionCondition", [&] { return make_shared<ChangeRegionCondition>(region("Bridge"), "False"); }},
       {"DecrementTimeRegion", [&] {
@@ -715,7 +716,7 @@ std::vector<SweepCase> ActionFamilySweepTest::cases() {
       {"RemoveVisionRegion", [&] { return make_shared<RemoveVisionRegion>(region("Lookout")); }},
       {"ShowLayer", [&] { return make_shared<ShowLayer>("flooded_bridge", "fade"); }},
       {"HideLayer", [&] { return make_shared<HideLayer>("base", "immediate"); }},
-      {"ChangeBGTileMap", [&] { return make_shared<ChangeBGTileMap>(NID("chapter_1")); }},
+      {"ChangeBGTileMap", [&] { return make_shared<ChangeBGTileMap>(game(), NID("chapter_1")); }},
       {"AddWeather", [&] { return make_shared<AddWeather>("rain", std::nullopt); }},
       {"RemoveWeather", [&] {
          action::apply(make_shared<AddWeather>("snow", std::nullopt));
@@ -733,14 +734,14 @@ std::vector<SweepCase> ActionFamilySweepTest::cases() {
          action::apply(make_shared<AddAnimToUnit>("Glow", u("Alden"), 2.0, 1));
          return make_shared<RemoveAnimFromUnit>("Glow", u("Alden"));
        }},
-      {"ChangeObjective", [&] { return make_shared<ChangeObjective>("win", "Hold the bridge"); }},
+      {"ChangeObjective", [&] { return make_shared<ChangeObjective>(game(), "win", "Hold the bridge"); }},
       {"OnlyOnceEvent", [&] { return make_shared<OnlyOnceEvent>("Intro"); }},
       {"RecordRandomState", [&] { return make_shared<RecordRandomState>(1, 2); }},
       {"RecordOtherRandomState", [&] { return make_shared<RecordOtherRandomState>(1, 2); }},
       {"TriggerCharge", [&] { return make_shared<TriggerCharge>(u("Alden"), skill("Alden", "Focus")); }},
       {"IncInitiativeTurn", [&] {
          start_initiative();
-         return make_shared<IncInitiativeTurn>();
+         return make_shared<IncInitiativeTurn>(game());
        }},
       {"InsertInitiative", [&] {
          start_initiative();
@@ -748,16 +749,16 @@ std::vector<SweepCase> ActionFamilySweepTest::cases() {
        }},
       {"RemoveInitiative", [&] {
          start_initiative();
-         return make_shared<RemoveInitiative>(u("Alden"));
+         return make_shared<RemoveInitiative>(game(), u("Alden"));
        }},
       {"MoveInInitiative", [&] {
          start_initiative();
-         return make_shared<MoveInInitiative>(u("Alden"), 1);
+         return make_shared<MoveInInitiative>(game(), u("Alden"), 1);
        }},
-      {"AddSkill", [&] { return make_shared<AddSkill>(u("Alden"), NID("Vantage")); }},
+      {"AddSkill", [&] { return make_shared<AddSkill>(game(), u("Alden"), NID("Vantage")); }},
       {"RemoveSkill", [&] { return make_shared<RemoveSkill>(u("Alden"), NID("Focus")); }},
       {"ChangeTeamPalette", [&] {
-         return make_shared<ChangeTeamPalette>("enemy", std::string("purple"), std::nullopt, std::string("purple"));
+         return make_shared<ChangeTeamPalette>(game(), "enemy", std::string("purple"), std::nullopt, std::string("purple"));
        }},
   };
 }
@@ -789,6 +790,7 @@ TEST_F(ActionFamilySweepTest, TheRegistryHoldsExactlyTheFamilyWithItsParents) {
 // save to bytes, restore, reverse, execute and reverse; the failures, each
 // naming the class and the leaves that differ, or empty text.
 std::string ActionFamilySweepTest::round_trip(const SweepCase& c) {
+  const action_codec::LookupScope scope(game());
   build_world();
   std::shared_ptr<Action> action = c.build();
   if (!action) return c.name + ": its case builds no action\n";
@@ -854,6 +856,7 @@ TEST_F(ActionFamilySweepTest, AReverseThatSkipsAFieldFailsNamingItsClass) {
 
 // Saved field names as saves have always named them.
 TEST_F(ActionFamilySweepTest, SavedFieldNamesFollowTheSavedForm) {
+  const action_codec::LookupScope scope(game());
   build_world();
   const std::map<std::string, std::vector<std::string>> fields = {
       {"ChangeAI", {"unit", "ai", "old_ai"}},
@@ -897,7 +900,7 @@ TEST_F(ActionFamilySweepTest, SavedFieldNamesFollowTheSavedForm) {
   }
   // AddSkill keeps whether it did something under that name.
   build_world();
-  const Value add_skill = AddSkill(u("Alden"), NID("Vantage")).save();
+  const Value add_skill = AddSkill(game(), u("Alden"), NID("Vantage")).save();
   EXPECT_NE(add_skill.items()[1].find("did_something"), nullptr);
 }
 

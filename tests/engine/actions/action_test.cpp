@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/action_codec.h"
 #include "engine/actions/action_doubles.h"
+#include "engine/actions/turn_actions.h"
 #include "engine/core/qvcached.h"
 #include "harness/log_capture.h"
 #include "utilities/save_format.h"
@@ -286,6 +288,7 @@ TEST_F(ActionRunnerTest, RecalculationChoosesTheEquipmentAgain) {
 }
 
 TEST_F(ActionRunnerTest, SavedFormsTagObjectsAndRoundTripWithoutConstructors) {
+  const action_codec::LookupScope scope(game());
   auto u1 = add_unit("U1");
   auto u2 = add_unit("U2", Point{1, 2});
   auto holder = std::make_shared<Holder>(
@@ -325,6 +328,7 @@ TEST_F(ActionRunnerTest, SavedFormsTagObjectsAndRoundTripWithoutConstructors) {
 }
 
 TEST_F(ActionRunnerTest, PlainValuesAreTaggedInsideOnlyWhereTheyHoldObjects) {
+  const action_codec::LookupScope scope(game());
   add_unit("U1");
   const Value unit = Value::make_object("UnitObject", "U1");
   struct Case {
@@ -357,6 +361,7 @@ TEST_F(ActionRunnerTest, PlainValuesAreTaggedInsideOnlyWhereTheyHoldObjects) {
 }
 
 TEST_F(ActionRunnerTest, BadSavesAreRefusedNamingClassAndField) {
+  const action_codec::LookupScope scope(game());
   struct Case {
     const char* label;
     Value saved;
@@ -386,6 +391,51 @@ TEST_F(ActionRunnerTest, BadSavesAreRefusedNamingClassAndField) {
   }
 }
 
+// The codec reads the game of the innermost scope alive: its registered
+// objects and its action classes; with no scope it refuses to guess.
+TEST_F(ActionRunnerTest, TheCodecReadsTheGameOfTheScopeInForce) {
+  const Value tagged = Value::tuple({"unit", "Elsewhere"});
+  const Value saved_phase =
+      Value::tuple({"MarkPhase", Value::dict({{"phase_name", Value::tuple({"generic", "player"})}})});
+  EXPECT_THROW(Action::save_obj(Value(3)), std::logic_error);
+  EXPECT_THROW(Action::restore_obj(tagged), std::logic_error);
+  EXPECT_THROW(action_codec::restore_action(saved_phase), std::logic_error);
+
+  GameState other;
+  other.register_unit(std::make_shared<UnitObject>("Elsewhere"));
+  const Value elsewhere = Value::make_object("UnitObject", "Elsewhere");
+  {
+    const action_codec::LookupScope outer(other);
+    EXPECT_EQ(Action::restore_obj(tagged), elsewhere);
+    // The other game registers none of the classes the test gave the game.
+    EXPECT_THROW(action_codec::restore_action(saved_phase), ActionRestoreError);
+    {
+      const action_codec::LookupScope inner(game());
+      EXPECT_EQ(Action::restore_obj(tagged), Value());
+      EXPECT_EQ(action_codec::restore_action(saved_phase)->text(), "MarkPhase: phase_name: player");
+    }
+    EXPECT_EQ(Action::restore_obj(tagged), elsewhere);
+  }
+  EXPECT_THROW(Action::restore_obj(tagged), std::logic_error);
+}
+
+// A constructor snapshots the game it is handed, not the global one.
+TEST_F(ActionRunnerTest, ConstructorsSnapshotTheGameTheyAreGiven) {
+  GameState other;
+  other.game_vars.set("gold", Value(5));
+  other.level_vars.set("_turns", Value(2));
+  game().level_vars.set("_turns", Value(9));
+
+  const SetGameVar there(other, "gold", Value(7));
+  EXPECT_EQ(there.old_val, Value(5));
+  EXPECT_TRUE(there.already_exists);
+  const SetGameVar here(game(), "gold", Value(7));
+  EXPECT_EQ(here.old_val, Value());
+  EXPECT_FALSE(here.already_exists);
+  EXPECT_EQ(SetLevelVar(other, "_turns", Value(3)).old_val, Value(2));
+  EXPECT_EQ(SetLevelVar(game(), "_turns", Value(3)).old_val, Value(9));
+}
+
 TEST_F(ActionRunnerTest, DebugTextsShowFieldsInOrder) {
   auto unit = add_unit("U", Point{3, 1});
   EXPECT_EQ(MarkPhase("player").text(), "MarkPhase: phase_name: player");
@@ -397,6 +447,7 @@ TEST_F(ActionRunnerTest, DebugTextsShowFieldsInOrder) {
 }
 
 TEST_F(ActionRunnerTest, ALogSurvivesBytesAndBack) {
+  const action_codec::LookupScope scope(game());
   auto unit = add_unit("U", Point{1, 1});
   apply<MarkPhase>("player");
   apply<MarkActionGroupStart>(unit, "free");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/action_codec.h"
 #include "engine/actions/action_runner.h"
 #include "engine/actions/ai_allegiance_actions.h"
 #include "engine/actions/skill_actions.h"
@@ -154,6 +155,7 @@ TEST_F(AIAllegianceTest, UnitWithoutPositionChangesTeamOffTheMapWithSpriteAndFog
 }
 
 TEST_F(AIAllegianceTest, ChangeTeamSavedAndRestoredReversesThroughItsSubActions) {
+  const action_codec::LookupScope scope(game());
   auto unit = add_unit("Bandit", "enemy", Point{2, 2});
   unit->ai = "Pursue";
   auto change = std::make_shared<ChangeTeam>(unit, "player");
@@ -195,14 +197,14 @@ TEST_F(AIAllegianceTest, AIGroupPingReversesToTheActivityItFound) {
     group->nid = "Ambush";
     group->active = was_active;
     g.level()->ai_groups = {group};
-    auto ping = std::make_shared<AIGroupPing>("Ambush");
+    auto ping = std::make_shared<AIGroupPing>(game(), "Ambush");
     action::apply(ping);
     EXPECT_TRUE(group->active);
     ping->reverse(game());
     EXPECT_EQ(group->active, was_active);
   }
   // A group the level lacks changes nothing either way.
-  auto ping = std::make_shared<AIGroupPing>("Nobody");
+  auto ping = std::make_shared<AIGroupPing>(game(), "Nobody");
   action::apply(ping);
   ping->reverse(game());
   EXPECT_FALSE(g.ai_group_active("Nobody"));

@@ -103,7 +103,7 @@ TEST_F(BookkeepingTest, SupportRankActionsRestoreTheirListsAcrossReplays) {
   bond.unlocked_ranks = {"C", "B"};
   bond.locked_ranks = {"A"};
 
-  auto lock = std::make_shared<LockAllSupportRanks>("Alden | Brisa");
+  auto lock = std::make_shared<LockAllSupportRanks>(game(), "Alden | Brisa");
   action::apply(lock);
   EXPECT_EQ(bond.locked_ranks, (std::vector<std::string>{"A", "C", "B"}));
   EXPECT_TRUE(bond.unlocked_ranks.empty());
@@ -113,7 +113,7 @@ TEST_F(BookkeepingTest, SupportRankActionsRestoreTheirListsAcrossReplays) {
   EXPECT_EQ(bond.unlocked_ranks, (std::vector<std::string>{"C", "B"}));
   EXPECT_EQ(bond.locked_ranks, (std::vector<std::string>{"A"}));
 
-  auto unlock = apply<UnlockSupportRank>("Alden | Brisa", "A");
+  auto unlock = apply<UnlockSupportRank>(game(), "Alden | Brisa", "A");
   EXPECT_TRUE(unlock->was_locked);
   EXPECT_EQ(bond.unlocked_ranks, (std::vector<std::string>{"C", "B", "A"}));
   EXPECT_TRUE(bond.locked_ranks.empty());
@@ -125,7 +125,7 @@ TEST_F(BookkeepingTest, SupportRankActionsRestoreTheirListsAcrossReplays) {
   action::execute(unlock);
   EXPECT_TRUE(log.contains("Support Pair with nid of Alden | Brisa already unlocked rank A"));
 
-  auto disable = apply<DisableSupportRank>("Alden | Brisa", "B");
+  auto disable = apply<DisableSupportRank>(game(), "Alden | Brisa", "B");
   EXPECT_EQ(bond.unlocked_ranks, (std::vector<std::string>{"C", "A"}));
   action::reverse(disable);
   EXPECT_EQ(bond.unlocked_ranks, (std::vector<std::string>{"C", "B", "A"}));
@@ -274,9 +274,9 @@ TEST_F(BookkeepingTest, AutoLevelRestoresStatsGrowthPointsHpAndManaExactly) {
 }
 
 TEST_F(BookkeepingTest, ObjectiveAndOnlyOnceEvents) {
-  EXPECT_THROW(ChangeObjective("bonus", "Find the chest"), std::invalid_argument);
+  EXPECT_THROW(ChangeObjective(game(), "bonus", "Find the chest"), std::invalid_argument);
   const std::string before = g.level()->objective.win;
-  auto change = apply<ChangeObjective>("win", "Seize the gate");
+  auto change = apply<ChangeObjective>(game(), "win", "Seize the gate");
   EXPECT_EQ(g.level()->objective.win, "Seize the gate");
   action::reverse(change);
   EXPECT_EQ(g.level()->objective.win, before);
@@ -322,7 +322,7 @@ TEST_F(BookkeepingTest, ChangeTeamPaletteDropsTheTeamsSpritesAndReappliesTheOldV
   const int enemy_loads = sprite_of(*enemy).loads;
   const int ally_loads = sprite_of(*ally).loads;
 
-  auto change = apply<ChangeTeamPalette>("enemy", "emerald", "jade", "green");
+  auto change = apply<ChangeTeamPalette>(game(), "enemy", "emerald", "jade", "green");
   EXPECT_EQ(team.map_sprite_palette, "emerald");
   EXPECT_EQ(team.combat_variant_palette, "jade");
   EXPECT_EQ(team.combat_color, "green");

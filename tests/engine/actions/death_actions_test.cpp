@@ -122,7 +122,7 @@ TEST_F(DeathTest, ForcedDeathOfAnUnqueuedUnitAppliesDieAndTheGameMakesTheManager
 
 TEST_F(DeathTest, DieWithoutAPositionOnlyMarksAndUnmarksTheUnit) {
   auto unit = add_unit("Reserve", "player", std::nullopt);
-  auto die = std::make_shared<Die>(unit);
+  auto die = std::make_shared<Die>(game(), unit);
   EXPECT_EQ(die->leave_map, nullptr);
   action::apply(die);
   EXPECT_TRUE(unit->dead);
@@ -140,7 +140,7 @@ TEST_F(DeathTest, ACarrierDyingInTheEnemyPhaseSetsItsPartnerDownAndReplaysThatAs
   partner->set_movement_left(1);
   const auto skills_before = g.registries().skill_registry.size();
 
-  auto die = std::make_shared<Die>(carrier);
+  auto die = std::make_shared<Die>(game(), carrier);
   action::apply(die);
   ASSERT_NE(die->drop, nullptr);
   EXPECT_EQ(die->drop->class_name(), "Drop");
@@ -179,10 +179,10 @@ TEST_F(DeathTest, SupportsLockOnDeathOnlyUnderPermanentDeath) {
   g.supports->get_pair("Alden | Brisa")->unlocked_ranks = {"C", "B"};
 
   g.current_mode->permadeath = false;
-  EXPECT_TRUE(std::make_shared<Die>(alden)->lock_all_support_ranks.empty());
+  EXPECT_TRUE(std::make_shared<Die>(game(), alden)->lock_all_support_ranks.empty());
 
   g.current_mode->permadeath = true;
-  auto die = std::make_shared<Die>(alden);
+  auto die = std::make_shared<Die>(game(), alden);
   EXPECT_EQ(die->lock_all_support_ranks.size(), 2u) << "Alden | Brisa and Dara | Alden";
   action::apply(die);
   SupportPair* pair = g.supports->get_pair("Alden | Brisa");
@@ -196,8 +196,8 @@ TEST_F(DeathTest, SupportsLockOnDeathOnlyUnderPermanentDeath) {
 TEST_F(DeathTest, EachReversedDeathJoinsTheResurrectSet) {
   auto first = add_unit("First", "enemy", Point{1, 1});
   auto second = add_unit("Second", "enemy", Point{2, 1});
-  auto die1 = std::make_shared<Die>(first);
-  auto die2 = std::make_shared<Die>(second);
+  auto die1 = std::make_shared<Die>(game(), first);
+  auto die2 = std::make_shared<Die>(game(), second);
   action::apply(die1);
   action::apply(die2);
   action::reverse(die2);

@@ -111,6 +111,7 @@ TEST_F(GrowthClassTest, PromotionGainsFollowTheirCodesAndReverseExactly) {
 }
 
 TEST_F(GrowthClassTest, ClassChangeMovesByTheBasesAndKeepsTheLevel) {
+  const action_codec::LookupScope scope(game());
   const auto unit = fighter({30, 12, 19});
   game().register_unit(unit);
   const auto change = std::make_shared<ClassChange>(unit, "Warrior");

@@ -35,7 +35,7 @@ class InitiativeActionsTest : public TurnOrderTest {
 TEST_F(InitiativeActionsTest, RemovingALaterUnitAdvancesTheTurnAndUndoingPutsEverythingBack) {
   order().current_idx = 0;
   const Snapshot before = snapshot();
-  RemoveInitiative remove(game().get_unit("c"));
+  RemoveInitiative remove(game(), game().get_unit("c"));
   remove.apply(game());
   EXPECT_EQ(order().unit_line, (std::vector<NID>{"a", "b", "d"}));
   EXPECT_EQ(order().current_idx, 1);
@@ -48,7 +48,7 @@ TEST_F(InitiativeActionsTest, RemovingALaterUnitAdvancesTheTurnAndUndoingPutsEve
 TEST_F(InitiativeActionsTest, RemovingTheCurrentUnitPassesTheTurnToItsFollower) {
   order().current_idx = 1;
   const Snapshot before = snapshot();
-  RemoveInitiative remove(game().get_unit("b"));
+  RemoveInitiative remove(game(), game().get_unit("b"));
   remove.apply(game());
   EXPECT_EQ(order().get_current_unit()->nid, "c");
   remove.reverse(game());
@@ -58,14 +58,14 @@ TEST_F(InitiativeActionsTest, RemovingTheCurrentUnitPassesTheTurnToItsFollower) 
 TEST_F(InitiativeActionsTest, MovingAUnitKeepsItsOwnValueBothWays) {
   order().current_idx = 0;
   const Snapshot before = snapshot();
-  MoveInInitiative move(game().get_unit("d"), -2);
+  MoveInInitiative move(game(), game().get_unit("d"), -2);
   move.apply(game());
   EXPECT_EQ(order().unit_line, (std::vector<NID>{"a", "d", "b", "c"}));
   EXPECT_EQ(order().get_initiative(*game().get_unit("d")), Value(3));
   move.reverse(game());
   EXPECT_EQ(snapshot(), before);
   // Past the end the place used is the one before the last unit.
-  MoveInInitiative far(game().get_unit("a"), 10);
+  MoveInInitiative far(game(), game().get_unit("a"), 10);
   far.apply(game());
   EXPECT_EQ(far.new_idx, 2);
   EXPECT_EQ(order().get_initiative(*game().get_unit("a")), Value(9));
@@ -74,9 +74,10 @@ TEST_F(InitiativeActionsTest, MovingAUnitKeepsItsOwnValueBothWays) {
 }
 
 TEST_F(InitiativeActionsTest, TurnAndInsertionUndoAndTheActionsReadBackFromTheirSavedForm) {
+  const action_codec::LookupScope scope(game());
   order().current_idx = 3;
   const Snapshot before = snapshot();
-  IncInitiativeTurn turn;
+  IncInitiativeTurn turn(game());
   turn.apply(game());
   EXPECT_EQ(order().current_idx, 0);
   turn.reverse(game());
@@ -90,7 +91,7 @@ TEST_F(InitiativeActionsTest, TurnAndInsertionUndoAndTheActionsReadBackFromTheir
   EXPECT_EQ(snapshot(), before);
 
   register_engine_actions(game().action_registry());
-  RemoveInitiative remove(game().get_unit("b"));
+  RemoveInitiative remove(game(), game().get_unit("b"));
   const auto restored = action_codec::restore_action(remove.save());
   ASSERT_TRUE(restored);
   EXPECT_TRUE(restored->same_as(remove));
@@ -98,8 +99,8 @@ TEST_F(InitiativeActionsTest, TurnAndInsertionUndoAndTheActionsReadBackFromTheir
 
 TEST_F(InitiativeActionsTest, WithoutATrackerTheActionsChangeNothing) {
   game().initiative.reset();
-  IncInitiativeTurn turn;
-  RemoveInitiative remove(game().get_unit("a"));
+  IncInitiativeTurn turn(game());
+  RemoveInitiative remove(game(), game().get_unit("a"));
   turn.apply(game());
   remove.apply(game());
   remove.reverse(game());

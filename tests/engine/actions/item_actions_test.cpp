@@ -300,6 +300,7 @@ TEST_F(ItemMoveTest, AnItemFoundElsewhereChangesNothingEitherWay) {
 }
 
 TEST_F(ItemMoveTest, SavedFormsKeepTheirFieldNamesAndRestore) {
+  const action_codec::LookupScope scope(game());
   u1->equip(u1->items[0]);
   const auto unequip = std::make_shared<UnequipItem>(u1, u1->items[0]);
   const Value saved = unequip->save();

@@ -120,9 +120,9 @@ TEST_F(MapActionsTest, BackgroundTilemapIsRebuiltFromItsResourceOrRemoved) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    action::apply(std::make_shared<ChangeBGTileMap>(c.before));
+    action::apply(std::make_shared<ChangeBGTileMap>(game(), c.before));
     TileMapObject* old_map = g.bg_tilemap();
-    auto change = std::make_shared<ChangeBGTileMap>(c.to);
+    auto change = std::make_shared<ChangeBGTileMap>(game(), c.to);
     action::apply(change);
     EXPECT_EQ(bg_nid(), c.after);
     change->reverse(game());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/action_codec.h"
 #include "engine/actions/action_runner.h"
 #include "engine/actions/movement_actions.h"
 #include "engine/board/game_board.h"
@@ -301,6 +302,7 @@ TEST_F(MovementActionsTest, ReversingRegisterUnitUnregistersItsSkillsItemsAndIts
 
 // Saved moves restore field for field, paths and nested fog updates included.
 TEST_F(MovementActionsTest, SavedMovementActionsRestoreAsTheyWere) {
+  const action_codec::LookupScope scope(game());
   auto unit = add_unit("Alden", "player", Point{1, 1});
   const std::vector<std::shared_ptr<Action>> actions = {
       std::make_shared<Move>(unit, Point{3, 1}, std::vector<Point>{{3, 1}, {2, 1}, {1, 1}}),
@@ -322,6 +324,7 @@ TEST_F(MovementActionsTest, SavedMovementActionsRestoreAsTheyWere) {
 // The instant moves are moves to C++ and to the registry alike, yet save
 // under their own names with only their own fields, as saves always had.
 TEST_F(MovementActionsTest, ASimpleMoveIsAMoveThatSavesUnderItsOwnNameAndFields) {
+  const action_codec::LookupScope scope(g);
   auto unit = add_unit("Alden", "player", Point{1, 1});
   const Value saved = Teleport(unit, Point{4, 2}).save();
   EXPECT_EQ(saved.items()[0].as_string(), "Teleport");

@@ -165,6 +165,7 @@ TEST_F(ObjectDataTest, ADictionaryEntryChangesAloneTheWholeValueWithoutANameOrNo
 }
 
 TEST_F(ObjectDataTest, DataNamesAndOwnersReverse) {
+  const action_codec::LookupScope scope(game());
   const ItemRef sword = item("Sword");
   const auto uses = apply<SetObjData>(sword, "uses", Value(7));
   const auto missing = apply<SetObjData>(sword, "no_key", Value(7));

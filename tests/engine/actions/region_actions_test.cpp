@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/action_codec.h"
 #include "engine/actions/action_runner.h"
 #include "engine/actions/region_actions.h"
 #include "engine/actions/skill_actions.h"
@@ -90,7 +91,7 @@ TEST_F(RegionActionsTest, StatusRegionGivesEveryUnitInsideItsSkillEvenAWardedOne
   auto plain = add_unit("Plain", "player", Point{1, 1});
   auto warded = add_unit("Warded", "player", Point{2, 1});
   auto outside = add_unit("Outside", "player", Point{4, 4});
-  action::apply(std::make_shared<AddSkill>(warded, NID("Ward")));
+  action::apply(std::make_shared<AddSkill>(game(), warded, NID("Ward")));
   auto add = std::make_shared<AddRegion>(new_region("spring", RegionType::STATUS, {1, 1}, {2, 2}, "Spring"));
   action::apply(add);
   EXPECT_TRUE(plain->get_skill("Spring"));
@@ -193,6 +194,7 @@ TEST_F(RegionActionsTest, RefusedAddAndRemoveChangeNothingEitherWay) {
 }
 
 TEST_F(RegionActionsTest, RemovedRegionComesBackLastAndStaysRestorable) {
+  const action_codec::LookupScope scope(game());
   for (const char* nid : {"a", "b", "c"})
     action::apply(std::make_shared<AddRegion>(new_region(nid, RegionType::NORMAL, {1, 1}, {1, 1})));
   auto remove = std::make_shared<RemoveRegion>(g.level()->get_region("a"));
@@ -209,7 +211,7 @@ TEST_F(RegionActionsTest, RemovedRegionComesBackLastAndStaysRestorable) {
 
 TEST_F(RegionActionsTest, BoundsReverseToThoseTheBoardHadAtConstruction) {
   const Bounds before = board().bounds();
-  auto narrow = std::make_shared<SetGameBoardBounds>(BoardBoundsTuple{1, 1, 4, 4});
+  auto narrow = std::make_shared<SetGameBoardBounds>(game(), BoardBoundsTuple{1, 1, 4, 4});
   board().set_bounds(0, 0, 5, 5);  // changed after construction: the reverse does not see it
   action::apply(narrow);
   EXPECT_EQ(board().bounds().right, 4);

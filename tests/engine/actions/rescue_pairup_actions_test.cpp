@@ -59,7 +59,7 @@ class RescuePairUpTest : public MovementTest {
     auto prefab = std::make_shared<SkillPrefab>("Steady", "Steady", "");
     prefab->add_component(std::static_pointer_cast<SkillComponent>(waiver->make(Value())));
     db().skills.append(prefab, true);
-    action::apply(std::make_shared<AddSkill>(unit, NID("Steady")));
+    action::apply(std::make_shared<AddSkill>(game(), unit, NID("Steady")));
   }
 };
 
@@ -125,7 +125,7 @@ TEST_F(RescuePairUpTest, DropWaitsOnlyInTheDroppeesPhaseAndSlidesOnlyFromTheNext
     action::apply(std::make_shared<Rescue>(carrier, ally));
     ASSERT_EQ(rescue_skills(*carrier), 1);
 
-    auto drop = std::make_shared<Drop>(carrier, ally, tile);
+    auto drop = std::make_shared<Drop>(game(), carrier, ally, tile);
     EXPECT_EQ(drop->droppee_wait_action != nullptr, c.waits);
     action::apply(drop);
     EXPECT_EQ(ally->position, tile);
@@ -150,6 +150,7 @@ TEST_F(RescuePairUpTest, DropWaitsOnlyInTheDroppeesPhaseAndSlidesOnlyFromTheNext
 // A replay must reuse the penalty skill the first application made: each
 // AddSkill built makes and registers a new skill object.
 TEST_F(RescuePairUpTest, GiveAndTakeReplayTheirOwnSubActionsAlsoAfterARestore) {
+  const action_codec::LookupScope scope(game());
   for (const bool take : {false, true}) {
     SCOPED_TRACE(take ? "Take" : "Give");
     const int row = take ? 3 : 0;
@@ -197,7 +198,7 @@ TEST_F(RescuePairUpTest, SeparateHalvesTheGaugeAndRejoinsWithoutLiftingAnUnplace
   action::apply(std::make_shared<PairUp>(partner, leader));
   leader->set_guard_gauge(7);
 
-  auto separate = std::make_shared<Separate>(leader, partner, Point{1, 2});
+  auto separate = std::make_shared<Separate>(game(), leader, partner, Point{1, 2});
   action::apply(separate);
   EXPECT_EQ(leader->get_guard_gauge(), 3);
   EXPECT_EQ(partner->get_guard_gauge(), 3);
@@ -214,7 +215,7 @@ TEST_F(RescuePairUpTest, SeparateHalvesTheGaugeAndRejoinsWithoutLiftingAnUnplace
   EXPECT_FALSE(partner->finished());
 
   // A dying leader sets its partner down nowhere: the bond breaks only.
-  auto nowhere = std::make_shared<Separate>(leader, partner, std::nullopt);
+  auto nowhere = std::make_shared<Separate>(game(), leader, partner, std::nullopt);
   action::apply(nowhere);
   EXPECT_EQ(partner->position, std::nullopt);
   EXPECT_EQ(leader->traveler, std::nullopt);

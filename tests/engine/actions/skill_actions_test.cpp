@@ -94,7 +94,7 @@ class SkillActionsTest : public ModelTest {
   }
 
   std::shared_ptr<AddSkill> add(const std::string& nid, SourceType type, Value source = {}) {
-    auto action = std::make_shared<AddSkill>(unit, nid, nullptr, std::move(source), type);
+    auto action = std::make_shared<AddSkill>(game(), unit, nid, nullptr, std::move(source), type);
     action::apply(action);
     return action;
   }
@@ -148,7 +148,7 @@ TEST_F(SkillActionsTest, ASecondCopyDisplacesRefusesOrStacksByTheKindsOfSource) 
 }
 
 TEST_F(SkillActionsTest, ASkillMadeByNidIsOwnedOnlyWhileTheUnitHoldsIt) {
-  auto gain = std::make_shared<AddSkill>(unit, NID("Sk"));
+  auto gain = std::make_shared<AddSkill>(game(), unit, NID("Sk"));
   ASSERT_TRUE(gain->skill_obj);
   EXPECT_FALSE(gain->skill_obj->owner_nid) << "built, not yet given";
   for (int round = 0; round < 2; ++round) {
@@ -214,6 +214,7 @@ TEST_F(SkillActionsTest, AGrantorsOwnEntryNeedsItsSourceAndAnUnknownNidChangesNo
 }
 
 TEST_F(SkillActionsTest, TrueRemovalHappensOnceAndALoadedRemovalGivesTheRegisteredSkillBack) {
+  const action_codec::LookupScope scope(game());
   const auto gained = add("Fragile", SourceType::DEFAULT);
   const std::shared_ptr<SkillObject> skill = gained->skill_obj;
   auto removal = std::make_shared<RemoveSkill>(unit, "Fragile");
@@ -276,11 +277,11 @@ TEST_F(SkillActionsTest, ASharedStatusKeepsItsOwnerAndIsNotHeldTwiceFromOneGrant
   for (const SourceType type : {SourceType::TERRAIN, SourceType::REGION, SourceType::AURA}) {
     SCOPED_TRACE(std::string(to_text(type)));
     calls().clear();
-    auto gain = std::make_shared<AddSkill>(other, status, nullptr, tile, type);
+    auto gain = std::make_shared<AddSkill>(game(), other, status, nullptr, tile, type);
     action::apply(gain);
     EXPECT_EQ(status->owner_nid, std::optional<NID>("U")) << "the unit it was made for";
     EXPECT_TRUE(called("Sk.after_add@V")) << "the hooks see the holder";
-    action::apply(std::make_shared<AddSkill>(other, status, nullptr, tile, type));
+    action::apply(std::make_shared<AddSkill>(game(), other, status, nullptr, tile, type));
     EXPECT_EQ(other->all_skills().size(), 1u) << "a replayed status adds no second entry";
     action::apply(std::make_shared<RemoveSkill>(other, status, -1, tile, type));
     EXPECT_TRUE(other->all_skills().empty());
@@ -289,6 +290,7 @@ TEST_F(SkillActionsTest, ASharedStatusKeepsItsOwnerAndIsNotHeldTwiceFromOneGrant
 }
 
 TEST_F(SkillActionsTest, SavedFormsNameTheSkillByUidOrNid) {
+  const action_codec::LookupScope scope(game());
   const auto gained = add("Sk", SourceType::TERRAIN, Value::tuple({1, 2}));
   const auto restored = std::dynamic_pointer_cast<AddSkill>(action_codec::restore_action(gained->save()));
   ASSERT_TRUE(restored);

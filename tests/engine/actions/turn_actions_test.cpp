@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/action_codec.h"
 #include "engine/actions/action_runner.h"
 #include "engine/actions/turn_actions.h"
 #include "engine/board/game_board.h"
@@ -39,7 +40,7 @@ TEST_F(TurnActionsTest, SetGameVarReverseRestoresOldValueOrRemovesKey) {
     SCOPED_TRACE(c.name);
     g.game_vars.clear();
     if (c.before) g.game_vars.set("key", *c.before);
-    auto action = std::make_shared<SetGameVar>("key", Value(7));
+    auto action = std::make_shared<SetGameVar>(game(), "key", Value(7));
     action::apply(action);
     EXPECT_EQ(g.game_vars.get("key"), Value(7));
     action::reverse(action);
@@ -57,10 +58,10 @@ TEST_F(TurnActionsTest, SetLevelVarOfFogRadiusRecordsEverySightAgainBothWays) {
   auto drifter = add_unit("Drifter", "player", std::nullopt);
 
   // Another key touches no fog.
-  action::apply(std::make_shared<SetLevelVar>("_other", Value(3)));
+  action::apply(std::make_shared<SetLevelVar>(game(), "_other", Value(3)));
   EXPECT_TRUE(board().fow_vantage_point().empty());
 
-  auto radius = std::make_shared<SetLevelVar>("_fog_of_war_radius", Value(2));
+  auto radius = std::make_shared<SetLevelVar>(game(), "_fog_of_war_radius", Value(2));
   action::apply(radius);
   EXPECT_EQ(board().fow_vantage_point().size(), 2u);
   EXPECT_TRUE(sees(*alden, {3, 1}));
@@ -76,7 +77,7 @@ TEST_F(TurnActionsTest, SetLevelVarOfFogRadiusRecordsEverySightAgainBothWays) {
 
 TEST_F(TurnActionsTest, ChangePhaseMusicReverseKeepsTheKeyHoldingNothing) {
   g.level()->music = LevelMusic();
-  auto action = std::make_shared<ChangePhaseMusic>("player_phase", "Theme");
+  auto action = std::make_shared<ChangePhaseMusic>(game(), "player_phase", "Theme");
   action::apply(action);
   EXPECT_EQ(g.level()->music.get("player_phase"), "Theme");
   action::reverse(action);
@@ -245,7 +246,7 @@ TEST_F(WaitTest, OnlyOnceRegionsGoWhenTheirEventRanOrAlwaysForOtherKinds) {
     events->fired.clear();
     events->answers = {{"Visit", c.event_runs}};
     auto unit = add_unit("Alden", "player", Point{2, 1});
-    auto wait = std::make_shared<Wait>(unit);
+    auto wait = std::make_shared<Wait>(game(), unit);
     EXPECT_EQ(events->fired, c.fired);
     action::apply(wait);
     EXPECT_TRUE(unit->finished());
@@ -266,7 +267,7 @@ TEST_F(WaitTest, WaitEndsTheTurnAndReverseKeepsTheLeadFlags) {
   carrier->set_has_moved(true);
   const auto move = std::make_shared<IncrementTurn>();
   carrier->current_move = move;
-  auto wait = std::make_shared<Wait>(carrier);
+  auto wait = std::make_shared<Wait>(game(), carrier);
   action::apply(wait);
   EXPECT_EQ(carrier->get_action_state(), (ActionState{true, true, true, true, false, false, false, false}));
   EXPECT_TRUE(carrier->current_move.expired());
@@ -295,9 +296,10 @@ TEST_F(WaitTest, WaitRuleFiresUnitWaitFirstAndSkipsAFinishedUnit) {
 // A restored Wait holds its fog update and region removals and replays
 // without firing anything.
 TEST_F(WaitTest, SavedWaitRestoresAndReplaysWithoutTriggers) {
+  const action_codec::LookupScope scope(game());
   make_level_with(RegionType::NORMAL, true);
   auto unit = add_unit("Alden", "player", Point{2, 1});
-  auto wait = std::make_shared<Wait>(unit);
+  auto wait = std::make_shared<Wait>(game(), unit);
   action::apply(wait);
   action::reverse(wait);
   const Value saved = wait->save();

@@ -73,6 +73,7 @@ TEST_F(UnitPropertyTest, ChangeFieldReplacesUnlessItCanAddNumbers) {
 }
 
 TEST_F(UnitPropertyTest, NotesChangeInPlaceOrAtTheEndAndReverseExactly) {
+  const action_codec::LookupScope scope(game());
   const auto unit = registered("Alden");
   const Notes start = {{"Origin", "North"}, {"Trait", "Calm"}, {"Origin", "Second"}};
   unit->notes = start;
@@ -217,9 +218,10 @@ class FatigueTest : public UnitPropertyTest {
 };
 
 TEST_F(FatigueTest, ReachingTheMaximumSwapsRestedForFatiguedAndReverses) {
+  const action_codec::LookupScope scope(game());
   const auto unit = registered("Alden");  // maximum fatigue 10 without an equation
   unit->set_fatigue(8);
-  action::apply(std::make_shared<AddSkill>(unit, "Rested", nullptr, Value("game"), SourceType::FATIGUE));
+  action::apply(std::make_shared<AddSkill>(game(), unit, "Rested", nullptr, Value("game"), SourceType::FATIGUE));
   ASSERT_EQ(skill_nids(*unit), std::vector<std::string>{"Rested"});
 
   const auto tire = std::make_shared<ChangeFatigue>(unit, 3);
@@ -255,7 +257,7 @@ TEST_F(FatigueTest, ReachingTheMaximumSwapsRestedForFatiguedAndReverses) {
 
 TEST_F(FatigueTest, FatigueIgnoredOrWithoutTheGameVariableGivesNoSkills) {
   const auto tireless = registered("Alden");
-  action::apply(std::make_shared<AddSkill>(tireless, "Tireless"));
+  action::apply(std::make_shared<AddSkill>(game(), tireless, "Tireless"));
   tireless->set_fatigue(9);
   const auto ignored = std::make_shared<ChangeFatigue>(tireless, 5);
   action::apply(ignored);
@@ -285,6 +287,7 @@ class VitalTest : public UnitPropertyTest {
 };
 
 TEST_F(VitalTest, HpChangesReadTheHpWhenAppliedAndManaChangesWhenMade) {
+  const action_codec::LookupScope scope(game());
   const auto unit = registered("Alden");  // 20 HP at most
   const auto wound = apply<ChangeHP>(unit, -30);
   EXPECT_EQ(unit->get_hp(), 0) << "never below 0";

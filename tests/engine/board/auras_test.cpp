@@ -52,7 +52,7 @@ class AuraTest : public BoardTest {
 
   // Gives the unit the aura skill through the skill action.
   std::shared_ptr<AddSkill> give(const std::shared_ptr<UnitObject>& unit, const std::string& nid) {
-    auto action = std::make_shared<AddSkill>(unit, nid);
+    auto action = std::make_shared<AddSkill>(game(), unit, nid);
     action::apply(action);
     return action;
   }

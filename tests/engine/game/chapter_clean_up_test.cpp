@@ -74,7 +74,7 @@ class ChapterCleanUpTest : public ::testing::Test {
     auto brisa = g.get_unit("Brisa");
     g.leave(*brisa);
     alden->traveler = "Brisa";
-    action::apply(std::make_shared<AddSkill>(alden, NID("Rescue"), brisa, Value("Brisa"), SourceType::TRAVELER));
+    action::apply(std::make_shared<AddSkill>(game(), alden, NID("Rescue"), brisa, Value("Brisa"), SourceType::TRAVELER));
     ASSERT_TRUE(has_skill(*alden, "Rescue"));
   }
 };
@@ -172,7 +172,7 @@ TEST_F(ChapterCleanUpTest, AnAuraChildSkillLastsAsLongAsItsParentsOwner) {
     SetUp();
     SCOPED_TRACE(c.parent_owner);
     const auto owner = g.get_unit(c.parent_owner);
-    action::apply(std::make_shared<AddSkill>(owner, NID("Inspire")));
+    action::apply(std::make_shared<AddSkill>(game(), owner, NID("Inspire")));
     std::shared_ptr<SkillObject> inspire;
     for (const auto& skill : owner->skills())
       if (skill->nid == "Inspire") inspire = skill;

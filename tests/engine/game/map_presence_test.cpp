@@ -39,7 +39,7 @@ class MapPresenceTest : public BoardTest {
   }
 
   void give(const std::shared_ptr<UnitObject>& unit, const std::string& nid) {
-    action::apply(std::make_shared<AddSkill>(unit, nid));
+    action::apply(std::make_shared<AddSkill>(game(), unit, nid));
   }
 
   void move(UnitObject& unit, Point to) {

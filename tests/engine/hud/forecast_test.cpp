@@ -467,7 +467,7 @@ TEST_F(ForecastTest, TestHooksRunForEveryStrikerAndOffInTheirOrder) {
   auto ally = partner("Ally", "player", {2, 4});
   auto guard = partner("Guard", "enemy", {5, 4});
   for (auto* unit : {attacker.get(), defender.get(), ally.get(), guard.get()})
-    action::apply(std::make_shared<AddSkill>(g.get_unit(unit->nid), "Recorder"));
+    action::apply(std::make_shared<AddSkill>(game(), g.get_unit(unit->nid), "Recorder"));
   calcs->strikes["Def"].can_counter = true;
   hook_log().clear();
   draw_attack(ally.get(), guard.get());

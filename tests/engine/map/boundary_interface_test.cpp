@@ -239,7 +239,7 @@ TEST_F(BoundaryTest, FogHidesUnseenEnemiesThreatButNotTheirEntriesAndOutsideTheB
 TEST_F(BoundaryTest, TheAuraOverlayPaintsShownAurasWithTheirOriginWhileTheThreatIsHiddenAndFollowsSight) {
   open({".....", "..#..", "....."});
   auto hero = add_unit("Hero", "player", Point{2, 0});
-  action::apply(std::make_shared<AddSkill>(hero, "Inspire"));  // range 2, shown in (248, 208, 96)
+  action::apply(std::make_shared<AddSkill>(game(), hero, "Inspire"));  // range 2, shown in (248, 208, 96)
   ASSERT_EQ(boundary->registered_auras().size(), 1u);
   ASSERT_FALSE(boundary->draw_flag);
   auto painted = [&](engine::Rect cull = {0, 0, 80, 48}) {

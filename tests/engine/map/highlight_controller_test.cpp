@@ -207,7 +207,7 @@ TEST_F(HighlightTest, AuraTilesAreTheBoardsAndUnderAuraLosOnlyThoseInSightWithin
     SCOPED_TRACE(std::string(c.skill) + (c.aura_los ? " with aura_los" : ""));
     db().constants.get("aura_los")->set_value(c.aura_los);
     auto holder = add_unit("Holder" + std::to_string(n++), "player", Point{2, 0});
-    action::apply(std::make_shared<AddSkill>(holder, c.skill));
+    action::apply(std::make_shared<AddSkill>(game(), holder, c.skill));
     ASSERT_EQ(g.board->get_aura_positions(*holder->get_skill(c.skill)->subskill), diamond);
     highlight->remove_aura_highlights();
     highlight->display_aura_highlights(*holder);

@@ -114,7 +114,7 @@ TEST_F(OverlayGoldenTest, GoldenAuraAndFogOverlays) {
   // Beyond, black. The aura (2 around the hero) shows under the fog.
   auto hero = add_unit("Hero", "player", Point{1, 1});
   g.board->update_fow(Point{1, 1}, *hero, 2);
-  action::apply(std::make_shared<AddSkill>(hero, "Inspire"));
+  action::apply(std::make_shared<AddSkill>(game(), hero, "Inspire"));
   ASSERT_EQ(boundary->registered_auras().size(), 1u);
   Surface surf = backdrop();
   boundary->draw_auras(surf, {0, 0, 96, 64});

@@ -365,7 +365,7 @@ class AbilityEffectsTest : public AbilitiesTest {
 TEST_F(AbilityEffectsTest, DropAndRescueMoveOnWithCantoAndElseWait) {
   for (const bool canto : {true, false}) {
     SCOPED_TRACE(canto ? "canto" : "no canto");
-    if (canto) action::apply(std::make_shared<AddSkill>(carrier, NID("Canto")));
+    if (canto) action::apply(std::make_shared<AddSkill>(game(), carrier, NID("Canto")));
     else action::apply(std::make_shared<RemoveSkill>(carrier, NID("Canto")));
     for (const std::string name : {"Drop", "Rescue"}) {
       SCOPED_TRACE(name);
@@ -407,7 +407,7 @@ TEST_F(AbilityEffectsTest, DropAndRescueMoveOnWithCantoAndElseWait) {
 TEST_F(AbilityEffectsTest, SupportFiresTheOfferedRankThenUnlocksIt) {
   auto alden = add_unit("Alden", "player", Point{4, 0});
   auto brisa = add_unit("Brisa", "player", Point{4, 1});
-  action::apply(std::make_shared<IncrementSupportPoints>("Alden | Brisa", 50));
+  action::apply(std::make_shared<IncrementSupportPoints>(game(), "Alden | Brisa", 50));
   const auto offered = g.supports->find_supportable_pair("Alden", "Brisa");
   ASSERT_EQ(offered, (std::pair<std::string, std::string>{"Alden | Brisa", "C"}));
 

@@ -159,7 +159,7 @@ TEST_F(ProgressCommandsTest, SkillsAreGivenAndTakenByTheStackingRules) {
   // Three doses held, the two oldest go.
   std::vector<UID> doses;
   for (int i = 0; i < 3; ++i) {
-    auto add = std::make_shared<AddSkill>(alden, "Poison");
+    auto add = std::make_shared<AddSkill>(game(), alden, "Poison");
     action::apply(add);
     doses.push_back(add->skill_obj->uid);
   }
@@ -174,7 +174,7 @@ TEST_F(ProgressCommandsTest, SkillsAreGivenAndTakenByTheStackingRules) {
   // A full stack of doses that may not be pushed out: nothing is added,
   // the banner shows all the same.
   for (int i = 0; i < 3; ++i)
-    action::apply(std::make_shared<AddSkill>(alden, "Poison", nullptr, Value("Alden"), SourceType::KLASS));
+    action::apply(std::make_shared<AddSkill>(game(), alden, "Poison", nullptr, Value("Alden"), SourceType::KLASS));
   g.alerts = Value::list();
   auto event = run("give_skill;Alden;Poison");
   EXPECT_EQ(count_of(*alden, "Poison"), 3);

@@ -128,7 +128,7 @@ TEST_F(UnitFieldCommandsTest, ResurrectionRevivesAndRefreshesEvenAHealthyUnit) {
   EXPECT_EQ(alden->get_hp(), alden->get_max_hp());
 
   auto brisa = unit("Brisa");
-  action::apply(std::make_shared<Die>(brisa));
+  action::apply(std::make_shared<Die>(game(), brisa));
   ASSERT_TRUE(brisa->dead);
   run("resurrect_unit;Brisa");
   EXPECT_FALSE(brisa->dead);

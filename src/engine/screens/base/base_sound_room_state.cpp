@@ -122,7 +122,8 @@ void BaseSoundRoomState::leave() {
   SoundController& sound = context_.services().sound();
   sound.clear();
   if (const std::optional<std::string> song = music_to_restore()) sound.fade_in(*song, {.fade_in = kRestoreFadeMs});
-  action::apply(std::make_shared<SetGameVar>("_soundroom_choice", last_choice_ ? Value(*last_choice_) : Value()));
+  action::apply(std::make_shared<SetGameVar>(context_.game_state(), "_soundroom_choice",
+                                             last_choice_ ? Value(*last_choice_) : Value()));
 }
 
 HookResult BaseSoundRoomState::take_input(std::string_view event) {

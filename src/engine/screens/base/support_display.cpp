@@ -178,7 +178,7 @@ bool SupportDisplay::click_selection() {
   }
   if (pair->can_support(*g.supports) && std::ranges::count(pair->locked_ranks, *rank) > 0) {
     fire(false);
-    action::apply(std::make_shared<UnlockSupportRank>(pair->nid, *rank));
+    action::apply(std::make_shared<UnlockSupportRank>(g, pair->nid, *rank));
     return true;
   }
   return false;

@@ -197,7 +197,7 @@ void StatusUpkeepState::check_death(GameState& g) {
     return;
   }
   if (const auto carrier = g.get_rescuer(unit); carrier && carrier->position)
-    action::execute(std::make_shared<Separate>(carrier, current_, carrier->position));
+    action::execute(std::make_shared<Separate>(g, carrier, current_, carrier->position));
   if (g.death) g.death->should_die(unit);
   g.state().change("dying");
   // Through the runner, unlike a combat's kill records, so a rewind past

@@ -116,7 +116,7 @@ void TurnChangeState::end_phase_mode(GameState& g) {
 }
 
 void TurnChangeState::end_initiative_mode(GameState& g) {
-  action::apply(std::make_shared<IncInitiativeTurn>());
+  action::apply(std::make_shared<IncInitiativeTurn>(g));
   g.state().change("initiative_upkeep");
   if (g.initiative && g.initiative->at_start()) {
     action::apply(std::make_shared<IncrementTurn>());

@@ -14,7 +14,7 @@ namespace qv {
 
 void give_skill_with_banner(GameState& game, const std::shared_ptr<UnitObject>& unit, const std::string& skill_nid,
                             Value source, SourceType source_type) {
-  auto add = std::make_shared<AddSkill>(unit, skill_nid, nullptr, std::move(source), source_type);
+  auto add = std::make_shared<AddSkill>(game, unit, skill_nid, nullptr, std::move(source), source_type);
   action::apply(add);
   if (!add->skill_obj || skill_system::hidden(*add->skill_obj, *unit)) return;
   game.alerts.push_back(Value::make_record(

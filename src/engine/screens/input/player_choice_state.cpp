@@ -139,7 +139,7 @@ HookResult PlayerChoiceState::take_input(std::string_view event) {
 
   if (event == "BACK") {
     if (choice_->persist || choice_->backable) {
-      if (choice_->backable) action::apply(std::make_shared<SetGameVar>(choice_->nid, Value("BACK")));
+      if (choice_->backable) action::apply(std::make_shared<SetGameVar>(game, choice_->nid, Value("BACK")));
       context().state().back();
     } else {
       game_context_.sound().play_sfx("Error");
@@ -177,8 +177,8 @@ HookResult PlayerChoiceState::take_input(std::string_view event) {
 }
 
 void PlayerChoiceState::choose(const std::string& selection) {
-  action::apply(std::make_shared<SetGameVar>(choice_->nid, Value(selection)));
-  action::apply(std::make_shared<SetGameVar>("_last_choice", Value(selection)));
+  action::apply(std::make_shared<SetGameVar>(game_context_.game_state(), choice_->nid, Value(selection)));
+  action::apply(std::make_shared<SetGameVar>(game_context_.game_state(), "_last_choice", Value(selection)));
   *made_choice_ = true;
   if (choice_->event_on_choose) start_events_on_choose();
 }

@@ -197,8 +197,8 @@ HookResult TextConfirmState::take_input(std::string_view event) {
   } else if (event == "SELECT") {
     game_context_.sound().play_sfx("Select 1");
     if (question_->yes()) {
-      action::apply(std::make_shared<SetGameVar>(nid_, Value(text_)));
-      action::apply(std::make_shared<SetGameVar>("last_response_entered", Value(text_)));
+      action::apply(std::make_shared<SetGameVar>(game_context_.game_state(), nid_, Value(text_)));
+      action::apply(std::make_shared<SetGameVar>(game_context_.game_state(), "last_response_entered", Value(text_)));
       context().state().change("transition_double_pop");
     } else {
       context().state().back();

@@ -22,7 +22,7 @@ void lift_off(GameState& game, const std::shared_ptr<UnitObject>& unit) {
   if (unit->position) {
     action::apply(std::make_shared<LeaveMap>(unit));
   } else if (const auto carrier = game.get_rescuer(*unit)) {
-    action::apply(std::make_shared<Separate>(carrier, unit, std::nullopt, false));
+    action::apply(std::make_shared<Separate>(game, carrier, unit, std::nullopt, false));
   }
 }
 

@@ -116,13 +116,13 @@ void PrepFormationSelectState::swap_duo_unit(const std::shared_ptr<UnitObject>& 
   const std::shared_ptr<UnitObject> partner = game.get_unit(*hovered->traveler);
   if (!partner) return;
   if (const std::optional<Point> tile = unit_->position) {
-    action::apply(std::make_shared<Separate>(hovered, partner, std::nullopt, false));
+    action::apply(std::make_shared<Separate>(game, hovered, partner, std::nullopt, false));
     pair_with(game, unit_, hovered);
     action::apply(std::make_shared<ArriveOnMap>(partner, *tile));
   } else if (const auto carrier = game.get_rescuer(*unit_)) {
     // The two partners trade carriers.
-    action::apply(std::make_shared<Separate>(hovered, partner, std::nullopt, false));
-    action::apply(std::make_shared<Separate>(carrier, unit_, std::nullopt, false));
+    action::apply(std::make_shared<Separate>(game, hovered, partner, std::nullopt, false));
+    action::apply(std::make_shared<Separate>(game, carrier, unit_, std::nullopt, false));
     action::apply(std::make_shared<PairUp>(unit_, hovered));
     action::apply(std::make_shared<PairUp>(partner, carrier));
   }

@@ -137,14 +137,14 @@ void PrepPickUnitsState::select(const std::shared_ptr<UnitObject>& unit) {
     // A carrier lets its partner go first; the partner stays off the map.
     if (unit->traveler)
       if (const auto partner = game.get_unit(*unit->traveler))
-        action::apply(std::make_shared<Separate>(unit, partner, std::nullopt, false));
+        action::apply(std::make_shared<Separate>(game, unit, partner, std::nullopt, false));
     action::apply(std::make_shared<LeaveMap>(unit));
     return;
   }
   if (pairup_rules_on(context_.services().database()))
     if (const auto carrier = carrier_on_map(game, *unit)) {
       context_.sound().play_sfx("Select 1");
-      action::apply(std::make_shared<Separate>(carrier, unit, std::nullopt, false));
+      action::apply(std::make_shared<Separate>(game, carrier, unit, std::nullopt, false));
       return;
     }
   deploy(unit);

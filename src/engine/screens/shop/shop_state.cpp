@@ -308,7 +308,7 @@ void ShopState::buy() {
   trade_money(price);
   const std::string counter = "__shop_" + shop_id_ + "_" + item->nid;
   const Value bought = g.game_vars.get(counter);
-  action::apply(std::make_shared<SetGameVar>(counter, Value((bought.is_int() ? bought.as_int() : 0) + 1)));
+  action::apply(std::make_shared<SetGameVar>(g, counter, Value((bought.is_int() ? bought.as_int() : 0) + 1)));
   if (has_stock_) buy_menu_->decrement_stock();
   g.register_item(item);
   if (fits) {

@@ -31,7 +31,7 @@ class FeatChoiceTest : public GrowthTest {
   }
   std::shared_ptr<UnitObject> alden(const std::vector<std::string>& held) {
     auto unit = lord(9, 90, "Alden");
-    for (const std::string& skill : held) action::apply(std::make_shared<AddSkill>(unit, skill));
+    for (const std::string& skill : held) action::apply(std::make_shared<AddSkill>(game(), unit, skill));
     return unit;
   }
   // Opens the feat choice for the unit as the experience screen does.

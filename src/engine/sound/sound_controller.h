@@ -88,6 +88,11 @@ class SoundController {
   // Loads the songs into the music cache from the files given; safe on a
   // worker thread, which never reads the project's records.
   virtual void load_songs(const std::vector<SongSource>& songs) = 0;
+  // Has these songs decoded ahead of their use, in the background where the
+  // controller has a loader of its own (else at once). Main thread only.
+  virtual void preload_songs(const std::vector<std::string>& nids) { load_songs(song_sources(nids)); }
+  // Whether a song is still being decoded or waits to start.
+  virtual bool songs_loading() const { return false; }
   virtual void flush(bool should_interrupt_current_song = true) = 0;
   virtual void reset() = 0;
 };

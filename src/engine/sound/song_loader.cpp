@@ -1,0 +1,56 @@
+#include "engine/sound/song_loader.h"
+
+#include <algorithm>
+
+#include "engine/sound/music_dict.h"
+
+namespace qv {
+
+SongLoader::SongLoader(MusicDict& music) : music_(music) {}
+
+SongLoader::~SongLoader() {
+  stop_ = true;
+  drop_queued();
+  worker_.join();
+}
+
+void SongLoader::request(const std::vector<SongSource>& songs) {
+  std::lock_guard lock(mutex_);
+  for (const SongSource& song : songs) {
+    if (!song.files || music_.contains(song.nid)) continue;
+    if (std::ranges::any_of(queue_, [&](const SongSource& queued) { return queued.nid == song.nid; })) continue;
+    queue_.push_back(song);
+  }
+  if (queue_.empty() || running_) return;
+  running_ = true;
+  // The thread before, if any, has already left drain(): joining it is
+  // immediate.
+  worker_.start([this] { drain(); });
+}
+
+bool SongLoader::busy() const {
+  std::lock_guard lock(mutex_);
+  return running_;
+}
+
+void SongLoader::drop_queued() {
+  std::lock_guard lock(mutex_);
+  queue_.clear();
+}
+
+void SongLoader::drain() {
+  while (!stop_) {
+    SongSource song;
+    {
+      std::lock_guard lock(mutex_);
+      if (queue_.empty()) break;
+      song = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    music_.preload({song});
+  }
+  std::lock_guard lock(mutex_);
+  running_ = false;
+}
+
+}  // namespace qv

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "engine/sound/default_sound_controller.h"
 #include "engine/sound/null_sound_controller.h"
@@ -100,5 +102,58 @@ TEST(SoundThreadTest, SongsPreloadOnAWorkerThreadIntoOneObjectPerNid) {
   }
 }
 
+// The program's controller decodes a song on its own loader: the fade-in
+// asked for before the song is in holds no frame, and the frame that finds
+// the song decoded starts it. A song change asked for meanwhile wins, and a
+// clear drops the wait.
+TEST(SoundThreadTest, BackgroundLoaderStartsAWaitedSongOnTheFrameItIsIn) {
+  test::SoundRig rig(SongLoading::in_background);
+  rig.resources->add_song("Theme");
+  rig.resources->add_song("Battle");
+  rig.resources->add_song("Quiet");
+  const auto frames_until_loaded = [&rig] {
+    for (int i = 0; i < 5000 && rig.sound().songs_loading(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      rig.frame();
+    }
+  };
+
+  EXPECT_EQ(rig.sound().fade_in("Theme"), nullptr) << "not decoded yet: nothing to give";
+  EXPECT_TRUE(rig.sound().songs_loading());
+  frames_until_loaded();
+  ASSERT_TRUE(rig.sound().get_current_song());
+  EXPECT_EQ(rig.sound().get_current_song()->nid, "Theme");
+
+  // Two changes before the first is in: the later one plays.
+  rig.sound().fade_in("Battle", {.fade_in = 0});
+  rig.sound().fade_in("Quiet", {.fade_in = 0});
+  frames_until_loaded();
+  rig.run(1000);
+  ASSERT_TRUE(rig.sound().get_current_song());
+  EXPECT_EQ(rig.sound().get_current_song()->nid, "Quiet");
+
+  // A preload decodes in the background; a fade-in of a decoded song is
+  // immediate.
+  rig.sound().clear();
+  rig.sound().flush();
+  rig.sound().preload_songs({"Theme", "NoSuchSong"});
+  frames_until_loaded();
+  EXPECT_TRUE(rig.sound().music().contains("Theme"));
+  EXPECT_FALSE(rig.sound().music().contains("NoSuchSong"));
+  EXPECT_NE(rig.sound().fade_in("Theme"), nullptr);
+
+  // A clear while a song is decoding: it does not start later.
+  rig.sound().clear();
+  rig.sound().flush();
+  rig.sound().fade_in("Battle");
+  rig.sound().clear();
+  for (int i = 0; i < 200; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    rig.frame();
+  }
+  EXPECT_FALSE(rig.sound().get_current_song());
+}
+
 }  // namespace
 }  // namespace qv
+

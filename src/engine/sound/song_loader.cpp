@@ -39,18 +39,21 @@ void SongLoader::drop_queued() {
 }
 
 void SongLoader::drain() {
-  while (!stop_) {
+  while (true) {
     SongSource song;
     {
+      // Found empty and marked stopped in one step, so a song queued just
+      // after is never left without a worker.
       std::lock_guard lock(mutex_);
-      if (queue_.empty()) break;
+      if (stop_ || queue_.empty()) {
+        running_ = false;
+        return;
+      }
       song = std::move(queue_.front());
       queue_.pop_front();
     }
     music_.preload({song});
   }
-  std::lock_guard lock(mutex_);
-  running_ = false;
 }
 
 }  // namespace qv

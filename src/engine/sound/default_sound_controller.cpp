@@ -328,7 +328,8 @@ void DefaultSoundController::preload_songs(const std::vector<std::string>& nids)
 }
 
 bool DefaultSoundController::songs_loading() const {
-  return pending_fade_in_.has_value() || (loader_ && loader_->busy());
+  if (pending_fade_in_ && !music_.contains(pending_fade_in_->nid)) return true;
+  return loader_ && loader_->busy();
 }
 
 void DefaultSoundController::flush(bool should_interrupt_current_song) {

@@ -91,7 +91,8 @@ class SoundController {
   // Has these songs decoded ahead of their use, in the background where the
   // controller has a loader of its own (else at once). Main thread only.
   virtual void preload_songs(const std::vector<std::string>& nids) { load_songs(song_sources(nids)); }
-  // Whether a song is still being decoded or waits to start.
+  // Whether a song is still being decoded (a song waited for that is in
+  // starts at the next update).
   virtual bool songs_loading() const { return false; }
   virtual void flush(bool should_interrupt_current_song = true) = 0;
   virtual void reset() = 0;

@@ -77,12 +77,14 @@ void DefaultSoundController::fade_to_stop(int fade_out) {
 }
 
 void DefaultSoundController::fade_to_pause(int fade_out) {
+  pending_fade_in_.reset();
   current_channel().set_fade_out_time(fade_out);
   current_channel().fade_out();
   set_state(GlobalMusicState::FADE_OUT_TO_PAUSE);
 }
 
 void DefaultSoundController::pause() {
+  pending_fade_in_.reset();
   current_channel().pause();
   set_state(GlobalMusicState::PAUSED);
 }
@@ -129,7 +131,10 @@ SongPtr DefaultSoundController::fade_in(std::string_view next_song, FadeInOption
       QV_INFO("Song '{}' is being decoded; it fades in when ready", next_song);
       loader_->request(source);
       pending_fade_in_ = PendingFadeIn{std::string(next_song), options};
-      return nullptr;
+      // Callers take a null song for "nothing will start"; this one will.
+      auto stand_in = std::make_shared<SongObject>();
+      stand_in->nid = std::string(next_song);
+      return stand_in;
     }
   }
   pending_fade_in_.reset();
@@ -187,6 +192,12 @@ SongPtr DefaultSoundController::fade_in(std::string_view next_song, FadeInOption
 
 void DefaultSoundController::fade_back(int fade_out) {
   QV_INFO("Fade back");
+  // A song still waiting for its decode never reached the stack: fading
+  // back from it only drops the wait.
+  if (pending_fade_in_) {
+    pending_fade_in_.reset();
+    return;
+  }
   if (song_stack_.empty()) return;
   ChannelPair* fading = channel_stack_.back().get();
   fading->set_fade_out_time(fade_out);
@@ -228,6 +239,7 @@ SongPtr DefaultSoundController::battle_fade_in(std::string_view next_song, Battl
     return nullptr;
   }
   if (song->battle) {
+    pending_fade_in_.reset();
     crossfade(options.fade);
     return song;
   }

@@ -13,8 +13,10 @@
 // Songs: with SongLoading::in_background (the program's controller) a song
 // not in the cache yet is decoded by the controller's own loader thread; a
 // fade-in of it waits, and the update of the frame that finds it decoded
-// starts it. No frame waits for a decode. Otherwise songs are decoded when
-// first asked for, on the caller's thread.
+// starts it. No frame waits for a decode. Any other change of the music
+// made meanwhile (a clear, stop, pause, fade-out, fade-back, another
+// fade-in, a battle crossfade) drops the wait. Otherwise songs are decoded
+// when first asked for, on the caller's thread.
 
 #include <cstdint>
 #include <memory>

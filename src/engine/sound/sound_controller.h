@@ -66,7 +66,10 @@ class SoundController {
   virtual void stop() = 0;
   virtual bool is_playing() const = 0;
   // The song, or null when it does not exist (or, for fade_in, is already
-  // the current song).
+  // the current song). Where songs decode in the background, fade_in of a
+  // song not decoded yet gives a stand-in holding only its nid: the song
+  // starts at the first update that finds it decoded, unless another change
+  // of the music comes first.
   virtual SongPtr fade_in(std::string_view next_song, FadeInOptions options = {}) = 0;
   virtual void fade_back(int fade_out = DEFAULT_FADE_TIME_MS) = 0;
   virtual SongPtr battle_fade_in(std::string_view next_song, BattleFadeInOptions options = {}) = 0;

@@ -104,8 +104,9 @@ TEST(SoundThreadTest, SongsPreloadOnAWorkerThreadIntoOneObjectPerNid) {
 
 // The program's controller decodes a song on its own loader: the fade-in
 // asked for before the song is in holds no frame, and the frame that finds
-// the song decoded starts it. A song change asked for meanwhile wins, and a
-// clear drops the wait.
+// the song decoded starts it. Until then the fade-in gives a stand-in with
+// the song's nid (callers read a null song as "nothing will start"). A song
+// change asked for meanwhile wins, and a clear drops the wait.
 TEST(SoundThreadTest, BackgroundLoaderStartsAWaitedSongOnTheFrameItIsIn) {
   test::SoundRig rig(SongLoading::in_background);
   rig.resources->add_song("Theme");
@@ -118,11 +119,21 @@ TEST(SoundThreadTest, BackgroundLoaderStartsAWaitedSongOnTheFrameItIsIn) {
     }
   };
 
-  EXPECT_EQ(rig.sound().fade_in("Theme"), nullptr) << "not decoded yet: nothing to give";
+  // The decode is held until the wait has been looked at.
+  std::unique_lock decoding(rig.mixer->load_mutex);
+  const SongPtr stand_in = rig.sound().fade_in("Theme");
+  ASSERT_TRUE(stand_in) << "the song will start: the fade-in gives something";
+  EXPECT_EQ(stand_in->nid, "Theme");
+  EXPECT_FALSE(stand_in->song) << "not decoded yet: no track to give";
+  rig.frames(3);
   EXPECT_TRUE(rig.sound().songs_loading());
+  EXPECT_FALSE(rig.sound().get_current_song()) << "no frame waits for the decode";
+  decoding.unlock();
   frames_until_loaded();
+  rig.frame();
   ASSERT_TRUE(rig.sound().get_current_song());
   EXPECT_EQ(rig.sound().get_current_song()->nid, "Theme");
+  EXPECT_NE(rig.sound().get_current_song(), stand_in) << "the cached song plays, not the stand-in";
 
   // Two changes before the first is in: the later one plays.
   rig.sound().fade_in("Battle", {.fade_in = 0});
@@ -154,6 +165,55 @@ TEST(SoundThreadTest, BackgroundLoaderStartsAWaitedSongOnTheFrameItIsIn) {
   EXPECT_FALSE(rig.sound().get_current_song());
 }
 
+// While a song waits for its decode, what was playing plays on; any other
+// change of the music drops the wait, so the song never starts after it.
+// Each row is one such change; "Theme" plays before it.
+TEST(SoundThreadTest, BackgroundLoaderDropsAWaitOnAnyOtherMusicChange) {
+  struct Case {
+    const char* change;
+    void (*apply)(SoundController&);
+    bool theme_plays_after;
+  };
+  const Case cases[] = {
+      {"fade back", [](SoundController& s) { s.fade_back(); }, true},
+      {"fade to pause", [](SoundController& s) { s.fade_to_pause(0); }, false},
+      {"pause", [](SoundController& s) { s.pause(); }, false},
+      {"fade to stop", [](SoundController& s) { s.fade_to_stop(0); }, false},
+      {"stop", [](SoundController& s) { s.stop(); }, false},
+      {"battle crossfade", [](SoundController& s) { s.battle_fade_in("Theme"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    test::SoundRig rig(SongLoading::in_background);
+    rig.resources->add_song("Theme", false, true);
+    rig.resources->add_song("March");
+    const auto wait_for_loader = [&rig] {
+      for (int i = 0; i < 5000 && rig.sound().songs_loading(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    rig.sound().preload_songs({"Theme"});
+    wait_for_loader();
+    ASSERT_TRUE(rig.sound().fade_in("Theme", {.fade_in = 0}));
+    rig.run(100);
+    ASSERT_TRUE(rig.sound().get_current_song());
+
+    std::unique_lock decoding(rig.mixer->load_mutex);
+    ASSERT_TRUE(rig.sound().fade_in("March", {.fade_in = 0}));
+    rig.frame();
+    EXPECT_TRUE(rig.sound().songs_loading());
+    c.apply(rig.sound());
+    decoding.unlock();
+    wait_for_loader();
+    rig.run(1000);
+    EXPECT_FALSE(rig.sound().songs_loading());
+    const SongPtr now = rig.sound().get_current_song();
+    EXPECT_FALSE(now && now->nid == "March") << "the dropped song started";
+    if (c.theme_plays_after) {
+      ASSERT_TRUE(now);
+      EXPECT_EQ(now->nid, "Theme");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv
-

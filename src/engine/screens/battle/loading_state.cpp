@@ -42,6 +42,7 @@ std::vector<std::string> LoadingState::songs_to_load(GameContext& context, const
 HookResult LoadingState::start() {
   finished_at_.reset();
   handed_over_ = false;
+  wait_starts_next_update_ = false;
 
   SoundController& sound = game_context_.services().sound();
   sound.clear();
@@ -56,6 +57,7 @@ HookResult LoadingState::start() {
   // The sound controller decodes the songs on its own loader, in this
   // order; a song asked for before it is in starts when it is.
   sound.preload_songs(songs_to_load(game_context_, event_songs_));
+  wait_starts_next_update_ = true;
   warm_up_jobs_ = warm_up_ ? warm_up_(level->nid) : std::vector<std::function<void()>>{};
   std::ranges::reverse(warm_up_jobs_);
   return HookResult::None;
@@ -64,12 +66,17 @@ HookResult LoadingState::start() {
 bool LoadingState::songs_loaded() const { return !game_context_.services().sound().songs_loading(); }
 
 HookResult LoadingState::update() {
-  // The jobs run during the wait after the songs, one a frame; those still
-  // left at the hand-over run all at once then, so the screen lasts as many
-  // frames as without them (recorded plays stay in step).
+  // The jobs run during the wait, one a frame; those still left at the
+  // hand-over run all at once then, so the screen lasts as many frames as
+  // without them (recorded plays stay in step).
   if (!warm_up_jobs_.empty()) run_warm_up_job();
   const std::int64_t now = context().get_time();
-  if (!finished_at_) finished_at_ = now;
+  if (!finished_at_) {
+    if (wait_starts_next_update_)
+      wait_starts_next_update_ = false;
+    else
+      finished_at_ = now;
+  }
   if (finished_at_ && !handed_over_ && now - *finished_at_ > WAIT_AFTER_LOADING_MS) {
     while (!warm_up_jobs_.empty()) run_warm_up_job();
     handed_over_ = true;

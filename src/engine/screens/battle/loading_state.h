@@ -4,12 +4,14 @@
 // the volumes from the settings, then asks the sound controller to decode
 // the level's songs in the background (a song started before it is in
 // starts when it is: no frame waits for it). Once more than 1000 ms have
-// passed since its first update it pushes "turn_change", which removes it
-// without its end or finish. Meanwhile its updates run the level's warm-up
-// jobs on the main thread, one a frame (pictures read on first use, the
-// script helpers): what would otherwise stall a frame of play is done on
-// the black screen, and what is left at the hand-over runs then, so the
-// screen lasts no frame longer.
+// passed since its second update (the first frame after the one that asked
+// for the songs; without a level, since its first) it pushes "turn_change",
+// which removes it without its end or finish. A level so opens on the same
+// frame in every run, whatever the decode takes. Meanwhile its updates run
+// the level's warm-up jobs on the main thread, one a frame (pictures read
+// on first use, the script helpers): what would otherwise stall a frame of
+// play is done on the black screen, and what is left at the hand-over runs
+// then, so the screen lasts no frame longer.
 
 #include <cstdint>
 #include <functional>
@@ -43,7 +45,6 @@ class LoadingState final : public State {
   HookResult update() override;
   Surface draw(Surface surface) override;
 
-
   // Whether the sound controller has no song left to decode or to start.
   bool songs_loaded() const;
 
@@ -62,6 +63,9 @@ class LoadingState final : public State {
   std::optional<NID> level_nid_;
   std::optional<std::int64_t> finished_at_;
   bool handed_over_ = false;
+  // Set by a start that asked for songs: the 1000 ms count from the next
+  // update on.
+  bool wait_starts_next_update_ = false;
 };
 
 }  // namespace qv

@@ -17,7 +17,7 @@ SongLoader::~SongLoader() {
 void SongLoader::request(const std::vector<SongSource>& songs) {
   std::lock_guard lock(mutex_);
   for (const SongSource& song : songs) {
-    if (!song.files || music_.contains(song.nid)) continue;
+    if (!song.files || music_.contains(song.nid) || song.nid == decoding_) continue;
     if (std::ranges::any_of(queue_, [&](const SongSource& queued) { return queued.nid == song.nid; })) continue;
     queue_.push_back(song);
   }
@@ -45,12 +45,15 @@ void SongLoader::drain() {
       // Found empty and marked stopped in one step, so a song queued just
       // after is never left without a worker.
       std::lock_guard lock(mutex_);
+      // The song before is in the cache by now.
+      decoding_.clear();
       if (stop_ || queue_.empty()) {
         running_ = false;
         return;
       }
       song = std::move(queue_.front());
       queue_.pop_front();
+      decoding_ = song.nid;
     }
     music_.preload({song});
   }

@@ -3,12 +3,13 @@
 // own, in the order they were asked for, so no frame waits for a decode.
 // The sound controller owns it and asks the cache each frame whether a song
 // it is waiting to start has come in. A song already cached, already
-// queued or without files is not queued again. Requests come from the main
+// queued, being decoded or without files is not queued again. Requests come from the main
 // thread; the worker only reads the file lists it was given.
 
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,8 @@ class SongLoader {
   MusicDict& music_;
   mutable std::mutex mutex_;
   std::deque<SongSource> queue_;
+  // The nid of the song the worker is decoding, empty between songs.
+  std::string decoding_;
   bool running_ = false;
   std::atomic<bool> stop_{false};
   engine::WorkerThread worker_;

@@ -163,6 +163,25 @@ TEST(SoundThreadTest, BackgroundLoaderStartsAWaitedSongOnTheFrameItIsIn) {
     rig.frame();
   }
   EXPECT_FALSE(rig.sound().get_current_song());
+
+  // A fade-in of the song the loader is decoding waits for that decode
+  // rather than queueing the song again.
+  rig.sound().flush();
+  int loads_before = 0;
+  {
+    std::unique_lock decoding_quiet(rig.mixer->load_mutex);
+    loads_before = rig.mixer->loads;
+    rig.sound().preload_songs({"Quiet"});
+    // The loader takes the song and stops at the held decode.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(rig.sound().fade_in("Quiet"));
+  }
+  frames_until_loaded();
+  rig.frame();
+  ASSERT_TRUE(rig.sound().get_current_song());
+  EXPECT_EQ(rig.sound().get_current_song()->nid, "Quiet");
+  std::lock_guard count(rig.mixer->load_mutex);
+  EXPECT_EQ(rig.mixer->loads - loads_before, 1) << "decoded once";
 }
 
 // While a song waits for its decode, what was playing plays on; any other

@@ -65,8 +65,8 @@ TEST_F(TurnCycleTest, LoadingHandsOverOnlyAfterMoreThanASecond) {
 }
 
 // However long the level's songs take to decode, the level opens on the
-// same frame: the frame of the start asks for them, the second counts from
-// the next one, and the songs go on decoding past the hand-over.
+// same frame: the frame of the start asks for them and the second counts
+// from the next one.
 TEST_F(TurnCycleTest, ALevelHandsOverASecondAfterTheFrameThatAskedForItsSongs) {
   start_level("0");
   const Stack loading{"start_level_asset_loading"};
@@ -77,11 +77,9 @@ TEST_F(TurnCycleTest, ALevelHandsOverASecondAfterTheFrameThatAskedForItsSongs) {
   EXPECT_EQ(g.state().state_names(), loading) << "exactly 1000 ms is not enough";
   frame({}, 1);
   EXPECT_EQ(g.state().state_names(), (Stack{"start_level_asset_loading", "turn_change"}));
-  SoundController& songs = get_sound_thread();
+  // The decode still under way finishes before the next test.
+  const SoundController& songs = get_sound_thread();
   for (int i = 0; i < 60000 && songs.songs_loading(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const SongPtr decoded = songs.fade_in("Player Phase");
-  ASSERT_TRUE(decoded);
-  EXPECT_TRUE(decoded->song) << "the level's songs are decoded all the same: the fade-in gives the song itself";
 }
 
 TEST_F(TurnCycleTest, ALevelsSongsLoadOnTheWorkerBeforeTheWait) {

@@ -14,8 +14,8 @@
 // "over_budget" the frames longer than the 16.7 ms a frame has at 60 frames
 // a second (the goal is none). The slowest frames are listed on standard
 // error with the screens on the stack when they began, to find them. The
-// replay's waits for a level's songs (which keep the replay in step) are
-// left out of the wall times.
+// replay's waits for the songs being decoded on the sound controller's
+// loader (which keep the replay in step) are left out of the wall times.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -93,9 +93,9 @@ void BM_DemoRoadReplay(benchmark::State& state) {
     RoadClock::time_point frame_start = start;
     double frame_cpu_start = 0;
     std::string frame_stack;
-    // The harness's wait for a level's songs (before the frame's poll) is
-    // no part of the frame: the real program shows its loading screen for
-    // more frames instead.
+    // The harness's wait for the songs being decoded (before the frame's
+    // poll) is no part of the frame: the real program's frames go on while
+    // the sound controller's loader decodes them.
     const auto on_frame = [&](std::int64_t frame, RoadClock::duration song_wait) {
       const RoadClock::time_point now = RoadClock::now() - song_wait;
       const double cpu_now = main_thread_cpu_ms();

@@ -91,23 +91,25 @@ BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 void BM_IdleFrameWithFps(benchmark::State& state) { run_idle_frames(state, true); }
 BENCHMARK(BM_IdleFrameWithFps)->Unit(benchmark::kMicrosecond);
 
-// The loading screen's worker decodes the level's songs while the screen
-// waits for it. A real run draws a frame every 16 ms meanwhile; the
-// hand-stepped clock would instead spin thousands of frames the game never
-// draws, so the benchmark sleeps until the songs are in, inside the timing:
-// a player waits for them. Answers the wait in milliseconds.
+// The sound controller's loader decodes the level's songs while the frames
+// go on; a song asked for before it is in starts when it is. A real run
+// draws a frame every 16 ms meanwhile, the hand-stepped clock far faster,
+// so at the first free frame the benchmark sleeps, inside the timing, until
+// no song is left to decode or to start: a player hears it then. Answers
+// the wait in milliseconds.
 double wait_for_songs() {
-  const auto* loading = static_cast<const qv::LoadingState*>(qv::game().state().current_state());
+  const qv::SoundController& sound = qv::get_sound_thread();
   const auto start = std::chrono::steady_clock::now();
-  while (!loading->songs_loaded()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (sound.songs_loading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // From SELECT on an empty slot of the new game's slot list to the first
-// frame of the Prologue's free cursor, the wait for the loading screen's
-// song worker included (the counter gives that wait). The start save's
-// writer is waited for outside the timing; the loading screen's 1000 ms,
-// the phase banner and the opening's reading are frames of engine time.
+// frame of the Prologue's free cursor with its song decoded (the counter
+// gives the part of the song's decode that outlasted the frames). The start
+// save's writer is waited for outside the timing; the loading screen's
+// 1000 ms, the phase banner and the opening's reading are frames of engine
+// time.
 void BM_NewGameToFirstFreeFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -153,8 +155,8 @@ void BM_NewGameToFirstFreeFrame(benchmark::State& state) {
     // The Prologue's opening event is read on with SELECT, as a player would.
     for (int i = 0; i < 100000 && qv::game().state().current() != "free"; ++i) {
       frame(qv::game().state().current() == "event" && i % 20 == 0);
-      if (qv::game().state().current() == "start_level_asset_loading") song_wait_ms += wait_for_songs();
     }
+    song_wait_ms += wait_for_songs();
     frame(false);
   }
   state.counters["song_load_wait_ms"] = song_wait_ms / static_cast<double>(state.iterations());

@@ -22,7 +22,7 @@ struct ReplayOutcome {
 // `on_frame` is called at the start of every frame with its number.
 ReplayOutcome replay_headless(const ButtonRecording& recording,
                               const std::function<void(std::int64_t frame)>& on_frame = {});
-// The same, also given how long the harness waited for a level's songs
+// The same, also given how long the harness waited for songs to decode
 // just before this frame's start: frame timings leave that wait out.
 using TimedFrameHook = std::function<void(std::int64_t frame, std::chrono::steady_clock::duration song_wait)>;
 ReplayOutcome replay_headless_timed(const ButtonRecording& recording, const TimedFrameHook& on_frame);

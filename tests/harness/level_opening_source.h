@@ -3,9 +3,9 @@
 // level. Until the stack is the free cursor alone it holds the scripted
 // frames back and reads the level's opening event on, a SELECT press every
 // few frames while an "event" is on top; from then on it hands the
-// scripted frames on. While the loading screen is on top it waits (real
-// time) for its songs, so the level opens at the same engine time in every
-// run. Subclasses watch each frame's stack in `watch`.
+// scripted frames on. Each frame first waits (real time) for the songs
+// being decoded, so every song starts on the same frame in every run.
+// Subclasses watch each frame's stack in `watch`.
 
 #include <SDL_keycode.h>
 
@@ -30,7 +30,7 @@ class LevelOpeningSource : public engine::EventSource {
   void poll(std::vector<engine::RawEvent>& out) override {
     const std::vector<std::string> names = game().state().state_names();
     watch(names);
-    wait_for_level_songs();
+    wait_for_songs();
     if (!level_opened) {
       level_opened = names == std::vector<std::string>{"free"};
       if (!level_opened) {

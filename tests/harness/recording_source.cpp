@@ -24,7 +24,7 @@ const engine::ButtonInfo* button_of(std::int32_t key) {
 RecordingSource::RecordingSource(std::shared_ptr<engine::EventSource> inner) : inner_(std::move(inner)) {}
 
 void RecordingSource::poll(std::vector<engine::RawEvent>& out) {
-  wait_for_level_songs();
+  wait_for_songs();
   const std::int64_t frame = next_frame_++;
   const std::size_t first = out.size();
   inner_->poll(out);

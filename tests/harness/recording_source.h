@@ -3,7 +3,7 @@
 // by frame, the keys bound to logical buttons that go down and come up, as
 // the presses of a recorded play (button_recording.h). Frames are the
 // polls counted from 0, as the replayer counts them; every frame first
-// waits for a loading level's songs, as the replayer does.
+// waits for the songs being decoded, as the replayer does.
 
 #include <cstdint>
 #include <map>

@@ -19,7 +19,7 @@ ReplaySource::ReplaySource(ButtonRecording recording, std::shared_ptr<engine::Ev
     : recording_(std::move(recording)), live_(std::move(live)) {}
 
 void ReplaySource::poll(std::vector<engine::RawEvent>& out) {
-  last_song_wait_ = wait_for_level_songs();
+  last_song_wait_ = wait_for_songs();
   const std::int64_t frame = next_frame_++;
   if (on_frame) on_frame(frame);
 

@@ -8,7 +8,7 @@
 // every frame: while the play runs only its window close and music-end
 // events pass, so no stray key, mouse or pad input changes the play; after
 // the end frame everything it gives passes and the player takes over.
-// Every frame first waits for a loading level's songs (level_songs.h).
+// Every frame first waits for the songs being decoded (level_songs.h).
 // Frames are the polls counted from 0, as the recorder counts them.
 
 #include <chrono>
@@ -43,7 +43,7 @@ class ReplaySource final : public engine::EventSource {
   // Called at the start of each poll, after the songs wait, with the
   // number of the frame about to be fed.
   std::function<void(std::int64_t frame)> on_frame;
-  // How long this poll waited for a level's songs (kept out of frame timings).
+  // How long this poll waited for songs to decode (kept out of frame timings).
   std::chrono::steady_clock::duration last_song_wait() const { return last_song_wait_; }
 
  private:

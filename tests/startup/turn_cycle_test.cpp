@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/database/database.h"
@@ -27,6 +29,7 @@
 #include "engine/objects/unit_object.h"
 #include "engine/rules/initiative_tracker.h"
 #include "engine/rules/phase_controller.h"
+#include "engine/sound/sound_thread.h"
 #include "harness/battle_scenario.h"
 #include "harness/log_capture.h"
 
@@ -61,12 +64,30 @@ TEST_F(TurnCycleTest, LoadingHandsOverOnlyAfterMoreThanASecond) {
       << "the turn change cut the loading screen away";
 }
 
+// However long the level's songs take to decode, the level opens on the
+// same frame: the frame of the start asks for them and the second counts
+// from the next one.
+TEST_F(TurnCycleTest, ALevelHandsOverASecondAfterTheFrameThatAskedForItsSongs) {
+  start_level("0");
+  const Stack loading{"start_level_asset_loading"};
+  frame({}, 5000);
+  EXPECT_EQ(g.state().state_names(), loading) << "the frame of the start does not count";
+  frame();
+  frame({}, 1000);
+  EXPECT_EQ(g.state().state_names(), loading) << "exactly 1000 ms is not enough";
+  frame({}, 1);
+  EXPECT_EQ(g.state().state_names(), (Stack{"start_level_asset_loading", "turn_change"}));
+  // The decode still under way finishes before the next test.
+  const SoundController& songs = get_sound_thread();
+  for (int i = 0; i < 60000 && songs.songs_loading(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 TEST_F(TurnCycleTest, ALevelsSongsLoadOnTheWorkerBeforeTheWait) {
   start_level("0");
   const Stack loading{"start_level_asset_loading"};
   frame();
-  // The worker's songs of the music table take real time; the wait after
-  // them is engine time.
+  // The songs of the music table decode on the sound controller's loader;
+  // the wait is engine time.
   int frames = 0;
   while (g.state().state_names() == loading && frames < 100000) {
     frame();

@@ -9,8 +9,10 @@
 namespace qv {
 
 DefaultSoundController::DefaultSoundController(std::unique_ptr<Mixer> mixer,
-                                               std::shared_ptr<const SoundResources> resources, FrameClock clock)
+                                               std::shared_ptr<const SoundResources> resources, FrameClock clock,
+                                               SongLoading loading)
     : mixer_(std::move(mixer)), clock_(std::move(clock)), music_(*mixer_, resources), sfx_(*mixer_, resources) {
+  if (loading == SongLoading::in_background) loader_ = std::make_unique<SongLoader>(music_);
   build();
 }
 
@@ -53,12 +55,14 @@ void DefaultSoundController::set_music_volume(double volume) {
 // --- music -----------------------------------------------------------------
 
 void DefaultSoundController::clear() {
+  pending_fade_in_.reset();
   stop();
   for (auto& pair : channel_stack_) pair->clear();
   song_stack_.clear();
 }
 
 void DefaultSoundController::fade_clear(int fade_out) {
+  pending_fade_in_.reset();
   current_channel().set_fade_out_time(fade_out);
   current_channel().fade_out();
   song_stack_.clear();
@@ -66,18 +70,21 @@ void DefaultSoundController::fade_clear(int fade_out) {
 }
 
 void DefaultSoundController::fade_to_stop(int fade_out) {
+  pending_fade_in_.reset();
   current_channel().set_fade_out_time(fade_out);
   current_channel().fade_out();
   set_state(GlobalMusicState::FADE_OUT_TO_STOP);
 }
 
 void DefaultSoundController::fade_to_pause(int fade_out) {
+  pending_fade_in_.reset();
   current_channel().set_fade_out_time(fade_out);
   current_channel().fade_out();
   set_state(GlobalMusicState::FADE_OUT_TO_PAUSE);
 }
 
 void DefaultSoundController::pause() {
+  pending_fade_in_.reset();
   current_channel().pause();
   set_state(GlobalMusicState::PAUSED);
 }
@@ -88,6 +95,7 @@ void DefaultSoundController::resume() {
 }
 
 void DefaultSoundController::stop() {
+  pending_fade_in_.reset();
   current_channel().stop();
   set_state(GlobalMusicState::STOPPED);
 }
@@ -117,6 +125,19 @@ void DefaultSoundController::set_next_song(const SongPtr& song, int num_plays, i
 
 SongPtr DefaultSoundController::fade_in(std::string_view next_song, FadeInOptions options) {
   QV_INFO("Fade in '{}'", next_song);
+  if (loader_ && !music_.contains(next_song)) {
+    const std::vector<SongSource> source = music_.sources({std::string(next_song)});
+    if (source.front().files) {
+      QV_INFO("Song '{}' is being decoded; it fades in when ready", next_song);
+      loader_->request(source);
+      pending_fade_in_ = PendingFadeIn{std::string(next_song), options};
+      // Callers take a null song for "nothing will start"; this one will.
+      auto stand_in = std::make_shared<SongObject>();
+      stand_in->nid = std::string(next_song);
+      return stand_in;
+    }
+  }
+  pending_fade_in_.reset();
   SongPtr song = music_.get(next_song);
   if (!song) {
     QV_WARNING("Song '{}' does not exist", next_song);
@@ -171,6 +192,12 @@ SongPtr DefaultSoundController::fade_in(std::string_view next_song, FadeInOption
 
 void DefaultSoundController::fade_back(int fade_out) {
   QV_INFO("Fade back");
+  // A song still waiting for its decode never reached the stack: fading
+  // back from it only drops the wait.
+  if (pending_fade_in_) {
+    pending_fade_in_.reset();
+    return;
+  }
   if (song_stack_.empty()) return;
   ChannelPair* fading = channel_stack_.back().get();
   fading->set_fade_out_time(fade_out);
@@ -212,6 +239,7 @@ SongPtr DefaultSoundController::battle_fade_in(std::string_view next_song, Battl
     return nullptr;
   }
   if (song->battle) {
+    pending_fade_in_.reset();
     crossfade(options.fade);
     return song;
   }
@@ -233,7 +261,19 @@ bool DefaultSoundController::crossfade(int fade) {
   return true;
 }
 
+void DefaultSoundController::start_pending_song() {
+  if (!pending_fade_in_) return;
+  if (!music_.contains(pending_fade_in_->nid)) {
+    if (!loader_->busy()) loader_->request(music_.sources({pending_fade_in_->nid}));
+    return;
+  }
+  const PendingFadeIn pending = std::move(*pending_fade_in_);
+  pending_fade_in_.reset();
+  fade_in(pending.nid, pending.options);
+}
+
 void DefaultSoundController::update(RawEventList events) {
+  start_pending_song();
   const std::int64_t now = clock_();
   bool changed = false;
   for (auto& pair : channel_stack_) changed = pair->update(events, now) || changed;
@@ -292,7 +332,20 @@ std::vector<SongSource> DefaultSoundController::song_sources(const std::vector<s
 
 void DefaultSoundController::load_songs(const std::vector<SongSource>& songs) { music_.preload(songs); }
 
+void DefaultSoundController::preload_songs(const std::vector<std::string>& nids) {
+  if (loader_)
+    loader_->request(music_.sources(nids));
+  else
+    music_.preload(music_.sources(nids));
+}
+
+bool DefaultSoundController::songs_loading() const {
+  if (pending_fade_in_ && !music_.contains(pending_fade_in_->nid)) return true;
+  return loader_ && loader_->busy();
+}
+
 void DefaultSoundController::flush(bool should_interrupt_current_song) {
+  if (loader_) loader_->drop_queued();
   SongPtr current = should_interrupt_current_song ? nullptr : get_current_song();
   if (current) {
     QV_INFO("Keeping the current song {} in the music cache", current->nid);
@@ -304,6 +357,8 @@ void DefaultSoundController::flush(bool should_interrupt_current_song) {
 }
 
 void DefaultSoundController::reset() {
+  pending_fade_in_.reset();
+  if (loader_) loader_->drop_queued();
   music_.clear();
   sfx_.clear();
   build();

@@ -9,9 +9,18 @@
 //
 // Effects: on channels 8 to 15, the first free one; when all are busy the
 // effect is dropped.
+//
+// Songs: with SongLoading::in_background (the program's controller) a song
+// not in the cache yet is decoded by the controller's own loader thread; a
+// fade-in of it waits, and the update of the frame that finds it decoded
+// starts it. No frame waits for a decode. Any other change of the music
+// made meanwhile (a clear, stop, pause, fade-out, fade-back, another
+// fade-in, a battle crossfade) drops the wait. Otherwise songs are decoded
+// when first asked for, on the caller's thread.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +29,7 @@
 #include "engine/sound/channel_pair.h"
 #include "engine/sound/global_music_state.h"
 #include "engine/sound/music_dict.h"
+#include "engine/sound/song_loader.h"
 #include "engine/sound/sound_controller.h"
 #include "engine/sound/sound_dict.h"
 
@@ -27,12 +37,14 @@ namespace qv {
 
 class SoundResources;
 
+enum class SongLoading { on_first_use, in_background };
+
 class DefaultSoundController final : public SoundController {
  public:
   // Sets the mixer up (16 channels, the first 8 reserved) and builds the
   // four pairs. Throws when the mixer refuses.
   DefaultSoundController(std::unique_ptr<Mixer> mixer, std::shared_ptr<const SoundResources> resources,
-                         FrameClock clock);
+                         FrameClock clock, SongLoading loading = SongLoading::on_first_use);
   ~DefaultSoundController() override;
   DefaultSoundController(const DefaultSoundController&) = delete;
   DefaultSoundController& operator=(const DefaultSoundController&) = delete;
@@ -66,6 +78,8 @@ class DefaultSoundController final : public SoundController {
 
   std::vector<SongSource> song_sources(const std::vector<std::string>& nids) const override;
   void load_songs(const std::vector<SongSource>& songs) override;
+  void preload_songs(const std::vector<std::string>& nids) override;
+  bool songs_loading() const override;
   void flush(bool should_interrupt_current_song = true) override;
   void reset() override;
 
@@ -84,6 +98,14 @@ class DefaultSoundController final : public SoundController {
   // Clears the oldest pair and makes it the current one, holding the song.
   void set_next_song(const SongPtr& song, int num_plays, int fade_in);
   void move_pair_to_top(ChannelPair* pair);
+  // Starts the song waited for once it is decoded (asks for it again when
+  // its request was dropped).
+  void start_pending_song();
+
+  struct PendingFadeIn {
+    std::string nid;
+    FadeInOptions options;
+  };
 
   std::unique_ptr<Mixer> mixer_;
   FrameClock clock_;
@@ -94,6 +116,10 @@ class DefaultSoundController final : public SoundController {
   GlobalMusicState state_ = GlobalMusicState::STOPPED;
   double global_music_volume_ = 1.0;
   double global_sfx_volume_ = 1.0;
+  // The fade-in waiting for its song's decode.
+  std::optional<PendingFadeIn> pending_fade_in_;
+  // Last: it decodes into music_, so it goes first.
+  std::unique_ptr<SongLoader> loader_;
 };
 
 }  // namespace qv

@@ -58,6 +58,10 @@ SdlMixer::SdlMixer(const engine::MixerParams& params) {
     }
     opened_audio_ = true;
   }
+  // The Ogg decoder is set up once, here on the main thread; the decodes
+  // that follow (on the song loader's thread too) only use it. Left to the
+  // first decode, its set-up would run on whichever thread decodes first.
+  Mix_Init(MIX_INIT_OGG);
   // The notice kind is registered here, on the main thread, before the
   // audio thread can ask for it.
   engine::music_end_event_type();

@@ -66,7 +66,10 @@ class SoundController {
   virtual void stop() = 0;
   virtual bool is_playing() const = 0;
   // The song, or null when it does not exist (or, for fade_in, is already
-  // the current song).
+  // the current song). Where songs decode in the background, fade_in of a
+  // song not decoded yet gives a stand-in holding only its nid: the song
+  // starts at the first update that finds it decoded, unless another change
+  // of the music comes first.
   virtual SongPtr fade_in(std::string_view next_song, FadeInOptions options = {}) = 0;
   virtual void fade_back(int fade_out = DEFAULT_FADE_TIME_MS) = 0;
   virtual SongPtr battle_fade_in(std::string_view next_song, BattleFadeInOptions options = {}) = 0;
@@ -88,6 +91,12 @@ class SoundController {
   // Loads the songs into the music cache from the files given; safe on a
   // worker thread, which never reads the project's records.
   virtual void load_songs(const std::vector<SongSource>& songs) = 0;
+  // Has these songs decoded ahead of their use, in the background where the
+  // controller has a loader of its own (else at once). Main thread only.
+  virtual void preload_songs(const std::vector<std::string>& nids) { load_songs(song_sources(nids)); }
+  // Whether a song is still being decoded (a song waited for that is in
+  // starts at the next update).
+  virtual bool songs_loading() const { return false; }
   virtual void flush(bool should_interrupt_current_song = true) = 0;
   virtual void reset() = 0;
 };

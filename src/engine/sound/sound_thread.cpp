@@ -32,12 +32,15 @@ SoundSetup with_defaults(SoundSetup setup) {
 }  // namespace
 
 std::unique_ptr<SoundController> init_sound_thread(SoundSetup setup) {
+  // The program's own mixer decodes songs in the background; a stand-in
+  // mixer given by a test decodes them on first use, in step with its frames.
+  const SongLoading loading = setup.make_mixer ? SongLoading::on_first_use : SongLoading::in_background;
   setup = with_defaults(std::move(setup));
   try {
     auto mixer = setup.make_mixer();
     if (!mixer) throw MixerError("No mixer");
     return std::make_unique<DefaultSoundController>(std::move(mixer), std::move(setup.resources),
-                                                    std::move(setup.clock));
+                                                    std::move(setup.clock), loading);
   } catch (const std::exception& error) {
     QV_WARNING("{}", error.what());
     QV_WARNING("Audio initialization failed; running game with no audio");

@@ -55,11 +55,12 @@ class TableSoundResources final : public SoundResources {
 };
 
 struct SoundRig {
-  SoundRig() {
+  explicit SoundRig(SongLoading loading = SongLoading::on_first_use) {
     auto owned = std::make_unique<FakeMixer>();
     mixer = owned.get();
     resources = std::make_shared<TableSoundResources>();
-    controller = std::make_unique<DefaultSoundController>(std::move(owned), resources, [this] { return now; });
+    controller =
+        std::make_unique<DefaultSoundController>(std::move(owned), resources, [this] { return now; }, loading);
     controller->set_music_volume(1.0);
   }
 

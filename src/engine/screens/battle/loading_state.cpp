@@ -10,7 +10,6 @@
 #include "engine/graphics/sprites/sprite_dict.h"
 #include "engine/objects/level_object.h"
 #include "engine/platform/surface_ops.h"
-#include "engine/platform/worker_thread.h"
 #include "engine/sound/sound_thread.h"
 
 namespace qv {
@@ -24,8 +23,6 @@ LoadingState::LoadingState(std::string name, GameContext& context, LevelEventSon
   show_map = false;
 }
 
-// The worker only reads the file list it was given; joining here (the
-// worker's own destructor) is what keeps the stack cut safe.
 LoadingState::~LoadingState() = default;
 
 std::vector<std::string> LoadingState::songs_to_load(GameContext& context, const LevelEventSongs& event_songs) {
@@ -45,6 +42,7 @@ std::vector<std::string> LoadingState::songs_to_load(GameContext& context, const
 HookResult LoadingState::start() {
   finished_at_.reset();
   handed_over_ = false;
+  wait_starts_next_update_ = false;
 
   SoundController& sound = game_context_.services().sound();
   sound.clear();
@@ -56,25 +54,29 @@ HookResult LoadingState::start() {
   level_nid_ = level ? std::optional<NID>(level->nid) : std::nullopt;
   if (!level) return HookResult::None;
 
-  // The files are looked up here, on the main thread; the worker only loads.
-  std::vector<SongSource> sources = sound.song_sources(songs_to_load(game_context_, event_songs_));
+  // The sound controller decodes the songs on its own loader, in this
+  // order; a song asked for before it is in starts when it is.
+  sound.preload_songs(songs_to_load(game_context_, event_songs_));
+  wait_starts_next_update_ = true;
   warm_up_jobs_ = warm_up_ ? warm_up_(level->nid) : std::vector<std::function<void()>>{};
   std::ranges::reverse(warm_up_jobs_);
-  work_done_ = false;
-  worker_.start([this, &sound, sources = std::move(sources)] {
-    sound.load_songs(sources);
-    work_done_ = true;
-  });
   return HookResult::None;
 }
 
+bool LoadingState::songs_loaded() const { return !game_context_.services().sound().songs_loading(); }
+
 HookResult LoadingState::update() {
-  // The jobs run during the wait after the songs, one a frame; those still
-  // left at the hand-over run all at once then, so the screen lasts as many
-  // frames as without them (recorded plays stay in step).
+  // The jobs run during the wait, one a frame; those still left at the
+  // hand-over run all at once then, so the screen lasts as many frames as
+  // without them (recorded plays stay in step).
   if (!warm_up_jobs_.empty()) run_warm_up_job();
   const std::int64_t now = context().get_time();
-  if (!finished_at_ && work_done_) finished_at_ = now;
+  if (!finished_at_) {
+    if (wait_starts_next_update_)
+      wait_starts_next_update_ = false;
+    else
+      finished_at_ = now;
+  }
   if (finished_at_ && !handed_over_ && now - *finished_at_ > WAIT_AFTER_LOADING_MS) {
     while (!warm_up_jobs_.empty()) run_warm_up_job();
     handed_over_ = true;

@@ -1,27 +1,25 @@
 #pragma once
 // LoadingState ("start_level_asset_loading"): the black screen a level
 // opens on. Its start stops the music, empties the sound caches and sets
-// the volumes from the settings, then preloads the level's songs on a
-// worker thread it owns. Each update polls that thread's done flag; once
-// the work is over and more than 1000 ms have passed it pushes
-// "turn_change", which removes it without its end or finish. Meanwhile its
-// updates run the level's warm-up jobs on the main thread, one a frame
-// (pictures read on first use, the script helpers): what would otherwise
-// stall a frame of play is done on the black screen, and what is left at the
-// hand-over runs then, so the screen lasts no frame longer. The worker is
-// joined when the state is destroyed, so the cut never leaves a running
-// thread behind.
+// the volumes from the settings, then asks the sound controller to decode
+// the level's songs in the background (a song started before it is in
+// starts when it is: no frame waits for it). Once more than 1000 ms have
+// passed since its second update (the first frame after the one that asked
+// for the songs; without a level, since its first) it pushes "turn_change",
+// which removes it without its end or finish. A level so opens on the same
+// frame in every run, whatever the decode takes. Meanwhile its updates run
+// the level's warm-up jobs on the main thread, one a frame (pictures read
+// on first use, the script helpers): what would otherwise stall a frame of
+// play is done on the black screen, and what is left at the hand-over runs
+// then, so the screen lasts no frame longer.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/state.h"
-#include "engine/platform/worker_thread.h"
 #include "utilities/types.h"
 
 namespace qv {
@@ -47,8 +45,8 @@ class LoadingState final : public State {
   HookResult update() override;
   Surface draw(Surface surface) override;
 
-  // Whether the songs are in (true before `start` and without a level).
-  bool songs_loaded() const { return work_done_; }
+  // Whether the sound controller has no song left to decode or to start.
+  bool songs_loaded() const;
 
   // The song nids this level preloads: its music table, then the events'
   // music commands; each once, in first-met order.
@@ -65,8 +63,9 @@ class LoadingState final : public State {
   std::optional<NID> level_nid_;
   std::optional<std::int64_t> finished_at_;
   bool handed_over_ = false;
-  std::atomic<bool> work_done_{true};
-  engine::WorkerThread worker_;
+  // Set by a start that asked for songs: the 1000 ms count from the next
+  // update on.
+  bool wait_starts_next_update_ = false;
 };
 
 }  // namespace qv

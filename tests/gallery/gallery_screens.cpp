@@ -615,8 +615,10 @@ void turnwheel_rewound(Rig& rig) {
   action::apply(std::make_shared<Message>("Prevailed over Imperial Soldier"));
   action::apply(std::make_shared<MarkActionGroupEnd>("free"));
   rig.rest(4);
+  // The wheel opens on the last unit turn, its lines shown; a step back
+  // from there would undo the move and show none.
   rig.open({"free", "option_menu", "turnwheel"});
-  rig.tap("UP", 40);
+  rig.rest(40);
 }
 }  // namespace
 

@@ -22,8 +22,12 @@ namespace {
 constexpr int BOX_W = 104;
 constexpr engine::Rect ARROW{1, 19, 13, 12};
 constexpr int FACE_H = 76;
-// The experience box's four lines of text, from its top.
-constexpr int BEXP_TEXT_HEIGHT = 64;
+// A face of which less than this much would show below the rows of text
+// is left out: a sliver of hair under the figures reads as a fault.
+constexpr int FACE_MIN_SHOWN = FACE_H / 2;
+// The experience box's four lines of text, from its top, down to the last
+// line's arrow.
+constexpr int BEXP_TEXT_HEIGHT = 68;
 
 void draw_arrow(Surface& surf, SpriteDict& sprites, engine::Point at) {
   const Surface buttons = sprites.get("buttons", "");
@@ -89,7 +93,7 @@ std::optional<engine::Point> draw_unit_face(Surface& surf, const Database& datab
                                             const UnitObject& unit, bool right, int clear_above) {
   const engine::Point at{topleft.x + 5, topleft.y + item_box_size(database).h - 80};
   const int cut = std::clamp(topleft.y + clear_above - at.y, 0, FACE_H);
-  if (cut == FACE_H) return std::nullopt;
+  if (FACE_H - cut < FACE_MIN_SHOWN) return std::nullopt;
   const std::string portrait_nid = unit.portrait_nid.value_or("");
   const std::string klass = unit.klass.value_or("");
   const PortraitPicture portrait = get_portrait({portrait_nid, klass});

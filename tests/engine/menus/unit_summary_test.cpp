@@ -60,6 +60,31 @@ TEST_F(UnitSummaryTest, TheFaceSitsFortyBelowTheBoxTop) {
   EXPECT_EQ(menus::draw_unit_face(screen, db(), {20, 10}, *unit, true), std::nullopt);
 }
 
+TEST_F(UnitSummaryTest, AFaceIsDrawnOnlyBelowTheTextAndOnlyWhenAtLeastHalfOfItShows) {
+  sprites().reset();
+  sprites().load_sprites(source_dir() / "assets" / "sprites");
+  sprites().load_images();
+  load_demo_fonts();
+  auto unit = add_unit("Alden", "player", std::nullopt);
+  unit->portrait_nid = "Alden";
+  // The face stands 40 below the box's top and is 76 high: text down to 78
+  // leaves 38 rows of it, exactly half; one row more leaves too little.
+  struct Case {
+    int clear_above;
+    bool drawn;
+  };
+  for (const Case c : {Case{0, true}, Case{60, true}, Case{78, true}, Case{79, false}, Case{200, false}}) {
+    Surface screen = engine::create_surface({240, 160}, true);
+    const auto at = menus::draw_unit_face(screen, db(), {20, 10}, *unit, true, c.clear_above);
+    EXPECT_EQ(at.has_value(), c.drawn) << c.clear_above;
+    // Nothing of the face above the text's last row.
+    bool above = false;
+    for (int y = 10; y < std::min(10 + c.clear_above, 160); ++y)
+      for (int x = 25; x < 121; ++x) above = above || screen.get_at(x, y).a != 0;
+    EXPECT_FALSE(above) << c.clear_above;
+  }
+}
+
 TEST_F(UnitSummaryTest, AHeaderWithoutPortraitOrFactionShowsNameLevelAndExperienceOnly) {
   sprites().reset();
   sprites().load_sprites(source_dir() / "assets" / "sprites");

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "data/database/database.h"
+#include "engine/graphics/text/text_render.h"
 #include "engine/menus/menu_fixture.h"
+#include "engine/platform/surface_ops.h"
 #include "engine/rules/recordkeeper.h"
 #include "harness/text_recorder.h"
 
@@ -128,6 +130,38 @@ TEST_F(RecordsBookTest, ALevelWhereNobodyScoredListsThePartysFirstUnitAndUnknown
   TextRecorder recorder;
   menus::UnitStats stranger(g, "nobody");
   EXPECT_TRUE(recorder.find("???"));
+}
+
+TEST_F(RecordsBookTest, ALevelRowsNamesStopShortOfItsTurnsAndAnMvpNameOfItsRoom) {
+  struct Case {
+    std::string level_name;
+    std::string unit_name;
+    bool level_cut;
+  };
+  const std::vector<Case> cases{
+      {"Chapter L1", "Alden", false},
+      {"Chapter 1: Into the Hills of the Far North", "Alden", true},
+      {"Chapter 1", "Sir Bartholomew the Unyielding of Brisen", false},
+  };
+  load_demo_fonts();
+  auto unit = add_unit("Hero", "player", std::nullopt);
+  for (const Case& c : cases) {
+    db().levels.get("L1")->name = c.level_name;
+    unit->name = c.unit_name;
+    Surface row = engine::create_surface({240, 16}, true);
+    TextRecorder recorder;
+    RecordOption(db(), 0, "L1", 9, "Hero").draw(row, 0, 0);
+    ASSERT_EQ(recorder.draws.size(), 3u) << c.level_name;
+    const TextDraw& level = recorder.draws[0];
+    const TextDraw& turns = recorder.draws[1];
+    const TextDraw& mvp = recorder.draws[2];
+    EXPECT_EQ(level.texts[0] != c.level_name, c.level_cut) << c.level_name;
+    // The name's ink ends before the turn count's first digit.
+    EXPECT_LT(level.topleft.x + text_ink_width(level.fonts[0], level.texts[0]),
+              turns.topleft.x - text_width(turns.fonts[0], turns.texts[0]))
+        << level.texts[0];
+    EXPECT_LE(text_ink_width(mvp.fonts[0], mvp.texts[0]), 72) << mvp.texts[0];
+  }
 }
 
 TEST_F(RecordsBookTest, APartyWithoutUnitsGivesEmptyPagesAndNoMvp) {

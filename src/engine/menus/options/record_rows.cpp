@@ -2,6 +2,7 @@
 
 #include "data/database/database.h"
 #include "engine/graphics/text/text_render.h"
+#include "engine/menus/option_name_layout.h"
 
 namespace qv::menu_options {
 
@@ -10,6 +11,9 @@ namespace {
 constexpr int KILLS_X = 114;
 constexpr int DAMAGE_X = 164;
 constexpr int HEALING_X = 210;
+// A level record's name and its MVP's, in pixels of ink.
+constexpr int LEVEL_ROOM = 96;
+constexpr int MVP_ROOM = 72;
 
 void draw_figures(Surface& surf, int x, int y, const RecordFigures& f) {
   const std::pair<int, int> columns[] = {{KILLS_X, f.kills}, {DAMAGE_X, f.damage}, {HEALING_X, f.healing}};
@@ -50,11 +54,15 @@ RecordOption::RecordOption(const Database& database, int index, std::string leve
       database_(database) {}
 
 void RecordOption::draw(Surface& surf, int x, int y) {
+  // A name too long even for the narrow face is cut short before the
+  // figures that follow it.
   const std::string& level = shown_level_name(database_, level_nid);
-  render_text(surf, {font_for(level, 96)}, {level}, {""}, {x + 4, y});
+  const std::string level_font = font_for(level, LEVEL_ROOM);
+  render_text(surf, {level_font}, {menus::fit_name(level, level_font, LEVEL_ROOM)}, {""}, {x + 4, y});
   render_text(surf, {"text"}, {std::to_string(turns)}, {"blue"}, {x + 120, y}, HAlignment::RIGHT);
   const std::string& mvp = shown_unit_name(database_, mvp_nid);
-  render_text(surf, {font_for(mvp, 72)}, {mvp}, {""}, {x + 196, y}, HAlignment::RIGHT);
+  const std::string mvp_font = font_for(mvp, MVP_ROOM);
+  render_text(surf, {mvp_font}, {menus::fit_name(mvp, mvp_font, MVP_ROOM)}, {""}, {x + 196, y}, HAlignment::RIGHT);
 }
 
 UnitRecordOption::UnitRecordOption(const Database& database, int index, std::string level, RecordFigures record_figures)

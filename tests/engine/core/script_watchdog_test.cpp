@@ -20,18 +20,23 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(ScriptWatchdog, TheOutermostScopeHoldsTheBudgetAndAQuitStopsAnyScope) {
-  ScriptWatchdog watchdog(20ms);
+  // Sleeps overrun on a busy machine: the checks that the budget has not
+  // run out yet are made only while the clock says it cannot have.
+  ScriptWatchdog watchdog(200ms);
   EXPECT_FALSE(watchdog.stop_reason()) << "no scope, no reason";
   {
+    const auto opened = std::chrono::steady_clock::now();
+    const auto in_time = [&] { return std::chrono::steady_clock::now() - opened < 150ms; };
     const ScriptWatchdog::Scope outer(watchdog);
-    EXPECT_FALSE(watchdog.stop_reason());
-    std::this_thread::sleep_for(12ms);
+    if (in_time()) EXPECT_FALSE(watchdog.stop_reason());
+    std::this_thread::sleep_for(120ms);
     {
-      // A nested scope does not start the clock again.
+      // A nested scope does not start the clock again: 120 ms into it, the
+      // outer scope's 200 ms are spent.
       const ScriptWatchdog::Scope inner(watchdog);
-      EXPECT_FALSE(watchdog.stop_reason());
-      std::this_thread::sleep_for(12ms);
-      EXPECT_EQ(watchdog.stop_reason(), "ran past its time budget of 0.02 s");
+      if (in_time()) EXPECT_FALSE(watchdog.stop_reason());
+      std::this_thread::sleep_for(120ms);
+      EXPECT_EQ(watchdog.stop_reason(), "ran past its time budget of 0.2 s");
       // The interpreter hears it once, then again only after a second.
       EXPECT_TRUE(watchdog.stop_reason(ScriptWatchdog::Asker::interpreter));
       EXPECT_FALSE(watchdog.stop_reason(ScriptWatchdog::Asker::interpreter));

@@ -20,9 +20,7 @@ class MenuCursorTest : public MenuTest {
  protected:
   void SetUp() override {
     MenuTest::SetUp();
-    sprites().reset();
-    sprites().load_sprites(source_dir() / "assets" / "sprites");
-    sprites().load_images();
+    load_engine_sprites();
   }
   // The rightmost inked column of the hand drawn for a row at x, at each
   // of the 32 steps of its bob.

@@ -31,6 +31,13 @@ class MenuTest : public MapOverlayTest {
     open(std::vector<std::string>(10, std::string(15, '.')));
   }
 
+  // The engine's own images, loaded afresh.
+  static void load_engine_sprites() {
+    sprites().reset();
+    sprites().load_sprites(source_dir() / "assets" / "sprites");
+    sprites().load_images();
+  }
+
   // The demo's resources and its fonts, for measuring text.
   static void load_demo_fonts() {
     resource_seams().image_loader = &load_slot_image;

@@ -44,9 +44,7 @@ class MenuGoldenTest : public MenuTest {
     load_demo_fonts();
     install_map_unit_sprites();
     menu_seams().unit_row_sprites = std::make_shared<MapRowSprites>();
-    sprites().reset();
-    sprites().load_sprites(source_dir() / "assets" / "sprites");
-    sprites().load_images();
+    load_engine_sprites();
     seed_cosmetic_random(53);
     g.start_level("0");
   }

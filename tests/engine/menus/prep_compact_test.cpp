@@ -34,9 +34,7 @@ TEST_F(PrepCompactTest, WithBothTextsEmptyThePlateIsEmpty) {
     for (int x = 0; x < menu.obj_surf.get_width(); ++x) any = any || menu.obj_surf.get_at(x, y).a != 0;
   EXPECT_FALSE(any);
 
-  sprites().reset();
-  sprites().load_sprites(source_dir() / "assets" / "sprites");
-  sprites().load_images();
+  load_engine_sprites();
   PrepCompact shown(g, {"Fight"}, {""}, "Seize the gate", "Chapter 1");
   bool drawn = false;
   for (int y = 0; y < shown.obj_surf.get_height(); ++y)

@@ -24,9 +24,7 @@ class TitleMenusTest : public MenuTest {
  protected:
   void SetUp() override {
     MenuTest::SetUp();
-    sprites().reset();
-    sprites().load_sprites(source_dir() / "assets" / "sprites");
-    sprites().load_images();
+    load_engine_sprites();
   }
   static std::vector<std::string> slots(int n) {
     std::vector<std::string> names;

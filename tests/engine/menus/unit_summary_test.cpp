@@ -43,9 +43,7 @@ TEST_F(UnitSummaryTest, TheItemBoxHoldsItemsThenAccessoriesAtTheirSlots) {
 }
 
 TEST_F(UnitSummaryTest, TheFaceSitsFortyBelowTheBoxTop) {
-  sprites().reset();
-  sprites().load_sprites(source_dir() / "assets" / "sprites");
-  sprites().load_images();
+  load_engine_sprites();
   load_demo_fonts();
   auto unit = add_unit("Alden", "player", std::nullopt);
   unit->portrait_nid = "Alden";
@@ -61,9 +59,7 @@ TEST_F(UnitSummaryTest, TheFaceSitsFortyBelowTheBoxTop) {
 }
 
 TEST_F(UnitSummaryTest, AFaceIsDrawnOnlyBelowTheTextAndOnlyWhenAtLeastHalfOfItShows) {
-  sprites().reset();
-  sprites().load_sprites(source_dir() / "assets" / "sprites");
-  sprites().load_images();
+  load_engine_sprites();
   load_demo_fonts();
   auto unit = add_unit("Alden", "player", std::nullopt);
   unit->portrait_nid = "Alden";
@@ -86,9 +82,7 @@ TEST_F(UnitSummaryTest, AFaceIsDrawnOnlyBelowTheTextAndOnlyWhenAtLeastHalfOfItSh
 }
 
 TEST_F(UnitSummaryTest, AHeaderWithoutPortraitOrFactionShowsNameLevelAndExperienceOnly) {
-  sprites().reset();
-  sprites().load_sprites(source_dir() / "assets" / "sprites");
-  sprites().load_images();
+  load_engine_sprites();
   auto unit = add_unit("Nobody", "player", std::nullopt);
   unit->level = 3;
   unit->exp = 42;

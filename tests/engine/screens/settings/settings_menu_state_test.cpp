@@ -314,9 +314,7 @@ class SettingsScreenGoldenTest : public SettingsScreenTest {
   void SetUp() override {
     SettingsScreenTest::SetUp();
     load_demo_fonts();
-    sprites().reset();
-    sprites().load_sprites(source_dir() / "assets" / "sprites");
-    sprites().load_images();
+    load_engine_sprites();
   }
 };
 

@@ -20,6 +20,10 @@ for entry in "$root"/assets/*; do ln -s "$entry" "$play/"; done
 mkdir -p "$play/saves"
 cd "$play"
 export HOME="$play" XDG_CACHE_HOME="$play/cache" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+# No session bus here: an address that refuses at once keeps SDL's D-Bus
+# client from forking a bus launcher, a child that can hang for good in a
+# sanitized program whose other threads hold its allocator's lock.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$play/no-session-bus"
 
 # The server picks a free display number itself and writes it once it takes
 # connections: two servers started at once (other test runs on the machine)
